@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/Decoded.h"
+#include "model/DockItem.h"
+#include "model/DockSettings.h"
+
+#include <QHashFunctions>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+namespace orvik {
+
+// A named set of items and settings, optionally linked to desktops.
+struct DockProfile {
+    QUuid id;
+    QString name;
+    QString symbol; // symbol image name; the first profile uses "dock.rectangle"
+    QList<DockItem> items;
+    DockSettings settings;
+    QList<qint64> spaceIDs; // linked desktops, in the order they were linked
+
+    // {"id", "name", "symbol", "items", "settings", "spaceIDs"}.
+    QJsonObject toJson() const;
+    // All six keys required, other keys ignored. The settings are merged over the defaults
+    // like the current settings, so a profile saved before a setting existed still loads.
+    static Decoded<DockProfile> fromJson(const QJsonValue& json);
+
+    static QJsonArray listToJson(const QList<DockProfile>& profiles);
+    static Decoded<QList<DockProfile>> listFromJson(const QJsonValue& json);
+
+    friend bool operator==(const DockProfile&, const DockProfile&) = default;
+};
+
+size_t qHash(const DockProfile& profile, size_t seed = 0) noexcept;
+
+} // namespace orvik
