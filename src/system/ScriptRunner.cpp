@@ -1,0 +1,31 @@
+#include "system/ScriptRunner.h"
+
+#include "system/DesktopScriptRunner.h"
+
+namespace orvik {
+
+namespace {
+ScriptRunner* installedRunner = nullptr;
+}
+
+ScriptRunner& ScriptRunner::shared() {
+    if (installedRunner) {
+        return *installedRunner;
+    }
+    // Created on first use and deliberately never destroyed: callers may run scripts until the
+    // very end of the process.
+    static ScriptRunner* const desktopRunner = new DesktopScriptRunner();
+    return *desktopRunner;
+}
+
+ScriptRunner* ScriptRunner::setShared(ScriptRunner* runner) {
+    ScriptRunner* const previous = installedRunner;
+    installedRunner = runner;
+    return previous;
+}
+
+std::optional<QString> runAppleScript(const QString& text) {
+    return ScriptRunner::shared().run(text);
+}
+
+} // namespace orvik

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace orvik {
+
+// Runs a script text to its end and gives back its result as text.
+//
+// Callers build every text with the builders in ScriptTexts.h; the runner recognises exactly those
+// texts and performs the matching action on this desktop. A text it does not know, an action that
+// fails or does not finish within its time bound, and an action without a result all give nothing.
+// An empty text is a result of its own and differs from nothing.
+//
+// The runner is synchronous and is called on the GUI thread; each action is bounded by 1.5 s.
+class ScriptRunner {
+public:
+    virtual ~ScriptRunner() = default;
+
+    virtual std::optional<QString> run(const QString& text) = 0;
+
+    // The process-wide runner: the one installed with setShared(), else the desktop runner,
+    // created on first use and kept until the process ends.
+    static ScriptRunner& shared();
+    // Installs `runner` as the process-wide runner (nullptr gives back the desktop runner) and
+    // returns the one installed before. The caller keeps ownership. Meant for tests.
+    static ScriptRunner* setShared(ScriptRunner* runner);
+};
+
+// Runs `text` with the shared runner. Holds no state of its own: every call runs the text again.
+std::optional<QString> runAppleScript(const QString& text);
+
+} // namespace orvik
