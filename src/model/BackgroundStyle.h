@@ -13,6 +13,7 @@ enum class BackgroundStyle {
 };
 
 template <> struct EnumRawValues<BackgroundStyle> {
+    static constexpr std::string_view typeName = "BackgroundStyle";
     static constexpr std::array<std::string_view, 3> values = {"glass", "solid", "gradient"};
 };
 

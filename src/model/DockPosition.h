@@ -12,6 +12,7 @@ enum class DockPosition {
 };
 
 template <> struct EnumRawValues<DockPosition> {
+    static constexpr std::string_view typeName = "DockPosition";
     static constexpr std::array<std::string_view, 3> values = {"bottom", "left", "right"};
 };
 

@@ -13,6 +13,7 @@ enum class DockScreenMode {
 };
 
 template <> struct EnumRawValues<DockScreenMode> {
+    static constexpr std::string_view typeName = "DockScreenMode";
     static constexpr std::array<std::string_view, 3> values = {"primary", "followMouse", "specific"};
 };
 

@@ -13,6 +13,7 @@ enum class IndicatorStyle {
 };
 
 template <> struct EnumRawValues<IndicatorStyle> {
+    static constexpr std::string_view typeName = "IndicatorStyle";
     static constexpr std::array<std::string_view, 4> values = {"dot", "line", "glow", "none"};
 };
 

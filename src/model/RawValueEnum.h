@@ -13,7 +13,7 @@ namespace orvik {
 
 // String-backed enumerations: each case is stored and identified by its raw value, which is
 // the case's own name. An enumeration joins by specialising EnumRawValues with the raw values
-// in declaration order (the case numbers 0..N-1).
+// in declaration order (the case numbers 0..N-1) and its type name.
 template <typename E> struct EnumRawValues;
 
 template <typename E>

@@ -12,6 +12,7 @@ enum class StackSort {
 };
 
 template <> struct EnumRawValues<StackSort> {
+    static constexpr std::string_view typeName = "StackSort";
     static constexpr std::array<std::string_view, 3> values = {"dateAdded", "name", "kind"};
 };
 

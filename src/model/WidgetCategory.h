@@ -14,6 +14,7 @@ enum class WidgetCategory {
 };
 
 template <> struct EnumRawValues<WidgetCategory> {
+    static constexpr std::string_view typeName = "WidgetCategory";
     static constexpr std::array<std::string_view, 5> values = {"all", "timeWeather", "productivity", "media",
                                                                "system"};
 };

@@ -27,6 +27,7 @@ enum class WidgetKind {
 };
 
 template <> struct EnumRawValues<WidgetKind> {
+    static constexpr std::string_view typeName = "WidgetKind";
     static constexpr std::array<std::string_view, 16> values = {
         "clock",   "date",   "battery", "cpu",      "nowPlaying", "weather",      "nextEvent", "bluetooth",
         "network", "memory", "disk",    "pomodoro", "worldClock", "quickToggles", "findMy",    "shelf"};

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "model/Decoded.h"
+#include "model/RawValueEnum.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// Strict reading of stored JSON, shared by the record decoders. Every reader keeps the first
+// failure and, once failed, returns harmless placeholders, so a decoder reads its fields in a
+// row and checks once at the end.
+namespace orvik::json {
+
+// "a string", "a number", "null", ... for error texts.
+QString describe(const QJsonValue& value);
+
+// The error of a nested value, its path placed under `parent` ("kind", "[3]").
+DecodeError nestedError(const DecodeError& error, const QString& parent);
+
+// The path segment of an array element.
+QString indexSegment(qsizetype index);
+
+class ObjectReader {
+public:
+    // Fails at once when `json` is not an object.
+    explicit ObjectReader(const QJsonValue& json);
+
+    bool ok() const { return !m_error.has_value(); }
+    const DecodeError& error() const { return *m_error; }
+    const QJsonObject& object() const { return m_object; }
+
+    // Required members: present, not null, of the right type. Numbers must be finite.
+    double number(const QString& key);
+    bool boolean(const QString& key);
+    QString string(const QString& key);
+    QUuid uuid(const QString& key);
+    QJsonObject objectMember(const QString& key);
+    QJsonArray arrayMember(const QString& key);
+    // Present and not null, any type.
+    QJsonValue value(const QString& key);
+
+    // Optional number: missing or null is none.
+    std::optional<double> optionalNumber(const QString& key);
+
+    template <RawValueEnum E> E enumeration(const QString& key) {
+        const QString text = string(key);
+        if (!ok())
+            return E{};
+        if (const auto value = fromRawValue<E>(text))
+            return *value;
+        failAt(key, invalidRawValueText(QString::fromLatin1(EnumRawValues<E>::typeName.data(),
+                                                            qsizetype(EnumRawValues<E>::typeName.size())),
+                                        text));
+        return E{};
+    }
+
+    // A member read by another decoder; its failure becomes this reader's, under `key`.
+    template <typename T, typename Decode> T nested(const QString& key, Decode&& decode) {
+        const QJsonValue json = value(key);
+        if (!ok())
+            return T{};
+        auto result = decode(json);
+        if (!result.ok()) {
+            m_error = nestedError(result.decodeError(), key);
+            return T{};
+        }
+        return std::move(result).value();
+    }
+
+    void failAt(const QString& key, const QString& description);
+
+    static QString invalidRawValueText(const QString& typeName, const QString& text);
+
+private:
+    QJsonValue required(const QString& key, const char* expected);
+
+    QJsonObject m_object;
+    std::optional<DecodeError> m_error;
+};
+
+// Reads a finite number (for values that are not members, e.g. array elements).
+Decoded<double> readNumber(const QJsonValue& value);
+// Reads a whole number that fits signed 64 bits.
+Decoded<qint64> readInt64(const QJsonValue& value);
+
+// Every element through `decode`; the first failing element fails the whole list.
+template <typename T, typename Decode> Decoded<QList<T>> readList(const QJsonValue& json, Decode&& decode) {
+    if (!json.isArray())
+        return Decoded<QList<T>>::failure(
+            QStringLiteral("Expected to decode Array but found %1 instead.").arg(describe(json)));
+    const QJsonArray array = json.toArray();
+    QList<T> list;
+    list.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        auto element = decode(array.at(i));
+        if (!element.ok())
+            return Decoded<QList<T>>(nestedError(element.decodeError(), indexSegment(i)));
+        list.append(std::move(element).value());
+    }
+    return list;
+}
+
+} // namespace orvik::json
