@@ -1,0 +1,245 @@
+#include "platform/Defaults.h"
+
+#include <QCborArray>
+#include <QCborValue>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace orvik::platform {
+namespace {
+
+constexpr int kCoalesceMs = 250;
+
+QVariant toVariant(const QCborValue& value)
+{
+    // Maps and arrays convert recursively; byte strings become QByteArray.
+    return value.toVariant();
+}
+
+} // namespace
+
+Defaults::Defaults(QString directory, QObject* parent)
+    : QObject(parent)
+    , m_directory(std::move(directory))
+{
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(kCoalesceMs);
+    connect(&m_flushTimer, &QTimer::timeout, this, &Defaults::flush);
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &Defaults::flush);
+}
+
+Defaults::~Defaults() { flush(); }
+
+QString Defaults::standardDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/orvik");
+}
+
+Defaults& Defaults::shared()
+{
+    // Never destroyed before the application: it lives until exit and flushes on aboutToQuit.
+    static auto* defaults = new Defaults(standardDirectory());
+    return *defaults;
+}
+
+QString Defaults::filePath(const QString& domain) const
+{
+    return m_directory + QLatin1Char('/') + domain + QStringLiteral(".cbor");
+}
+
+bool Defaults::isValidDomainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+QCborMap& Defaults::load(const QString& domain) const
+{
+    auto it = m_domains.find(domain);
+    if (it != m_domains.end())
+        return *it;
+
+    QCborMap map;
+    QFile file(filePath(domain));
+    if (isValidDomainName(domain) && file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        file.close();
+        if (!bytes.isEmpty()) {
+            QCborParserError error;
+            const QCborValue value = QCborValue::fromCbor(bytes, &error);
+            if (error.error == QCborError::NoError && value.isMap()) {
+                map = value.toMap();
+            } else {
+                // Keep the unreadable bytes before anything is saved over them.
+                QString keep = file.fileName() + QStringLiteral(".corrupt");
+                for (int n = 2; QFile::exists(keep); ++n)
+                    keep = file.fileName() + QStringLiteral(".corrupt.%1").arg(n);
+                QSaveFile copy(keep);
+                if (copy.open(QIODevice::WriteOnly)) {
+                    copy.write(bytes);
+                    copy.commit();
+                }
+            }
+        }
+    }
+    return *m_domains.insert(domain, map);
+}
+
+bool Defaults::contains(const QString& key, const QString& domain) const
+{
+    return load(domain).contains(key);
+}
+
+QVariant Defaults::object(const QString& key, const QString& domain) const
+{
+    const QCborMap& map = load(domain);
+    if (!map.contains(key))
+        return {};
+    return toVariant(map.value(key));
+}
+
+bool Defaults::boolValue(const QString& key, const QString& domain) const
+{
+    const QCborValue value = load(domain).value(key);
+    if (value.isBool())
+        return value.toBool();
+    if (value.isInteger())
+        return value.toInteger() != 0;
+    if (value.isDouble())
+        return value.toDouble() != 0.0;
+    if (value.isString()) {
+        const QString text = value.toString().toLower();
+        return text == QLatin1String("yes") || text == QLatin1String("true") || text.toLongLong() != 0;
+    }
+    return false;
+}
+
+qint64 Defaults::integer(const QString& key, const QString& domain) const
+{
+    const QCborValue value = load(domain).value(key);
+    if (value.isInteger())
+        return value.toInteger();
+    if (value.isBool())
+        return value.toBool() ? 1 : 0;
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+            return 0;
+        return static_cast<qint64>(d);
+    }
+    if (value.isString())
+        return value.toString().toLongLong();
+    return 0;
+}
+
+double Defaults::doubleValue(const QString& key, const QString& domain) const
+{
+    const QCborValue value = load(domain).value(key);
+    if (value.isDouble() || value.isInteger())
+        return value.toDouble();
+    if (value.isBool())
+        return value.toBool() ? 1.0 : 0.0;
+    if (value.isString())
+        return value.toString().toDouble();
+    return 0.0;
+}
+
+QString Defaults::string(const QString& key, const QString& domain) const
+{
+    const QCborValue value = load(domain).value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+QByteArray Defaults::data(const QString& key, const QString& domain) const
+{
+    const QCborValue value = load(domain).value(key);
+    return value.isByteArray() ? value.toByteArray() : QByteArray();
+}
+
+QVariantList Defaults::array(const QString& key, const QString& domain) const
+{
+    const QCborValue value = load(domain).value(key);
+    return value.isArray() ? value.toArray().toVariantList() : QVariantList();
+}
+
+QVariantMap Defaults::dictionary(const QString& key, const QString& domain) const
+{
+    const QCborValue value = load(domain).value(key);
+    return value.isMap() ? value.toMap().toVariantMap() : QVariantMap();
+}
+
+void Defaults::set(const QString& key, const QVariant& value, const QString& domain)
+{
+    if (!value.isValid() || value.isNull()) {
+        remove(key, domain);
+        return;
+    }
+    QCborMap& map = load(domain);
+    const QCborValue stored = QCborValue::fromVariant(value);
+    if (map.contains(key) && map.value(key) == stored)
+        return;
+    map.insert(key, stored);
+    markDirty(domain);
+    emit changed(domain, key);
+}
+
+void Defaults::remove(const QString& key, const QString& domain)
+{
+    QCborMap& map = load(domain);
+    if (!map.contains(key))
+        return;
+    map.remove(key);
+    markDirty(domain);
+    emit changed(domain, key);
+}
+
+QVariantMap Defaults::domain(const QString& name) const
+{
+    return load(name).toVariantMap();
+}
+
+bool Defaults::domainExists(const QString& name) const
+{
+    return !load(name).isEmpty() || QFile::exists(filePath(name));
+}
+
+void Defaults::markDirty(const QString& domain)
+{
+    m_dirty.insert(domain);
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+}
+
+void Defaults::flush()
+{
+    m_flushTimer.stop();
+    const QSet<QString> dirty = std::exchange(m_dirty, {});
+    for (const QString& domain : dirty) {
+        if (!write(domain))
+            m_dirty.insert(domain); // try again with the next write
+    }
+}
+
+bool Defaults::write(const QString& domain)
+{
+    if (!isValidDomainName(domain))
+        return false;
+    if (!QDir().mkpath(m_directory))
+        return false;
+    QSaveFile file(filePath(domain));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QCborValue(m_domains.value(domain)).toCbor());
+    if (!file.commit())
+        return false;
+    ++m_fileWrites;
+    return true;
+}
+
+} // namespace orvik::platform

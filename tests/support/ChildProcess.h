@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <sys/types.h>
+
+namespace orvik::test {
+
+// A helper program (X server, window manager, bus daemon, peer) run for a test. It is started
+// without a shell, dies with the test process, and is stopped when the object goes.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Starts `program` with `arguments`. When `outputFd` is not null, a pipe is created and
+    // its write end is passed to the child as descriptor number `*outputFd` is set to; the
+    // read end is returned through `readFd`. Returns false when the program can't start.
+    bool start(const QByteArray& program, const QStringList& arguments, int* readFd = nullptr,
+               int childWriteFd = -1);
+    void stop();
+    pid_t pid() const { return m_pid; }
+    bool isRunning() const;
+
+private:
+    pid_t m_pid = -1;
+};
+
+// Reads one line from `fd`, waiting at most `timeoutMs`.
+QByteArray readLine(int fd, int timeoutMs);
+
+// A private X server ("Xvfb -displayfd") with an optional openbox window manager.
+class XvfbServer {
+public:
+    // Starts the server; `display()` is ":N" on success.
+    bool start(bool withWindowManager = true, const QByteArray& screen = "1280x800x24");
+    QByteArray display() const { return m_display; }
+
+private:
+    ChildProcess m_server;
+    ChildProcess m_windowManager;
+    QByteArray m_display;
+};
+
+// A private session bus ("dbus-daemon --session").
+class DbusSession {
+public:
+    bool start();
+    // The bus address, as DBUS_SESSION_BUS_ADDRESS takes it.
+    QByteArray address() const { return m_address; }
+
+private:
+    ChildProcess m_daemon;
+    QByteArray m_address;
+};
+
+} // namespace orvik::test

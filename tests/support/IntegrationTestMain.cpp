@@ -1,0 +1,49 @@
+// main() of the integration tests: before the QApplication exists it starts a private X
+// server with openbox and a private session bus, so Qt, our own X connection and D-Bus all
+// talk to them and never to the developer's desktop.
+#include "ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit() + "/.config");
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit() + "/.local/share");
+    qputenv("XDG_CACHE_HOME", home.path().toLocal8Bit() + "/.cache");
+    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+
+    orvik::test::XvfbServer xserver;
+    orvik::test::DbusSession bus;
+    if (!listing) {
+        if (!xserver.start()) {
+            std::fprintf(stderr, "could not start Xvfb with openbox\n");
+            return 1;
+        }
+        if (!bus.start()) {
+            std::fprintf(stderr, "could not start a session bus\n");
+            return 1;
+        }
+        qputenv("DISPLAY", xserver.display());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    qunsetenv("WAYLAND_DISPLAY");
+
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

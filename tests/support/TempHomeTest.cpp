@@ -1,0 +1,71 @@
+#include "TempHomeTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace orvik::test {
+namespace {
+const char* const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+}
+
+void TempHomeTest::SetUp()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(m_home->isValid());
+    for (const char* name : kVariables)
+        m_savedEnvironment.emplace_back(name, qgetenv(name));
+    const QByteArray home = QFile::encodeName(m_home->path());
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", home + "/.config");
+    qputenv("XDG_DATA_HOME", home + "/.local/share");
+    qputenv("XDG_CACHE_HOME", home + "/.cache");
+    QDir().mkpath(configHome());
+    QDir().mkpath(dataHome());
+    QDir().mkpath(cacheHome());
+}
+
+void TempHomeTest::TearDown()
+{
+    for (const auto& [name, value] : m_savedEnvironment) {
+        if (value.isNull())
+            qunsetenv(name.constData());
+        else
+            qputenv(name.constData(), value);
+    }
+    m_savedEnvironment.clear();
+    m_home.reset();
+}
+
+QString TempHomeTest::homePath() const
+{
+    return m_home ? m_home->path() : QString();
+}
+
+QString TempHomeTest::writeFile(const QString& relativePath, const QByteArray& contents) const
+{
+    const QString path = homePath() + QLatin1Char('/') + relativePath;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(contents);
+    return path;
+}
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const QByteArray& value)
+    : m_name(name)
+    , m_previous(qgetenv(name))
+    , m_hadValue(qEnvironmentVariableIsSet(name))
+{
+    qputenv(name, value);
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (m_hadValue)
+        qputenv(m_name.constData(), m_previous);
+    else
+        qunsetenv(m_name.constData());
+}
+
+} // namespace orvik::test

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace orvik::test {
+
+// Gives each test a fresh, empty HOME with XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME
+// inside it, and puts the previous values back afterwards.
+class TempHomeTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString homePath() const;
+    QString configHome() const { return homePath() + QStringLiteral("/.config"); }
+    QString dataHome() const { return homePath() + QStringLiteral("/.local/share"); }
+    QString cacheHome() const { return homePath() + QStringLiteral("/.cache"); }
+
+    // Writes `contents` to `relativePath` below HOME, creating folders; returns the absolute path.
+    QString writeFile(const QString& relativePath, const QByteArray& contents = {}) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::vector<std::pair<QByteArray, QByteArray>> m_savedEnvironment;
+};
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    QByteArray m_name;
+    QByteArray m_previous;
+    bool m_hadValue;
+};
+
+} // namespace orvik::test
