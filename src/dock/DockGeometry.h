@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/DockEntry.h"
+#include "model/DockSettings.h"
+
+#include <QList>
+#include <QSizeF>
+
+namespace orvik {
+
+// The dock's size rules. The panel, the plate, the tiles, the drag handling and the settings
+// preview all measure with these, so they always agree. Lengths are in points; the main axis
+// runs along the dock (x on a bottom dock, y on a side dock), the cross axis across it.
+class DockGeometry {
+public:
+    DockGeometry() = delete;
+
+    // Width and height of one tile before magnification.
+    static QSizeF entrySize(const DockEntry& entry, const DockSettings& settings, bool vertical);
+    // The tile's length along the dock and its thickness across it.
+    static double mainExtent(const DockEntry& entry, const DockSettings& settings, bool vertical);
+    static double crossExtent(const DockEntry& entry, const DockSettings& settings, bool vertical);
+
+    // Length of the plate along the dock, paddings included.
+    static double totalLength(const QList<DockEntry>& entries, const DockSettings& settings, bool vertical);
+    // The thickest tile across the dock (no padding).
+    static double maxThickness(const QList<DockEntry>& entries, const DockSettings& settings, bool vertical);
+    // Every tile's centre along the dock, from the plate's leading edge.
+    static QList<double> centers(const QList<DockEntry>& entries, const DockSettings& settings,
+                                 bool vertical);
+    // The dock panel: room for the fully magnified row, its label and the transparent headroom.
+    static QSizeF windowSize(const QList<DockEntry>& entries, const DockSettings& settings, bool vertical);
+
+    // The magnification the panel makes room for: `magnificationScale`, or 1 when off.
+    static double effectiveMagnification(const DockSettings& settings);
+};
+
+} // namespace orvik
