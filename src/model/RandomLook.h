@@ -11,7 +11,7 @@ class RandomSource;
 }
 
 // Writes a random look into `settings`: background style, tint, gradient end, border colour and
-// width, corner radius, indicator colour and widget tile colour. Exactly twelve draws are made,
+// width, corner radius, indicator colour and widget tile colour. Exactly eleven draws are made,
 // always in the same order, so a scripted source gives a known look. Every other field keeps
 // its value.
 void randomizeColors(DockSettings& settings, platform::RandomSource& random);

@@ -1,0 +1,130 @@
+#include "model/DockImport.h"
+
+#include "platform/AppBundle.h"
+
+#include <QDir>
+#include <QSet>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace orvik {
+
+namespace {
+
+// A list whose elements are all dictionaries; anything else is no list of tiles at all.
+QList<QVariantMap> tiles(const QVariant& value) {
+    if (value.typeId() != QMetaType::QVariantList)
+        return {};
+    QList<QVariantMap> result;
+    for (const QVariant& element : value.toList()) {
+        if (element.typeId() != QMetaType::QVariantMap)
+            return {};
+        result.append(element.toMap());
+    }
+    return result;
+}
+
+} // namespace
+
+std::optional<QUrl> DockImport::dockTileURL(const QVariant& tile) {
+    if (tile.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariant tileData = tile.toMap().value(QStringLiteral("tile-data"));
+    if (tileData.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariant fileData = tileData.toMap().value(QStringLiteral("file-data"));
+    if (fileData.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariant text = fileData.toMap().value(QStringLiteral("_CFURLString"));
+    if (text.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QUrl url(text.toString(), QUrl::StrictMode);
+    if (!url.isValid() || url.isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+std::optional<QString> DockImport::localPath(const QUrl& url) {
+    QString path;
+    if (url.isLocalFile())
+        path = url.toLocalFile();
+    else if (url.scheme().isEmpty() && url.host().isEmpty())
+        path = url.path(QUrl::FullyDecoded);
+    else
+        return std::nullopt;
+    if (!path.startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    return QDir::cleanPath(path);
+}
+
+bool DockImport::hasDirectoryMark(const QUrl& url) {
+    return url.path().endsWith(QLatin1Char('/'));
+}
+
+QList<DockItem> DockImport::importedItems(const Source& source, const Context& context) {
+    const auto normalize = [&](const QString& path) {
+        return context.normalizeAppPath ? context.normalizeAppPath(path) : path;
+    };
+
+    QList<DockItem> result;
+    QSet<QString> apps;
+    const auto addApp = [&](const QString& path) {
+        if (apps.contains(path))
+            return;
+        apps.insert(path);
+        result.append(DockItem::make(DockItem::Kind::app(path)));
+    };
+
+    if (context.fileManagerPath && !context.fileManagerPath->isEmpty())
+        addApp(normalize(*context.fileManagerPath));
+
+    for (const QVariantMap& tile : tiles(source.persistentApps)) {
+        const QVariant type = tile.value(QStringLiteral("tile-type"));
+        if (type.typeId() == QMetaType::QString && type.toString() == QLatin1String("spacer-tile")) {
+            result.append(DockItem::make(DockItem::Kind::spacer(context.iconSize)));
+            continue;
+        }
+        if (type.typeId() == QMetaType::QString && type.toString() == QLatin1String("small-spacer-tile")) {
+            result.append(DockItem::make(DockItem::Kind::spacer(context.iconSize * 0.4)));
+            continue;
+        }
+        const std::optional<QUrl> url = dockTileURL(tile);
+        if (!url)
+            continue;
+        const std::optional<QString> path = localPath(*url);
+        if (!path || !platform::isAppBundle(*path))
+            continue;
+        addApp(normalize(*path));
+    }
+
+    QList<DockItem> widgets;
+    bool hadTrash = false;
+    for (const DockItem& item : context.currentItems) {
+        if (item.kind.asWidget())
+            widgets.append(item);
+        hadTrash = hadTrash || item.kind.isTrash();
+    }
+    if (!widgets.isEmpty()) {
+        result.append(DockItem::make(DockItem::Kind::separator()));
+        result.append(widgets);
+    }
+
+    QStringList folders;
+    for (const QVariantMap& tile : tiles(source.persistentOthers)) {
+        const std::optional<QUrl> url = dockTileURL(tile);
+        if (!url || !hasDirectoryMark(*url))
+            continue;
+        if (const std::optional<QString> path = localPath(*url))
+            folders.append(*path);
+    }
+    if (!folders.isEmpty() || hadTrash) {
+        result.append(DockItem::make(DockItem::Kind::separator()));
+        for (const QString& folder : folders)
+            result.append(DockItem::make(DockItem::Kind::folder(folder, StackSort::dateAdded)));
+    }
+
+    result.append(DockItem::make(DockItem::Kind::trash()));
+    return result;
+}
+
+} // namespace orvik

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/DockItem.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace orvik {
+
+// Turns the system dock's layout (its "persistent-apps" and "persistent-others" tile lists, as
+// read from its preferences domain) into the dock's items.
+class DockImport {
+public:
+    static inline const QString domain = QStringLiteral("com.apple.dock");
+    static inline const QString persistentAppsKey = QStringLiteral("persistent-apps");
+    static inline const QString persistentOthersKey = QStringLiteral("persistent-others");
+
+    struct Source {
+        QVariant persistentApps;   // a list of tile dictionaries; any other shape counts as empty
+        QVariant persistentOthers; // the same
+    };
+
+    struct Context {
+        QList<DockItem> currentItems;
+        double iconSize = 52;
+        // The file manager's app, put first when there is one.
+        std::optional<QString> fileManagerPath;
+        // Turns an app path into the form the dock keeps (the path that wins for its desktop
+        // id); identity when not set.
+        std::function<QString(const QString&)> normalizeAppPath;
+    };
+
+    // The tile's "tile-data" / "file-data" / "_CFURLString" as a URL; none when a step is
+    // missing, of the wrong type, or the text is no URL.
+    static std::optional<QUrl> dockTileURL(const QVariant& tile);
+
+    // The new items, in order: the file manager, the system dock's apps and spacers, then the
+    // current widgets (same ids and scales) after a separator when there are any, then the
+    // system dock's folders after a separator when there are any or the current dock has a
+    // Trash, and the Trash last. Only local files count: a tile naming another scheme is
+    // skipped. An app already taken is not taken twice.
+    static QList<DockItem> importedItems(const Source& source, const Context& context);
+
+    // A file URL's (or a scheme-less absolute path's) path with escapes decoded and no trailing
+    // "/"; none for any other URL.
+    static std::optional<QString> localPath(const QUrl& url);
+    // Whether the URL's path carries the directory mark (a trailing "/").
+    static bool hasDirectoryMark(const QUrl& url);
+};
+
+} // namespace orvik
