@@ -51,9 +51,9 @@ Decoded<QList<DockProfile>> DockProfile::listFromJson(const QJsonValue& json) {
 
 size_t qHash(const DockProfile& p, size_t seed) noexcept {
     seed = qHashMulti(seed, p.id, p.name, p.symbol);
-    seed = qHashRange(p.items.begin(), p.items.end(), seed);
+    seed = qHashRange(p.items.begin(), p.items.end(), qHashMulti(seed, p.items.size()));
     seed = qHashMulti(seed, p.settings);
-    return qHashRange(p.spaceIDs.begin(), p.spaceIDs.end(), seed);
+    return qHashRange(p.spaceIDs.begin(), p.spaceIDs.end(), qHashMulti(seed, p.spaceIDs.size()));
 }
 
 } // namespace orvik

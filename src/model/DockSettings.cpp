@@ -45,6 +45,8 @@ Decoded<QStringList> stringListFromJson(const QJsonValue& json) {
 }
 
 size_t hashMap(const QMap<QString, double>& map, size_t seed) {
+    // The size keeps an entry from hashing alike in either of two neighbouring tables.
+    seed = qHashMulti(seed, map.size());
     for (auto it = map.begin(); it != map.end(); ++it)
         seed = qHashMulti(seed, it.key(), it.value());
     return seed;
@@ -233,7 +235,8 @@ size_t qHash(const DockSettings& s, size_t seed) noexcept {
     seed = qHashMulti(seed, s.screenName);
     seed = qHashMulti(seed, s.windowPreviews);
     seed = qHashMulti(seed, s.openFilesOnDrop);
-    seed = qHashRange(s.worldClockZones.begin(), s.worldClockZones.end(), seed);
+    seed = qHashRange(s.worldClockZones.begin(), s.worldClockZones.end(),
+                      qHashMulti(seed, s.worldClockZones.size()));
     seed = qHashMulti(seed, s.pomodoroMinutes);
     seed = qHashMulti(seed, s.breakMinutes);
     seed = qHashMulti(seed, s.weatherCity);
