@@ -1,11 +1,260 @@
 #include "system/DesktopScriptRunner.h"
 
+#include "platform/Defaults.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
 namespace orvik {
+namespace {
 
-DesktopScriptRunner::DesktopScriptRunner() = default;
+// Artwork larger than this is not taken from a player.
+constexpr qint64 maximumArtworkBytes = 20 * 1024 * 1024;
 
-std::optional<QString> DesktopScriptRunner::run(const QString&) {
+// Runs `work` on a thread of its own and waits for it until the deadline. Work that is not done
+// by then finishes on its own; its result is dropped. Used for file-system work that can hang
+// (a trash folder on a stalled mount) or take long (emptying a very full Trash).
+template <typename Result>
+std::optional<Result> runWithin(QDeadlineTimer deadline, std::function<Result()> work) {
+    auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
+    std::future<Result> result = task->get_future();
+    std::thread([task] { (*task)(); }).detach();
+    const auto waitMs = deadline.isForever()
+                            ? std::chrono::milliseconds::max()
+                            : std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()));
+    if (result.wait_for(waitMs) != std::future_status::ready) {
+        return std::nullopt;
+    }
+    return result.get();
+}
+
+platform::MprisPlayers::Command mprisCommand(PlayerCommand command) {
+    switch (command) {
+    case PlayerCommand::playPause:
+        return platform::MprisPlayers::Command::PlayPause;
+    case PlayerCommand::nextTrack:
+        return platform::MprisPlayers::Command::Next;
+    case PlayerCommand::previousTrack:
+        return platform::MprisPlayers::Command::Previous;
+    }
+    return platform::MprisPlayers::Command::PlayPause;
+}
+
+// The bytes of the artwork at `address`: a local file or an inline "data:" address. Addresses on
+// the network are not fetched here, as the runner must not wait on a download.
+std::optional<QByteArray> artworkBytes(const QString& address) {
+    const QUrl url(address);
+    if (url.isLocalFile()) {
+        const QString path = url.toLocalFile();
+        QFile file(path);
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+            return std::nullopt;
+        }
+        QByteArray bytes = file.read(maximumArtworkBytes + 1);
+        if (bytes.isEmpty() || bytes.size() > maximumArtworkBytes) {
+            return std::nullopt;
+        }
+        return bytes;
+    }
+    if (address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        const qsizetype comma = address.indexOf(QLatin1Char(','));
+        if (comma < 0 || address.size() - comma > maximumArtworkBytes * 2) {
+            return std::nullopt;
+        }
+        const QString header = address.mid(5, comma - 5);
+        const QByteArray payload = address.mid(comma + 1).toLatin1();
+        QByteArray bytes = header.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive)
+                               ? QByteArray::fromBase64(payload)
+                               : QByteArray::fromPercentEncoding(payload);
+        if (bytes.isEmpty() || bytes.size() > maximumArtworkBytes) {
+            return std::nullopt;
+        }
+        return bytes;
+    }
     return std::nullopt;
+}
+
+} // namespace
+
+DesktopScriptRunner::DesktopScriptRunner()
+    : DesktopScriptRunner(QDBusConnection::sessionBus(), platform::Defaults::shared(), Options{}) {}
+
+DesktopScriptRunner::DesktopScriptRunner(QDBusConnection bus, platform::Defaults& defaults, Options options)
+    : m_defaults(defaults)
+    , m_trash(std::move(options.trash))
+    , m_trashWindow(bus)
+    , m_colorScheme(bus)
+    , m_mute(std::move(options.muteProgram))
+    , m_players(bus)
+    , m_timeoutMs(options.timeoutMs) {
+    addTrashActions();
+    addAppearanceActions();
+    addSystemDockActions();
+    addPlayerActions();
+}
+
+std::optional<QString> DesktopScriptRunner::run(const QString& text) {
+    const auto action = m_actions.constFind(text);
+    if (action == m_actions.constEnd()) {
+        return std::nullopt;
+    }
+    return (*action)(QDeadlineTimer(m_timeoutMs));
+}
+
+void DesktopScriptRunner::addTrashActions() {
+    m_actions.insert(ScriptTexts::openTrash(), [this](QDeadlineTimer deadline) -> std::optional<QString> {
+        m_trashWindow.open(deadline);
+        return std::nullopt;
+    });
+    m_actions.insert(ScriptTexts::countTrash(), [this](QDeadlineTimer deadline) -> std::optional<QString> {
+        const platform::Trash trash = m_trash;
+        const auto count = runWithin<std::optional<qint64>>(deadline, [trash] {
+                               return trash.count();
+                           }).value_or(std::nullopt);
+        return count ? std::optional<QString>(QString::number(*count)) : std::nullopt;
+    });
+    m_actions.insert(ScriptTexts::emptyTrash(), [this](QDeadlineTimer deadline) -> std::optional<QString> {
+        const platform::Trash trash = m_trash;
+        runWithin<bool>(deadline, [trash] { return trash.empty(); });
+        return std::nullopt;
+    });
+}
+
+void DesktopScriptRunner::addAppearanceActions() {
+    m_actions.insert(ScriptTexts::toggleDarkMode(),
+                     [this](QDeadlineTimer deadline) -> std::optional<QString> {
+                         if (const auto dark = m_colorScheme.isDark(deadline)) {
+                             platform::ColorSchemeSetting::setDark(!*dark);
+                         }
+                         return std::nullopt;
+                     });
+    m_actions.insert(ScriptTexts::toggleOutputMute(),
+                     [this](QDeadlineTimer deadline) -> std::optional<QString> {
+                         m_mute.toggle(deadline);
+                         return std::nullopt;
+                     });
+    m_actions.insert(ScriptTexts::outputMuted(), [this](QDeadlineTimer deadline) -> std::optional<QString> {
+        const auto muted = m_mute.isMuted(deadline);
+        if (!muted) {
+            return std::nullopt;
+        }
+        return *muted ? QStringLiteral("true") : QStringLiteral("false");
+    });
+}
+
+void DesktopScriptRunner::addSystemDockActions() {
+    for (const bool autohide : {true, false}) {
+        m_actions.insert(ScriptTexts::setSystemDockAutohide(autohide),
+                         [this, autohide](QDeadlineTimer) -> std::optional<QString> {
+                             m_defaults.set(QStringLiteral("autohide"), autohide, systemDockDomain);
+                             return autohide ? QStringLiteral("true") : QStringLiteral("false");
+                         });
+    }
+}
+
+void DesktopScriptRunner::addPlayerActions() {
+    for (const ScriptPlayer player : {ScriptPlayer::spotify, ScriptPlayer::music}) {
+        m_actions.insert(ScriptTexts::playerTrack(player),
+                         [this, player](QDeadlineTimer deadline) -> std::optional<QString> {
+                             const auto busName = playerBusName(m_players, player, deadline);
+                             if (!busName) {
+                                 return std::nullopt;
+                             }
+                             const auto state = m_players.state(*busName, deadline);
+                             if (!state) {
+                                 return std::nullopt;
+                             }
+                             return trackAnswer(*state, player);
+                         });
+        for (const PlayerCommand command :
+             {PlayerCommand::playPause, PlayerCommand::nextTrack, PlayerCommand::previousTrack}) {
+            m_actions.insert(ScriptTexts::playerCommand(player, command),
+                             [this, player, command](QDeadlineTimer deadline) -> std::optional<QString> {
+                                 if (const auto busName = playerBusName(m_players, player, deadline)) {
+                                     m_players.send(*busName, mprisCommand(command), deadline);
+                                 }
+                                 return std::nullopt;
+                             });
+        }
+    }
+    // The artwork file is taken only at the one private path, so a text can never direct a
+    // write anywhere else.
+    const QString artworkPath = ScriptTexts::musicArtworkPath();
+    if (!artworkPath.isEmpty()) {
+        m_actions.insert(
+            ScriptTexts::musicArtwork(artworkPath),
+            [this, artworkPath](QDeadlineTimer deadline) { return musicArtwork(artworkPath, deadline); });
+    }
+}
+
+std::optional<QString> DesktopScriptRunner::musicArtwork(const QString& path, QDeadlineTimer deadline) const {
+    const auto busName = playerBusName(m_players, ScriptPlayer::music, deadline);
+    if (!busName) {
+        return std::nullopt;
+    }
+    const auto state = m_players.state(*busName, deadline);
+    if (!state) {
+        return std::nullopt;
+    }
+    const auto bytes = artworkBytes(state->artUrl);
+    if (!bytes) {
+        return QString();
+    }
+    // Written beside and renamed over the old file, so a link put in its place is replaced,
+    // never followed.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+        return std::nullopt;
+    }
+    return QStringLiteral("ok");
+}
+
+std::optional<QString> DesktopScriptRunner::playerBusName(const platform::MprisPlayers& players,
+                                                          ScriptPlayer player, QDeadlineTimer deadline) {
+    if (player == ScriptPlayer::spotify) {
+        if (players.isRunning(platform::MprisPlayers::spotifyBusName, deadline)) {
+            return platform::MprisPlayers::spotifyBusName;
+        }
+        return std::nullopt;
+    }
+    return players.firstOtherPlayer(deadline);
+}
+
+QString DesktopScriptRunner::trackAnswer(const platform::MprisPlayerState& state, ScriptPlayer player) {
+    if (state.playbackStatus == QLatin1String("Stopped") || !state.hasTrack || state.title.isEmpty()) {
+        return QString();
+    }
+    QStringList fields{separableField(state.title), separableField(state.artists.join(QStringLiteral(", "))),
+                       separableField(state.album), separableField(state.playbackStatus.toLower())};
+    if (player == ScriptPlayer::spotify) {
+        fields.append(separableField(state.artUrl));
+    }
+    return fields.join(ScriptTexts::trackFieldSeparator());
+}
+
+QString DesktopScriptRunner::separableField(const QString& field) {
+    QString safe = field;
+    const qsizetype size = field.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (field[i] != QLatin1Char('|')) {
+            continue;
+        }
+        const bool touchesBar =
+            (i > 0 && field[i - 1] == QLatin1Char('|')) || (i + 1 < size && field[i + 1] == QLatin1Char('|'));
+        if (touchesBar || i + 1 == size) {
+            safe[i] = QChar(0x00A6); // BROKEN BAR
+        }
+    }
+    return safe;
 }
 
 } // namespace orvik

@@ -137,15 +137,18 @@ inline QString playerTrack(ScriptPlayer player) {
         .join(u'\n');
 }
 
-// The file name of the Music player's artwork file; the folder is the private per-user folder
-// (platform::privateFolder()), never a shared temporary folder.
+// The file name of the Music player's artwork file.
 inline QString musicArtworkFileName() {
     return QStringLiteral("orvik-artwork");
 }
 
+// The full path of the Music player's artwork file: in the private per-user folder
+// (platform::privateFolder()), never in a shared temporary folder, where another user could put
+// a link in its place. Empty when there is no private folder; the artwork then cannot be had.
+QString musicArtworkPath();
+
 // Writes the artwork of Music's current track to the file at `path` and answers "ok"; answers an
-// empty text when the track has no artwork. The runner accepts only the artwork file in the
-// private per-user folder as `path`.
+// empty text when the track has no artwork. The runner accepts only musicArtworkPath() as `path`.
 inline QString musicArtwork(const QString& path) {
     return QStringList{
         QStringLiteral("tell application ") + quoted(playerName(ScriptPlayer::music)),
