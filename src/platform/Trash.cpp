@@ -1,0 +1,305 @@
+#include "platform/Trash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvik::platform {
+namespace {
+
+constexpr qint64 listingFailed = -1;
+constexpr qint64 folderMissing = -2;
+
+// Counts the visible entries of `folder`, stopping after `limit` of them. A folder that does
+// not exist gives folderMissing; one that exists but cannot be listed gives listingFailed.
+qint64 visibleEntries(const QString& folder, qint64 limit) {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return errno == ENOENT ? folderMissing : listingFailed;
+    qint64 count = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            if (errno != 0)
+                count = listingFailed;
+            break;
+        }
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String("..") || Trash::isHiddenEntry(name))
+            continue;
+        if (++count >= limit)
+            break;
+    }
+    ::closedir(dir);
+    return count;
+}
+
+// Creates every missing folder of `path` with owner-only access, as the trash and the XDG
+// base folders ask for.
+bool makePathPrivate(const QString& path) {
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString prefix;
+    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        prefix += QLatin1Char('/') + part;
+        const QByteArray native = QFile::encodeName(prefix);
+        struct stat st {};
+        if (::stat(native.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                return false;
+            continue;
+        }
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+bool lexists(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// A trash folder on a shared mount must be a real folder of this user, so that another user
+// cannot point it (by a link, or a folder of theirs) at files we would then delete.
+bool isOwnFolder(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::getuid();
+}
+
+QString uidText() {
+    return QString::number(::getuid());
+}
+
+// The trash folders that the freedesktop rules allow on the mount at `root`, whether they
+// exist or not.
+QStringList topTrashCandidates(const QString& root) {
+    const QString base = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    return {QDir::cleanPath(base + QLatin1String(".Trash/") + uidText()),
+            QDir::cleanPath(base + QLatin1String(".Trash-") + uidText())};
+}
+
+// The shared ".Trash" folder of a mount is usable only when it is a real folder with the
+// sticky bit, so that users cannot remove each other's folders in it.
+bool sharedTrashIsSound(const QString& root) {
+    const QString base = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    struct stat st {};
+    return ::lstat(QFile::encodeName(base + QLatin1String(".Trash")).constData(), &st) == 0 &&
+           S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
+}
+
+QString mountRootOf(const QString& path) {
+    // QStorageInfo needs an existing path; walk up to the nearest one.
+    QString existing = QDir::cleanPath(path);
+    while (!existing.isEmpty() && existing != QLatin1String("/") && !lexists(existing))
+        existing = QFileInfo(existing).path();
+    return QDir::cleanPath(QStorageInfo(existing).rootPath());
+}
+
+bool removeTreeAt(int parentFd, const QByteArray& name);
+
+// Empties the folder open as `dirFd` (which this function closes) without following links.
+bool removeContents(int dirFd) {
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return false;
+    }
+    bool ok = true;
+    QList<QByteArray> names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            if (errno != 0)
+                ok = false;
+            break;
+        }
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    for (const QByteArray& name : names)
+        ok = removeTreeAt(::dirfd(dir), name) && ok;
+    ::closedir(dir);
+    return ok;
+}
+
+bool removeTreeAt(int parentFd, const QByteArray& name) {
+    struct stat st {};
+    if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlinkat(parentFd, name.constData(), 0) == 0 || errno == ENOENT;
+    // Trashed folders may be read-only (caches, checkouts); the user owns them and wants them gone.
+    if ((st.st_mode & S_IRWXU) != S_IRWXU && st.st_uid == ::getuid())
+        ::fchmodat(parentFd, name.constData(), (st.st_mode & 07777) | S_IRWXU, 0);
+    const int fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = removeContents(fd);
+    return (::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT) && ok;
+}
+
+bool emptyFolder(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    return removeContents(fd);
+}
+
+} // namespace
+
+Trash::Trash(std::function<QStringList()> otherMountRoots)
+    : m_otherMountRoots(std::move(otherMountRoots)) {}
+
+QString Trash::homeTrashPath() {
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QLatin1String("/Trash"));
+}
+
+QStringList Trash::localMountRoots() {
+    static const QStringList remoteTypes{"nfs",        "nfs4",  "cifs",        "smb3",     "smbfs",
+                                         "ncpfs",      "afs",   "ceph",        "9p",       "glusterfs",
+                                         "fuse.sshfs", "davfs", "fuse.rclone", "fuse.s3fs"};
+    QStringList roots;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        // Remote mounts can hang a stat for a long time, and a read-only mount's trash can
+        // never be emptied, so neither takes part.
+        if (!volume.isValid() || !volume.isReady() || volume.isReadOnly())
+            continue;
+        if (remoteTypes.contains(QString::fromLatin1(volume.fileSystemType())))
+            continue;
+        roots.append(volume.rootPath());
+    }
+    return roots;
+}
+
+bool Trash::isHiddenEntry(const QString& name) {
+    return name == QLatin1String(".DS_Store") || name == QLatin1String(".localized");
+}
+
+QStringList Trash::trashFolders() const {
+    QStringList folders;
+    const QString home = homeTrashPath();
+    if (QFileInfo(home).isDir())
+        folders.append(home);
+    const QString homeRoot = mountRootOf(home);
+    for (const QString& root : m_otherMountRoots()) {
+        if (QDir::cleanPath(root) == homeRoot)
+            continue;
+        const QStringList candidates = topTrashCandidates(root);
+        if (sharedTrashIsSound(root) && isOwnFolder(candidates[0]))
+            folders.append(candidates[0]);
+        if (isOwnFolder(candidates[1]))
+            folders.append(candidates[1]);
+    }
+    return folders;
+}
+
+Trash::State Trash::state() const {
+    const QStringList folders = trashFolders();
+    const QString home = homeTrashPath();
+    for (const QString& folder : folders) {
+        const qint64 count = visibleEntries(folder + QLatin1String("/files"), 1);
+        if (count == listingFailed && folder == home)
+            return State::Unreadable;
+        if (count > 0)
+            return State::HasItems;
+    }
+    return State::Empty;
+}
+
+std::optional<qint64> Trash::count() const {
+    const QString home = homeTrashPath();
+    qint64 total = 0;
+    for (const QString& folder : trashFolders()) {
+        const qint64 count =
+            visibleEntries(folder + QLatin1String("/files"), std::numeric_limits<qint64>::max());
+        if (count == listingFailed && folder == home)
+            return std::nullopt;
+        if (count > 0)
+            total += count;
+    }
+    return total;
+}
+
+bool Trash::moveToTrash(const QString& path, QString* pathInTrash) const {
+    if (path.isEmpty())
+        return false;
+    QString source = QFileInfo(path).absoluteFilePath();
+    while (source.size() > 1 && source.endsWith(QLatin1Char('/')))
+        source.chop(1);
+    source = QDir::cleanPath(source);
+
+    // Items already in a trash folder (or a trash folder itself) stay where they are.
+    const QString home = homeTrashPath();
+    QStringList folders = trashFolders();
+    if (!folders.contains(home))
+        folders.append(home);
+    for (const QString& folder : std::as_const(folders)) {
+        if (source == folder || source.startsWith(folder + QLatin1Char('/')))
+            return false;
+    }
+
+    // Without an existing home trash, Qt falls back to the working directory and still
+    // reports success; make sure the folders are there first.
+    if (!makePathPrivate(home + QLatin1String("/files")) || !makePathPrivate(home + QLatin1String("/info")))
+        return false;
+
+    QString target;
+    if (!QFile::moveToTrash(source, &target))
+        return false;
+
+    const QString targetClean = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+    const QString filesFolder = QFileInfo(targetClean).path();
+    const QString trashFolder = QFileInfo(filesFolder).path();
+    QStringList acceptedFolders = topTrashCandidates(mountRootOf(QFileInfo(source).path()));
+    acceptedFolders.append(home);
+    const QString infoFile = trashFolder + QLatin1String("/info/") + QFileInfo(targetClean).fileName() +
+                             QLatin1String(".trashinfo");
+    const bool inTrash = QFileInfo(filesFolder).fileName() == QLatin1String("files") &&
+                         acceptedFolders.contains(trashFolder) && lexists(targetClean) &&
+                         QFileInfo::exists(infoFile) && !lexists(source);
+    if (inTrash) {
+        if (pathInTrash)
+            *pathInTrash = targetClean;
+        return true;
+    }
+
+    // The item went somewhere that is not a trash: put it back where the user left it.
+    if (lexists(targetClean) && !lexists(source)) {
+        if (::renameat2(AT_FDCWD, QFile::encodeName(targetClean).constData(), AT_FDCWD,
+                        QFile::encodeName(source).constData(), RENAME_NOREPLACE) == 0)
+            QFile::remove(infoFile);
+    }
+    return false;
+}
+
+bool Trash::empty() const {
+    bool ok = true;
+    for (const QString& folder : trashFolders()) {
+        ok = emptyFolder(folder + QLatin1String("/files")) && ok;
+        ok = emptyFolder(folder + QLatin1String("/info")) && ok;
+        // The size cache describes folders that are gone now.
+        if (::unlink(QFile::encodeName(folder + QLatin1String("/directorysizes")).constData()) != 0 &&
+            errno != ENOENT)
+            ok = false;
+    }
+    return ok;
+}
+
+} // namespace orvik::platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace orvik::platform {
+
+// The user's freedesktop.org Trash: the home trash in $XDG_DATA_HOME/Trash and, for files that
+// live on another mount, that mount's ".Trash/$uid" or ".Trash-$uid". Each trash folder holds
+// "files" (the trashed items) and "info" (one ".trashinfo" file per item).
+class Trash {
+public:
+    enum class State { Empty, HasItems, Unreadable };
+
+    // `otherMountRoots` lists the roots of the mounts besides the home trash's whose trash
+    // folders count as the user's Trash too; by default the local, writable mounted volumes.
+    explicit Trash(std::function<QStringList()> otherMountRoots = localMountRoots);
+
+    // $XDG_DATA_HOME/Trash, whether it exists or not.
+    static QString homeTrashPath();
+    static QStringList localMountRoots();
+
+    // The trash folders of this user that exist now, the home trash first.
+    QStringList trashFolders() const;
+
+    // Whether any trash folder holds a visible item. A missing home trash is empty; a home
+    // trash whose "files" folder cannot be listed is unreadable. Other mounts' trash folders
+    // that cannot be listed are passed over.
+    State state() const;
+    // The number of visible items in all trash folders, or nothing when the home trash is
+    // unreadable.
+    std::optional<qint64> count() const;
+
+    // Moves `path` into the Trash. True only when the item really is in a trash folder
+    // afterwards, with its information file, and no longer at `path`.
+    bool moveToTrash(const QString& path, QString* pathInTrash = nullptr) const;
+
+    // Deletes everything in every trash folder without following symbolic links, keeping the
+    // folders themselves. True when nothing was left behind.
+    bool empty() const;
+
+    // Names that a Trash folder may hold without counting as holding anything.
+    static bool isHiddenEntry(const QString& name);
+
+private:
+    std::function<QStringList()> m_otherMountRoots;
+};
+
+} // namespace orvik::platform

@@ -1,0 +1,289 @@
+// The freedesktop Trash, checked against trash-cli as an independent reader and writer.
+#include "platform/Trash.h"
+#include "TempHomeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using orvik::platform::Trash;
+
+namespace orvik::test {
+namespace {
+
+QStringList noOtherMounts() {
+    return {};
+}
+
+// Runs a trash-cli command in the test's environment and returns its standard output.
+QString trashCli(const QString& program, const QStringList& arguments = {}) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000))
+        return QStringLiteral("<%1 did not finish>").arg(program);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+class TrashTest : public TempHomeTest {
+protected:
+    void SetUp() override {
+        TempHomeTest::SetUp();
+        // A private working folder shows whether anything lands in "./files" by mistake.
+        m_previousCwd = QDir::currentPath();
+        ASSERT_TRUE(m_cwd.isValid());
+        QDir::setCurrent(m_cwd.path());
+    }
+    void TearDown() override {
+        QDir::setCurrent(m_previousCwd);
+        TempHomeTest::TearDown();
+    }
+
+    QString trashPath() const { return dataHome() + QStringLiteral("/Trash"); }
+    bool strayFolderInWorkingDirectory() const {
+        return QFileInfo::exists(m_cwd.path() + QStringLiteral("/files")) ||
+               QFileInfo::exists(m_cwd.path() + QStringLiteral("/info"));
+    }
+
+    Trash m_trash{noOtherMounts};
+    QTemporaryDir m_cwd;
+    QString m_previousCwd;
+};
+
+TEST_F(TrashTest, MovedItemsAreListedByTrashCliWithTheirOriginalPaths) {
+    const QStringList paths{
+        writeFile(QStringLiteral("docs/plain.txt"), "1"),
+        writeFile(QStringLiteral("docs/a b é.txt"), "2"),
+        writeFile(QStringLiteral("docs/50% #1.txt"), "3"),
+        writeFile(QStringLiteral("folder/inner.txt"), "4").section(u'/', 0, -2),
+    };
+    for (const QString& path : paths) {
+        QString inTrash;
+        ASSERT_TRUE(m_trash.moveToTrash(path, &inTrash)) << qPrintable(path);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_TRUE(inTrash.startsWith(trashPath() + QStringLiteral("/files/"))) << qPrintable(inTrash);
+    }
+    // The same name trashed twice keeps both.
+    const QString again = writeFile(QStringLiteral("docs/plain.txt"), "5");
+    ASSERT_TRUE(m_trash.moveToTrash(again));
+
+    const QString listing = trashCli(QStringLiteral("trash-list"));
+    for (const QString& path : paths)
+        EXPECT_TRUE(listing.contains(u' ' + path + u'\n')) << qPrintable(listing);
+    EXPECT_EQ(listing.count(u' ' + again + u'\n'), 2) << qPrintable(listing);
+    EXPECT_EQ(m_trash.count(), 5);
+    EXPECT_EQ(m_trash.state(), Trash::State::HasItems);
+
+    for (const QString& folder : {trashPath(), trashPath() + "/files", trashPath() + "/info"})
+        EXPECT_EQ(modeOf(folder), 0700u) << qPrintable(folder);
+    EXPECT_FALSE(strayFolderInWorkingDirectory());
+}
+
+TEST_F(TrashTest, ItemsPutThereByTrashCliAreSeen) {
+    EXPECT_EQ(m_trash.state(), Trash::State::Empty);
+    const QString file = writeFile(QStringLiteral("report.txt"), "x");
+    trashCli(QStringLiteral("trash-put"), {file});
+    ASSERT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(m_trash.state(), Trash::State::HasItems);
+    EXPECT_EQ(m_trash.count(), 1);
+}
+
+// Qt 6.4 moves the file into the working directory and reports success when the data folder
+// does not exist yet.
+TEST_F(TrashTest, MissingDataFolderIsCreatedPrivateBeforeMoving) {
+    ASSERT_TRUE(QDir(dataHome()).removeRecursively());
+    const QString file = writeFile(QStringLiteral("notes.txt"), "x");
+
+    QString inTrash;
+    ASSERT_TRUE(m_trash.moveToTrash(file, &inTrash));
+    EXPECT_EQ(inTrash, trashPath() + QStringLiteral("/files/notes.txt"));
+    EXPECT_TRUE(QFileInfo::exists(trashPath() + QStringLiteral("/info/notes.txt.trashinfo")));
+    EXPECT_EQ(modeOf(dataHome()), 0700u);
+    EXPECT_FALSE(strayFolderInWorkingDirectory());
+    EXPECT_TRUE(trashCli(QStringLiteral("trash-list")).contains(file));
+}
+
+TEST_F(TrashTest, DataFolderThatCannotBeCreatedRefusesAndLeavesTheFileInPlace) {
+    const QString blocker = writeFile(QStringLiteral("blocker"), "not a folder");
+    ScopedEnvironment dataHomeUnderFile("XDG_DATA_HOME", QFile::encodeName(blocker + "/share"));
+    const QString file = writeFile(QStringLiteral("keep.txt"), "x");
+
+    EXPECT_FALSE(m_trash.moveToTrash(file));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(strayFolderInWorkingDirectory());
+}
+
+TEST_F(TrashTest, ItemsThatCannotBeMovedAreRefused) {
+    const QString trashed = writeFile(QStringLiteral("once.txt"), "x");
+    QString inTrash;
+    ASSERT_TRUE(m_trash.moveToTrash(trashed, &inTrash));
+
+    EXPECT_FALSE(m_trash.moveToTrash(homePath() + QStringLiteral("/missing.txt")));
+    EXPECT_FALSE(m_trash.moveToTrash(QString()));
+    // Already in the Trash, or the Trash itself.
+    EXPECT_FALSE(m_trash.moveToTrash(inTrash));
+    EXPECT_FALSE(m_trash.moveToTrash(trashPath()));
+    EXPECT_TRUE(QFileInfo::exists(inTrash));
+    EXPECT_EQ(m_trash.count(), 1);
+}
+
+TEST_F(TrashTest, StateFollowsTheFilesFolder) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& trash)> arrange;
+        Trash::State state;
+        std::optional<qint64> count;
+    };
+    const auto makeFiles = [](const QString& trash) { QDir().mkpath(trash + "/files"); };
+    const auto touch = [](const QString& path) {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+    };
+    const Case cases[] = {
+        {"no Trash folder", [](const QString&) {}, Trash::State::Empty, 0},
+        {"Trash without files folder", [](const QString& t) { QDir().mkpath(t + "/info"); },
+         Trash::State::Empty, 0},
+        {"empty files folder", makeFiles, Trash::State::Empty, 0},
+        {"only names that never count",
+         [&](const QString& t) {
+             makeFiles(t);
+             touch(t + "/files/.DS_Store");
+             touch(t + "/files/.localized");
+         },
+         Trash::State::Empty, 0},
+        {"a hidden file and a folder",
+         [&](const QString& t) {
+             makeFiles(t);
+             touch(t + "/files/.hidden");
+             QDir().mkpath(t + "/files/folder");
+         },
+         Trash::State::HasItems, 2},
+        {"a dangling link",
+         [&](const QString& t) {
+             makeFiles(t);
+             QFile::link(t + "/nowhere", t + "/files/link");
+         },
+         Trash::State::HasItems, 1},
+        {"files is not a folder",
+         [&](const QString& t) {
+             QDir().mkpath(t);
+             touch(t + "/files");
+         },
+         Trash::State::Unreadable, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QDir(trashPath()).removeRecursively();
+        c.arrange(trashPath());
+        EXPECT_EQ(m_trash.state(), c.state) << c.name;
+        EXPECT_EQ(m_trash.count(), c.count) << c.name;
+    }
+}
+
+TEST_F(TrashTest, EmptyingRemovesEverythingWithoutFollowingLinks) {
+    const QString outside = writeFile(QStringLiteral("precious/keep.txt"), "keep");
+    ASSERT_TRUE(m_trash.moveToTrash(writeFile(QStringLiteral("a.txt"), "a")));
+    ASSERT_TRUE(m_trash.moveToTrash(writeFile(QStringLiteral("tree/sub/b.txt"), "b").section(u'/', 0, -3)));
+    const QString link = homePath() + QStringLiteral("/link-to-precious");
+    ASSERT_TRUE(QFile::link(QFileInfo(outside).path(), link));
+    ASSERT_TRUE(m_trash.moveToTrash(link));
+    // A read-only folder in the Trash goes too.
+    const QString locked = writeFile(QStringLiteral("locked/inner.txt"), "c").section(u'/', 0, -2);
+    ::chmod(QFile::encodeName(locked).constData(), 0500);
+    ASSERT_TRUE(m_trash.moveToTrash(locked));
+    EXPECT_EQ(m_trash.count(), 4);
+
+    EXPECT_TRUE(m_trash.empty());
+
+    EXPECT_EQ(m_trash.state(), Trash::State::Empty);
+    EXPECT_TRUE(QDir(trashPath() + "/files")
+                    .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QDir(trashPath() + "/info")
+                    .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_FALSE(trashCli(QStringLiteral("trash-list")).contains(homePath()));
+}
+
+// Trash folders on other mounts count only when they are this user's own real folders.
+TEST_F(TrashTest, OtherMountsTrashFoldersCountOnlyWhenTheyAreSound) {
+    QTemporaryDir mount;
+    const QString root = mount.path();
+    const QString uid = QString::number(::getuid());
+    const auto putItem = [](const QString& trash) {
+        QDir().mkpath(trash + "/files");
+        QFile file(trash + "/files/item");
+        file.open(QIODevice::WriteOnly);
+    };
+    Trash trash([root] { return QStringList{root}; });
+
+    // A link named like our trash folder, pointing at someone else's files.
+    const QString elsewhere = root + "/elsewhere";
+    putItem(elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere, root + "/.Trash-" + uid));
+    // A shared ".Trash" without the sticky bit.
+    putItem(root + "/.Trash/" + uid);
+    EXPECT_EQ(trash.state(), Trash::State::Empty);
+    EXPECT_TRUE(trash.trashFolders().isEmpty());
+    EXPECT_TRUE(trash.empty());
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + "/files/item"));
+
+    ::chmod(QFile::encodeName(root + "/.Trash").constData(), 01777);
+    EXPECT_EQ(trash.trashFolders(), QStringList{root + "/.Trash/" + uid});
+    EXPECT_EQ(trash.state(), Trash::State::HasItems);
+
+    if (::getuid() == 0) {
+        // A folder of another user under our name.
+        QFile::remove(root + "/.Trash-" + uid);
+        putItem(root + "/.Trash-" + uid);
+        ASSERT_EQ(::chown(QFile::encodeName(root + "/.Trash-" + uid).constData(), 4242, 4242), 0);
+        EXPECT_EQ(trash.trashFolders(), QStringList{root + "/.Trash/" + uid});
+    }
+}
+
+TEST_F(TrashTest, FileOnAnotherMountGoesToThatMountsTrash) {
+    const QString shm = QStringLiteral("/dev/shm");
+    if (QStorageInfo(shm).rootPath() != shm || QStorageInfo(shm) == QStorageInfo(homePath()))
+        GTEST_SKIP() << "no separate writable mount at /dev/shm";
+    QTemporaryDir folder(shm + QStringLiteral("/orvik-trash-test-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.path() + QStringLiteral("/on-shm.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString mountTrash = shm + QStringLiteral("/.Trash-") + QString::number(::getuid());
+    const bool mountTrashExisted = QFileInfo::exists(mountTrash);
+
+    QString inTrash;
+    ASSERT_TRUE(m_trash.moveToTrash(file, &inTrash));
+    EXPECT_TRUE(inTrash.startsWith(mountTrash + QStringLiteral("/files/"))) << qPrintable(inTrash);
+    EXPECT_TRUE(trashCli(QStringLiteral("trash-list")).contains(file));
+    Trash withShm([shm] { return QStringList{shm}; });
+    EXPECT_EQ(m_trash.state(), Trash::State::Empty);
+    EXPECT_EQ(withShm.state(), Trash::State::HasItems);
+
+    // Leave the shared mount as it was.
+    const QString name = QFileInfo(inTrash).fileName();
+    QFile::remove(inTrash);
+    QFile::remove(mountTrash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+    if (!mountTrashExisted) {
+        QDir(mountTrash).rmdir(QStringLiteral("files"));
+        QDir(mountTrash).rmdir(QStringLiteral("info"));
+        QDir(shm).rmdir(QFileInfo(mountTrash).fileName());
+    }
+}
+
+} // namespace
+} // namespace orvik::test
