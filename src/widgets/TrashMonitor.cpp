@@ -1,0 +1,136 @@
+#include "widgets/TrashMonitor.h"
+
+#include "model/DockStore.h"
+#include "platform/Alerts.h"
+#include "platform/Sounds.h"
+#include "platform/linux/CanberraSounds.h"
+#include "platform/linux/MessageBoxAlerts.h"
+#include "system/ScriptRunner.h"
+#include "system/ScriptTexts.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace orvik {
+namespace {
+
+constexpr int checkIntervalMs = 3000;
+// The fallback count asks another program; it runs at most once in this many seconds.
+constexpr double scriptCheckSpacingSeconds = 10.0;
+
+// A whole decimal number: an optional sign and digits only, within 64 bits.
+std::optional<qint64> parseCount(const std::optional<QString>& answer) {
+    if (!answer || answer->isEmpty())
+        return std::nullopt;
+    const QString& text = *answer;
+    qsizetype digitsFrom = (text.front() == u'+' || text.front() == u'-') ? 1 : 0;
+    if (digitsFrom == text.size())
+        return std::nullopt;
+    for (qsizetype i = digitsFrom; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+} // namespace
+
+TrashMonitor::TrashMonitor(platform::Clock& clock, platform::Sounds& sounds, platform::Alerts& alerts,
+                           ScriptRunner& scripts, platform::Trash trash, std::function<bool()> hasTrash,
+                           QObject* parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_sounds(sounds)
+    , m_alerts(alerts)
+    , m_scripts(scripts)
+    , m_trash(std::move(trash))
+    , m_hasTrash(std::move(hasTrash)) {
+    m_timer = m_clock.schedule(checkIntervalMs, true, [this] { check(); });
+    QMetaObject::invokeMethod(this, &TrashMonitor::check, Qt::QueuedConnection);
+}
+
+TrashMonitor::~TrashMonitor() = default;
+
+TrashMonitor& TrashMonitor::shared() {
+    static auto* monitor =
+        new TrashMonitor(platform::Clock::system(), platform::CanberraSounds::shared(),
+                         platform::MessageBoxAlerts::shared(), ScriptRunner::shared(), platform::Trash(), [] {
+                             const QList<DockItem>& items = DockStore::shared().items();
+                             return std::any_of(items.begin(), items.end(),
+                                                [](const DockItem& item) { return item.kind.isTrash(); });
+                         });
+    return *monitor;
+}
+
+QString TrashMonitor::emptyTrashMessage() {
+    return QStringLiteral("Are you sure you want to permanently erase the items in the Trash?");
+}
+
+QString TrashMonitor::emptyTrashInformativeText() {
+    return QStringLiteral("You can't undo this action.");
+}
+
+void TrashMonitor::setFull(bool full) {
+    if (m_isFull == full)
+        return;
+    m_isFull = full;
+    emit isFullChanged(m_isFull);
+}
+
+void TrashMonitor::check() {
+    if (!m_hasTrash || !m_hasTrash())
+        return;
+    switch (m_trash.state()) {
+    case platform::Trash::State::Empty:
+        setFull(false);
+        return;
+    case platform::Trash::State::HasItems:
+        setFull(true);
+        return;
+    case platform::Trash::State::Unreadable:
+        break;
+    }
+    // The Trash cannot be listed directly: ask the desktop for its count, but not on every check.
+    if (m_lastScriptCheck && m_clock.secondsSince(*m_lastScriptCheck) <= scriptCheckSpacingSeconds)
+        return;
+    m_lastScriptCheck = m_clock.monotonicMs();
+    if (const std::optional<qint64> count = parseCount(m_scripts.run(ScriptTexts::countTrash())))
+        setFull(*count > 0);
+}
+
+void TrashMonitor::moveToTrash(const QList<QUrl>& urls) {
+    int moved = 0;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile() && m_trash.moveToTrash(url.toLocalFile()))
+            ++moved;
+    }
+    if (moved == 0) {
+        m_sounds.beep();
+        return;
+    }
+    playDockSound(QStringLiteral("drag to trash"));
+    setFull(true);
+}
+
+void TrashMonitor::emptyTrash() {
+    platform::Alert alert;
+    alert.style = platform::Alert::Style::Warning;
+    alert.messageText = emptyTrashMessage();
+    alert.informativeText = emptyTrashInformativeText();
+    alert.buttons = {QStringLiteral("Empty Trash"), QStringLiteral("Cancel")};
+    if (m_alerts.runModal(alert) != 0)
+        return;
+    m_scripts.run(ScriptTexts::emptyTrash());
+    playDockSound(QStringLiteral("empty trash"));
+    setFull(false);
+    m_lastScriptCheck.reset();
+}
+
+void TrashMonitor::playDockSound(const QString& name) {
+    m_sounds.play(name);
+}
+
+} // namespace orvik

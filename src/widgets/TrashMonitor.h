@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/Trash.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvik {
+
+class ScriptRunner;
+namespace platform {
+class Alerts;
+class Sounds;
+} // namespace platform
+
+// Knows whether the user's Trash holds anything, for the full or empty Trash icon, and carries
+// out the dock's two Trash actions: moving dropped files there and emptying it. It looks at the
+// Trash every 3 s, but only while the dock has a Trash item.
+class TrashMonitor final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isFull READ isFull NOTIFY isFullChanged)
+
+public:
+    // `hasTrash` answers whether the dock holds a Trash item now.
+    TrashMonitor(platform::Clock& clock, platform::Sounds& sounds, platform::Alerts& alerts,
+                 ScriptRunner& scripts, platform::Trash trash, std::function<bool()> hasTrash,
+                 QObject* parent = nullptr);
+    ~TrashMonitor() override;
+
+    static TrashMonitor& shared();
+
+    bool isFull() const { return m_isFull; }
+
+    // Brings isFull up to date (nothing happens while the dock has no Trash item).
+    void check();
+    // Moves the local files among `urls` to the Trash; beeps when none could be moved.
+    void moveToTrash(const QList<QUrl>& urls);
+    // Asks for confirmation, then erases everything in the Trash.
+    void emptyTrash();
+
+    void playDockSound(const QString& name);
+    // The user's own Trash folder ($XDG_DATA_HOME/Trash), whether it exists yet or not.
+    static QString trashPath() { return platform::Trash::homeTrashPath(); }
+
+    // The texts of the confirmation.
+    static QString emptyTrashMessage();
+    static QString emptyTrashInformativeText();
+
+signals:
+    void isFullChanged(bool isFull);
+
+private:
+    void setFull(bool full);
+
+    platform::Clock& m_clock;
+    platform::Sounds& m_sounds;
+    platform::Alerts& m_alerts;
+    ScriptRunner& m_scripts;
+    platform::Trash m_trash;
+    std::function<bool()> m_hasTrash;
+    bool m_isFull = false;
+    std::unique_ptr<platform::ClockTimer> m_timer;
+    // When the fallback count last ran (monotonic ms); none means the distant past.
+    std::optional<qint64> m_lastScriptCheck;
+};
+
+} // namespace orvik
