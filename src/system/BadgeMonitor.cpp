@@ -1,0 +1,132 @@
+#include "system/BadgeMonitor.h"
+
+#include "platform/AppCatalog.h"
+
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QMetaObject>
+
+namespace orvik {
+namespace {
+
+const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+const QString kLauncherInterface = QStringLiteral("com.canonical.Unity.LauncherEntry");
+
+QDBusMessage busCall(const QString& method, const QVariantList& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, method);
+    call.setArguments(arguments);
+    return call;
+}
+
+} // namespace
+
+QString BadgeMonitor::launcherBusName() {
+    return QStringLiteral("com.canonical.Unity");
+}
+
+BadgeMonitor::BadgeMonitor(QDBusConnection bus, platform::Clock& clock, BadgeSetting showBadges,
+                           AppResolver resolveApp, QObject* parent)
+    : QObject(parent)
+    , m_bus(std::move(bus))
+    , m_clock(clock)
+    , m_showBadges(std::move(showBadges))
+    , m_resolveApp(std::move(resolveApp))
+    , m_entries(clock) {
+    if (m_bus.isConnected()) {
+        // Any path and any sender: apps announce on paths of their own, and, while we own the
+        // launcher's name, some send to us alone.
+        m_bus.connect(QString(), QString(), kLauncherInterface, QStringLiteral("Update"), this,
+                      SLOT(onUpdate(QString, QVariantMap, QDBusMessage)));
+        // Every name change, from before any announcement can arrive, so that the departure of a
+        // sender is never missed however soon it leaves.
+        m_bus.connect(QString(), kBusPath, kBusService, QStringLiteral("NameOwnerChanged"), this,
+                      SLOT(onNameOwnerChanged(QString, QString, QString, QDBusMessage)));
+
+        // Queued behind any other owner (another dock), so the name comes to us when it leaves.
+        m_requestedLauncherName = true;
+        const QDBusPendingCall request =
+            m_bus.asyncCall(busCall(QStringLiteral("RequestName"), {launcherBusName(), 0u}));
+        auto* watcher = new QDBusPendingCallWatcher(request, this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+            const QDBusPendingReply<uint> reply = *finished;
+            // 1: now the owner, 4: already was.
+            if (reply.isValid() && (reply.value() == 1 || reply.value() == 4))
+                setOwnsLauncherName(true);
+            finished->deleteLater();
+        });
+    }
+
+    m_timer = m_clock.schedule(pollIntervalMs, true, [this] { poll(); });
+    QMetaObject::invokeMethod(this, &BadgeMonitor::poll, Qt::QueuedConnection);
+}
+
+BadgeMonitor::~BadgeMonitor() {
+    if (m_requestedLauncherName && m_bus.isConnected())
+        m_bus.asyncCall(busCall(QStringLiteral("ReleaseName"), {launcherBusName()}));
+}
+
+void BadgeMonitor::poll() {
+    // There is no permission to check on Linux; trust stays as it was set.
+    if (!m_isTrusted || !m_showBadges || !m_showBadges()) {
+        setBadges({});
+        return;
+    }
+    Badges badges;
+    const QList<LauncherEntries::Entry> entries = m_entries.entries();
+    for (const LauncherEntries::Entry& entry : entries) {
+        const QString label = entry.badgeLabel();
+        if (label.isEmpty())
+            continue;
+        const QString path =
+            m_resolveApp ? m_resolveApp(LauncherEntries::desktopIdOf(entry.appUri)) : QString();
+        if (path.isEmpty())
+            continue;               // nothing ties the count to an app
+        badges.insert(path, label); // the latest announcement wins
+    }
+    setBadges(badges);
+}
+
+void BadgeMonitor::setBadges(const Badges& badges) {
+    if (badges == m_badges)
+        return;
+    m_badges = badges;
+    emit badgesChanged();
+}
+
+void BadgeMonitor::setOwnsLauncherName(bool owns) {
+    if (owns == m_ownsLauncherName)
+        return;
+    m_ownsLauncherName = owns;
+    emit ownsLauncherNameChanged();
+}
+
+void BadgeMonitor::onUpdate(const QString& appUri, const QVariantMap& properties,
+                            const QDBusMessage& message) {
+    m_entries.update(message.service(), appUri, properties);
+}
+
+void BadgeMonitor::onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner,
+                                      const QDBusMessage& message) {
+    // Only the bus itself reports owners; anyone else could claim that a sender has left.
+    if (message.service() != kBusService)
+        return;
+    if (name == launcherBusName())
+        setOwnsLauncherName(!newOwner.isEmpty() && newOwner == m_bus.baseService());
+    if (!oldOwner.isEmpty() && newOwner.isEmpty() && name.startsWith(QLatin1Char(':')))
+        m_entries.senderLeft(name);
+}
+
+BadgeMonitor* BadgeMonitor::shared() {
+    static BadgeMonitor* const monitor = new BadgeMonitor(
+        QDBusConnection::sessionBus(), platform::Clock::system(), [] { return true; },
+        [](const QString& desktopId) {
+            const std::optional<platform::AppEntry> app =
+                platform::AppCatalog::shared().entryForDesktopId(desktopId);
+            return app ? app->path : QString();
+        });
+    return monitor;
+}
+
+} // namespace orvik

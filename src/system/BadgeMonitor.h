@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "system/LauncherEntries.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+namespace orvik {
+
+// The notification badges (unread counts) that apps announce for their launcher entries on the
+// session bus. Apps announce changes as they happen; every 2 s the monitor publishes what they
+// have said as one table from app path to badge text, and readers are told only when it changed.
+class BadgeMonitor : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isTrusted READ isTrusted NOTIFY isTrustedChanged)
+
+public:
+    using Badges = QHash<QString, QString>; // app path -> badge text, never empty
+    // Whether badges are shown (the dock's setting), read at every poll.
+    using BadgeSetting = std::function<bool()>;
+    // The path of the app with a desktop id ("foo.desktop"), or empty when there is none.
+    using AppResolver = std::function<QString(const QString& desktopId)>;
+
+    static constexpr int pollIntervalMs = 2000;
+
+    // Listens on `bus` and, when the name is free, owns the launcher's bus name, since many apps
+    // announce only while it has an owner. Polls every 2 s; the first poll is queued at once.
+    BadgeMonitor(QDBusConnection bus, platform::Clock& clock, BadgeSetting showBadges, AppResolver resolveApp,
+                 QObject* parent = nullptr);
+    ~BadgeMonitor() override;
+
+    // The process-wide monitor on the session bus.
+    static BadgeMonitor* shared();
+
+    static QString launcherBusName();
+
+    const Badges& badges() const { return m_badges; }
+    // The badge text of an app, empty when it has none.
+    QString badge(const QString& appPath) const { return m_badges.value(appPath); }
+
+    // Linux has no permission to read badges: the monitor is always trusted.
+    bool isTrusted() const { return m_isTrusted; }
+    // Whether this monitor currently owns the launcher's bus name.
+    bool ownsLauncherName() const { return m_ownsLauncherName; }
+
+    // Publishes what apps have announced, under the dock's setting.
+    void poll();
+
+signals:
+    void badgesChanged();
+    void isTrustedChanged();
+    void ownsLauncherNameChanged();
+
+private slots:
+    void onUpdate(const QString& appUri, const QVariantMap& properties, const QDBusMessage& message);
+    void onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner,
+                            const QDBusMessage& message);
+
+private:
+    void setBadges(const Badges& badges);
+    void setOwnsLauncherName(bool owns);
+
+    QDBusConnection m_bus;
+    platform::Clock& m_clock;
+    BadgeSetting m_showBadges;
+    AppResolver m_resolveApp;
+    LauncherEntries m_entries;
+    Badges m_badges;
+    bool m_isTrusted = true;
+    bool m_ownsLauncherName = false;
+    bool m_requestedLauncherName = false;
+    std::unique_ptr<platform::ClockTimer> m_timer;
+};
+
+} // namespace orvik

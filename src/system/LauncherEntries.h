@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace orvik {
+
+// What apps have announced about their launcher entries (badge counts) on the session bus.
+// Announcements are partial: each one changes only the properties it carries, on top of what
+// the same sender said before about the same app. Everything a sender said is forgotten when it
+// leaves the bus. A sender that announces faster than a few times per 100 ms for one app is
+// slowed down: the surplus is merged and taken at the end of that 100 ms.
+class LauncherEntries {
+public:
+    struct Entry {
+        QString sender; // the sender's unique bus name
+        QString appUri; // "application://<desktop id>"
+        std::optional<qint64> count;
+        bool countVisible = false;
+
+        // The text of the badge: the count while it is shown and positive, else empty.
+        QString badgeLabel() const;
+    };
+
+    static constexpr int updatesPerWindow = 3;
+    static constexpr int windowMs = 100;
+    // More entries than any desktop has; a peer can't make the table grow without end.
+    static constexpr int maxEntries = 1024;
+
+    explicit LauncherEntries(platform::Clock& clock);
+    ~LauncherEntries();
+    LauncherEntries(const LauncherEntries&) = delete;
+    LauncherEntries& operator=(const LauncherEntries&) = delete;
+
+    // Takes one announcement of `sender` about `appUri`.
+    void update(const QString& sender, const QString& appUri, const QVariantMap& properties);
+    // Forgets everything `sender` announced, also what is still waiting to be taken.
+    void senderLeft(const QString& sender);
+    void clear();
+
+    // The entries, least recently changed first.
+    QList<Entry> entries() const;
+
+    // The desktop id in an app uri ("application://foo.desktop" -> "foo.desktop"; the ending is
+    // added when missing), or empty when the uri names no desktop id.
+    static QString desktopIdOf(const QString& appUri);
+
+private:
+    using Key = std::pair<QString, QString>; // sender, app uri
+    // The properties of one announcement that a badge shows, those that were valid.
+    struct Change {
+        std::optional<qint64> count;
+        std::optional<bool> countVisible;
+        bool isEmpty() const { return !count && !countVisible; }
+        void mergeFrom(const Change& later);
+    };
+    struct Throttle {
+        qint64 windowStartMs = 0;
+        int taken = 0;
+        Change waiting;
+        std::unique_ptr<platform::ClockTimer> timer;
+    };
+
+    static Change changeFrom(const QVariantMap& properties);
+    void apply(const Key& key, const Change& change);
+    void takeWaiting(const Key& key);
+
+    platform::Clock& m_clock;
+    QList<Entry> m_entries;
+    std::map<Key, Throttle> m_throttles;
+};
+
+} // namespace orvik

@@ -1,0 +1,280 @@
+#include "system/FolderCache.h"
+#include "system/FolderListing.h"
+
+#include "FakeClock.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+
+namespace orvik {
+namespace {
+
+QStringList ordered(const std::vector<FolderListing::Entry>& entries, StackSort sort, int limit = 1000) {
+    QStringList names;
+    for (const int index : FolderListing::order(entries, sort, limit))
+        names << entries[size_t(index)].name;
+    return names;
+}
+
+std::vector<FolderListing::Entry> entriesNamed(const QStringList& names) {
+    std::vector<FolderListing::Entry> entries;
+    for (const QString& name : names)
+        entries.push_back({name, FolderListing::extensionOf(name), FolderListing::distantPast});
+    return entries;
+}
+
+TEST(FolderListingOrder, SortsLikeAPersonReadsNames) {
+    struct Case {
+        StackSort sort;
+        QStringList listed; // in the order the file system gives them
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // Numbers by value, letters without regard to case.
+        {StackSort::name,
+         {"File 10", "file 2", "File 1", "b", "A"},
+         {"A", "b", "File 1", "file 2", "File 10"}},
+        {StackSort::name, {"img12.png", "img2.png", "IMG1.png"}, {"IMG1.png", "img2.png", "img12.png"}},
+        // The same letters in another case come in a fixed order, whatever the listing order.
+        {StackSort::name, {"a.txt", "A.txt"}, {"a.txt", "A.txt"}},
+        {StackSort::name, {"A.txt", "a.txt"}, {"a.txt", "A.txt"}},
+        // Entries without an extension first, extensions as plain text, then by name.
+        {StackSort::kind,
+         {"b.pdf", "Folder", "a.PDF", "c.txt", "z", "notes.md", "Zeta.pdf", "archive.tar.gz"},
+         {"Folder", "z", "archive.tar.gz", "notes.md", "a.PDF", "b.pdf", "Zeta.pdf", "c.txt"}},
+        {StackSort::kind, {"x 10.jpg", "x 9.jpg", ".hidden"}, {".hidden", "x 9.jpg", "x 10.jpg"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ordered(entriesNamed(c.listed), c.sort), c.expected) << c.listed.join(u',').toStdString();
+}
+
+TEST(FolderListingOrder, NamesFollowTheUsersLanguage) {
+    const QLocale saved;
+    const auto inLanguage = [](QLocale::Language language) {
+        QLocale::setDefault(QLocale(language));
+        return ordered(entriesNamed({"Zebra", "\u00c4pfel", "Apfel"}), StackSort::name);
+    };
+    EXPECT_EQ(inLanguage(QLocale::German), QStringList({"Apfel", "\u00c4pfel", "Zebra"}));
+    EXPECT_EQ(inLanguage(QLocale::Swedish), QStringList({"Apfel", "Zebra", "\u00c4pfel"}));
+    QLocale::setDefault(saved);
+}
+
+TEST(FolderListingOrder, DateAddedPutsTheNewestFirstAndKeepsTiesInListingOrder) {
+    std::vector<FolderListing::Entry> entries = entriesNamed({"old", "undated", "new", "tieA", "tieB"});
+    entries[0].dateAddedNs = 1000;
+    entries[2].dateAddedNs = 3000;
+    entries[3].dateAddedNs = 2000;
+    entries[4].dateAddedNs = 2000;
+    EXPECT_EQ(ordered(entries, StackSort::dateAdded), QStringList({"new", "tieA", "tieB", "old", "undated"}));
+    EXPECT_EQ(ordered(entries, StackSort::dateAdded, 2), QStringList({"new", "tieA"}));
+}
+
+TEST(FolderListingOrder, TheLimitCutsTheFullOrder) {
+    QStringList names;
+    for (int i = 0; i < 300; ++i)
+        names << QStringLiteral("%1 item %2.%3")
+                     .arg(QChar(u'a' + (i * 7) % 26))
+                     .arg(i)
+                     .arg(i % 3 ? "txt" : "bin");
+    std::vector<FolderListing::Entry> entries = entriesNamed(names);
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i].dateAddedNs = qint64((i * 37) % 50); // many equal dates
+    for (const StackSort sort : allCases<StackSort>()) {
+        const QStringList full = ordered(entries, sort);
+        EXPECT_EQ(ordered(entries, sort, 80), full.mid(0, 80)) << rawValue(sort).toStdString();
+        EXPECT_TRUE(ordered(entries, sort, 0).isEmpty());
+    }
+}
+
+// A temporary folder to list, and a cache whose folders the test decides.
+class FolderCacheTest : public ::testing::Test {
+protected:
+    QString folder() const { return m_root.path(); }
+
+    void touch(const QString& name, const QByteArray& contents = {}) const {
+        const QString file = folder() + QLatin1Char('/') + name;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(contents);
+    }
+
+    static QStringList names(const FolderCache::Listing& listing) {
+        QStringList result;
+        for (const QUrl& url : listing)
+            result << QFileInfo(url.toLocalFile()).fileName();
+        return result;
+    }
+
+    std::unique_ptr<FolderCache> makeCache() {
+        return std::make_unique<FolderCache>(m_clock, [this] {
+            ++m_folderReads;
+            return m_folders;
+        });
+    }
+
+    static void runQueuedWork() { QCoreApplication::sendPostedEvents(); }
+
+    QTemporaryDir m_root;
+    test::FakeClock m_clock;
+    QList<FolderCache::Folder> m_folders;
+    int m_folderReads = 0;
+};
+
+TEST_F(FolderCacheTest, ListsAtMost80VisibleEntriesInEverySort) {
+    for (int i = 0; i < 100; ++i)
+        touch(QStringLiteral("file %1.txt").arg(i));
+    touch(QStringLiteral(".dotfile"));
+    touch(QStringLiteral(".config/inside"));
+    touch(QStringLiteral("secret.txt"));
+    touch(QStringLiteral("Also Hidden"));
+    touch(QStringLiteral(".hidden"), "secret.txt\r\nAlso Hidden\n\nnot-there\n");
+
+    for (const StackSort sort : allCases<StackSort>()) {
+        const QStringList listed = names(FolderCache::listFolder(folder(), sort, FolderCache::listingLimit));
+        EXPECT_EQ(listed.size(), 80) << rawValue(sort).toStdString();
+        for (const QString& name : listed) {
+            EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString();
+            EXPECT_NE(name, QStringLiteral("secret.txt"));
+            EXPECT_NE(name, QStringLiteral("Also Hidden"));
+        }
+    }
+    const QStringList byName = names(FolderCache::listFolder(folder(), StackSort::name, 80));
+    EXPECT_EQ(byName.first(), QStringLiteral("file 0.txt"));
+    EXPECT_EQ(byName[2], QStringLiteral("file 2.txt"));
+    EXPECT_EQ(byName.last(), QStringLiteral("file 79.txt"));
+}
+
+TEST_F(FolderCacheTest, AFolderThatCannotBeListedGivesAnEmptyListing) {
+    touch(QStringLiteral("plain.txt"));
+    EXPECT_TRUE(FolderCache::listFolder(folder() + "/missing", StackSort::name, 80).isEmpty());
+    EXPECT_TRUE(FolderCache::listFolder(folder() + "/plain.txt", StackSort::name, 80).isEmpty());
+
+    m_folders = {{folder() + "/missing", StackSort::name}};
+    const auto cache = makeCache();
+    ASSERT_TRUE(cache->contents().contains(folder() + "/missing|name"));
+    EXPECT_TRUE(cache->contents().value(folder() + "/missing|name").isEmpty());
+}
+
+TEST_F(FolderCacheTest, DateAddedIsWhenAnEntryArrivedNotWhenItWasLastWritten) {
+    touch(QStringLiteral("already-here.txt"));
+    touch(QStringLiteral("../arriving.txt"));
+    // The file arriving later was written long ago.
+    const QByteArray arriving = QFile::encodeName(folder() + "/../arriving.txt");
+    const timespec longAgo[2] = {{946684800, 0}, {946684800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, arriving.constData(), longAgo, 0), 0);
+    // File times come from the kernel's coarse clock; let it move on past the first file's
+    // change time, so the arrival is later by the file system's own measure.
+    struct stat first {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder() + "/already-here.txt").constData(), &first), 0);
+    for (timespec now{}; ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
+                         (now.tv_sec < first.st_ctim.tv_sec ||
+                          (now.tv_sec == first.st_ctim.tv_sec && now.tv_nsec <= first.st_ctim.tv_nsec));) {
+    }
+    ASSERT_EQ(::rename(arriving.constData(), QFile::encodeName(folder() + "/arriving.txt").constData()), 0);
+
+    EXPECT_EQ(names(FolderCache::listFolder(folder(), StackSort::dateAdded, 80)),
+              QStringList({"arriving.txt", "already-here.txt"}));
+}
+
+TEST_F(FolderCacheTest, KeepsOneListingPerFolderAndSortAndRefreshesAtCreation) {
+    touch(QStringLiteral("b.txt"));
+    touch(QStringLiteral("a.md"));
+    EXPECT_EQ(FolderCache::key(QStringLiteral("/x/Docs"), StackSort::dateAdded),
+              QStringLiteral("/x/Docs|dateAdded"));
+
+    m_folders = {{folder(), StackSort::name}, {folder(), StackSort::kind}};
+    const auto cache = makeCache();
+    EXPECT_EQ(cache->contents().size(), 2);
+    EXPECT_EQ(names(cache->contents().value(folder() + "|name")), QStringList({"a.md", "b.txt"}));
+    EXPECT_EQ(names(cache->contents().value(folder() + "|kind")), QStringList({"a.md", "b.txt"}));
+    EXPECT_EQ(names(cache->listing(folder(), StackSort::name)), QStringList({"a.md", "b.txt"}));
+}
+
+TEST_F(FolderCacheTest, TheTimerPublishesOnlyRealChanges) {
+    touch(QStringLiteral("one.txt"));
+    m_folders = {{folder(), StackSort::name}};
+    const auto cache = makeCache();
+    QSignalSpy changes(cache.get(), &FolderCache::contentsChanged);
+
+    m_clock.advance(FolderCache::refreshIntervalMs * 3);
+    EXPECT_EQ(m_folderReads, 4);
+    EXPECT_EQ(changes.count(), 0);
+
+    touch(QStringLiteral("two.txt"));
+    m_clock.advance(FolderCache::refreshIntervalMs - 1);
+    EXPECT_EQ(changes.count(), 0);
+    m_clock.advance(1);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(names(cache->contents().value(folder() + "|name")), QStringList({"one.txt", "two.txt"}));
+
+    // A folder that left the dock keeps its listing; its changes are no longer read.
+    m_folders.clear();
+    touch(QStringLiteral("three.txt"));
+    m_clock.advance(FolderCache::refreshIntervalMs);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(cache->contents().value(folder() + "|name").size(), 2);
+}
+
+TEST_F(FolderCacheTest, AnUncachedListingIsAnsweredAtOnceAndKeptAfterwards) {
+    touch(QStringLiteral("one.txt"));
+    const auto cache = makeCache();
+    QSignalSpy changes(cache.get(), &FolderCache::contentsChanged);
+
+    EXPECT_EQ(names(cache->listing(folder(), StackSort::kind)), QStringList({"one.txt"}));
+    EXPECT_TRUE(cache->contents().isEmpty()); // reading changes nothing observed
+    EXPECT_EQ(changes.count(), 0);
+    runQueuedWork();
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(names(cache->contents().value(folder() + "|kind")), QStringList({"one.txt"}));
+
+    // A reload that lands before the deferred store wins.
+    cache->listing(folder(), StackSort::dateAdded);
+    touch(QStringLiteral("two.txt"));
+    cache->reload(folder(), StackSort::dateAdded);
+    runQueuedWork();
+    EXPECT_EQ(cache->contents().value(folder() + "|dateAdded").size(), 2);
+}
+
+TEST_F(FolderCacheTest, DroppedFilesAreMovedAndTheCacheRefreshedAfterwards) {
+    QTemporaryDir elsewhere;
+    QFile(elsewhere.path() + "/report.pdf").open(QIODevice::WriteOnly);
+    QFile(elsewhere.path() + "/second.txt").open(QIODevice::WriteOnly);
+    touch(QStringLiteral("report.pdf"));
+    m_folders = {{folder(), StackSort::name}};
+    const auto cache = makeCache();
+    QSignalSpy changes(cache.get(), &FolderCache::contentsChanged);
+
+    cache->moveFilesIntoFolder({QUrl::fromLocalFile(elsewhere.path() + "/report.pdf"),
+                                QUrl(QStringLiteral("https://example.org/remote.txt")),
+                                QUrl::fromLocalFile(elsewhere.path() + "/second.txt")},
+                               folder());
+    EXPECT_EQ(changes.count(), 0);
+    runQueuedWork();
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(names(cache->contents().value(folder() + "|name")),
+              QStringList({"report 2.pdf", "report.pdf", "second.txt"}));
+
+    // Onto a folder that is gone: nothing moves, the cache is still refreshed.
+    const int readsBefore = m_folderReads;
+    cache->moveFilesIntoFolder({QUrl::fromLocalFile(folder() + "/second.txt")}, folder() + "/gone");
+    runQueuedWork();
+    EXPECT_EQ(m_folderReads, readsBefore + 1);
+    EXPECT_TRUE(QFileInfo::exists(folder() + "/second.txt"));
+}
+
+} // namespace
+} // namespace orvik
