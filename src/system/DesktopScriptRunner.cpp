@@ -5,11 +5,12 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <memory>
 #include <thread>
@@ -210,11 +211,15 @@ std::optional<QString> DesktopScriptRunner::musicArtwork(const QString& path, QD
         return QString();
     }
     // Written beside and renamed over the old file, so a link put in its place is replaced,
-    // never followed.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+    // never followed (QSaveFile would write through a link to its target).
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(*bytes) != bytes->size() || !file.flush()) {
         return std::nullopt;
     }
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        return std::nullopt;
+    }
+    file.setAutoRemove(false);
     return QStringLiteral("ok");
 }
 
