@@ -1,0 +1,37 @@
+#include "model/AppResolver.h"
+
+#include "platform/AppCatalog.h"
+
+namespace orvik {
+
+namespace {
+
+// Asks whichever catalog is the shared one at the time of the question, so an application
+// that installs its own catalog later is still the one asked.
+class SharedCatalogResolver final : public AppResolver {
+public:
+    QString defaultAppForType(const QString& mimeType) override {
+        return CatalogAppResolver(platform::AppCatalog::shared()).defaultAppForType(mimeType);
+    }
+    QString installedApp(const QString& desktopId) override {
+        return CatalogAppResolver(platform::AppCatalog::shared()).installedApp(desktopId);
+    }
+};
+
+} // namespace
+
+AppResolver& AppResolver::system() {
+    static SharedCatalogResolver resolver;
+    return resolver;
+}
+
+QString CatalogAppResolver::defaultAppForType(const QString& mimeType) {
+    return m_catalog.defaultAppPathForMimeType(mimeType);
+}
+
+QString CatalogAppResolver::installedApp(const QString& desktopId) {
+    const auto entry = m_catalog.entryForDesktopId(desktopId);
+    return entry ? entry->path : QString();
+}
+
+} // namespace orvik

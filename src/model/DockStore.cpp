@@ -1,0 +1,392 @@
+#include "model/DockStore.h"
+
+#include "model/AppResolver.h"
+#include "model/JsonCodec.h"
+#include "model/UuidText.h"
+#include "platform/Clock.h"
+#include "platform/Defaults.h"
+#include "platform/Desktops.h"
+#include "platform/FilePanels.h"
+#include "platform/RandomSource.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QVariant>
+
+namespace orvik {
+
+namespace {
+
+// What a first start puts into the dock, in order: the file manager, the web browser, the
+// text editor and the music player the desktop uses by default...
+const char* const firstRunTypes[] = {"inode/directory", "x-scheme-handler/https", "text/plain", "audio/mpeg"};
+// ...and the desktop's settings app, the first of these that is installed.
+const char* const settingsAppIds[] = {"org.gnome.Settings.desktop", "gnome-control-center.desktop",
+                                      "systemsettings.desktop", "xfce-settings-manager.desktop"};
+
+// Keys of the earlier application's domain that belong to the system, not to the app.
+bool isSystemKey(const QString& key) {
+    return key.startsWith(QLatin1String("NS")) || key.startsWith(QLatin1String("Apple")) ||
+           key.startsWith(QLatin1String("com.apple"));
+}
+
+bool holdsData(const QVariant& value) {
+    return value.typeId() == QMetaType::QByteArray;
+}
+
+// The JSON held by a data value; none when the value is no data or no JSON.
+std::optional<QJsonValue> storedJson(const QVariant& value) {
+    if (!holdsData(value))
+        return std::nullopt;
+    return parseJson(value.toByteArray()).toOptional();
+}
+
+template <typename T, typename Decode> std::optional<T> decodeStored(const QVariant& value, Decode&& decode) {
+    const auto json = storedJson(value);
+    if (!json)
+        return std::nullopt;
+    return decode(*json).toOptional();
+}
+
+} // namespace
+
+DockStore::Services DockStore::Services::system() {
+    Services services;
+    services.defaults = &platform::Defaults::shared();
+    services.apps = &AppResolver::system();
+    services.clock = &platform::Clock::system();
+    services.random = &platform::RandomSource::system();
+    services.desktops = &platform::Desktops::shared();
+    services.filePanels = &platform::FilePanels::shared();
+    services.downloadsFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    services.iconsFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/Orvik/Icons");
+    return services;
+}
+
+DockStore& DockStore::shared() {
+    // Lives for the whole process; the defaults flush themselves when the application quits.
+    static DockStore* store = new DockStore(Services::system());
+    return *store;
+}
+
+DockStore::DockStore(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services)) {
+    Q_ASSERT(m_services.defaults && m_services.apps);
+    load();
+}
+
+DockStore::~DockStore() = default;
+
+// --- Setter rule -------------------------------------------------------------------------
+
+template <typename T> void DockStore::assign(T& member, T value, void (DockStore::*changed)()) {
+    const bool differs = !(member == value);
+    member = std::move(value);
+    if (differs)
+        emit(this->*changed)();
+    save();
+}
+
+void DockStore::setItems(QList<DockItem> items) {
+    assign(m_items, std::move(items), &DockStore::itemsChanged);
+}
+
+void DockStore::mutateItems(const std::function<void(QList<DockItem>&)>& change) {
+    change(m_items);
+    emit itemsChanged();
+    save();
+}
+
+void DockStore::setSettings(DockSettings settings) {
+    assign(m_settings, std::move(settings), &DockStore::settingsChanged);
+}
+
+void DockStore::mutateSettings(const std::function<void(DockSettings&)>& change) {
+    change(m_settings);
+    emit settingsChanged();
+    save();
+}
+
+void DockStore::setCustomIcons(QMap<QString, QString> customIcons) {
+    assign(m_customIcons, std::move(customIcons), &DockStore::customIconsChanged);
+    invalidateIconCaches();
+}
+
+void DockStore::mutateCustomIcons(const std::function<void(QMap<QString, QString>&)>& change) {
+    change(m_customIcons);
+    emit customIconsChanged();
+    save();
+    invalidateIconCaches();
+}
+
+void DockStore::setIconPackPath(std::optional<QString> path) {
+    assign(m_iconPackPath, std::move(path), &DockStore::iconPackPathChanged);
+    invalidateIconCaches();
+}
+
+void DockStore::setSavedThemes(QList<DockTheme> themes) {
+    assign(m_savedThemes, std::move(themes), &DockStore::savedThemesChanged);
+}
+
+void DockStore::mutateSavedThemes(const std::function<void(QList<DockTheme>&)>& change) {
+    change(m_savedThemes);
+    emit savedThemesChanged();
+    save();
+}
+
+void DockStore::setProfiles(QList<DockProfile> profiles) {
+    assign(m_profiles, std::move(profiles), &DockStore::profilesChanged);
+}
+
+void DockStore::mutateProfiles(const std::function<void(QList<DockProfile>&)>& change) {
+    change(m_profiles);
+    emit profilesChanged();
+    save();
+}
+
+void DockStore::setActiveProfileID(std::optional<QUuid> id) {
+    assign(m_activeProfileID, std::move(id), &DockStore::activeProfileIDChanged);
+}
+
+void DockStore::setAutoSwitchProfilesBySpace(bool on) {
+    assign(m_autoSwitchProfilesBySpace, on, &DockStore::autoSwitchProfilesBySpaceChanged);
+}
+
+void DockStore::setLoading(bool loading) {
+    if (m_isLoading == loading)
+        return;
+    m_isLoading = loading;
+    emit isLoadingChanged();
+}
+
+// --- Hooks -------------------------------------------------------------------------------
+
+void DockStore::setIconCachesInvalidator(std::function<void()> invalidate) {
+    m_invalidateIconCaches = std::move(invalidate);
+}
+
+void DockStore::setBeep(std::function<void()> beep) {
+    m_beep = std::move(beep);
+}
+
+void DockStore::invalidateIconCaches() {
+    if (m_invalidateIconCaches)
+        m_invalidateIconCaches();
+}
+
+void DockStore::beep() {
+    if (m_beep)
+        m_beep();
+}
+
+// --- Saving ------------------------------------------------------------------------------
+
+void DockStore::save() {
+    if (m_isLoading)
+        return;
+    platform::Defaults& defaults = *m_services.defaults;
+
+    if (const auto bytes = serializeJson(DockItem::listToJson(m_items)))
+        defaults.set(itemsKey, *bytes);
+    if (const auto bytes = serializeJson(m_settings.toJson()))
+        defaults.set(settingsKey, *bytes);
+
+    QVariantMap icons;
+    for (auto it = m_customIcons.begin(); it != m_customIcons.end(); ++it)
+        icons.insert(it.key(), it.value());
+    defaults.set(customIconsKey, icons);
+
+    if (m_iconPackPath)
+        defaults.set(iconPackKey, *m_iconPackPath);
+    else
+        defaults.remove(iconPackKey);
+
+    if (const auto bytes = serializeJson(DockTheme::listToJson(m_savedThemes)))
+        defaults.set(themesKey, *bytes);
+    if (const auto bytes = serializeJson(DockProfile::listToJson(m_profiles)))
+        defaults.set(profilesKey, *bytes);
+
+    if (m_activeProfileID)
+        defaults.set(activeProfileKey, uuidText(*m_activeProfileID));
+    else
+        defaults.remove(activeProfileKey);
+
+    defaults.set(autoSwitchProfilesKey, m_autoSwitchProfilesBySpace);
+}
+
+// --- Loading -----------------------------------------------------------------------------
+
+std::optional<DockSettings> DockStore::mergeStoredSettings(const QJsonObject& stored) {
+    return DockSettings::fromJsonMergedOverDefaults(stored).toOptional();
+}
+
+void DockStore::keepUnreadable(const QString& key) {
+    // The fallback is about to be saved over the stored value; keep the value, so that a
+    // later version (or the user) can still read what a newer version wrote.
+    platform::Defaults& defaults = *m_services.defaults;
+    defaults.set(key + unreadableSuffix, defaults.object(key));
+}
+
+void DockStore::migrateFromEarlierApp() {
+    platform::Defaults& defaults = *m_services.defaults;
+    if (defaults.boolValue(halvoMigrationKey))
+        return;
+    if (!defaults.contains(itemsKey) && defaults.domainExists(halvoDomain)) {
+        const QVariantMap earlier = defaults.domain(halvoDomain);
+        for (auto it = earlier.begin(); it != earlier.end(); ++it) {
+            if (!isSystemKey(it.key()))
+                defaults.set(it.key(), it.value());
+        }
+    }
+    defaults.set(halvoMigrationKey, true);
+}
+
+void DockStore::load() {
+    m_iconPackPath.reset();
+    m_activeProfileID.reset();
+    m_isLoading = true;
+
+    migrateFromEarlierApp();
+    platform::Defaults& defaults = *m_services.defaults;
+
+    // Each value falls back on its own; a value that is there but can't be read is kept aside.
+    const QVariant storedItems = defaults.object(itemsKey);
+    if (auto items = decodeStored<QList<DockItem>>(storedItems, DockItem::listFromJson)) {
+        m_items = std::move(*items);
+    } else {
+        if (storedItems.isValid())
+            keepUnreadable(itemsKey);
+        m_items = defaultItems();
+    }
+
+    const QVariant storedSettings = defaults.object(settingsKey);
+    const auto settingsJson = storedJson(storedSettings);
+    std::optional<DockSettings> settings;
+    if (settingsJson && settingsJson->isObject())
+        settings = mergeStoredSettings(settingsJson->toObject());
+    if (settings) {
+        m_settings = std::move(*settings);
+    } else {
+        if (storedSettings.isValid())
+            keepUnreadable(settingsKey);
+        m_settings = DockSettings();
+    }
+
+    const QVariant storedIcons = defaults.object(customIconsKey);
+    m_customIcons.clear();
+    if (storedIcons.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = storedIcons.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            if (it.value().typeId() != QMetaType::QString) {
+                m_customIcons.clear();
+                keepUnreadable(customIconsKey);
+                break;
+            }
+            m_customIcons.insert(it.key(), it.value().toString());
+        }
+    } else if (storedIcons.isValid()) {
+        keepUnreadable(customIconsKey);
+    }
+
+    const QVariant storedIconPack = defaults.object(iconPackKey);
+    if (storedIconPack.typeId() == QMetaType::QString)
+        m_iconPackPath = storedIconPack.toString();
+    else if (storedIconPack.isValid())
+        keepUnreadable(iconPackKey);
+
+    const QVariant storedThemes = defaults.object(themesKey);
+    if (auto themes = decodeStored<QList<DockTheme>>(storedThemes, DockTheme::listFromJson)) {
+        m_savedThemes = std::move(*themes);
+    } else {
+        if (storedThemes.isValid())
+            keepUnreadable(themesKey);
+        m_savedThemes.clear();
+    }
+
+    const QVariant storedProfiles = defaults.object(profilesKey);
+    if (auto profiles = decodeStored<QList<DockProfile>>(storedProfiles, DockProfile::listFromJson)) {
+        m_profiles = std::move(*profiles);
+    } else {
+        if (storedProfiles.isValid())
+            keepUnreadable(profilesKey);
+        m_profiles.clear();
+    }
+
+    const QVariant storedActive = defaults.object(activeProfileKey);
+    if (storedActive.typeId() == QMetaType::QString)
+        m_activeProfileID = parseUuidText(storedActive.toString());
+    if (storedActive.isValid() && !m_activeProfileID)
+        keepUnreadable(activeProfileKey);
+
+    m_autoSwitchProfilesBySpace = defaults.boolValue(autoSwitchProfilesKey);
+
+    // Now-playing tiles of an earlier version were narrower by default.
+    if (m_settings.nowPlayingWidth == 3.4)
+        mutateSettings([](DockSettings& s) { s.nowPlayingWidth = DockSettings().nowPlayingWidth; });
+
+    // Profiles once got a Turkish default name.
+    for (qsizetype i = 0; i < m_profiles.size(); ++i) {
+        if (m_profiles[i].name == QStringLiteral("Varsayılan"))
+            mutateProfiles(
+                [i](QList<DockProfile>& profiles) { profiles[i].name = QStringLiteral("Default"); });
+    }
+
+    // The dock once stayed on the primary display by default; move it to following the pointer
+    // once, and leave a later choice of the primary display alone.
+    if (!defaults.boolValue(followMouseMigrationKey)) {
+        defaults.set(followMouseMigrationKey, true);
+        if (m_settings.screenMode == DockScreenMode::primary)
+            mutateSettings([](DockSettings& s) { s.screenMode = DockScreenMode::followMouse; });
+    }
+
+    if (m_profiles.isEmpty()) {
+        DockProfile first{QUuid::createUuid(),
+                          QStringLiteral("Default"),
+                          QStringLiteral("dock.rectangle"),
+                          m_items,
+                          m_settings,
+                          {}};
+        const QUuid id = first.id;
+        setProfiles({std::move(first)});
+        setActiveProfileID(id);
+    }
+
+    setLoading(false);
+    save();
+}
+
+QList<DockItem> DockStore::defaultItems() const {
+    AppResolver& apps = *m_services.apps;
+    QStringList candidates;
+    for (const char* type : firstRunTypes)
+        candidates << apps.defaultAppForType(QString::fromLatin1(type));
+    for (const char* id : settingsAppIds) {
+        const QString path = apps.installedApp(QString::fromLatin1(id));
+        if (!path.isEmpty()) {
+            candidates << path;
+            break;
+        }
+    }
+
+    QList<DockItem> items;
+    QStringList taken;
+    for (const QString& path : std::as_const(candidates)) {
+        // One app may be the default for several types; it is pinned once.
+        if (path.isEmpty() || taken.contains(path) || !QFileInfo::exists(path))
+            continue;
+        taken << path;
+        items << DockItem::make(DockItem::Kind::app(path));
+    }
+    items << DockItem::make(DockItem::Kind::separator());
+    for (const WidgetKind kind : {WidgetKind::clock, WidgetKind::date, WidgetKind::battery})
+        items << DockItem::make(DockItem::Kind::widget(kind));
+    items << DockItem::make(DockItem::Kind::separator());
+    if (!m_services.downloadsFolder.isEmpty())
+        items << DockItem::make(DockItem::Kind::folder(m_services.downloadsFolder, StackSort::dateAdded));
+    items << DockItem::make(DockItem::Kind::trash());
+    return items;
+}
+
+} // namespace orvik
