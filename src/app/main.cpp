@@ -1,3 +1,4 @@
+#include "model/DockStore.h"
 #include "platform/Defaults.h"
 #include "platform/linux/TerminationSignals.h"
 
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     QObject::connect(&terminationSignals, &platform::TerminationSignals::terminationRequested, &app, &QApplication::quit);
 
     platform::Defaults::shared();
+    // Loads (or, at the very first start, creates) everything the dock keeps.
+    DockStore::shared();
 
     return app.exec();
 }
