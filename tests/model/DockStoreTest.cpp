@@ -569,3 +569,20 @@ TEST_F(DockStoreTest, ManySettingChangesAreWrittenToDiskInFewFiles) {
                   .iconSize,
               139);
 }
+
+// The process-wide store on the desktop's own services, in the empty home the test main sets up.
+TEST(SharedDockStore, FirstStartLeavesTheFirstRunStateInTheUserConfig) {
+    DockStore& store = DockStore::shared();
+    EXPECT_EQ(&store, &DockStore::shared());
+    EXPECT_TRUE(store.items().last().kind.isTrash());
+    ASSERT_EQ(store.profiles().size(), 1);
+    EXPECT_EQ(store.activeProfileID(), store.profiles()[0].id);
+
+    platform::Defaults::shared().flush();
+    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/orvik");
+    ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("/orvik.cbor")));
+    platform::Defaults fromDisk(folder);
+    EXPECT_EQ(DockItem::listFromJson(parseJson(fromDisk.data(DockStore::itemsKey)).valueOr({})).valueOr({}),
+              store.items());
+    EXPECT_TRUE(fromDisk.boolValue(DockStore::halvoMigrationKey));
+}
