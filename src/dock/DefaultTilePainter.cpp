@@ -1,0 +1,82 @@
+#include "dock/DefaultTilePainter.h"
+
+#include "dock/DockColors.h"
+#include "dock/DockLabel.h"
+#include "dock/DockSeparator.h"
+#include "dock/RunningIndicator.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace orvik {
+
+QString DefaultTilePainter::labelFor(const DockEntry& entry) {
+    const auto cached = m_labels.constFind(entry.id);
+    if (cached != m_labels.constEnd())
+        return cached.value();
+    const QString label = entry.label().value_or(QString());
+    m_labels.insert(entry.id, label);
+    return label;
+}
+
+void DefaultTilePainter::paint(QPainter& painter, const DockEntry& entry, const QRectF& frame,
+                               const TileState& state, const DockSettings& settings) {
+    if (state.isPlaceholder || state.isCollapsed || frame.isEmpty())
+        return;
+    using Case = DockEntry::Content::Case;
+    switch (entry.content.which()) {
+    case Case::spacer:
+        return;
+    case Case::separator:
+        DockSeparator::paint(painter, frame, settings, state.isVertical());
+        return;
+    case Case::app:
+    case Case::folder:
+    case Case::trash:
+    case Case::widget:
+        break;
+    }
+
+    // A calm colour per tile, stable across runs, so neighbouring placeholders differ.
+    const int hue = static_cast<int>(qHash(entry.id, 7) % 360);
+    const QColor fill =
+        entry.content.is(Case::widget) ? toQColor(settings.widgetTileColor) : QColor::fromHsv(hue, 90, 170);
+    const QRectF icon = frame.adjusted(frame.width() * 0.04, frame.height() * 0.04, -frame.width() * 0.04,
+                                       -frame.height() * 0.04);
+    const double radius = std::min(icon.width(), icon.height()) * 0.22;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(icon, radius, radius);
+
+    const QString label = labelFor(entry);
+    if (!label.isEmpty()) {
+        QFont font = painter.font();
+        font.setPixelSize(std::max(1, static_cast<int>(std::min(icon.width(), icon.height()) * 0.45)));
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(QColor(255, 255, 255, 230));
+        painter.drawText(icon, Qt::AlignCenter, label.left(1).toUpper());
+    }
+    painter.restore();
+
+    if (state.isRunning && entry.content.is(Case::app)) {
+        const QRectF mark =
+            RunningIndicator::frameFor(frame, settings.indicatorStyle, state.position, settings.padding);
+        RunningIndicator::paint(painter, mark, settings.indicatorStyle, toQColor(settings.indicatorColor));
+    }
+}
+
+void DefaultTilePainter::paintOverlay(QPainter& painter, const DockEntry& entry, const QRectF& frame,
+                                      const TileState& state, const DockSettings&) {
+    if (!state.showsLabel || state.isPlaceholder || state.isCollapsed)
+        return;
+    const QString label = labelFor(entry);
+    if (label.isEmpty())
+        return;
+    DockLabel::paint(painter, DockLabel::frameFor(frame, label, state.position, painter.device()), label);
+}
+
+} // namespace orvik

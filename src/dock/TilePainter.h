@@ -1,0 +1,55 @@
+#pragma once
+
+#include "model/DockEntry.h"
+#include "model/DockPosition.h"
+#include "model/DockSettings.h"
+
+#include <QObject>
+#include <QRectF>
+
+class QPainter;
+
+namespace orvik {
+
+// What the dock view tells a tile about itself when it is drawn.
+struct TileState {
+    // Magnification of the tile; its frame is already scaled.
+    double scale = 1;
+    // The edge the dock is laid out for (always bottom in the settings preview).
+    DockPosition position = DockPosition::bottom;
+    // The tile is the hovered one and no drag is in progress.
+    bool showsLabel = false;
+    // The tile is being dragged: its slot stays empty under the lifted icon.
+    bool isPlaceholder = false;
+    // The tile was dragged off the dock and takes no room.
+    bool isCollapsed = false;
+    bool isPreview = false;
+    // An app tile whose app runs (only when running indicators are on).
+    bool isRunning = false;
+
+    bool isVertical() const { return position == DockPosition::left || position == DockPosition::right; }
+};
+
+// Draws tiles for the dock view. The view lays the row out and hands each tile its frame in
+// the view's own coordinates; the painter draws what the tile shows inside it. paint() runs for
+// every tile first, paintOverlay() afterwards, so overlays (the hover label) may reach over the
+// neighbours.
+class TilePainter : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~TilePainter() override = default;
+
+    virtual void paint(QPainter& painter, const DockEntry& entry, const QRectF& frame, const TileState& state,
+                       const DockSettings& settings) = 0;
+    virtual void paintOverlay(QPainter& painter, const DockEntry& entry, const QRectF& frame,
+                              const TileState& state, const DockSettings& settings);
+
+signals:
+    // Something a tile shows changed outside the view's knowledge (an icon finished loading,
+    // a widget's value ticked): the view repaints.
+    void repaintNeeded();
+};
+
+} // namespace orvik
