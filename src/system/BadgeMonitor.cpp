@@ -1,5 +1,6 @@
 #include "system/BadgeMonitor.h"
 
+#include "model/DockStore.h"
 #include "platform/AppCatalog.h"
 
 #include <QDBusPendingCall>
@@ -120,7 +121,8 @@ void BadgeMonitor::onNameOwnerChanged(const QString& name, const QString& oldOwn
 
 BadgeMonitor* BadgeMonitor::shared() {
     static BadgeMonitor* const monitor = new BadgeMonitor(
-        QDBusConnection::sessionBus(), platform::Clock::system(), [] { return true; },
+        QDBusConnection::sessionBus(), platform::Clock::system(),
+        [] { return DockStore::shared().settings().showBadges; },
         [](const QString& desktopId) {
             const std::optional<platform::AppEntry> app =
                 platform::AppCatalog::shared().entryForDesktopId(desktopId);

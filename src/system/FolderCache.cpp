@@ -1,5 +1,7 @@
 #include "system/FolderCache.h"
 
+#include "model/DockItem.h"
+#include "model/DockStore.h"
 #include "system/FileMover.h"
 #include "system/FolderListing.h"
 
@@ -81,8 +83,14 @@ void FolderCache::moveFilesIntoFolder(const QList<QUrl>& urls, const QString& fo
 }
 
 FolderCache* FolderCache::shared() {
-    static FolderCache* const cache =
-        new FolderCache(platform::Clock::system(), [] { return QList<Folder>{}; });
+    static FolderCache* const cache = new FolderCache(platform::Clock::system(), [] {
+        QList<Folder> folders;
+        for (const DockItem& item : DockStore::shared().items()) {
+            if (const DockItem::Kind::Folder* folder = item.kind.asFolder())
+                folders.append({folder->path, folder->sort});
+        }
+        return folders;
+    });
     return cache;
 }
 
