@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace orvik::platform {
+
+// One application as its .desktop file describes it.
+struct AppEntry {
+    // The app path: the absolute path of the .desktop file.
+    QString path;
+    // The desktop id ("org.gnome.Nautilus.desktop"), which serves as the bundle id.
+    QString desktopId;
+    // Name= in the user's language.
+    QString name;
+    // Icon=: a theme icon name or an absolute file path; empty when none.
+    QString iconName;
+    QString startupWMClass;
+    // Exec= split into its arguments, field codes left in place; empty for apps started
+    // through D-Bus only.
+    QStringList execArguments;
+    QString tryExec;
+    bool noDisplay = false;
+
+    bool operator==(const AppEntry&) const = default;
+};
+
+// The .desktop files of the system, resolved by XDG precedence: a desktop id found in several
+// data folders is the file of the first folder ($XDG_DATA_HOME before $XDG_DATA_DIRS), and an
+// entry marked Hidden there hides the id altogether.
+class AppCatalog : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~AppCatalog() override = default;
+
+    // Every installed application (the winning file of each desktop id), sorted by desktop id.
+    virtual QList<AppEntry> applications() = 0;
+    // The application whose desktop id is `desktopId` ("foo.desktop"), if installed.
+    virtual std::optional<AppEntry> entryForDesktopId(const QString& desktopId) = 0;
+    // The application described by the .desktop file at `path`, which need not lie in an
+    // applications folder; none when it is no readable application entry.
+    virtual std::optional<AppEntry> entryForPath(const QString& path) = 0;
+    // The path of the default application for a MIME type; empty when there is none.
+    virtual QString defaultAppPathForMimeType(const QString& mimeType) = 0;
+    // The applications folders, most important first.
+    virtual QStringList applicationFolders() = 0;
+
+    // The app path a .desktop file at `path` stands for: the winning file of its desktop id
+    // when the file lies in an applications folder and its id is installed, else the cleaned
+    // absolute path itself. Symbolic links are not resolved.
+    QString winningPath(const QString& path);
+
+    // The process-wide catalog: the one installed with setShared(), else the desktop's own,
+    // created on first use.
+    static AppCatalog& shared();
+    static void setShared(AppCatalog* catalog);
+
+    // The desktop id of a file at `path` inside one of `folders`, or empty.
+    static QString desktopIdForPath(const QString& path, const QStringList& folders);
+
+signals:
+    // Applications were installed, removed or changed.
+    void changed();
+};
+
+} // namespace orvik::platform

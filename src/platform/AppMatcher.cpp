@@ -1,0 +1,129 @@
+#include "platform/AppMatcher.h"
+
+#include <QFileInfo>
+
+namespace orvik::platform {
+
+namespace {
+
+const QString pseudoFolder = QStringLiteral("/window-class/");
+
+QString folded(const QString& text) {
+    return text.toCaseFolded();
+}
+
+QString withoutDesktopSuffix(QString id) {
+    if (id.endsWith(QLatin1String(".desktop")))
+        id.chop(8);
+    return id;
+}
+
+// The program an Exec= line runs: its first argument, past an "env" prefix and its variable
+// assignments, as a bare file name.
+QString programOf(const QStringList& arguments) {
+    qsizetype i = 0;
+    if (i < arguments.size() && QFileInfo(arguments[i]).fileName() == QLatin1String("env")) {
+        ++i;
+        while (i < arguments.size() &&
+               (arguments[i].contains(QLatin1Char('=')) || arguments[i].startsWith('-')))
+            ++i;
+    }
+    return i < arguments.size() ? QFileInfo(arguments[i]).fileName() : QString();
+}
+
+} // namespace
+
+void AppMatcher::insertOnce(QHash<QString, QString>& index, const QString& key, const QString& path) {
+    if (!key.isEmpty() && !index.contains(key))
+        index.insert(key, path);
+}
+
+AppMatcher::AppMatcher(const QList<AppEntry>& entries) {
+    // Entries shown in menus first, so a helper entry (NoDisplay=true) never shadows the app.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const AppEntry& entry : entries) {
+            if (entry.noDisplay != (pass == 1))
+                continue;
+            const QString id = withoutDesktopSuffix(entry.desktopId);
+            insertOnce(m_byExactId, id, entry.path);
+            insertOnce(m_byStartupClass, folded(entry.startupWMClass), entry.path);
+            insertOnce(m_byId, folded(id), entry.path);
+            const qsizetype dot = id.lastIndexOf(QLatin1Char('.'));
+            if (dot > 0)
+                insertOnce(m_byIdTail, folded(id.mid(dot + 1)), entry.path);
+            insertOnce(m_byName, folded(entry.name), entry.path);
+            insertOnce(m_byProgram, programOf(entry.execArguments), entry.path);
+            if (!entry.tryExec.isEmpty())
+                insertOnce(m_byProgram, QFileInfo(entry.tryExec).fileName(), entry.path);
+        }
+    }
+}
+
+AppMatcher::Match AppMatcher::match(const WindowInfo& window, const ProcessTable& processes) const {
+    for (const QString& id : {window.gtkApplicationId, window.kdeDesktopFile}) {
+        if (id.isEmpty())
+            continue;
+        const QString path = m_byExactId.value(withoutDesktopSuffix(QFileInfo(id).fileName()));
+        if (!path.isEmpty())
+            return {path, Rule::applicationId};
+    }
+
+    const QString instance = folded(window.wmInstance);
+    const QString windowClass = folded(window.wmClass);
+    for (const QString& key : {windowClass, instance}) {
+        if (key.isEmpty())
+            continue;
+        if (const QString path = m_byStartupClass.value(key); !path.isEmpty())
+            return {path, Rule::startupWMClass};
+    }
+    for (const QString& key : {instance, windowClass}) {
+        if (key.isEmpty())
+            continue;
+        if (const QString path = m_byId.value(key); !path.isEmpty())
+            return {path, Rule::desktopId};
+    }
+    for (const QString& key : {instance, windowClass}) {
+        if (key.isEmpty())
+            continue;
+        if (const QString path = m_byIdTail.value(key); !path.isEmpty())
+            return {path, Rule::desktopId};
+    }
+    for (const QString& key : {windowClass, instance}) {
+        if (key.isEmpty())
+            continue;
+        if (const QString path = m_byName.value(key); !path.isEmpty())
+            return {path, Rule::name};
+    }
+
+    QStringList programs;
+    if (window.pid > 0) {
+        programs = processes.executableNames(window.pid);
+        for (const QString& program : std::as_const(programs)) {
+            if (const QString path = m_byProgram.value(program); !path.isEmpty())
+                return {path, Rule::executable};
+        }
+    }
+
+    QString name = !window.wmClass.isEmpty() ? window.wmClass : window.wmInstance;
+    if (name.isEmpty() && !programs.isEmpty())
+        name = programs.front();
+    return {name.isEmpty() ? QString() : pseudoAppPath(name), Rule::none};
+}
+
+QString pseudoAppPath(const QString& windowClass) {
+    QString name = windowClass;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        name.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return pseudoFolder + name;
+}
+
+bool isPseudoAppPath(const QString& path) {
+    return path.startsWith(pseudoFolder) && path.size() > pseudoFolder.size();
+}
+
+QString pseudoAppClass(const QString& path) {
+    return isPseudoAppPath(path) ? path.mid(pseudoFolder.size()) : QString();
+}
+
+} // namespace orvik::platform

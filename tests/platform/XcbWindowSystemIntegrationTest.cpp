@@ -1,0 +1,123 @@
+#include "QtGTestPrinters.h"
+#include "XTestClient.h"
+
+#include "platform/linux/XcbWindowSystem.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using orvik::platform::WindowInfo;
+using orvik::platform::WindowType;
+using orvik::platform::XcbWindowSystem;
+using orvik::test::waitUntil;
+using orvik::test::XTestClient;
+
+namespace {
+
+class XcbWindowSystemIntegrationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(client.isConnected());
+        ASSERT_TRUE(client.waitForWindowManager());
+    }
+
+    std::optional<WindowInfo> find(std::uint32_t id) {
+        for (const WindowInfo& window : windows.windows()) {
+            if (window.id == id)
+                return window;
+        }
+        return std::nullopt;
+    }
+    bool listed(std::uint32_t id) { return find(id).has_value(); }
+
+    XTestClient client;
+    XcbWindowSystem windows;
+};
+
+TEST_F(XcbWindowSystemIntegrationTest, ListsManagedWindowsWithWhatTheirClientsSay) {
+    ASSERT_TRUE(windows.isAvailable());
+    const std::uint32_t main =
+        client.create({"edit", "Editor", 4321, "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, "Notes"});
+    const std::uint32_t dialog = client.create({"edit", "Editor", 4321, {}, {}, main, "Save?"});
+    const std::uint32_t panel = client.create(
+        {"pal", "Palette", 0, "_NET_WM_WINDOW_TYPE_UTILITY", {"_NET_WM_STATE_SKIP_TASKBAR"}, 0, {}});
+    ASSERT_TRUE(waitUntil([&] { return listed(main) && listed(dialog) && listed(panel); }));
+
+    const QList<WindowInfo> all = windows.windows();
+    QList<std::uint32_t> order;
+    for (const WindowInfo& window : all)
+        order.append(window.id);
+    // Client-list order is mapping order.
+    EXPECT_LT(order.indexOf(main), order.indexOf(dialog));
+    EXPECT_LT(order.indexOf(dialog), order.indexOf(panel));
+
+    const WindowInfo m = *find(main);
+    EXPECT_EQ(m.wmInstance, "edit");
+    EXPECT_EQ(m.wmClass, "Editor");
+    EXPECT_EQ(m.pid, 4321);
+    EXPECT_EQ(m.type, WindowType::normal);
+    EXPECT_EQ(m.title, "Notes");
+    EXPECT_TRUE(m.countsAsRegular());
+
+    const WindowInfo d = *find(dialog);
+    EXPECT_EQ(d.transientFor, main);
+    EXPECT_FALSE(d.isNormal());
+
+    const WindowInfo p = *find(panel);
+    EXPECT_EQ(p.type, WindowType::utility);
+    EXPECT_TRUE(p.skipTaskbar);
+    EXPECT_EQ(p.pid, 0);
+    EXPECT_FALSE(p.countsAsRegular());
+}
+
+TEST_F(XcbWindowSystemIntegrationTest, ReportsWindowsComingGoingAndChangingState) {
+    QSignalSpy changed(&windows, &XcbWindowSystem::windowsChanged);
+    windows.windows(); // starts listening to the windows there are
+
+    const std::uint32_t id = client.create({"one", "One", 0, "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, {}});
+    ASSERT_TRUE(waitUntil([&] { return changed.count() > 0 && listed(id); }));
+
+    // Iconifying sets _NET_WM_STATE_HIDDEN on a window we already listen to.
+    changed.clear();
+    windows.minimizeWindow(id);
+    ASSERT_TRUE(waitUntil([&] { return changed.count() > 0 && find(id) && find(id)->hidden; }));
+
+    changed.clear();
+    client.destroy(id);
+    ASSERT_TRUE(waitUntil([&] { return changed.count() > 0 && !listed(id); }));
+}
+
+TEST_F(XcbWindowSystemIntegrationTest, ActivatesAndClosesThroughTheWindowManager) {
+    QSignalSpy active(&windows, &XcbWindowSystem::activeWindowChanged);
+    const std::uint32_t first = client.create({"a", "A", 0, "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, {}});
+    const std::uint32_t second = client.create({"b", "B", 0, "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, {}});
+    ASSERT_TRUE(waitUntil([&] { return listed(first) && listed(second); }));
+
+    windows.activateWindow(first);
+    ASSERT_TRUE(waitUntil([&] { return windows.activeWindow() == first; }));
+    EXPECT_TRUE(waitUntil([&] { return active.count() > 0; }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return windows.stackingOrder().value(windows.stackingOrder().size() - 1) == first; }));
+
+    windows.closeWindow(second);
+    EXPECT_TRUE(waitUntil([&] { return client.deleteRequests().contains(second); }));
+    EXPECT_FALSE(client.deleteRequests().contains(first));
+}
+
+TEST_F(XcbWindowSystemIntegrationTest, LeavesOutWindowsThatVanishedMidRead) {
+    // A client list naming a window that does not exist (a window manager lagging behind).
+    XTestClient bare;
+    const std::uint32_t real = client.create({"r", "R", 0, "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, {}});
+    ASSERT_TRUE(waitUntil([&] { return listed(real); }));
+    const QList<WindowInfo> before = windows.windows();
+    QList<std::uint32_t> ids;
+    for (const WindowInfo& window : before)
+        ids.append(window.id);
+    // Openbox rewrites the list on its next change; read before that.
+    bare.setRootWindowList("_NET_CLIENT_LIST", ids + QList<std::uint32_t>{0x3fffff0});
+    const QList<WindowInfo> after = windows.windows();
+    EXPECT_EQ(after.size(), before.size());
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+#include "XTestClient.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace orvik::test {
+
+XTestClient::XTestClient(const QByteArray& display) {
+    int screenNumber = 0;
+    m_connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
+    if (xcb_connection_has_error(m_connection))
+        return;
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    m_root = screens.data->root;
+}
+
+XTestClient::~XTestClient() {
+    if (m_connection)
+        xcb_disconnect(m_connection);
+}
+
+bool XTestClient::isConnected() const {
+    return m_connection && !xcb_connection_has_error(m_connection);
+}
+
+QList<std::uint32_t> XTestClient::readRootWindowList(const QByteArray& property) {
+    QList<std::uint32_t> ids;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, m_root, atom(property), XCB_ATOM_WINDOW, 0, 1 << 16),
+        nullptr);
+    if (reply && reply->format == 32) {
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            ids.append(values[i]);
+    }
+    std::free(reply);
+    return ids;
+}
+
+bool XTestClient::waitForWindowManager(int timeoutMs) {
+    static bool ready = false;
+    if (ready)
+        return true;
+    if (!isConnected())
+        return false;
+    const std::uint32_t probe = create({"probe", "OrvikProbe", 0, "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, {}});
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        QDeadlineTimer retry(250);
+        while (!retry.hasExpired()) {
+            if (readRootWindowList("_NET_CLIENT_LIST").contains(probe)) {
+                destroy(probe);
+                ready = true;
+                return true;
+            }
+            QThread::msleep(10);
+        }
+        // Ask again: the window manager may have missed the first request.
+        xcb_unmap_window(m_connection, probe);
+        xcb_map_window(m_connection, probe);
+        xcb_flush(m_connection);
+    }
+    destroy(probe);
+    return false;
+}
+
+std::uint32_t XTestClient::atom(const QByteArray& name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(name.size()), name.constData()), nullptr);
+    if (!reply)
+        return 0;
+    const std::uint32_t value = reply->atom;
+    std::free(reply);
+    return value;
+}
+
+std::uint32_t XTestClient::create(const Window& window) {
+    const std::uint32_t id = xcb_generate_id(m_connection);
+    const uint32_t values[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, id, m_root, 10, 10, 200, 150, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, values);
+    if (!window.instance.isEmpty() || !window.windowClass.isEmpty()) {
+        const QByteArray value = window.instance + '\0' + window.windowClass + '\0';
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            uint32_t(value.size()), value.constData());
+    }
+    if (window.pid)
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
+                            32, 1, &window.pid);
+    if (!window.type.isEmpty())
+        setAtoms(id, "_NET_WM_WINDOW_TYPE", {window.type});
+    if (!window.states.isEmpty())
+        setAtoms(id, "_NET_WM_STATE", window.states);
+    if (window.transientFor)
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR,
+                            XCB_ATOM_WINDOW, 32, 1, &window.transientFor);
+    if (!window.title.isEmpty())
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_NAME"),
+                            atom("UTF8_STRING"), 8, uint32_t(window.title.size()), window.title.constData());
+    const uint32_t deleteWindow = atom("WM_DELETE_WINDOW");
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1,
+                        &deleteWindow);
+    xcb_map_window(m_connection, id);
+    xcb_flush(m_connection);
+    return id;
+}
+
+void XTestClient::destroy(std::uint32_t window) {
+    xcb_destroy_window(m_connection, window);
+    xcb_flush(m_connection);
+}
+
+void XTestClient::setAtoms(std::uint32_t window, const QByteArray& property, const QList<QByteArray>& atoms) {
+    QList<uint32_t> values;
+    for (const QByteArray& name : atoms)
+        values.append(atom(name));
+    if (values.isEmpty())
+        xcb_delete_property(m_connection, window, atom(property));
+    else
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_ATOM, 32,
+                            uint32_t(values.size()), values.constData());
+    xcb_flush(m_connection);
+}
+
+void XTestClient::setRootWindowList(const QByteArray& property, const QList<std::uint32_t>& windows) {
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, atom(property), XCB_ATOM_WINDOW, 32,
+                        uint32_t(windows.size()), windows.constData());
+    xcb_flush(m_connection);
+}
+
+void XTestClient::flush() {
+    xcb_flush(m_connection);
+}
+
+QList<std::uint32_t> XTestClient::deleteRequests() {
+    const uint32_t protocols = atom("WM_PROTOCOLS");
+    const uint32_t deleteWindow = atom("WM_DELETE_WINDOW");
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if (message->type == protocols && message->data.data32[0] == deleteWindow)
+                m_deleteRequests.append(message->window);
+        }
+        std::free(event);
+    }
+    return m_deleteRequests;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+} // namespace orvik::test

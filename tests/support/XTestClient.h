@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+struct xcb_connection_t;
+
+namespace orvik::test {
+
+// A bare X11 client for tests: makes top-level windows with exactly the properties a test
+// needs, on a connection of its own.
+class XTestClient {
+public:
+    // Connects to $DISPLAY (or `display`).
+    explicit XTestClient(const QByteArray& display = {});
+    ~XTestClient();
+    XTestClient(const XTestClient&) = delete;
+    XTestClient& operator=(const XTestClient&) = delete;
+
+    bool isConnected() const;
+    // Waits until the window manager manages new windows. Openbox announces itself before it
+    // handles map requests, and a request that comes in between is lost; a probe window is
+    // mapped again until it shows up in the client list. Later calls return at once.
+    bool waitForWindowManager(int timeoutMs = 10000);
+
+    struct Window {
+        QByteArray instance;
+        QByteArray windowClass;
+        std::uint32_t pid = 0; // 0: no _NET_WM_PID
+        QByteArray type;       // "_NET_WM_WINDOW_TYPE_…", empty: none
+        QList<QByteArray> states;
+        std::uint32_t transientFor = 0;
+        QByteArray title;
+    };
+    // Creates and maps a window; returns its id. It accepts WM_DELETE_WINDOW.
+    std::uint32_t create(const Window& window);
+    void destroy(std::uint32_t window);
+    // Sets (or, with an empty list, removes) a property of atoms or a text property directly.
+    void setAtoms(std::uint32_t window, const QByteArray& property, const QList<QByteArray>& atoms);
+    // Sets a list of window ids on the root window (a client list without a window manager).
+    void setRootWindowList(const QByteArray& property, const QList<std::uint32_t>& windows);
+    std::uint32_t atom(const QByteArray& name);
+    void flush();
+    // Windows for which WM_DELETE_WINDOW arrived so far.
+    QList<std::uint32_t> deleteRequests();
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    std::uint32_t m_root = 0;
+    QList<std::uint32_t> readRootWindowList(const QByteArray& property);
+
+    QList<std::uint32_t> m_deleteRequests;
+};
+
+// Runs the event loop until `condition` holds or `timeoutMs` passes; returns the condition.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+} // namespace orvik::test
