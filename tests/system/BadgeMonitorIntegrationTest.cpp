@@ -92,13 +92,15 @@ protected:
     }
 
     // Lets every message sent so far by `peer` and by other processes reach the monitor: a
-    // round trip of `peer` to the bus and a marker announcement that the monitor must see.
+    // marker badge that the monitor must see come and go after them.
     void settle(BadgeMonitor& monitor, Peer& peer) {
         static int marker = 0;
         const QString uri = QStringLiteral("application://marker%1.desktop").arg(++marker);
-        peer.announce(uri, {{"count", 1}, {"count-visible", true}});
         const QString path = QStringLiteral("/apps/marker%1.desktop").arg(marker);
+        peer.announce(uri, {{"count", 1}, {"count-visible", true}});
         ASSERT_TRUE(pollUntil([&] { return monitor.badges().contains(path); }));
+        peer.announce(uri, {{"count-visible", false}});
+        ASSERT_TRUE(pollUntil([&] { return !monitor.badges().contains(path); }));
     }
 
     test::FakeClock m_clock;
@@ -170,10 +172,9 @@ TEST_F(BadgeMonitorIntegrationTest, PublishesUnderTheSettingAndOnlyRealChanges) 
     mail.announce(QStringLiteral("application://hidden.desktop"), {{"count", 9}, {"count-visible", false}});
     chat.announce(QStringLiteral("application://chat"), {{"count", uint(2)}, {"count-visible", true}});
     chat.announce(QStringLiteral("application://float.desktop"), {{"count", 2.5}, {"count-visible", true}});
-    ASSERT_TRUE(pollUntil([&] { return monitor->badges().size() == 2; }));
+    settle(*monitor, mail);
+    settle(*monitor, chat);
     const BadgeMonitor::Badges expected{{"/apps/mail.desktop", "5"}, {"/apps/chat.desktop", "2"}};
-    QCoreApplication::processEvents();
-    m_clock.advance(BadgeMonitor::pollIntervalMs);
     EXPECT_EQ(monitor->badges(), expected);
 
     const int published = int(changes.count());
