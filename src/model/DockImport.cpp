@@ -1,8 +1,8 @@
 #include "model/DockImport.h"
 
+#include "model/FileUrl.h"
 #include "platform/AppBundle.h"
 
-#include <QDir>
 #include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
@@ -44,23 +44,6 @@ std::optional<QUrl> DockImport::dockTileURL(const QVariant& tile) {
     return url;
 }
 
-std::optional<QString> DockImport::localPath(const QUrl& url) {
-    QString path;
-    if (url.isLocalFile())
-        path = url.toLocalFile();
-    else if (url.scheme().isEmpty() && url.host().isEmpty())
-        path = url.path(QUrl::FullyDecoded);
-    else
-        return std::nullopt;
-    if (!path.startsWith(QLatin1Char('/')))
-        return std::nullopt;
-    return QDir::cleanPath(path);
-}
-
-bool DockImport::hasDirectoryMark(const QUrl& url) {
-    return url.path().endsWith(QLatin1Char('/'));
-}
-
 QList<DockItem> DockImport::importedItems(const Source& source, const Context& context) {
     const auto normalize = [&](const QString& path) {
         return context.normalizeAppPath ? context.normalizeAppPath(path) : path;
@@ -91,7 +74,7 @@ QList<DockItem> DockImport::importedItems(const Source& source, const Context& c
         const std::optional<QUrl> url = dockTileURL(tile);
         if (!url)
             continue;
-        const std::optional<QString> path = localPath(*url);
+        const std::optional<QString> path = standardizedLocalPath(*url);
         if (!path || !platform::isAppBundle(*path))
             continue;
         addApp(normalize(*path));
@@ -114,7 +97,7 @@ QList<DockItem> DockImport::importedItems(const Source& source, const Context& c
         const std::optional<QUrl> url = dockTileURL(tile);
         if (!url || !hasDirectoryMark(*url))
             continue;
-        if (const std::optional<QString> path = localPath(*url))
+        if (const std::optional<QString> path = standardizedLocalPath(*url))
             folders.append(*path);
     }
     if (!folders.isEmpty() || hadTrash) {

@@ -45,12 +45,6 @@ public:
     // Trash, and the Trash last. Only local files count: a tile naming another scheme is
     // skipped. An app already taken is not taken twice.
     static QList<DockItem> importedItems(const Source& source, const Context& context);
-
-    // A file URL's (or a scheme-less absolute path's) path with escapes decoded and no trailing
-    // "/"; none for any other URL.
-    static std::optional<QString> localPath(const QUrl& url);
-    // Whether the URL's path carries the directory mark (a trailing "/").
-    static bool hasDirectoryMark(const QUrl& url);
 };
 
 } // namespace orvik
