@@ -1,0 +1,63 @@
+#include "dock/BadgeView.h"
+
+#include "dock/BlurredShadow.h"
+#include "dock/ContinuousRoundedRect.h"
+#include "dock/DockFont.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvik {
+
+double BadgeView::fontPixelSize(double z) {
+    return std::max(0.2 * z, 9.0);
+}
+
+QFont BadgeView::font(double z, const QPaintDevice* device) {
+    return dockFont(fontPixelSize(z), QFont::Bold, device);
+}
+
+QSizeF BadgeView::size(const QString& text, double z, const QPaintDevice* device) {
+    const QFont f = font(z, device);
+    const QFontMetricsF metrics = device ? QFontMetricsF(f, device) : QFontMetricsF(f);
+    const double minimum = 0.34 * z;
+    const double width = metrics.horizontalAdvance(text) + 2.0 * 0.08 * z;
+    return {std::max(width, minimum), std::max(metrics.height(), minimum)};
+}
+
+QRectF BadgeView::frameFor(const QRectF& icon, const QString& text, double s, const QPaintDevice* device) {
+    const QSizeF b = size(text, s, device);
+    return {icon.right() - b.width() + 0.1 * s, icon.top() - 0.06 * s, b.width(), b.height()};
+}
+
+QColor BadgeView::fillColor() {
+    return QColor(255, 59, 48);
+}
+
+void BadgeView::paint(QPainter& painter, const QRectF& frame, const QString& text, double z) {
+    if (frame.isEmpty()) {
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double radius = std::min(frame.width(), frame.height()) / 2.0;
+    BlurredShadow::drawRoundedRect(painter, frame, radius, QColor::fromRgbF(0, 0, 0, 0.3f), 2.0,
+                                   QPointF(0, 1));
+    const QPainterPath capsule = ContinuousRoundedRect::capsule(frame);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fillColor());
+    painter.drawPath(capsule);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.25f), 1.0));
+    painter.drawPath(capsule);
+    painter.setFont(font(z, painter.device()));
+    painter.setPen(Qt::white);
+    painter.drawText(frame, Qt::AlignCenter | Qt::TextSingleLine, text);
+    painter.restore();
+}
+
+} // namespace orvik

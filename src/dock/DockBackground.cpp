@@ -1,0 +1,87 @@
+#include "dock/DockBackground.h"
+
+#include "dock/BlurredShadow.h"
+#include "dock/ContinuousRoundedRect.h"
+#include "dock/DockColors.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvik {
+
+QColor DockBackground::glassMaterialColor() {
+    // A dark heads-up material: mostly opaque so text stays readable over any wallpaper.
+    return QColor::fromRgbF(0.12f, 0.12f, 0.13f, 0.72f);
+}
+
+double DockBackground::shadowReach() {
+    return 3.0 * shadowRadius / 2.0 + std::abs(shadowOffsetY) + 1.0;
+}
+
+void DockBackground::paint(QPainter& painter, const QRectF& plate, const DockSettings& settings,
+                           bool vertical, bool isPreview, std::optional<double> cornerRadius) {
+    if (plate.isEmpty()) {
+        return;
+    }
+    const double radius = cornerRadius.value_or(settings.cornerRadius);
+    const QPainterPath shape = ContinuousRoundedRect::path(plate, radius);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // The shadow goes first, below the fill. With the shadow off nothing is drawn, but the
+    // plate keeps its place: the layout never depends on it.
+    if (settings.shadow) {
+        BlurredShadow::drawRoundedRect(painter, plate, radius, withOpacity(Qt::black, shadowOpacity),
+                                       shadowRadius, QPointF(0, shadowOffsetY));
+    }
+
+    painter.setPen(Qt::NoPen);
+    switch (settings.backgroundStyle) {
+    case BackgroundStyle::glass: {
+        // The material, then the tint over it. Inside the settings window there is nothing
+        // behind the window to blend with, so the material is simply a fill there too; on the
+        // desktop the panel may additionally ask the compositor to blur what lies behind it.
+        (void)isPreview;
+        painter.setBrush(glassMaterialColor());
+        painter.drawPath(shape);
+        painter.setBrush(toQColor(settings.tint));
+        painter.drawPath(shape);
+        break;
+    }
+    case BackgroundStyle::solid:
+        painter.setBrush(toQColor(settings.tint));
+        painter.drawPath(shape);
+        break;
+    case BackgroundStyle::gradient: {
+        // Leading to trailing on a horizontal dock, top to bottom on a vertical one.
+        QLinearGradient gradient(plate.topLeft(), vertical ? plate.bottomLeft() : plate.topRight());
+        gradient.setColorAt(0.0, toQColor(settings.tint));
+        gradient.setColorAt(1.0, toQColor(settings.gradientEnd));
+        painter.setBrush(gradient);
+        painter.drawPath(shape);
+        break;
+    }
+    }
+
+    // The border lies inside the edge: the stroke's centre line is the shape inset by half
+    // the width, so the plate's outer size is the same with or without a border.
+    const double borderWidth = settings.borderWidth;
+    if (std::isfinite(borderWidth) && borderWidth > 0.0) {
+        const double inset = std::min(borderWidth / 2.0, std::min(plate.width(), plate.height()) / 2.0);
+        const QRectF inner = plate.adjusted(inset, inset, -inset, -inset);
+        QPen pen(toQColor(settings.borderColor), borderWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.setClipPath(shape, Qt::IntersectClip);
+        painter.drawPath(ContinuousRoundedRect::path(inner, std::max(radius - inset, 0.0)));
+    }
+    painter.restore();
+}
+
+} // namespace orvik

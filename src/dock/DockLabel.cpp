@@ -1,0 +1,58 @@
+#include "dock/DockLabel.h"
+
+#include "dock/ContinuousRoundedRect.h"
+#include "dock/DockFont.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace orvik {
+
+QSizeF DockLabel::size(const QString& title, const QPaintDevice* device) {
+    const QFont font = dockFont(fontSize, QFont::Medium, device);
+    const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+    return {std::ceil(metrics.horizontalAdvance(title)) + 2 * horizontalPadding,
+            std::ceil(metrics.height()) + 2 * verticalPadding};
+}
+
+QRectF DockLabel::frameFor(const QRectF& tile, const QString& title, DockPosition position,
+                           const QPaintDevice* device) {
+    const QSizeF s = size(title, device);
+    switch (position) {
+    case DockPosition::left:
+        return {tile.left() + tile.width() + sideGap, tile.center().y() - s.height() / 2, s.width(),
+                s.height()};
+    case DockPosition::right:
+        return {tile.left() - sideGap - s.width(), tile.center().y() - s.height() / 2, s.width(), s.height()};
+    case DockPosition::bottom:
+        break;
+    }
+    return {tile.center().x() - s.width() / 2, tile.top() - bottomGap, s.width(), s.height()};
+}
+
+void DockLabel::paint(QPainter& painter, const QRectF& frame, const QString& title, double opacity) {
+    if (frame.isEmpty() || !(opacity > 0.0)) {
+        return;
+    }
+    painter.save();
+    painter.setOpacity(painter.opacity() * std::min(opacity, 1.0));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QPainterPath capsule = ContinuousRoundedRect::capsule(frame);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.7f));
+    painter.drawPath(capsule);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.12f), 1.0));
+    painter.drawPath(capsule);
+    painter.setFont(dockFont(fontSize, QFont::Medium, painter.device()));
+    painter.setPen(Qt::white);
+    const QRectF text =
+        frame.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine, title);
+    painter.restore();
+}
+
+} // namespace orvik

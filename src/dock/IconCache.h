@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QCache>
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QMap>
+#include <QObject>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace orvik {
+
+class DockStore;
+
+namespace platform {
+class AppCatalog;
+}
+
+// Loads, caches and shapes every icon the dock draws. An app's icon is its custom image, else
+// a matching image from the icon-pack folder, else its Icon= from the icon theme; a file or
+// folder gets its custom image, else its MIME type's themed icon; the Trash has a full and an
+// empty icon. Each path's icon is looked up once and kept until clear(), which the store calls
+// whenever the custom icons or the icon-pack folder change.
+//
+// Memory: the per-path icons are cheap handles (themed icons render lazily; custom and
+// icon-pack images are kept at 256 px); pixels at the sizes actually drawn live in a cache
+// bounded in bytes, so a folder of thousands of files cannot grow it without limit.
+class IconCache : public QObject {
+    Q_OBJECT
+public:
+    // Where the lookups read the store's custom icons and icon-pack folder, and the apps.
+    struct Sources {
+        std::function<QMap<QString, QString>()> customIcons;
+        std::function<std::optional<QString>()> iconPackPath;
+        platform::AppCatalog* catalog = nullptr;
+    };
+
+    // Keys of the two Trash icons; they never collide with a path (paths are absolute).
+    static inline const QString trashFullKey = QStringLiteral("::trash-full");
+    static inline const QString trashEmptyKey = QStringLiteral("::trash-empty");
+
+    // The icon-pack image extensions, in the order they are tried.
+    static const QStringList& iconPackExtensions();
+
+    // The side in points every cached icon is given.
+    static constexpr int iconPoints = 256;
+
+    explicit IconCache(Sources sources, qint64 pixelBudgetBytes = 48 * 1024 * 1024,
+                       QObject* parent = nullptr);
+    ~IconCache() override;
+
+    // The process-wide cache on the shared store and app catalog; registers itself as the
+    // store's icon-cache invalidator.
+    static IconCache& shared();
+
+    // --- Lookups -------------------------------------------------------------------------
+    // The icon for `path`, never null; cached under the path.
+    QIcon icon(const QString& path);
+    // The custom or icon-pack image for `path`, or none. Not cached by itself.
+    std::optional<QImage> customIcon(const QString& path) const;
+    // The full or empty Trash icon, never null; cached under its key.
+    QIcon trashIcon(bool full);
+
+    // The names tried in the icon-pack folder for an app, in order: its bundle id (the desktop
+    // id without ".desktop"), its display name without a trailing ".desktop", and that name
+    // lower-cased. Names that could leave the folder (containing "/" or NUL, or "." or "..")
+    // and empty or repeated names are left out.
+    static QStringList iconPackCandidates(const QString& bundleId, const QString& displayName);
+
+    // --- Trimming ------------------------------------------------------------------------
+    // The square crop around an image's opaque pixels (alpha above 160), cut to the image;
+    // none when there is no opaque pixel or they lie in one row or one column.
+    static std::optional<QRect> opaqueBounds(const QImage& image);
+    // `image` cropped to its opaque bounds, or unchanged when it can't be trimmed.
+    static QImage trimmed(const QImage& image);
+    // The trimmed form of `path`'s icon (rendered at 256 points), cached under the path.
+    QImage trimmedIcon(const QString& path);
+
+    // --- Pixels for drawing --------------------------------------------------------------
+    // `path`'s icon rendered to fit a square of `side` device pixels (stretched to a square
+    // as every cached icon is). Served from the bounded pixel cache.
+    QPixmap pixmap(const QString& path, int side);
+    // The Trash icon at `side` device pixels.
+    QPixmap trashPixmap(bool full, int side);
+    // Pixels derived from the icons (e.g. an app icon in the common shape) under `key`, made
+    // by `make` on a miss and kept in the same bounded cache; emptied by clear().
+    QPixmap cachedPixels(const QString& key, const std::function<QImage()>& make);
+
+    // The device-pixel size at which an icon of `side` pixels is rendered and cached: exact up
+    // to 32, then rounded up to steps of 8, 16 and 32, so a magnifying dock reuses a few
+    // renderings instead of making one per frame.
+    static int bucketSide(int side);
+
+    // --- Cache control -------------------------------------------------------------------
+    // Empties both caches and the pixels made from them.
+    void clear();
+    int iconCount() const { return m_icons.size(); }
+    int trimmedCount() const { return m_trimmedIcons.size(); }
+    qint64 pixelBytes() const { return m_pixels.totalCost(); }
+    qint64 pixelBudgetBytes() const { return m_pixels.maxCost(); }
+    // How often an icon was looked up (cache misses of icon()), for tests.
+    int lookups() const { return m_lookups; }
+
+    // The pixel density icons are rendered for when a raster must be kept (custom images,
+    // trimmed icons): 1 or 2.
+    static int rasterScale();
+
+signals:
+    // The caches were emptied; views redraw and look their icons up again.
+    void cleared();
+
+private:
+    QIcon systemIcon(const QString& path) const;
+    QIcon iconFromImage(const QImage& image) const;
+    QImage render(const QIcon& icon, int side) const;
+
+    Sources m_sources;
+    QHash<QString, QIcon> m_icons;
+    QHash<QString, QImage> m_trimmedIcons;
+    QCache<QString, QPixmap> m_pixels;
+    int m_lookups = 0;
+};
+
+} // namespace orvik
