@@ -1,9 +1,12 @@
 #include "dock/DefaultTilePainter.h"
 
+#include "dock/AppIconView.h"
 #include "dock/DockColors.h"
 #include "dock/DockLabel.h"
 #include "dock/DockSeparator.h"
+#include "dock/IconCache.h"
 #include "dock/RunningIndicator.h"
+#include "dock/TrashIcon.h"
 
 #include <QFont>
 #include <QPainter>
@@ -11,7 +14,13 @@
 
 namespace orvik {
 
-QString DefaultTilePainter::labelFor(const DockEntry& entry) {
+DefaultTilePainter::DefaultTilePainter(IconCache* icons, QObject* parent)
+    : TilePainter(parent)
+    , m_icons(icons)
+{}
+
+QString DefaultTilePainter::labelFor(const DockEntry& entry)
+{
     const auto cached = m_labels.constFind(entry.id);
     if (cached != m_labels.constEnd())
         return cached.value();
@@ -21,7 +30,8 @@ QString DefaultTilePainter::labelFor(const DockEntry& entry) {
 }
 
 void DefaultTilePainter::paint(QPainter& painter, const DockEntry& entry, const QRectF& frame,
-                               const TileState& state, const DockSettings& settings) {
+                               const TileState& state, const DockSettings& settings)
+{
     if (state.isPlaceholder || state.isCollapsed || frame.isEmpty())
         return;
     using Case = DockEntry::Content::Case;
@@ -32,12 +42,39 @@ void DefaultTilePainter::paint(QPainter& painter, const DockEntry& entry, const 
         DockSeparator::paint(painter, frame, settings, state.isVertical());
         return;
     case Case::app:
+        if (m_icons)
+            AppIconView::paint(painter, frame, entry.content.asApp()->path, settings, *m_icons);
+        else
+            paintPlaceholder(painter, entry, frame, settings);
+        break;
     case Case::folder:
+        if (m_icons)
+            m_icons->icon(entry.content.asFolder()->path).paint(&painter, frame.toAlignedRect());
+        else
+            paintPlaceholder(painter, entry, frame, settings);
+        break;
     case Case::trash:
+        if (m_icons)
+            TrashIcon::paint(painter, frame, false, std::min(frame.width(), frame.height()), *m_icons);
+        else
+            paintPlaceholder(painter, entry, frame, settings);
+        break;
     case Case::widget:
+        paintPlaceholder(painter, entry, frame, settings);
         break;
     }
 
+    if (state.isRunning && entry.content.is(Case::app)) {
+        const QRectF mark =
+            RunningIndicator::frameFor(frame, settings.indicatorStyle, state.position, settings.padding);
+        RunningIndicator::paint(painter, mark, settings.indicatorStyle, toQColor(settings.indicatorColor));
+    }
+}
+
+void DefaultTilePainter::paintPlaceholder(QPainter& painter, const DockEntry& entry, const QRectF& frame,
+                                          const DockSettings& settings)
+{
+    using Case = DockEntry::Content::Case;
     // A calm colour per tile, stable across runs, so neighbouring placeholders differ.
     const int hue = static_cast<int>(qHash(entry.id, 7) % 360);
     const QColor fill =
@@ -50,7 +87,6 @@ void DefaultTilePainter::paint(QPainter& painter, const DockEntry& entry, const 
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(icon, radius, radius);
-
     const QString label = labelFor(entry);
     if (!label.isEmpty()) {
         QFont font = painter.font();
@@ -61,16 +97,11 @@ void DefaultTilePainter::paint(QPainter& painter, const DockEntry& entry, const 
         painter.drawText(icon, Qt::AlignCenter, label.left(1).toUpper());
     }
     painter.restore();
-
-    if (state.isRunning && entry.content.is(Case::app)) {
-        const QRectF mark =
-            RunningIndicator::frameFor(frame, settings.indicatorStyle, state.position, settings.padding);
-        RunningIndicator::paint(painter, mark, settings.indicatorStyle, toQColor(settings.indicatorColor));
-    }
 }
 
 void DefaultTilePainter::paintOverlay(QPainter& painter, const DockEntry& entry, const QRectF& frame,
-                                      const TileState& state, const DockSettings&) {
+                                      const TileState& state, const DockSettings&)
+{
     if (!state.showsLabel || state.isPlaceholder || state.isCollapsed)
         return;
     const QString label = labelFor(entry);

@@ -7,14 +7,16 @@
 
 namespace orvik {
 
-// A plain tile painter: a rounded placeholder with the tile's initial for icons and widgets,
-// the separator line, the running mark under running apps and the hover label. The full tile
-// view replaces it; the settings preview and tests can keep it.
+class IconCache;
+
+// A plain tile painter: app, folder and Trash icons from an icon cache (a rounded placeholder
+// with the tile's initial without one, and for widgets), the separator line, the running mark
+// under running apps and the hover label. The full tile view replaces it.
 class DefaultTilePainter : public TilePainter {
     Q_OBJECT
 
 public:
-    using TilePainter::TilePainter;
+    explicit DefaultTilePainter(IconCache* icons = nullptr, QObject* parent = nullptr);
 
     void paint(QPainter& painter, const DockEntry& entry, const QRectF& frame, const TileState& state,
                const DockSettings& settings) override;
@@ -25,6 +27,10 @@ public:
     QString labelFor(const DockEntry& entry);
 
 private:
+    void paintPlaceholder(QPainter& painter, const DockEntry& entry, const QRectF& frame,
+                          const DockSettings& settings);
+
+    IconCache* m_icons;
     QHash<QString, QString> m_labels;
 };
 
