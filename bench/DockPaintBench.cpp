@@ -24,7 +24,8 @@ using namespace orvik;
 
 namespace {
 
-QGuiApplication& application() {
+QGuiApplication& application()
+{
     static int argc = 1;
     static char name[] = "DockPaintBench";
     static char* argv[] = {name, nullptr};
@@ -37,7 +38,8 @@ QGuiApplication& application() {
 
 struct Dock {
     Dock()
-        : cache(IconCache::Sources{{}, {}, &catalog}) {
+        : cache(IconCache::Sources{{}, {}, &catalog})
+    {
         const char* icons[] = {
             "xterm",   "mpv",   "gvim",    "computer",      "input-gaming", "audio-headphones",
             "printer", "phone", "scanner", "drive-harddisk"};
@@ -50,7 +52,8 @@ struct Dock {
     }
 
     // Paints the dock with the tile under the pointer at `pointer` (0 … 1 along the row).
-    void paint(QPainter& painter, double pointer) {
+    void paint(QPainter& painter, double pointer)
+    {
         const double s = settings.iconSize;
         const double m = settings.magnificationScale;
         const int count = apps.size();
@@ -102,7 +105,8 @@ struct Dock {
     QStringList apps;
 };
 
-void BM_PaintThirtyTileDockAt2x(benchmark::State& state) {
+void BM_PaintThirtyTileDockAt2x(benchmark::State& state)
+{
     application();
     Dock dock;
     dock.settings.indicatorStyle = static_cast<IndicatorStyle>(state.range(0));
@@ -130,7 +134,8 @@ BENCHMARK(BM_PaintThirtyTileDockAt2x)
     ->Arg(static_cast<int>(IndicatorStyle::glow))
     ->Unit(benchmark::kMicrosecond);
 
-void BM_IconCacheHit(benchmark::State& state) {
+void BM_IconCacheHit(benchmark::State& state)
+{
     application();
     Dock dock;
     const QString path = dock.apps.first();
@@ -141,7 +146,8 @@ void BM_IconCacheHit(benchmark::State& state) {
 }
 BENCHMARK(BM_IconCacheHit);
 
-void BM_ShapedIconCacheHit(benchmark::State& state) {
+void BM_ShapedIconCacheHit(benchmark::State& state)
+{
     application();
     Dock dock;
     const QString path = dock.apps.first();

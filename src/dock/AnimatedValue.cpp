@@ -7,9 +7,11 @@ namespace orvik {
 
 AnimatedValue::AnimatedValue(double value)
     : m_from(value)
-    , m_target(value) {}
+    , m_target(value)
+{}
 
-void AnimatedValue::setValue(double value) {
+void AnimatedValue::setValue(double value)
+{
     m_from = value;
     m_target = value;
     m_startVelocity = 0.0;
@@ -18,7 +20,8 @@ void AnimatedValue::setValue(double value) {
     m_endMs = 0;
 }
 
-void AnimatedValue::setTarget(double target, const Animation& animation, qint64 nowMs) {
+void AnimatedValue::setTarget(double target, const Animation& animation, qint64 nowMs)
+{
     if (target == m_target) {
         return;
     }
@@ -54,7 +57,8 @@ void AnimatedValue::setTarget(double target, const Animation& animation, qint64 
     }
 }
 
-double AnimatedValue::value(qint64 nowMs) const {
+double AnimatedValue::value(qint64 nowMs) const
+{
     if (!isAnimating(nowMs)) {
         return m_target;
     }
@@ -79,7 +83,8 @@ double AnimatedValue::value(qint64 nowMs) const {
     return m_from + (m_target - m_from) * m_animation.curve().value(phase);
 }
 
-double AnimatedValue::velocity(qint64 nowMs) const {
+double AnimatedValue::velocity(qint64 nowMs) const
+{
     if (!isAnimating(nowMs)) {
         return 0.0;
     }
@@ -101,7 +106,8 @@ double AnimatedValue::velocity(qint64 nowMs) const {
     return direction * (m_target - m_from) * m_animation.curve().slope(phase) / duration;
 }
 
-bool AnimatedValue::isAnimating(qint64 nowMs) const {
+bool AnimatedValue::isAnimating(qint64 nowMs) const
+{
     if (m_animation.isImmediate()) {
         return false;
     }

@@ -4,7 +4,8 @@
 
 namespace orvik {
 
-bool Animation::isImmediate() const {
+bool Animation::isImmediate() const
+{
     switch (m_kind) {
     case Kind::Immediate:
         return true;

@@ -16,13 +16,15 @@ public:
     constexpr Animation() = default;
 
     static constexpr Animation immediate() { return Animation(); }
-    static constexpr Animation spring(double response, double dampingFraction) {
+    static constexpr Animation spring(double response, double dampingFraction)
+    {
         Animation a;
         a.m_kind = Kind::Sprung;
         a.m_spring = Spring{response, dampingFraction};
         return a;
     }
-    static constexpr Animation timed(TimingCurve curve, double durationSeconds) {
+    static constexpr Animation timed(TimingCurve curve, double durationSeconds)
+    {
         Animation a;
         a.m_kind = Kind::Timed;
         a.m_curve = curve;
@@ -30,7 +32,8 @@ public:
         return a;
     }
     static constexpr Animation linear(double seconds) { return timed(TimingCurve::linear(), seconds); }
-    static constexpr Animation easeInOut(double seconds) {
+    static constexpr Animation easeInOut(double seconds)
+    {
         return timed(TimingCurve::easeInEaseOut(), seconds);
     }
     static constexpr Animation easeIn(double seconds) { return timed(TimingCurve::easeIn(), seconds); }
@@ -38,7 +41,8 @@ public:
 
     // This timed animation, repeated without end; with `autoreverses` every second pass runs
     // backwards, so the value swings between its start and its target.
-    constexpr Animation repeatForever(bool autoreverses) const {
+    constexpr Animation repeatForever(bool autoreverses) const
+    {
         Animation a = *this;
         a.m_repeats = m_kind == Kind::Timed;
         a.m_autoreverses = autoreverses;

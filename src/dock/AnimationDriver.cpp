@@ -7,16 +7,19 @@ namespace orvik {
 AnimationDriver::AnimationDriver(platform::Clock& clock, int frameIntervalMs, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
-    , m_frameIntervalMs(std::max(frameIntervalMs, 1)) {}
+    , m_frameIntervalMs(std::max(frameIntervalMs, 1))
+{}
 
 AnimationDriver::~AnimationDriver() = default;
 
-AnimationDriver& AnimationDriver::shared() {
+AnimationDriver& AnimationDriver::shared()
+{
     static AnimationDriver* driver = new AnimationDriver(platform::Clock::system());
     return *driver;
 }
 
-void AnimationDriver::run(QObject* context, std::function<bool(qint64)> step) {
+void AnimationDriver::run(QObject* context, std::function<bool(qint64)> step)
+{
     if (!context || !step) {
         return;
     }
@@ -32,7 +35,8 @@ void AnimationDriver::run(QObject* context, std::function<bool(qint64)> step) {
     startTimer();
 }
 
-void AnimationDriver::stop(QObject* context) {
+void AnimationDriver::stop(QObject* context)
+{
     for (auto& e : m_entries) {
         if (e.key == context) {
             // Cleared rather than erased: stop() may be called from inside a step.
@@ -41,13 +45,15 @@ void AnimationDriver::stop(QObject* context) {
     }
 }
 
-void AnimationDriver::startTimer() {
+void AnimationDriver::startTimer()
+{
     if (!m_timer) {
         m_timer = m_clock.schedule(m_frameIntervalMs, false, [this] { tick(); });
     }
 }
 
-void AnimationDriver::tick() {
+void AnimationDriver::tick()
+{
     if (m_ticking) {
         return;
     }

@@ -14,7 +14,8 @@ namespace orvik {
 namespace {
 
 // Device pixels per logical pixel for what `painter` paints on.
-double deviceScale(const QPainter& painter) {
+double deviceScale(const QPainter& painter)
+{
     const double transformScale = std::sqrt(std::abs(painter.worldTransform().determinant()));
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     return std::max(transformScale * dpr, 0.01);
@@ -22,7 +23,8 @@ double deviceScale(const QPainter& painter) {
 
 } // namespace
 
-AppIconView::Shape AppIconView::shapeGeometry(double width, double height, double cornerFraction) {
+AppIconView::Shape AppIconView::shapeGeometry(double width, double height, double cornerFraction)
+{
     Shape shape;
     shape.cornerFraction = std::isfinite(cornerFraction) ? std::clamp(cornerFraction, 0.0, 0.5) : 0.0;
     shape.inner = QSizeF(0.86 * width, 0.86 * height);
@@ -37,7 +39,8 @@ AppIconView::Shape AppIconView::shapeGeometry(double width, double height, doubl
     return shape;
 }
 
-QImage AppIconView::renderShaped(const QImage& trimmed, QSize size, double cornerFraction) {
+QImage AppIconView::renderShaped(const QImage& trimmed, QSize size, double cornerFraction)
+{
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     if (trimmed.isNull() || size.isEmpty()) {
@@ -54,7 +57,8 @@ QImage AppIconView::renderShaped(const QImage& trimmed, QSize size, double corne
 }
 
 void AppIconView::paint(QPainter& painter, const QRectF& frame, const QString& path,
-                        const DockSettings& settings, IconCache& cache) {
+                        const DockSettings& settings, IconCache& cache)
+{
     if (frame.isEmpty()) {
         return;
     }

@@ -11,20 +11,23 @@ AppIconWidget::AppIconWidget(const QString& path, QSize size, IconCache& cache, 
     : QWidget(parent)
     , m_path(path)
     , m_size(size)
-    , m_cache(cache) {
+    , m_cache(cache)
+{
     setFixedSize(size);
     setAttribute(Qt::WA_TranslucentBackground);
     connect(&cache, &IconCache::cleared, this, qOverload<>(&QWidget::update));
 }
 
-void AppIconWidget::setPath(const QString& path) {
+void AppIconWidget::setPath(const QString& path)
+{
     if (path != m_path) {
         m_path = path;
         update();
     }
 }
 
-void AppIconWidget::setSettings(const DockSettings& settings) {
+void AppIconWidget::setSettings(const DockSettings& settings)
+{
     if (settings.customIconShape != m_settings.customIconShape ||
         settings.iconCornerFraction != m_settings.iconCornerFraction) {
         m_settings = settings;
@@ -32,7 +35,8 @@ void AppIconWidget::setSettings(const DockSettings& settings) {
     }
 }
 
-void AppIconWidget::paintEvent(QPaintEvent*) {
+void AppIconWidget::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     AppIconView::paint(painter, QRectF(rect()), m_path, m_settings, m_cache);
 }

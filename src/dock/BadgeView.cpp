@@ -12,15 +12,18 @@
 
 namespace orvik {
 
-double BadgeView::fontPixelSize(double z) {
+double BadgeView::fontPixelSize(double z)
+{
     return std::max(0.2 * z, 9.0);
 }
 
-QFont BadgeView::font(double z, const QPaintDevice* device) {
+QFont BadgeView::font(double z, const QPaintDevice* device)
+{
     return dockFont(fontPixelSize(z), QFont::Bold, device);
 }
 
-QSizeF BadgeView::size(const QString& text, double z, const QPaintDevice* device) {
+QSizeF BadgeView::size(const QString& text, double z, const QPaintDevice* device)
+{
     const QFont f = font(z, device);
     const QFontMetricsF metrics = device ? QFontMetricsF(f, device) : QFontMetricsF(f);
     const double minimum = 0.34 * z;
@@ -28,16 +31,19 @@ QSizeF BadgeView::size(const QString& text, double z, const QPaintDevice* device
     return {std::max(width, minimum), std::max(metrics.height(), minimum)};
 }
 
-QRectF BadgeView::frameFor(const QRectF& icon, const QString& text, double s, const QPaintDevice* device) {
+QRectF BadgeView::frameFor(const QRectF& icon, const QString& text, double s, const QPaintDevice* device)
+{
     const QSizeF b = size(text, s, device);
     return {icon.right() - b.width() + 0.1 * s, icon.top() - 0.06 * s, b.width(), b.height()};
 }
 
-QColor BadgeView::fillColor() {
+QColor BadgeView::fillColor()
+{
     return QColor(255, 59, 48);
 }
 
-void BadgeView::paint(QPainter& painter, const QRectF& frame, const QString& text, double z) {
+void BadgeView::paint(QPainter& painter, const QRectF& frame, const QString& text, double z)
+{
     if (frame.isEmpty()) {
         return;
     }

@@ -25,7 +25,8 @@ struct ShadowKey {
     friend bool operator==(const ShadowKey&, const ShadowKey&) = default;
 };
 
-size_t qHash(const ShadowKey& key, size_t seed = 0) noexcept {
+size_t qHash(const ShadowKey& key, size_t seed = 0) noexcept
+{
     return qHashMulti(seed, key.width, key.height, key.radius, key.sigma, key.color);
 }
 
@@ -38,14 +39,16 @@ struct ShadowImage {
     int sliceY = -1;
 };
 
-QCache<ShadowKey, ShadowImage>& cache() {
+QCache<ShadowKey, ShadowImage>& cache()
+{
     // Cost in bytes; a dock needs a handful of shadows, a few megabytes are plenty.
     static QCache<ShadowKey, ShadowImage> shadows(8 * 1024 * 1024);
     return shadows;
 }
 
 // Box sizes for three passes that together approximate a Gaussian of `sigma`.
-std::array<int, 3> boxesForGauss(double sigma) {
+std::array<int, 3> boxesForGauss(double sigma)
+{
     const double ideal = std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0);
     int lower = static_cast<int>(std::floor(ideal));
     if (lower % 2 == 0) {
@@ -62,7 +65,8 @@ std::array<int, 3> boxesForGauss(double sigma) {
 }
 
 // One box pass of width 2r+1 over a line of `count` values `stride` apart.
-void boxLine(uchar* line, int count, int stride, int r, std::vector<int>& scratch) {
+void boxLine(uchar* line, int count, int stride, int r, std::vector<int>& scratch)
+{
     scratch.resize(count);
     for (int i = 0; i < count; ++i) {
         scratch[i] = line[i * stride];
@@ -82,7 +86,8 @@ void boxLine(uchar* line, int count, int stride, int r, std::vector<int>& scratc
 
 } // namespace
 
-void BlurredShadow::blurAlpha(QImage& image, double sigma) {
+void BlurredShadow::blurAlpha(QImage& image, double sigma)
+{
     if (image.format() != QImage::Format_Alpha8 || !(sigma > 0.0)) {
         return;
     }
@@ -105,16 +110,19 @@ void BlurredShadow::blurAlpha(QImage& image, double sigma) {
     }
 }
 
-void BlurredShadow::clearCache() {
+void BlurredShadow::clearCache()
+{
     cache().clear();
 }
 
-int BlurredShadow::cachedShadowCount() {
+int BlurredShadow::cachedShadowCount()
+{
     return cache().count();
 }
 
 void BlurredShadow::drawRoundedRect(QPainter& painter, const QRectF& input, double cornerRadius,
-                                    const QColor& color, double blurRadius, QPointF offset) {
+                                    const QColor& color, double blurRadius, QPointF offset)
+{
     const QRectF rect = input.normalized();
     if (color.alpha() == 0 || rect.isEmpty()) {
         return;

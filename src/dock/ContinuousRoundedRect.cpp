@@ -55,7 +55,8 @@ constexpr Corner circularCorner = {{
 // vector pointing from the corner back along the entry edge, `out` the unit vector from the
 // corner along the exit edge.
 void addCorner(QPainterPath& path, const Corner& shape, QPointF corner, QPointF in, QPointF out,
-               double radius, bool first) {
+               double radius, bool first)
+{
     const auto p = [&](int i) {
         return corner + in * (shape[i].along * radius) + out * (shape[i].across * radius);
     };
@@ -73,7 +74,8 @@ void addCorner(QPainterPath& path, const Corner& shape, QPointF corner, QPointF 
 
 } // namespace
 
-double ContinuousRoundedRect::effectiveRadius(const QRectF& rect, double radius) {
+double ContinuousRoundedRect::effectiveRadius(const QRectF& rect, double radius)
+{
     const double half = std::min(std::abs(rect.width()), std::abs(rect.height())) / 2.0;
     if (!std::isfinite(radius)) {
         return 0.0;
@@ -81,13 +83,15 @@ double ContinuousRoundedRect::effectiveRadius(const QRectF& rect, double radius)
     return std::clamp(radius, 0.0, half);
 }
 
-double ContinuousRoundedRect::cornerExtent(const QRectF& rect, double radius) {
+double ContinuousRoundedRect::cornerExtent(const QRectF& rect, double radius)
+{
     const double r = effectiveRadius(rect, radius);
     const double half = std::min(std::abs(rect.width()), std::abs(rect.height())) / 2.0;
     return std::min(r * extentPerRadius, half);
 }
 
-QPainterPath ContinuousRoundedRect::path(const QRectF& input, double radius) {
+QPainterPath ContinuousRoundedRect::path(const QRectF& input, double radius)
+{
     const QRectF rect = input.normalized();
     QPainterPath path;
     const double r = effectiveRadius(rect, radius);
@@ -117,7 +121,8 @@ QPainterPath ContinuousRoundedRect::path(const QRectF& input, double radius) {
     return path;
 }
 
-QPainterPath ContinuousRoundedRect::capsule(const QRectF& rect) {
+QPainterPath ContinuousRoundedRect::capsule(const QRectF& rect)
+{
     return path(rect, std::min(std::abs(rect.width()), std::abs(rect.height())) / 2.0);
 }
 

@@ -3,6 +3,7 @@
 #include "dock/BlurredShadow.h"
 #include "dock/ContinuousRoundedRect.h"
 #include "dock/DockColors.h"
+#include "dock/VisualEffectBlur.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -13,17 +14,14 @@
 
 namespace orvik {
 
-QColor DockBackground::glassMaterialColor() {
-    // A dark heads-up material: mostly opaque so text stays readable over any wallpaper.
-    return QColor::fromRgbF(0.12f, 0.12f, 0.13f, 0.72f);
-}
-
-double DockBackground::shadowReach() {
+double DockBackground::shadowReach()
+{
     return 3.0 * shadowRadius / 2.0 + std::abs(shadowOffsetY) + 1.0;
 }
 
 void DockBackground::paint(QPainter& painter, const QRectF& plate, const DockSettings& settings,
-                           bool vertical, bool isPreview, std::optional<double> cornerRadius) {
+                           bool vertical, bool isPreview, std::optional<double> cornerRadius)
+{
     if (plate.isEmpty()) {
         return;
     }
@@ -43,12 +41,12 @@ void DockBackground::paint(QPainter& painter, const QRectF& plate, const DockSet
     painter.setPen(Qt::NoPen);
     switch (settings.backgroundStyle) {
     case BackgroundStyle::glass: {
-        // The material, then the tint over it. Inside the settings window there is nothing
-        // behind the window to blend with, so the material is simply a fill there too; on the
-        // desktop the panel may additionally ask the compositor to blur what lies behind it.
-        (void)isPreview;
-        painter.setBrush(glassMaterialColor());
-        painter.drawPath(shape);
+        // The material, then the tint over it: behind the window on the desktop, within the
+        // window in the settings window's preview.
+        VisualEffectBlur::paint(painter, shape,
+                                isPreview ? VisualEffectBlur::BlendingMode::withinWindow
+                                          : VisualEffectBlur::BlendingMode::behindWindow);
+        painter.setPen(Qt::NoPen);
         painter.setBrush(toQColor(settings.tint));
         painter.drawPath(shape);
         break;

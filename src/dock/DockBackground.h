@@ -20,9 +20,6 @@ struct DockBackground {
     static constexpr double shadowRadius = 14;
     static constexpr double shadowOffsetY = 6;
 
-    // The translucent dark fill standing in for the desktop's blur material under a glass plate.
-    static QColor glassMaterialColor();
-
     // Paints the plate into `plate` (device-independent pixels). `cornerRadius` replaces the
     // settings' `cornerRadius` when given. `isPreview` marks the settings window's preview, where
     // glass blends within the window rather than with what lies behind it.

@@ -6,7 +6,8 @@
 namespace orvik {
 namespace {
 
-float unit(double component) {
+float unit(double component)
+{
     if (!std::isfinite(component)) {
         return 0.0f;
     }
@@ -15,11 +16,13 @@ float unit(double component) {
 
 } // namespace
 
-QColor toQColor(const CodableColor& color) {
+QColor toQColor(const CodableColor& color)
+{
     return QColor::fromRgbF(unit(color.r), unit(color.g), unit(color.b), unit(color.a));
 }
 
-QColor withOpacity(QColor color, double opacity) {
+QColor withOpacity(QColor color, double opacity)
+{
     color.setAlphaF(unit(color.alphaF() * opacity));
     return color;
 }

@@ -7,7 +7,8 @@
 
 namespace orvik {
 
-QFont dockFont(double pixelSize, QFont::Weight weight, const QPaintDevice* device) {
+QFont dockFont(double pixelSize, QFont::Weight weight, const QPaintDevice* device)
+{
     QFont font = QGuiApplication::font();
     font.setWeight(weight);
     if (std::abs(pixelSize - std::round(pixelSize)) < 1e-9 && pixelSize >= 1.0) {

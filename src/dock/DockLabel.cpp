@@ -10,7 +10,8 @@
 
 namespace orvik {
 
-QSizeF DockLabel::size(const QString& title, const QPaintDevice* device) {
+QSizeF DockLabel::size(const QString& title, const QPaintDevice* device)
+{
     const QFont font = dockFont(fontSize, QFont::Medium, device);
     const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
     return {std::ceil(metrics.horizontalAdvance(title)) + 2 * horizontalPadding,
@@ -18,7 +19,8 @@ QSizeF DockLabel::size(const QString& title, const QPaintDevice* device) {
 }
 
 QRectF DockLabel::frameFor(const QRectF& tile, const QString& title, DockPosition position,
-                           const QPaintDevice* device) {
+                           const QPaintDevice* device)
+{
     const QSizeF s = size(title, device);
     switch (position) {
     case DockPosition::left:
@@ -32,7 +34,8 @@ QRectF DockLabel::frameFor(const QRectF& tile, const QString& title, DockPositio
     return {tile.center().x() - s.width() / 2, tile.top() - bottomGap, s.width(), s.height()};
 }
 
-void DockLabel::paint(QPainter& painter, const QRectF& frame, const QString& title, double opacity) {
+void DockLabel::paint(QPainter& painter, const QRectF& frame, const QString& title, double opacity)
+{
     if (frame.isEmpty() || !(opacity > 0.0)) {
         return;
     }

@@ -20,13 +20,15 @@
 namespace orvik {
 namespace {
 
-bool isSafeFileName(const QString& name) {
+bool isSafeFileName(const QString& name)
+{
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
 // Reads an image file, stretched to a square of `side` pixels as every cached icon is.
-std::optional<QImage> loadImage(const QString& file, int side) {
+std::optional<QImage> loadImage(const QString& file, int side)
+{
     if (file.isEmpty()) {
         return std::nullopt;
     }
@@ -46,7 +48,8 @@ std::optional<QImage> loadImage(const QString& file, int side) {
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-QIcon themeIcon(const QString& name) {
+QIcon themeIcon(const QString& name)
+{
     if (name.isEmpty()) {
         return {};
     }
@@ -64,7 +67,8 @@ QIcon themeIcon(const QString& name) {
     return icon;
 }
 
-QIcon firstThemeIcon(std::initializer_list<QString> names) {
+QIcon firstThemeIcon(std::initializer_list<QString> names)
+{
     for (const QString& name : names) {
         QIcon icon = themeIcon(name);
         if (!icon.isNull()) {
@@ -75,7 +79,8 @@ QIcon firstThemeIcon(std::initializer_list<QString> names) {
 }
 
 // The icons of the user's special folders, as file managers show them.
-QString folderIconName(const QString& path) {
+QString folderIconName(const QString& path)
+{
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const auto is = [&](QStandardPaths::StandardLocation location) {
         const QString dir = QStandardPaths::writableLocation(location);
@@ -107,7 +112,8 @@ QString folderIconName(const QString& path) {
 
 // The last resort when no theme is installed: a plain rounded tile, so a tile never shows
 // nothing at all.
-QIcon placeholderIcon() {
+QIcon placeholderIcon()
+{
     QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -121,7 +127,8 @@ QIcon placeholderIcon() {
 
 } // namespace
 
-const QStringList& IconCache::iconPackExtensions() {
+const QStringList& IconCache::iconPackExtensions()
+{
     static const QStringList extensions{QStringLiteral("png"),  QStringLiteral("icns"),
                                         QStringLiteral("jpg"),  QStringLiteral("jpeg"),
                                         QStringLiteral("heic"), QStringLiteral("webp")};
@@ -131,11 +138,13 @@ const QStringList& IconCache::iconPackExtensions() {
 IconCache::IconCache(Sources sources, qint64 pixelBudgetBytes, QObject* parent)
     : QObject(parent)
     , m_sources(std::move(sources))
-    , m_pixels(static_cast<qsizetype>(std::max<qint64>(pixelBudgetBytes, 1))) {}
+    , m_pixels(static_cast<qsizetype>(std::max<qint64>(pixelBudgetBytes, 1)))
+{}
 
 IconCache::~IconCache() = default;
 
-IconCache& IconCache::shared() {
+IconCache& IconCache::shared()
+{
     static IconCache* cache = [] {
         DockStore& store = DockStore::shared();
         auto* made = new IconCache(Sources{[&store] { return store.customIcons(); },
@@ -147,12 +156,14 @@ IconCache& IconCache::shared() {
     return *cache;
 }
 
-int IconCache::rasterScale() {
+int IconCache::rasterScale()
+{
     const double ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     return std::clamp(static_cast<int>(std::ceil(ratio)), 1, 2);
 }
 
-int IconCache::bucketSide(int side) {
+int IconCache::bucketSide(int side)
+{
     side = std::max(side, 1);
     const auto roundUp = [](int value, int step) { return (value + step - 1) / step * step; };
     if (side <= 32) {
@@ -167,7 +178,8 @@ int IconCache::bucketSide(int side) {
     return roundUp(side, 32);
 }
 
-QStringList IconCache::iconPackCandidates(const QString& bundleId, const QString& displayName) {
+QStringList IconCache::iconPackCandidates(const QString& bundleId, const QString& displayName)
+{
     QStringList names;
     const auto add = [&](QString name) {
         if (isSafeFileName(name) && !names.contains(name)) {
@@ -188,7 +200,8 @@ QStringList IconCache::iconPackCandidates(const QString& bundleId, const QString
     return names;
 }
 
-std::optional<QImage> IconCache::customIcon(const QString& path) const {
+std::optional<QImage> IconCache::customIcon(const QString& path) const
+{
     const int side = iconPoints * rasterScale();
     if (m_sources.customIcons) {
         const QMap<QString, QString> custom = m_sources.customIcons();
@@ -229,13 +242,15 @@ std::optional<QImage> IconCache::customIcon(const QString& path) const {
     return std::nullopt;
 }
 
-QIcon IconCache::iconFromImage(const QImage& image) const {
+QIcon IconCache::iconFromImage(const QImage& image) const
+{
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(1.0);
     return QIcon(pixmap);
 }
 
-QIcon IconCache::systemIcon(const QString& path) const {
+QIcon IconCache::systemIcon(const QString& path) const
+{
     QIcon icon;
     if (platform::isAppBundle(path)) {
         QString iconName;
@@ -267,7 +282,8 @@ QIcon IconCache::systemIcon(const QString& path) const {
     return icon.isNull() ? placeholderIcon() : icon;
 }
 
-QIcon IconCache::icon(const QString& path) {
+QIcon IconCache::icon(const QString& path)
+{
     const auto it = m_icons.constFind(path);
     if (it != m_icons.constEnd()) {
         return *it;
@@ -283,7 +299,8 @@ QIcon IconCache::icon(const QString& path) {
     return result;
 }
 
-QIcon IconCache::trashIcon(bool full) {
+QIcon IconCache::trashIcon(bool full)
+{
     const QString& key = full ? trashFullKey : trashEmptyKey;
     const auto it = m_icons.constFind(key);
     if (it != m_icons.constEnd()) {
@@ -299,7 +316,8 @@ QIcon IconCache::trashIcon(bool full) {
     return icon;
 }
 
-QImage IconCache::render(const QIcon& icon, int side) const {
+QImage IconCache::render(const QIcon& icon, int side) const
+{
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     if (icon.isNull()) {
@@ -317,7 +335,8 @@ QImage IconCache::render(const QIcon& icon, int side) const {
     return image;
 }
 
-std::optional<QRect> IconCache::opaqueBounds(const QImage& input) {
+std::optional<QRect> IconCache::opaqueBounds(const QImage& input)
+{
     if (input.isNull()) {
         return std::nullopt;
     }
@@ -355,7 +374,8 @@ std::optional<QRect> IconCache::opaqueBounds(const QImage& input) {
     return QRect(left, top, right - left, bottom - top);
 }
 
-QImage IconCache::trimmed(const QImage& image) {
+QImage IconCache::trimmed(const QImage& image)
+{
     const auto bounds = opaqueBounds(image);
     if (!bounds) {
         return image;
@@ -364,7 +384,8 @@ QImage IconCache::trimmed(const QImage& image) {
     return cropped.isNull() ? image : cropped;
 }
 
-QImage IconCache::trimmedIcon(const QString& path) {
+QImage IconCache::trimmedIcon(const QString& path)
+{
     const auto it = m_trimmedIcons.constFind(path);
     if (it != m_trimmedIcons.constEnd()) {
         return *it;
@@ -374,7 +395,8 @@ QImage IconCache::trimmedIcon(const QString& path) {
     return result;
 }
 
-QPixmap IconCache::cachedPixels(const QString& key, const std::function<QImage()>& make) {
+QPixmap IconCache::cachedPixels(const QString& key, const std::function<QImage()>& make)
+{
     if (const QPixmap* hit = m_pixels.object(key)) {
         return *hit;
     }
@@ -387,19 +409,22 @@ QPixmap IconCache::cachedPixels(const QString& key, const std::function<QImage()
     return result;
 }
 
-QPixmap IconCache::pixmap(const QString& path, int side) {
+QPixmap IconCache::pixmap(const QString& path, int side)
+{
     const int bucket = bucketSide(side);
     const QString key = QStringLiteral("plain|%1|%2").arg(bucket).arg(path);
     return cachedPixels(key, [&] { return render(icon(path), bucket); });
 }
 
-QPixmap IconCache::trashPixmap(bool full, int side) {
+QPixmap IconCache::trashPixmap(bool full, int side)
+{
     const int bucket = bucketSide(side);
     const QString key = QStringLiteral("trash|%1|%2").arg(bucket).arg(full ? trashFullKey : trashEmptyKey);
     return cachedPixels(key, [&] { return render(trashIcon(full), bucket); });
 }
 
-void IconCache::clear() {
+void IconCache::clear()
+{
     m_icons.clear();
     m_trimmedIcons.clear();
     m_pixels.clear();

@@ -8,7 +8,8 @@
 
 namespace orvik {
 
-QSizeF RunningIndicator::size(IndicatorStyle style, bool vertical) {
+QSizeF RunningIndicator::size(IndicatorStyle style, bool vertical)
+{
     switch (style) {
     case IndicatorStyle::dot:
         return {4, 4};
@@ -23,7 +24,8 @@ QSizeF RunningIndicator::size(IndicatorStyle style, bool vertical) {
 }
 
 QRectF RunningIndicator::frameFor(const QRectF& icon, IndicatorStyle style, DockPosition position,
-                                  double padding) {
+                                  double padding)
+{
     const bool vertical = position != DockPosition::bottom;
     const QSizeF s = size(style, vertical);
     const double d = padding * 0.5 + 2.0;
@@ -39,7 +41,8 @@ QRectF RunningIndicator::frameFor(const QRectF& icon, IndicatorStyle style, Dock
 }
 
 void RunningIndicator::paint(QPainter& painter, const QRectF& frame, IndicatorStyle style,
-                             const QColor& color) {
+                             const QColor& color)
+{
     if (style == IndicatorStyle::none || frame.isEmpty()) {
         return;
     }

@@ -24,7 +24,8 @@ SliderRow::SliderRow(const QString& title, const QString& symbol, Getter get, Se
     , m_set(std::move(set))
     , m_range(range)
     , m_step(step && *step > 0.0 && std::isfinite(*step) ? step : std::nullopt)
-    , m_format(format ? std::move(format) : Format(defaultFormat)) {
+    , m_format(format ? std::move(format) : Format(defaultFormat))
+{
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
@@ -61,7 +62,8 @@ SliderRow::SliderRow(const QString& title, const QString& symbol, Getter get, Se
     refresh();
 }
 
-QString SliderRow::defaultFormat(double value) {
+QString SliderRow::defaultFormat(double value)
+{
     if (!std::isfinite(value)) {
         return QStringLiteral("—");
     }
@@ -70,7 +72,8 @@ QString SliderRow::defaultFormat(double value) {
     return QString::number(rounded, 'f', 0);
 }
 
-QString SliderRow::multiplierFormat(double value) {
+QString SliderRow::multiplierFormat(double value)
+{
     if (!std::isfinite(value)) {
         return QStringLiteral("—×");
     }
@@ -81,7 +84,8 @@ QString SliderRow::multiplierFormat(double value) {
     return QString::fromLatin1(buffer, result.ptr - buffer) + QChar(0x00D7);
 }
 
-QString SliderRow::pointsFormat(double value) {
+QString SliderRow::pointsFormat(double value)
+{
     if (!std::isfinite(value)) {
         return QStringLiteral("— pt");
     }
@@ -89,7 +93,8 @@ QString SliderRow::pointsFormat(double value) {
     return QString::number(truncated, 'f', 0) + QStringLiteral(" pt");
 }
 
-int SliderRow::positionCount(Range range, std::optional<double> step) {
+int SliderRow::positionCount(Range range, std::optional<double> step)
+{
     const double span = range.upper - range.lower;
     if (!(span > 0.0) || !std::isfinite(span)) {
         return 0;
@@ -101,7 +106,8 @@ int SliderRow::positionCount(Range range, std::optional<double> step) {
     return static_cast<int>(std::clamp(steps, 1.0, 1'000'000.0));
 }
 
-int SliderRow::positionFor(double value, Range range, std::optional<double> step) {
+int SliderRow::positionFor(double value, Range range, std::optional<double> step)
+{
     const int count = positionCount(range, step);
     if (count == 0 || !std::isfinite(value)) {
         return 0;
@@ -112,7 +118,8 @@ int SliderRow::positionFor(double value, Range range, std::optional<double> step
     return static_cast<int>(std::clamp(position, 0.0, static_cast<double>(count)));
 }
 
-double SliderRow::valueAt(int position, Range range, std::optional<double> step) {
+double SliderRow::valueAt(int position, Range range, std::optional<double> step)
+{
     const int count = positionCount(range, step);
     if (count == 0) {
         return range.lower;
@@ -127,7 +134,8 @@ double SliderRow::valueAt(int position, Range range, std::optional<double> step)
     return range.lower + (range.upper - range.lower) * position / continuousPositions;
 }
 
-void SliderRow::refresh() {
+void SliderRow::refresh()
+{
     const double value = m_get ? m_get() : 0.0;
     {
         const QSignalBlocker blocker(m_slider);
@@ -137,11 +145,13 @@ void SliderRow::refresh() {
     m_pill->updateGeometry();
 }
 
-QString SliderRow::valueText() const {
+QString SliderRow::valueText() const
+{
     return m_pill->text();
 }
 
-void SliderRow::sliderMoved(int position) {
+void SliderRow::sliderMoved(int position)
+{
     if (m_set) {
         m_set(valueAt(position, m_range, m_step));
     }
@@ -151,14 +161,16 @@ void SliderRow::sliderMoved(int position) {
     m_pill->updateGeometry();
 }
 
-void SliderRow::updateSymbol() {
+void SliderRow::updateSymbol()
+{
     QColor secondary = palette().color(QPalette::WindowText);
     secondary.setAlphaF(0.55f);
     const qreal dpr = devicePixelRatioF();
     m_symbolLabel->setPixmap(platform::Symbols::pixmap(m_symbol, 13, secondary, dpr));
 }
 
-void SliderRow::changeEvent(QEvent* event) {
+void SliderRow::changeEvent(QEvent* event)
+{
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
         updateSymbol();
     }

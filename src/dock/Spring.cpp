@@ -8,15 +8,18 @@
 
 namespace orvik {
 
-bool Spring::isInstant() const {
+bool Spring::isInstant() const
+{
     return !(std::isfinite(response) && response > 0.0 && std::isfinite(dampingFraction));
 }
 
-double Spring::angularFrequency() const {
+double Spring::angularFrequency() const
+{
     return 2.0 * std::numbers::pi / response;
 }
 
-Spring::State Spring::evaluate(double x0, double v0, double t) const {
+Spring::State Spring::evaluate(double x0, double v0, double t) const
+{
     if (isInstant() || t == std::numeric_limits<double>::infinity()) {
         return {0.0, 0.0};
     }
@@ -57,7 +60,8 @@ Spring::State Spring::evaluate(double x0, double v0, double t) const {
     return {c1 * e1 + c2 * e2, c1 * r1 * e1 + c2 * r2 * e2};
 }
 
-double Spring::settlingTime(double x0, double v0, double precision) const {
+double Spring::settlingTime(double x0, double v0, double precision) const
+{
     if (isInstant()) {
         return 0.0;
     }

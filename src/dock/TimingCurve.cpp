@@ -9,19 +9,22 @@ namespace orvik {
 namespace {
 
 // One coordinate of the cubic Bézier from 0 through control values c1, c2 to 1.
-double bezier(double c1, double c2, double t) {
+double bezier(double c1, double c2, double t)
+{
     const double u = 1.0 - t;
     return 3.0 * u * u * t * c1 + 3.0 * u * t * t * c2 + t * t * t;
 }
 
-double bezierDerivative(double c1, double c2, double t) {
+double bezierDerivative(double c1, double c2, double t)
+{
     const double u = 1.0 - t;
     return 3.0 * u * u * c1 + 6.0 * u * t * (c2 - c1) + 3.0 * t * t * (1.0 - c2);
 }
 
 } // namespace
 
-double TimingCurve::parameterFor(double x) const {
+double TimingCurve::parameterFor(double x) const
+{
     // Newton's method converges in a few steps on these curves; bisection backs it up where
     // the slope is flat (e.g. an ease-in's start).
     double t = x;
@@ -53,7 +56,8 @@ double TimingCurve::parameterFor(double x) const {
     return t;
 }
 
-double TimingCurve::value(double x) const {
+double TimingCurve::value(double x) const
+{
     if (!(x > 0.0)) {
         return 0.0;
     }
@@ -63,7 +67,8 @@ double TimingCurve::value(double x) const {
     return bezier(m_y1, m_y2, parameterFor(x));
 }
 
-double TimingCurve::slope(double x) const {
+double TimingCurve::slope(double x) const
+{
     x = std::clamp(x, 0.0, 1.0);
     const double t = parameterFor(x);
     const double dx = bezierDerivative(m_x1, m_x2, t);
@@ -74,7 +79,8 @@ double TimingCurve::slope(double x) const {
     return dy / dx;
 }
 
-QEasingCurve TimingCurve::toEasingCurve() const {
+QEasingCurve TimingCurve::toEasingCurve() const
+{
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(m_x1, m_y1), QPointF(m_x2, m_y2), QPointF(1.0, 1.0));
     return curve;

@@ -14,7 +14,8 @@ public:
         : m_x1(x1)
         , m_y1(y1)
         , m_x2(x2)
-        , m_y2(y2) {}
+        , m_y2(y2)
+    {}
 
     static constexpr TimingCurve linear() { return {0.0, 0.0, 1.0, 1.0}; }
     static constexpr TimingCurve easeInEaseOut() { return {0.42, 0.0, 0.58, 1.0}; }

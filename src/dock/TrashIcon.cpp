@@ -11,7 +11,8 @@
 
 namespace orvik {
 
-void TrashIcon::paint(QPainter& painter, const QRectF& frame, bool full, double size, IconCache& cache) {
+void TrashIcon::paint(QPainter& painter, const QRectF& frame, bool full, double size, IconCache& cache)
+{
     if (!(size > 0.0)) {
         return;
     }

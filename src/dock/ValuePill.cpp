@@ -9,7 +9,8 @@
 namespace orvik {
 
 ValuePill::ValuePill(QWidget* parent)
-    : QLabel(parent) {
+    : QLabel(parent)
+{
     QFont f = font();
     f.setPixelSize(12);
     f.setWeight(QFont::Medium);
@@ -20,18 +21,21 @@ ValuePill::ValuePill(QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QSize ValuePill::sizeHint() const {
+QSize ValuePill::sizeHint() const
+{
     const QFontMetrics metrics(font());
     const int width = metrics.horizontalAdvance(text()) + 2 * horizontalPadding;
     const int height = metrics.height() + 2 * verticalPadding;
     return {std::max(width, minimumPillWidth), height};
 }
 
-QSize ValuePill::minimumSizeHint() const {
+QSize ValuePill::minimumSizeHint() const
+{
     return sizeHint();
 }
 
-void ValuePill::paintEvent(QPaintEvent* event) {
+void ValuePill::paintEvent(QPaintEvent* event)
+{
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);

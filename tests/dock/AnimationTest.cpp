@@ -25,7 +25,8 @@ namespace {
 
 // Integrates x'' = -k x - c x' numerically (RK4, small steps) as an independent check of the
 // closed form.
-Spring::State integrate(const Spring& spring, double x0, double v0, double seconds) {
+Spring::State integrate(const Spring& spring, double x0, double v0, double seconds)
+{
     const double w0 = 2.0 * std::numbers::pi / spring.response;
     const double k = w0 * w0;
     const double c = 2.0 * spring.dampingFraction * w0;
@@ -55,7 +56,8 @@ struct SpringCase {
 
 class SpringClosedForm : public ::testing::TestWithParam<SpringCase> {};
 
-TEST_P(SpringClosedForm, MatchesTheIntegratedMotion) {
+TEST_P(SpringClosedForm, MatchesTheIntegratedMotion)
+{
     const auto& c = GetParam();
     const Spring spring{c.response, c.damping};
     const auto closed = spring.evaluate(c.x0, c.v0, c.seconds);
@@ -74,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SpringCase{0.5, 1.6, 3.0, 2.0, 0.5}, SpringCase{0.28, 0.85, 100.0, -800.0, 0.7}),
     [](const ::testing::TestParamInfo<SpringCase>& info) { return "case" + std::to_string(info.index); });
 
-TEST(Spring, StepResponseOfTheCriticalSpring) {
+TEST(Spring, StepResponseOfTheCriticalSpring)
+{
     // 1 − e^{−ωt}(1 + ωt) with ω = 2π / 0.3 at t = 0.3 s.
     const Spring spring{0.3, 1.0};
     EXPECT_NEAR(spring.stepValue(0.3), 1.0 - std::exp(-2 * std::numbers::pi) * (1 + 2 * std::numbers::pi),
@@ -83,7 +86,8 @@ TEST(Spring, StepResponseOfTheCriticalSpring) {
     EXPECT_DOUBLE_EQ(spring.stepValue(0.0), 0.0);
 }
 
-TEST(Spring, UnderdampedOvershootsAndCriticalDoesNot) {
+TEST(Spring, UnderdampedOvershootsAndCriticalDoesNot)
+{
     const Spring bouncy{0.3, 0.78};
     const Spring critical{0.3, 1.0};
     double bouncyMax = 0;
@@ -96,7 +100,8 @@ TEST(Spring, UnderdampedOvershootsAndCriticalDoesNot) {
     EXPECT_LE(criticalMax, 1.0);
 }
 
-TEST(Spring, SettlingTimeIsWhereTheMotionStaysWithinPrecision) {
+TEST(Spring, SettlingTimeIsWhereTheMotionStaysWithinPrecision)
+{
     for (const Spring spring : {Spring{0.3, 0.82}, Spring{0.22, 0.9}, Spring{0.3, 1.0}, Spring{0.4, 1.5}}) {
         const double precision = 0.01;
         const double t = spring.settlingTime(40.0, 0.0, precision);
@@ -110,7 +115,8 @@ TEST(Spring, SettlingTimeIsWhereTheMotionStaysWithinPrecision) {
     EXPECT_DOUBLE_EQ((Spring{0.3, 0.82}.settlingTime(0.0, 0.0, 0.01)), 0.0);
 }
 
-TEST(Spring, NonPositiveResponseJumps) {
+TEST(Spring, NonPositiveResponseJumps)
+{
     for (const double response : {0.0, -1.0, std::nan("")}) {
         const Spring spring{response, 1.0};
         EXPECT_TRUE(spring.isInstant());
@@ -130,7 +136,8 @@ struct CurveCase {
 
 class TimingCurveValues : public ::testing::TestWithParam<CurveCase> {};
 
-TEST_P(TimingCurveValues, MatchTheBezier) {
+TEST_P(TimingCurveValues, MatchTheBezier)
+{
     const auto& c = GetParam();
     EXPECT_NEAR(c.curve.value(c.x), c.y, 1e-5) << c.name;
     // Qt's Bézier easing must agree, for animations run by QPropertyAnimation.
@@ -158,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name) + "_" + std::to_string(static_cast<int>(info.param.x * 100));
     });
 
-TEST(TimingCurve, IsNotQtsQuadraticFamily) {
+TEST(TimingCurve, IsNotQtsQuadraticFamily)
+{
     // The ease-in-out of the panel animations is the (0.42, 0)(0.58, 1) curve, not InOutQuad.
     const QEasingCurve quad(QEasingCurve::InOutQuad);
     EXPECT_GT(std::abs(TimingCurve::easeInEaseOut().value(0.6) - quad.valueForProgress(0.6)), 0.01);
@@ -167,14 +175,16 @@ TEST(TimingCurve, IsNotQtsQuadraticFamily) {
               0.02);
 }
 
-TEST(TimingCurve, ClampsOutsideTheUnitInterval) {
+TEST(TimingCurve, ClampsOutsideTheUnitInterval)
+{
     const auto curve = TimingCurve::easeInEaseOut();
     EXPECT_DOUBLE_EQ(curve.value(-0.5), 0.0);
     EXPECT_DOUBLE_EQ(curve.value(1.5), 1.0);
     EXPECT_DOUBLE_EQ(curve.value(std::nan("")), 0.0);
 }
 
-TEST(TimingCurve, SlopeMatchesFiniteDifferences) {
+TEST(TimingCurve, SlopeMatchesFiniteDifferences)
+{
     for (const auto& curve : {TimingCurve::easeInEaseOut(), TimingCurve::easeOut(), TimingCurve::snappy()}) {
         for (const double x : {0.2, 0.5, 0.8}) {
             const double h = 1e-5;
@@ -187,7 +197,8 @@ TEST(TimingCurve, SlopeMatchesFiniteDifferences) {
 // ---------------------------------------------------------------------------------------------
 // Animated values
 
-TEST(AnimatedValue, ImmediateChangesJump) {
+TEST(AnimatedValue, ImmediateChangesJump)
+{
     AnimatedValue v(10);
     v.setTarget(20, Animation::immediate(), 1000);
     EXPECT_DOUBLE_EQ(v.value(1000), 20);
@@ -196,7 +207,8 @@ TEST(AnimatedValue, ImmediateChangesJump) {
     EXPECT_DOUBLE_EQ(v.value(1000), 30);
 }
 
-TEST(AnimatedValue, TimedMotionFollowsItsCurveAndEnds) {
+TEST(AnimatedValue, TimedMotionFollowsItsCurveAndEnds)
+{
     AnimatedValue v(0);
     v.setTarget(100, Animation::easeInOut(0.22), 1000);
     EXPECT_DOUBLE_EQ(v.value(1000), 0);
@@ -208,7 +220,8 @@ TEST(AnimatedValue, TimedMotionFollowsItsCurveAndEnds) {
     EXPECT_EQ(v.endMs(), 1220);
 }
 
-TEST(AnimatedValue, RetargetStartsFromTheShownValue) {
+TEST(AnimatedValue, RetargetStartsFromTheShownValue)
+{
     for (const Animation& animation : {Animation::easeInOut(0.3), Animation::spring(0.34, 0.82)}) {
         AnimatedValue v(0);
         v.setTarget(100, animation, 0);
@@ -221,7 +234,8 @@ TEST(AnimatedValue, RetargetStartsFromTheShownValue) {
     }
 }
 
-TEST(AnimatedValue, SpringRetargetKeepsTheVelocity) {
+TEST(AnimatedValue, SpringRetargetKeepsTheVelocity)
+{
     AnimatedValue v(0);
     v.setTarget(100, Animation::spring(0.3, 0.82), 0);
     const double velocity = v.velocity(80);
@@ -230,7 +244,8 @@ TEST(AnimatedValue, SpringRetargetKeepsTheVelocity) {
     EXPECT_NEAR(v.velocity(80), velocity, 1e-6);
 }
 
-TEST(AnimatedValue, SpringEndsWithinItsPrecision) {
+TEST(AnimatedValue, SpringEndsWithinItsPrecision)
+{
     AnimatedValue v(0);
     v.setPrecision(0.01);
     v.setTarget(64, Animation::spring(0.3, 0.82), 0);
@@ -240,7 +255,8 @@ TEST(AnimatedValue, SpringEndsWithinItsPrecision) {
     EXPECT_FALSE(v.isAnimating(v.endMs()));
 }
 
-TEST(AnimatedValue, SettingTheSameTargetKeepsTheRunningMotion) {
+TEST(AnimatedValue, SettingTheSameTargetKeepsTheRunningMotion)
+{
     AnimatedValue v(0);
     v.setTarget(10, Animation::linear(1.0), 0);
     v.setTarget(10, Animation::immediate(), 500);
@@ -248,7 +264,8 @@ TEST(AnimatedValue, SettingTheSameTargetKeepsTheRunningMotion) {
     EXPECT_TRUE(v.isAnimating(500));
 }
 
-TEST(AnimatedValue, RepeatingAutoreverseSwingsUntilReplaced) {
+TEST(AnimatedValue, RepeatingAutoreverseSwingsUntilReplaced)
+{
     // The launch bounce: 0.3 s ease-in-out forever with autoreverse, then 0.2 s ease-out home.
     AnimatedValue bounce(0);
     bounce.setTarget(1, Animation::easeInOut(0.3).repeatForever(true), 0);
@@ -268,7 +285,8 @@ TEST(AnimatedValue, RepeatingAutoreverseSwingsUntilReplaced) {
     EXPECT_DOUBLE_EQ(bounce.value(3275), 0.0);
 }
 
-TEST(AnimatedValue, RepeatWithoutAutoreverseRestartsEachPass) {
+TEST(AnimatedValue, RepeatWithoutAutoreverseRestartsEachPass)
+{
     AnimatedValue v(0);
     v.setTarget(10, Animation::linear(1.0).repeatForever(false), 0);
     EXPECT_NEAR(v.value(1250), 2.5, 1e-9);
@@ -278,7 +296,8 @@ TEST(AnimatedValue, RepeatWithoutAutoreverseRestartsEachPass) {
 // ---------------------------------------------------------------------------------------------
 // Transactions
 
-TEST(AnimationTransaction, NestsAndRestores) {
+TEST(AnimationTransaction, NestsAndRestores)
+{
     EXPECT_FALSE(AnimationTransaction::current().has_value());
     const Animation removal = Animation::spring(0.35, 0.82);
     AnimationTransaction::withAnimation(removal, [&] {
@@ -302,7 +321,8 @@ protected:
     AnimationDriver driver{clock, 16};
 };
 
-TEST_F(AnimationDriverTest, RunsStepsUntilTheyFinishThenIdles) {
+TEST_F(AnimationDriverTest, RunsStepsUntilTheyFinishThenIdles)
+{
     QObject view;
     AnimatedValue v(0);
     v.setTarget(1, Animation::easeOut(0.1), clock.monotonicMs());
@@ -323,7 +343,8 @@ TEST_F(AnimationDriverTest, RunsStepsUntilTheyFinishThenIdles) {
     }
 }
 
-TEST_F(AnimationDriverTest, OneStepPerContextAndDestroyedContextsDrop) {
+TEST_F(AnimationDriverTest, OneStepPerContextAndDestroyedContextsDrop)
+{
     auto view = std::make_unique<QObject>();
     int first = 0;
     int second = 0;
@@ -338,7 +359,8 @@ TEST_F(AnimationDriverTest, OneStepPerContextAndDestroyedContextsDrop) {
     EXPECT_FALSE(driver.isRunning());
 }
 
-TEST_F(AnimationDriverTest, AStepMayReRegisterItselfOrStop) {
+TEST_F(AnimationDriverTest, AStepMayReRegisterItselfOrStop)
+{
     QObject a;
     QObject b;
     int aFrames = 0;

@@ -25,19 +25,22 @@
 namespace orvik {
 namespace {
 
-QImage canvas(int w, int h) {
+QImage canvas(int w, int h)
+{
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
 
-QColor at(const QImage& image, double x, double y) {
+QColor at(const QImage& image, double x, double y)
+{
     return image.pixelColor(static_cast<int>(x), static_cast<int>(y));
 }
 
 // --- Continuous corners -------------------------------------------------------------------------
 
-TEST(ContinuousRoundedRect, FillsItsRectAndRoundsItsCorners) {
+TEST(ContinuousRoundedRect, FillsItsRectAndRoundsItsCorners)
+{
     const QRectF rect(10, 10, 400, 68);
     const QPainterPath path = ContinuousRoundedRect::path(rect, 22);
     EXPECT_NEAR(path.boundingRect().left(), rect.left(), 1e-9);
@@ -54,7 +57,8 @@ TEST(ContinuousRoundedRect, FillsItsRectAndRoundsItsCorners) {
     EXPECT_TRUE(path.contains(QPointF(rect.left() + 22 * 0.35, rect.top() + 22 * 0.35)));
 }
 
-TEST(ContinuousRoundedRect, RadiusIsHeldToTheShape) {
+TEST(ContinuousRoundedRect, RadiusIsHeldToTheShape)
+{
     const QRectF rect(0, 0, 120, 40);
     // No radius, or a broken one: a plain rectangle.
     for (const double radius : {0.0, -5.0, std::nan("")}) {
@@ -82,7 +86,8 @@ TEST(ContinuousRoundedRect, RadiusIsHeldToTheShape) {
 
 // --- Shadows ----------------------------------------------------------------------------------
 
-TEST(BlurredShadow, BlurSpreadsSymmetricallyAndKeepsTheMass) {
+TEST(BlurredShadow, BlurSpreadsSymmetricallyAndKeepsTheMass)
+{
     QImage image(61, 61, QImage::Format_Alpha8);
     image.fill(0);
     image.bits()[30 * image.bytesPerLine() + 30] = 255;
@@ -113,7 +118,8 @@ TEST(BlurredShadow, BlurSpreadsSymmetricallyAndKeepsTheMass) {
     EXPECT_EQ(a(0, 0), 0);
 }
 
-TEST(BlurredShadow, WideShadowsAreUniformAlongTheirLengthAndLieBelowTheShape) {
+TEST(BlurredShadow, WideShadowsAreUniformAlongTheirLengthAndLieBelowTheShape)
+{
     BlurredShadow::clearCache();
     for (const double width : {120.0, 900.0}) {
         QImage image = canvas(1000, 140);
@@ -144,7 +150,8 @@ TEST(BlurredShadow, WideShadowsAreUniformAlongTheirLengthAndLieBelowTheShape) {
 
 class DockBackgroundTest : public ::testing::Test {
 protected:
-    DockBackgroundTest() {
+    DockBackgroundTest()
+    {
         settings.shadow = false;
         settings.tint = {0, 0, 1, 1};
         settings.gradientEnd = {1, 0, 0, 1};
@@ -152,7 +159,8 @@ protected:
         settings.borderWidth = 0;
         settings.cornerRadius = 10;
     }
-    QImage paint(bool vertical = false, QSize size = {300, 120}) {
+    QImage paint(bool vertical = false, QSize size = {300, 120})
+    {
         QImage image = canvas(size.width(), size.height());
         QPainter painter(&image);
         DockBackground::paint(painter, plate, settings, vertical, false);
@@ -162,7 +170,8 @@ protected:
     QRectF plate{20, 20, 260, 80};
 };
 
-TEST_F(DockBackgroundTest, BorderIsDrawnInsideTheEdge) {
+TEST_F(DockBackgroundTest, BorderIsDrawnInsideTheEdge)
+{
     settings.borderWidth = 4;
     const QImage image = paint();
     EXPECT_EQ(at(image, 21, 60), QColor(0, 255, 0)) << "border inside the left edge";
@@ -174,7 +183,8 @@ TEST_F(DockBackgroundTest, BorderIsDrawnInsideTheEdge) {
     EXPECT_EQ(at(paint(), 21, 60), QColor(0, 0, 255)) << "width 0 draws no border";
 }
 
-TEST_F(DockBackgroundTest, GradientRunsAlongTheDock) {
+TEST_F(DockBackgroundTest, GradientRunsAlongTheDock)
+{
     settings.backgroundStyle = BackgroundStyle::gradient;
     const QImage horizontal = paint(false);
     EXPECT_GT(at(horizontal, 30, 60).blue(), 200);
@@ -187,7 +197,8 @@ TEST_F(DockBackgroundTest, GradientRunsAlongTheDock) {
     EXPECT_GT(at(vertical, 60, 270).red(), 200) << "gradient end at the bottom";
 }
 
-TEST_F(DockBackgroundTest, ShadowFallsBelowOnlyWhenOn) {
+TEST_F(DockBackgroundTest, ShadowFallsBelowOnlyWhenOn)
+{
     const QImage flat = paint();
     EXPECT_EQ(at(flat, 150, 108).alpha(), 0);
     settings.shadow = true;
@@ -197,7 +208,8 @@ TEST_F(DockBackgroundTest, ShadowFallsBelowOnlyWhenOn) {
     EXPECT_EQ(at(shadowed, 150, 60), at(flat, 150, 60)) << "the plate itself is unchanged";
 }
 
-TEST_F(DockBackgroundTest, GlassLaysTheTintOverTheMaterial) {
+TEST_F(DockBackgroundTest, GlassLaysTheTintOverTheMaterial)
+{
     settings.backgroundStyle = BackgroundStyle::glass;
     settings.tint = {1, 1, 1, 0.1};
     const QColor c = at(paint(), 150, 60);
@@ -207,7 +219,8 @@ TEST_F(DockBackgroundTest, GlassLaysTheTintOverTheMaterial) {
 
 // --- Decorations ------------------------------------------------------------------------------
 
-TEST(RunningIndicator, SizesAndPlaces) {
+TEST(RunningIndicator, SizesAndPlaces)
+{
     struct Case {
         IndicatorStyle style;
         QSizeF horizontal;
@@ -238,7 +251,8 @@ TEST(RunningIndicator, SizesAndPlaces) {
     EXPECT_EQ(image, canvas(40, 40)) << "none draws nothing";
 }
 
-TEST(RunningIndicator, GlowShinesAroundTheLine) {
+TEST(RunningIndicator, GlowShinesAroundTheLine)
+{
     QImage dot = canvas(60, 40);
     QImage glow = canvas(60, 40);
     {
@@ -252,7 +266,8 @@ TEST(RunningIndicator, GlowShinesAroundTheLine) {
     EXPECT_EQ(at(glow, 30, 19), QColor(Qt::white));
 }
 
-TEST(BadgeView, SizesFollowTheTile) {
+TEST(BadgeView, SizesFollowTheTile)
+{
     EXPECT_DOUBLE_EQ(BadgeView::fontPixelSize(48), 9.6);
     EXPECT_DOUBLE_EQ(BadgeView::fontPixelSize(40), 9.0);
     const QSizeF one = BadgeView::size(QStringLiteral("1"), 48);
@@ -270,7 +285,8 @@ TEST(BadgeView, SizesFollowTheTile) {
     EXPECT_NEAR(frame.top(), 17, 1e-9);
 }
 
-TEST(DockLabel, StandsAboveOrBesideItsTile) {
+TEST(DockLabel, StandsAboveOrBesideItsTile)
+{
     const QRectF tile(100, 100, 60, 60);
     const QSizeF size = DockLabel::size(QStringLiteral("Files"));
     EXPECT_GT(size.width(), 20 + 10);
@@ -284,7 +300,8 @@ TEST(DockLabel, StandsAboveOrBesideItsTile) {
     EXPECT_DOUBLE_EQ(right.right(), 88);
 }
 
-TEST(DockSeparator, IsAThinLineInAFourteenPointSlot) {
+TEST(DockSeparator, IsAThinLineInAFourteenPointSlot)
+{
     DockSettings settings;
     settings.iconSize = 48;
     EXPECT_EQ(DockSeparator::frameSize(settings, false, 1.5), QSizeF(21, 48));
@@ -305,7 +322,8 @@ TEST(DockSeparator, IsAThinLineInAFourteenPointSlot) {
     EXPECT_EQ(at(image, 5, 24).alpha(), 0);
 }
 
-TEST(CollapseModifier, TakesNoLengthAndCancelsTheSpacingBefore) {
+TEST(CollapseModifier, TakesNoLengthAndCancelsTheSpacingBefore)
+{
     const CollapseModifier collapsed{true, 6};
     EXPECT_EQ(collapsed.mainLength(52), 0);
     EXPECT_EQ(collapsed.leadingPadding(), -6);
@@ -314,7 +332,8 @@ TEST(CollapseModifier, TakesNoLengthAndCancelsTheSpacingBefore) {
     EXPECT_EQ(shown.leadingPadding(), 0);
 }
 
-TEST(DockColors, ClampsStoredComponents) {
+TEST(DockColors, ClampsStoredComponents)
+{
     EXPECT_EQ(toQColor({2, -1, 0.5, 1}).rgba(), QColor::fromRgbF(1, 0, 0.5, 1).rgba());
     EXPECT_EQ(toQColor({std::nan(""), 0, 0, 1}).red(), 0);
     EXPECT_NEAR(withOpacity(QColor::fromRgbF(1, 1, 1, 0.85f), 0.35).alphaF(), 0.2975, 1e-3);
@@ -327,7 +346,8 @@ TEST(DockColors, ClampsStoredComponents) {
 class DockScreenshots : public ::testing::Test {
 protected:
     DockScreenshots()
-        : cache(IconCache::Sources{{}, {}, &catalog}) {
+        : cache(IconCache::Sources{{}, {}, &catalog})
+    {
         const char* icons[] = {"xterm", "mpv", "gvim", "computer", "input-gaming", "audio-headphones"};
         for (const char* icon : icons) {
             auto& entry = catalog.add(QString::fromLatin1(icon) + ".desktop", QString::fromLatin1(icon));
@@ -337,7 +357,8 @@ protected:
     }
 
     // Paints the dock; returns the label's frame.
-    QRectF paintDock(QPainter& painter, const DockSettings& settings, bool vertical) {
+    QRectF paintDock(QPainter& painter, const DockSettings& settings, bool vertical)
+    {
         const double s = settings.iconSize;
         const double gap = settings.spacing;
         const int tiles = apps.size() + 2; // apps, separator, trash
@@ -387,7 +408,8 @@ protected:
     QStringList apps;
 };
 
-TEST_F(DockScreenshots, EveryBackgroundAndIndicatorStyle) {
+TEST_F(DockScreenshots, EveryBackgroundAndIndicatorStyle)
+{
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     ASSERT_TRUE(QDir().mkpath(folder));
     const std::pair<BackgroundStyle, const char*> backgrounds[] = {{BackgroundStyle::glass, "glass"},

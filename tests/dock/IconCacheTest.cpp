@@ -18,7 +18,8 @@ namespace {
 // Which of the test colours an icon mostly shows.
 enum class Hue { red, green, blue, other };
 
-Hue dominantHue(const QImage& input) {
+Hue dominantHue(const QImage& input)
+{
     const QImage image = input.convertToFormat(QImage::Format_ARGB32);
     const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
     if (c.alpha() < 128) {
@@ -38,7 +39,8 @@ Hue dominantHue(const QImage& input) {
 
 class IconCacheTest : public test::TempHomeTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TempHomeTest::SetUp();
         pack = homePath() + QStringLiteral("/pack");
         QDir().mkpath(pack);
@@ -47,7 +49,8 @@ protected:
         editorPath = editor.path;
     }
 
-    IconCache makeCache(qint64 budget = 48 * 1024 * 1024) {
+    IconCache makeCache(qint64 budget = 48 * 1024 * 1024)
+    {
         return IconCache(
             IconCache::Sources{[this] { return customIcons; }, [this] { return packPath; }, &catalog},
             budget);
@@ -55,7 +58,8 @@ protected:
 
     // Writes a solid image file; returns its path.
     QString writeImage(const QString& path, const QColor& color, const char* format = nullptr,
-                       QSize size = {64, 64}) {
+                       QSize size = {64, 64})
+    {
         QImage image(size, QImage::Format_ARGB32);
         image.fill(color);
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -65,7 +69,8 @@ protected:
     }
 
     // Adds an app with an Icon= value; returns its path.
-    QString addApp(const QString& desktopId, const QString& name, const QString& iconName) {
+    QString addApp(const QString& desktopId, const QString& name, const QString& iconName)
+    {
         auto& entry = catalog.add(desktopId, name);
         entry.iconName = iconName;
         return entry.path;
@@ -80,7 +85,8 @@ protected:
     std::optional<QString> packPath;
 };
 
-TEST_F(IconCacheTest, CustomIconComesFirstThenTheIconPack) {
+TEST_F(IconCacheTest, CustomIconComesFirstThenTheIconPack)
+{
     packPath = pack;
     writeImage(pack + "/org.example.Editor.png", Qt::blue);
     customIcons[editorPath] = writeImage(homePath() + "/custom/editor.png", Qt::red);
@@ -96,7 +102,8 @@ TEST_F(IconCacheTest, CustomIconComesFirstThenTheIconPack) {
     EXPECT_EQ(hueOf(cache, editorPath), Hue::blue);
 }
 
-TEST_F(IconCacheTest, IconPackTriesBundleIdThenNameThenLowerCaseNameInExtensionOrder) {
+TEST_F(IconCacheTest, IconPackTriesBundleIdThenNameThenLowerCaseNameInExtensionOrder)
+{
     packPath = pack;
     struct Case {
         const char* name;
@@ -127,7 +134,8 @@ TEST_F(IconCacheTest, IconPackTriesBundleIdThenNameThenLowerCaseNameInExtensionO
     }
 }
 
-TEST_F(IconCacheTest, FilesAndFoldersNeverTakeIconPackImagesButDoTakeCustomIcons) {
+TEST_F(IconCacheTest, FilesAndFoldersNeverTakeIconPackImagesButDoTakeCustomIcons)
+{
     packPath = pack;
     const QString folder = homePath() + "/Projects";
     const QString file = homePath() + "/notes.txt";
@@ -145,7 +153,8 @@ TEST_F(IconCacheTest, FilesAndFoldersNeverTakeIconPackImagesButDoTakeCustomIcons
     EXPECT_EQ(hueOf(cache, file), Hue::green);
 }
 
-TEST_F(IconCacheTest, UnreadableCustomIconFallsThrough) {
+TEST_F(IconCacheTest, UnreadableCustomIconFallsThrough)
+{
     customIcons[editorPath] = writeFile("custom/broken.png", "not an image");
     packPath = pack;
     writeImage(pack + "/Text Editor.png", Qt::green);
@@ -153,7 +162,8 @@ TEST_F(IconCacheTest, UnreadableCustomIconFallsThrough) {
     EXPECT_EQ(hueOf(cache, editorPath), Hue::green);
 }
 
-TEST(IconPackCandidates, SkipNamesThatCouldLeaveTheFolder) {
+TEST(IconPackCandidates, SkipNamesThatCouldLeaveTheFolder)
+{
     struct Case {
         QString bundleId;
         QString name;
@@ -173,7 +183,8 @@ TEST(IconPackCandidates, SkipNamesThatCouldLeaveTheFolder) {
     }
 }
 
-TEST_F(IconCacheTest, HostileDisplayNameReadsNothingOutsideThePack) {
+TEST_F(IconCacheTest, HostileDisplayNameReadsNothingOutsideThePack)
+{
     // "../outside" would name pack/../outside.png, a file next to the pack folder.
     const QString hostile = addApp("evil.desktop", "../outside", "no-such-icon-anywhere");
     writeImage(homePath() + "/outside.png", Qt::red);
@@ -184,7 +195,8 @@ TEST_F(IconCacheTest, HostileDisplayNameReadsNothingOutsideThePack) {
     EXPECT_NE(hueOf(cache, hostile), Hue::red);
 }
 
-TEST_F(IconCacheTest, SystemIconsComeFromTheAppEntryTheMimeTypeAndTheTheme) {
+TEST_F(IconCacheTest, SystemIconsComeFromTheAppEntryTheMimeTypeAndTheTheme)
+{
     // Each entry is finished before the next is added: adding may move the earlier ones.
     const QString absoluteIcon = writeImage(homePath() + "/icons/absolute.png", Qt::blue);
     const QString absolute = addApp("absolute.desktop", "Absolute", absoluteIcon);
@@ -202,7 +214,8 @@ TEST_F(IconCacheTest, SystemIconsComeFromTheAppEntryTheMimeTypeAndTheTheme) {
     EXPECT_FALSE(cache.pixmap(homePath() + "/Folder", 48).toImage().isNull());
 }
 
-TEST_F(IconCacheTest, EachPathIsLookedUpOnceUntilCleared) {
+TEST_F(IconCacheTest, EachPathIsLookedUpOnceUntilCleared)
+{
     IconCache cache = makeCache();
     cache.icon(editorPath);
     cache.icon(editorPath);
@@ -223,7 +236,8 @@ TEST_F(IconCacheTest, EachPathIsLookedUpOnceUntilCleared) {
     EXPECT_EQ(cache.lookups(), 4);
 }
 
-TEST_F(IconCacheTest, PixelsStayWithinTheirBudget) {
+TEST_F(IconCacheTest, PixelsStayWithinTheirBudget)
+{
     // A stack of many files: each drawn at 128 px, 64 KB apiece, in a 1 MB budget.
     const qint64 budget = 1024 * 1024;
     IconCache cache = makeCache(budget);
@@ -235,7 +249,8 @@ TEST_F(IconCacheTest, PixelsStayWithinTheirBudget) {
     EXPECT_EQ(cache.pixelBudgetBytes(), budget);
 }
 
-TEST(IconCacheBuckets, RenderSizesAreBucketed) {
+TEST(IconCacheBuckets, RenderSizesAreBucketed)
+{
     const std::pair<int, int> cases[] = {{0, 1},     {16, 16},   {32, 32},    {33, 40},
                                          {52, 56},   {83, 88},   {128, 128},  {129, 144},
                                          {256, 256}, {257, 288}, {1000, 1024}};
@@ -246,20 +261,23 @@ TEST(IconCacheBuckets, RenderSizesAreBucketed) {
 
 // --- Trimming ---------------------------------------------------------------------------------
 
-QImage transparentImage(int w, int h) {
+QImage transparentImage(int w, int h)
+{
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
 
-QImage withOpaque(QImage image, const QRect& rect, int alpha = 255) {
+QImage withOpaque(QImage image, const QRect& rect, int alpha = 255)
+{
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect, QColor(10, 200, 30, alpha));
     return image;
 }
 
-TEST(OpaqueBounds, SquareAroundTheOpaquePixelsCutToTheImage) {
+TEST(OpaqueBounds, SquareAroundTheOpaquePixelsCutToTheImage)
+{
     struct Case {
         const char* name;
         QImage image;
@@ -286,7 +304,8 @@ TEST(OpaqueBounds, SquareAroundTheOpaquePixelsCutToTheImage) {
     }
 }
 
-TEST(Trimmed, CropsOrReturnsTheImageUnchanged) {
+TEST(Trimmed, CropsOrReturnsTheImageUnchanged)
+{
     const QImage block = withOpaque(transparentImage(256, 256), QRect(50, 100, 100, 60));
     EXPECT_EQ(IconCache::trimmed(block).size(), QSize(100, 100));
     const QImage empty = transparentImage(256, 256);
@@ -295,7 +314,8 @@ TEST(Trimmed, CropsOrReturnsTheImageUnchanged) {
 
 // --- Shape ------------------------------------------------------------------------------------
 
-TEST(AppIconShape, CornerFractionIsClampedAndDrivesScaleAndRadius) {
+TEST(AppIconShape, CornerFractionIsClampedAndDrivesScaleAndRadius)
+{
     struct Case {
         double fraction;
         double f;
@@ -318,7 +338,8 @@ TEST(AppIconShape, CornerFractionIsClampedAndDrivesScaleAndRadius) {
     EXPECT_EQ(wide.clipRect, QRectF(7, 3.5, 86, 43));
 }
 
-TEST(AppIconShape, SquareCornersClipTheRimRoundCornersClipTheCorners) {
+TEST(AppIconShape, SquareCornersClipTheRimRoundCornersClipTheCorners)
+{
     // An opaque icon with a transparent margin: trimmed, it fills the shape completely.
     const QImage icon = IconCache::trimmed(withOpaque(transparentImage(256, 256), QRect(28, 28, 200, 200)));
     const QSize size(100, 100);
@@ -338,7 +359,8 @@ TEST(AppIconShape, SquareCornersClipTheRimRoundCornersClipTheCorners) {
     EXPECT_EQ(AppIconView::renderShaped(IconCache::trimmed(faint), size, 0.3).size(), size);
 }
 
-TEST_F(IconCacheTest, PaintingUsesTheCachesAndFillsTheFrame) {
+TEST_F(IconCacheTest, PaintingUsesTheCachesAndFillsTheFrame)
+{
     const QString app = addApp("solid.desktop", "Solid",
                                writeImage(homePath() + "/icons/solid.png", Qt::blue, nullptr, {256, 256}));
     IconCache cache = makeCache();

@@ -18,7 +18,8 @@ struct FormatCase {
     const char* text;
 };
 
-TEST(SliderRowFormat, DefaultRoundsHalvesAwayFromZero) {
+TEST(SliderRowFormat, DefaultRoundsHalvesAwayFromZero)
+{
     const FormatCase cases[] = {
         {48.2, "48"}, {2.5, "3"},  {-2.5, "-3"}, {27.5, "28"},           {27.4, "27"},
         {0.5, "1"},   {-0.4, "0"}, {0.0, "0"},   {1234567.0, "1234567"}, {1e20, "100000000000000000000"},
@@ -30,7 +31,8 @@ TEST(SliderRowFormat, DefaultRoundsHalvesAwayFromZero) {
     EXPECT_EQ(SliderRow::defaultFormat(std::numeric_limits<double>::infinity()), QStringLiteral("—"));
 }
 
-TEST(SliderRowFormat, MultiplierRoundsLikeCsOneDecimalFormat) {
+TEST(SliderRowFormat, MultiplierRoundsLikeCsOneDecimalFormat)
+{
     // C's "%.1f" rounds the exact binary value; exact ties go to even. Qt's formatting would
     // give 1.3 for 1.25.
     const FormatCase cases[] = {
@@ -42,13 +44,15 @@ TEST(SliderRowFormat, MultiplierRoundsLikeCsOneDecimalFormat) {
     }
 }
 
-TEST(SliderRowFormat, PointsTruncate) {
+TEST(SliderRowFormat, PointsTruncate)
+{
     EXPECT_EQ(SliderRow::pointsFormat(27.9), QStringLiteral("27 pt"));
     EXPECT_EQ(SliderRow::pointsFormat(4.0), QStringLiteral("4 pt"));
     EXPECT_EQ(SliderRow::pointsFormat(159.99), QStringLiteral("159 pt"));
 }
 
-TEST(SliderRowPositions, ContinuousAndStepped) {
+TEST(SliderRowPositions, ContinuousAndStepped)
+{
     const SliderRow::Range scale{0.5, 2.5};
     EXPECT_EQ(SliderRow::positionCount(scale, std::nullopt), SliderRow::continuousPositions);
     EXPECT_DOUBLE_EQ(SliderRow::valueAt(5000, scale, std::nullopt), 1.5);
@@ -84,7 +88,8 @@ protected:
     };
 };
 
-TEST_F(SliderRowWidget, SliderWritesTheBindingAndThePillFollows) {
+TEST_F(SliderRowWidget, SliderWritesTheBindingAndThePillFollows)
+{
     SliderRow row(QStringLiteral("Icon size"), QStringLiteral("square"), get, set, {32, 96}, 1.0);
     EXPECT_EQ(row.valueText(), QStringLiteral("52"));
     EXPECT_EQ(row.slider()->value(), 20);
@@ -95,7 +100,8 @@ TEST_F(SliderRowWidget, SliderWritesTheBindingAndThePillFollows) {
     EXPECT_EQ(row.valueText(), QStringLiteral("62"));
 }
 
-TEST_F(SliderRowWidget, RefreshShowsTheModelWithoutWritingBack) {
+TEST_F(SliderRowWidget, RefreshShowsTheModelWithoutWritingBack)
+{
     SliderRow row(QStringLiteral("Width"), QStringLiteral("arrow.left.and.right"), get, set, {0.5, 2.5},
                   std::nullopt, SliderRow::multiplierFormat);
     value = 1.25;
@@ -105,7 +111,8 @@ TEST_F(SliderRowWidget, RefreshShowsTheModelWithoutWritingBack) {
     EXPECT_EQ(row.slider()->value(), 3750);
 }
 
-TEST_F(SliderRowWidget, SlidersLineUpWhateverTheTitleLength) {
+TEST_F(SliderRowWidget, SlidersLineUpWhateverTheTitleLength)
+{
     QWidget host;
     auto* column = new QVBoxLayout(&host);
     auto* shortRow = new SliderRow(QStringLiteral("Size"), QStringLiteral("square"), get, set, {0, 100});
@@ -123,7 +130,8 @@ TEST_F(SliderRowWidget, SlidersLineUpWhateverTheTitleLength) {
                                            SliderRow::titleColumnWidth + SliderRow::spacing);
 }
 
-TEST_F(SliderRowWidget, PillIsAtLeast46WideAndGrowsWithItsText) {
+TEST_F(SliderRowWidget, PillIsAtLeast46WideAndGrowsWithItsText)
+{
     value = 3;
     SliderRow narrow(QStringLiteral("Delay"), QStringLiteral("timer"), get, set, {0, 10});
     EXPECT_EQ(narrow.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly) != nullptr, true);
@@ -138,7 +146,8 @@ TEST_F(SliderRowWidget, PillIsAtLeast46WideAndGrowsWithItsText) {
     EXPECT_GT(pillOf(wide).width(), 46);
 }
 
-TEST(UIPalette, ColoursAreExactlyTheGivenComponents) {
+TEST(UIPalette, ColoursAreExactlyTheGivenComponents)
+{
     struct Case {
         QColor color;
         double r, g, b, a;

@@ -10,7 +10,8 @@ namespace orvik::platform {
 namespace {
 
 // Counts the pixels that show something, and checks that they all carry `color`'s RGB.
-int paintedPixels(const QPixmap& pixmap, const QColor& color, bool* onlyThatColour) {
+int paintedPixels(const QPixmap& pixmap, const QColor& color, bool* onlyThatColour)
+{
     const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     int painted = 0;
     *onlyThatColour = true;
@@ -30,7 +31,8 @@ int paintedPixels(const QPixmap& pixmap, const QColor& color, bool* onlyThatColo
     return painted;
 }
 
-TEST(Symbols, EveryTableEntryNamesAnIconOfTheInstalledTheme) {
+TEST(Symbols, EveryTableEntryNamesAnIconOfTheInstalledTheme)
+{
     ensureIconThemeFallbacks();
     for (const QString& symbol : Symbols::knownSymbols()) {
         const QString name = Symbols::themeIconName(symbol);
@@ -40,7 +42,8 @@ TEST(Symbols, EveryTableEntryNamesAnIconOfTheInstalledTheme) {
     }
 }
 
-TEST(Symbols, ThemedSymbolsAreTintedWithTheRequestedColour) {
+TEST(Symbols, ThemedSymbolsAreTintedWithTheRequestedColour)
+{
     const QColor red(220, 30, 40);
     for (const char* symbol : {"xmark.circle.fill", "folder", "trash", "arrow.up.arrow.down", "play.fill"}) {
         const QPixmap pixmap = Symbols::pixmap(QString::fromLatin1(symbol), 16, red, 2.0);
@@ -52,7 +55,8 @@ TEST(Symbols, ThemedSymbolsAreTintedWithTheRequestedColour) {
     }
 }
 
-TEST(Symbols, NamesWithoutAThemedIconGetADrawnGlyph) {
+TEST(Symbols, NamesWithoutAThemedIconGetADrawnGlyph)
+{
     const QColor white(Qt::white);
     for (const char* symbol : {"arrow.left.and.right", "arrow.up.and.down", "line.diagonal", "dock.rectangle",
                                "no.such.symbol", ""}) {
@@ -64,7 +68,8 @@ TEST(Symbols, NamesWithoutAThemedIconGetADrawnGlyph) {
     }
 }
 
-TEST(Symbols, IconsCarryANormalAndADisabledTint) {
+TEST(Symbols, IconsCarryANormalAndADisabledTint)
+{
     const QIcon icon = Symbols::icon(QStringLiteral("plus"), Qt::white);
     ASSERT_FALSE(icon.isNull());
     const QImage normal = icon.pixmap(16, QIcon::Normal).toImage();

@@ -7,7 +7,8 @@
 
 namespace orvik::platform {
 
-void ensureIconThemeFallbacks() {
+void ensureIconThemeFallbacks()
+{
     static bool done = false;
     if (done) {
         return;

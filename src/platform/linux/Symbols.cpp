@@ -15,7 +15,8 @@ namespace {
 
 // Symbol name → freedesktop icon name (without "-symbolic"). Names left out on purpose have
 // a drawn glyph that reads better than any themed stand-in (arrows, lines, dock shapes).
-const QHash<QString, QString>& table() {
+const QHash<QString, QString>& table()
+{
     static const QHash<QString, QString> map = {
         // dock tiles, options popover, drag overlay, stacks
         {QStringLiteral("xmark"), QStringLiteral("window-close")},
@@ -130,7 +131,8 @@ const QHash<QString, QString>& table() {
     return map;
 }
 
-QIcon themedIcon(const QString& symbol) {
+QIcon themedIcon(const QString& symbol)
+{
     const QString name = Symbols::themeIconName(symbol);
     if (name.isEmpty()) {
         return {};
@@ -139,28 +141,33 @@ QIcon themedIcon(const QString& symbol) {
     return QIcon::fromTheme(name);
 }
 
-QPointF at(const QRectF& r, double x, double y) {
+QPointF at(const QRectF& r, double x, double y)
+{
     return {r.left() + x * r.width(), r.top() + y * r.height()};
 }
 
 } // namespace
 
-QString Symbols::themeIconName(const QString& symbol) {
+QString Symbols::themeIconName(const QString& symbol)
+{
     const auto it = table().constFind(symbol);
     return it == table().constEnd() ? QString() : *it + QStringLiteral("-symbolic");
 }
 
-bool Symbols::hasThemeIcon(const QString& symbol) {
+bool Symbols::hasThemeIcon(const QString& symbol)
+{
     return !themedIcon(symbol).isNull();
 }
 
-QStringList Symbols::knownSymbols() {
+QStringList Symbols::knownSymbols()
+{
     QStringList names = table().keys();
     names.sort();
     return names;
 }
 
-QPixmap Symbols::pixmap(const QString& symbol, int pixelSize, const QColor& color, qreal devicePixelRatio) {
+QPixmap Symbols::pixmap(const QString& symbol, int pixelSize, const QColor& color, qreal devicePixelRatio)
+{
     pixelSize = std::max(pixelSize, 1);
     devicePixelRatio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const QString key = QStringLiteral("orvik-symbol:%1:%2:%3:%4")
@@ -199,7 +206,8 @@ QPixmap Symbols::pixmap(const QString& symbol, int pixelSize, const QColor& colo
     return result;
 }
 
-QIcon Symbols::icon(const QString& symbol, const QColor& color) {
+QIcon Symbols::icon(const QString& symbol, const QColor& color)
+{
     QIcon icon;
     QColor disabled = color;
     disabled.setAlphaF(color.alphaF() * 0.4f);
@@ -210,8 +218,8 @@ QIcon Symbols::icon(const QString& symbol, const QColor& color) {
     return icon;
 }
 
-void Symbols::drawFallback(QPainter& painter, const QRectF& area, const QString& symbol,
-                           const QColor& color) {
+void Symbols::drawFallback(QPainter& painter, const QRectF& area, const QString& symbol, const QColor& color)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // Glyphs are drawn on a 1 x 1 grid inside a margin, with a stroke of ~1/12 of the size.
