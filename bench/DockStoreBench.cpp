@@ -17,7 +17,8 @@ using namespace orvik;
 
 namespace {
 
-QCoreApplication& application() {
+QCoreApplication& application()
+{
     static int argc = 1;
     static char name[] = "DockStoreBench";
     static char* argv[] = {name, nullptr};
@@ -25,7 +26,8 @@ QCoreApplication& application() {
     return app;
 }
 
-QList<DockItem> manyItems(int count) {
+QList<DockItem> manyItems(int count)
+{
     QList<DockItem> items;
     for (int i = 0; i < count; ++i) {
         switch (i % 5) {
@@ -54,7 +56,8 @@ QList<DockItem> manyItems(int count) {
 // A store holding 200 items and 8 profiles of 200 items each, in a private defaults folder.
 struct LargeStore {
     LargeStore()
-        : defaults(std::make_unique<platform::Defaults>(folder.path())) {
+        : defaults(std::make_unique<platform::Defaults>(folder.path()))
+    {
         application();
         store = open(*defaults);
         store->setItems(manyItems(200));
@@ -67,7 +70,8 @@ struct LargeStore {
         defaults->flush();
     }
 
-    std::unique_ptr<DockStore> open(platform::Defaults& from) {
+    std::unique_ptr<DockStore> open(platform::Defaults& from)
+    {
         DockStore::Services services;
         services.defaults = &from;
         services.apps = &apps;
@@ -83,7 +87,8 @@ struct LargeStore {
     std::unique_ptr<DockStore> store;
 };
 
-void saveStore(benchmark::State& state) {
+void saveStore(benchmark::State& state)
+{
     LargeStore large;
     for (auto _ : state)
         large.store->save();
@@ -91,7 +96,8 @@ void saveStore(benchmark::State& state) {
 BENCHMARK(saveStore)->Unit(benchmark::kMillisecond);
 
 // One step of a slider bound to a setting: a real change, so every key is written anew.
-void changeOneSetting(benchmark::State& state) {
+void changeOneSetting(benchmark::State& state)
+{
     LargeStore large;
     double size = 40;
     for (auto _ : state) {
@@ -101,8 +107,21 @@ void changeOneSetting(benchmark::State& state) {
 }
 BENCHMARK(changeOneSetting)->Unit(benchmark::kMillisecond);
 
+// Resizing one item: the items are encoded again, the rest comes from the last save.
+void changeOneItem(benchmark::State& state)
+{
+    LargeStore large;
+    double scale = 1.1;
+    for (auto _ : state) {
+        large.store->mutateItems([&](QList<DockItem>& items) { items[7].widthScale = scale; });
+        scale = scale > 3 ? 1.1 : scale + 0.05;
+    }
+}
+BENCHMARK(changeOneItem)->Unit(benchmark::kMillisecond);
+
 // Creating the store at start: reading the defaults file and decoding everything.
-void loadStore(benchmark::State& state) {
+void loadStore(benchmark::State& state)
+{
     LargeStore large;
     for (auto _ : state) {
         platform::Defaults fresh(large.folder.path());

@@ -188,9 +188,10 @@ void DockStore::save() {
         return;
     platform::Defaults& defaults = *m_services.defaults;
 
-    if (const auto bytes = serializeJson(DockItem::listToJson(m_items)))
+    if (const auto& bytes = m_encodedItems.bytes(m_items, DockItem::listToJson))
         defaults.set(itemsKey, *bytes);
-    if (const auto bytes = serializeJson(m_settings.toJson()))
+    if (const auto& bytes =
+            m_encodedSettings.bytes(m_settings, [](const DockSettings& s) { return s.toJson(); }))
         defaults.set(settingsKey, *bytes);
 
     QVariantMap icons;
@@ -203,9 +204,9 @@ void DockStore::save() {
     else
         defaults.remove(iconPackKey);
 
-    if (const auto bytes = serializeJson(DockTheme::listToJson(m_savedThemes)))
+    if (const auto& bytes = m_encodedThemes.bytes(m_savedThemes, DockTheme::listToJson))
         defaults.set(themesKey, *bytes);
-    if (const auto bytes = serializeJson(DockProfile::listToJson(m_profiles)))
+    if (const auto& bytes = m_encodedProfiles.bytes(m_profiles, DockProfile::listToJson))
         defaults.set(profilesKey, *bytes);
 
     if (m_activeProfileID)

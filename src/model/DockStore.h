@@ -4,6 +4,7 @@
 #include "model/DockProfile.h"
 #include "model/DockSettings.h"
 #include "model/DockTheme.h"
+#include "model/EncodedCache.h"
 #include "model/DockEntry.h"
 #include "model/DockThemePreset.h"
 
@@ -270,6 +271,12 @@ private:
     std::optional<QUuid> m_activeProfileID;
     bool m_autoSwitchProfilesBySpace = false;
     bool m_isLoading = false;
+
+    // The last bytes saved of the four JSON values (DockStore.cpp).
+    EncodedCache<QList<DockItem>> m_encodedItems;
+    EncodedCache<DockSettings> m_encodedSettings;
+    EncodedCache<QList<DockTheme>> m_encodedThemes;
+    EncodedCache<QList<DockProfile>> m_encodedProfiles;
 
     // ===== Item operations (DockStoreItems.cpp) and profiles (DockStoreProfiles.cpp) ========
     void recoverDanglingActiveProfile();
