@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+
+class QWindow;
+
+namespace orvik::platform {
+
+// What the desktop needs to know about the dock's own panel windows: that a window is a dock
+// panel (kept above normal windows, on every desktop, out of taskbars, pagers and focus), and
+// which part of it takes the pointer, so the transparent parts never swallow clicks meant for
+// the windows beneath.
+class PanelWindows {
+public:
+    virtual ~PanelWindows() = default;
+
+    // Declares `window` a dock panel. Call after the native window exists and before it is
+    // first shown: some of these hints are read only when the window is mapped.
+    virtual void prepareDockPanel(QWindow& window) = 0;
+
+    // Limits pointer input to `region`, rectangles in the window's own coordinates (device
+    // independent pixels). An empty region lets every click through.
+    virtual void setInputRegion(QWindow& window, const QList<QRect>& region) = 0;
+};
+
+} // namespace orvik::platform

@@ -1,0 +1,96 @@
+#include "platform/linux/XcbPanelWindows.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <QtGui/qpa/qplatformwindow_p.h>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cmath>
+#include <vector>
+
+namespace orvik::platform {
+
+namespace {
+
+xcb_connection_t* qtConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    free(reply);
+    return atom;
+}
+
+bool hasShapeExtension(xcb_connection_t* connection)
+{
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+    return shape && shape->present;
+}
+
+} // namespace
+
+XcbPanelWindows& XcbPanelWindows::shared()
+{
+    static XcbPanelWindows instance;
+    return instance;
+}
+
+void XcbPanelWindows::prepareDockPanel(QWindow& window)
+{
+    xcb_connection_t* connection = qtConnection();
+    if (!connection)
+        return;
+    window.create();
+    // Qt keeps the type in the window and writes it again whenever it rewrites the window's
+    // hints, so later flag changes keep the dock type.
+    if (auto* xcbWindow = window.nativeInterface<QNativeInterface::Private::QXcbWindow>())
+        xcbWindow->setWindowType(QNativeInterface::Private::QXcbWindow::Dock);
+
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t cardinal = XCB_ATOM_CARDINAL;
+    const uint32_t allDesktops = 0xFFFFFFFF;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, internAtom(connection, "_NET_WM_DESKTOP"),
+                        cardinal, 32, 1, &allDesktops);
+    // Qt merges the states it sets on map (above, for stays-on-top) with those already there.
+    const xcb_atom_t states[] = {internAtom(connection, "_NET_WM_STATE_STICKY"),
+                                 internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                 internAtom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, internAtom(connection, "_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, 3, states);
+    xcb_flush(connection);
+}
+
+void XcbPanelWindows::setInputRegion(QWindow& window, const QList<QRect>& region)
+{
+    xcb_connection_t* connection = qtConnection();
+    if (!connection || !window.handle() || !hasShapeExtension(connection))
+        return;
+    const double ratio = window.devicePixelRatio();
+    std::vector<xcb_rectangle_t> rectangles;
+    rectangles.reserve(static_cast<size_t>(region.size()));
+    for (const QRect& rect : region) {
+        if (rect.isEmpty())
+            continue;
+        // Round outwards so a fractional ratio never loses the edge pixel of the band.
+        const int left = static_cast<int>(std::floor(rect.x() * ratio));
+        const int top = static_cast<int>(std::floor(rect.y() * ratio));
+        const int right = static_cast<int>(std::ceil((rect.x() + rect.width()) * ratio));
+        const int bottom = static_cast<int>(std::ceil((rect.y() + rect.height()) * ratio));
+        rectangles.push_back({static_cast<int16_t>(left), static_cast<int16_t>(top),
+                              static_cast<uint16_t>(right - left), static_cast<uint16_t>(bottom - top)});
+    }
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                         static_cast<xcb_window_t>(window.winId()), 0, 0,
+                         static_cast<uint32_t>(rectangles.size()), rectangles.data());
+    xcb_flush(connection);
+}
+
+} // namespace orvik::platform
