@@ -12,6 +12,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit() + "/.config");
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit() + "/.local/share");
     qputenv("XDG_CACHE_HOME", home.path().toLocal8Bit() + "/.cache");
+    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Unit tests never reach a real X server or session bus.
