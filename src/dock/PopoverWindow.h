@@ -1,0 +1,73 @@
+#pragma once
+
+#include "model/DockPosition.h"
+
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+
+namespace orvik {
+
+// The base of every tile popover (item options, folder stack, file shelf): a frameless dark
+// card with an arrow pointing at its tile, placed beside the dock edge, closed by a click
+// outside or Esc, and freed once closed.
+//
+// Every popover on screen counts in DockActivity::openPopoverCount, which keeps an auto-hidden
+// dock revealed. The count follows the window itself: it rises once when the popover is shown
+// and drops once when it is hidden or destroyed, whichever comes first, so a popover whose tile
+// vanishes (and is closed or deleted with it) can never leave the dock held open.
+class PopoverWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // The side of the tile the arrow sits on: above a bottom dock's tile, beside a side dock's.
+    enum class ArrowEdge { top, leading, trailing };
+
+    static constexpr int arrowLength = 9;
+    static constexpr int arrowWidth = 20;
+    static constexpr double cornerRadius = 12;
+
+    explicit PopoverWindow(QWidget* parent = nullptr);
+    ~PopoverWindow() override;
+
+    // The popover's content; the window sizes itself around it. The popover takes ownership.
+    void setContent(QWidget* content);
+    QWidget* content() const { return m_content; }
+
+    // Shows the popover pointing at `anchor` (global coordinates, the tile's bounds) from the
+    // side of the dock edge `position`, kept inside the screen under the anchor. With
+    // `activate`, the popover also takes the keyboard focus.
+    void popUp(const QRect& anchor, DockPosition position, bool activate);
+
+    // Whether this popover is counted in DockActivity::openPopoverCount right now.
+    bool isCounted() const { return m_counted; }
+    ArrowEdge currentArrowEdge() const { return m_arrowEdge; }
+
+    static ArrowEdge arrowEdge(DockPosition position);
+    // Where a popover of `size` (arrow included) goes for `anchor` on the dock edge `position`,
+    // moved inside `screenArea` when it would stick out.
+    static QRect placement(const QRect& anchor, const QSize& size, DockPosition position,
+                           const QRect& screenArea);
+
+signals:
+    // The popover left the screen (closed from inside, from outside, or with its tile).
+    void dismissed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void applyArrowEdge(ArrowEdge edge);
+    void uncount();
+
+    QWidget* m_content = nullptr;
+    ArrowEdge m_arrowEdge = ArrowEdge::top;
+    // Where along its edge the arrow's tip stands, from the window's left (top) side.
+    int m_arrowOffset = 0;
+    bool m_counted = false;
+};
+
+} // namespace orvik
