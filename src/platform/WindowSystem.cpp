@@ -15,24 +15,28 @@ public:
     void minimizeWindow(std::uint32_t) override {}
 };
 
-WindowSystem*& installedWindowSystem() {
+WindowSystem*& installedWindowSystem()
+{
     static WindowSystem* windowSystem = nullptr;
     return windowSystem;
 }
 
 } // namespace
 
-WindowSystem& WindowSystem::shared() {
+WindowSystem& WindowSystem::shared()
+{
     static NoWindowSystem fallback;
     WindowSystem* windowSystem = installedWindowSystem();
     return windowSystem ? *windowSystem : fallback;
 }
 
-WindowSystem* WindowSystem::installed() {
+WindowSystem* WindowSystem::installed()
+{
     return installedWindowSystem();
 }
 
-void WindowSystem::setShared(WindowSystem* windowSystem) {
+void WindowSystem::setShared(WindowSystem* windowSystem)
+{
     installedWindowSystem() = windowSystem;
 }
 

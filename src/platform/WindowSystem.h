@@ -27,7 +27,8 @@ enum class WindowType {
 // client and may lie: it is used for display and grouping, never to signal a process.
 struct WindowInfo {
     std::uint32_t id = 0;
-    // _NET_WM_PID; 0 when the client does not say.
+    // The process behind the window: as the X server knows it, else as _NET_WM_PID says; 0
+    // when neither tells.
     qint64 pid = 0;
     // The two halves of WM_CLASS.
     QString wmInstance;
@@ -46,7 +47,8 @@ struct WindowInfo {
 
     // A main window of an app: of normal type, or untyped and not transient for another window
     // (an untyped transient is a dialog by the window-manager rules).
-    bool isNormal() const {
+    bool isNormal() const
+    {
         return type == WindowType::normal || (type == WindowType::unset && transientFor == 0);
     }
     // A window that makes its app a regular one: a main window the taskbar shows.

@@ -3,6 +3,7 @@
 
 #include "platform/linux/XcbWindowSystem.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -17,12 +18,14 @@ namespace {
 
 class XcbWindowSystemIntegrationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(client.isConnected());
         ASSERT_TRUE(client.waitForWindowManager());
     }
 
-    std::optional<WindowInfo> find(std::uint32_t id) {
+    std::optional<WindowInfo> find(std::uint32_t id)
+    {
         for (const WindowInfo& window : windows.windows()) {
             if (window.id == id)
                 return window;
@@ -35,7 +38,8 @@ protected:
     XcbWindowSystem windows;
 };
 
-TEST_F(XcbWindowSystemIntegrationTest, ListsManagedWindowsWithWhatTheirClientsSay) {
+TEST_F(XcbWindowSystemIntegrationTest, ListsManagedWindowsWithWhatTheirClientsSay)
+{
     ASSERT_TRUE(windows.isAvailable());
     const std::uint32_t main =
         client.create({"edit", "Editor", 4321, "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, "Notes"});
@@ -55,7 +59,8 @@ TEST_F(XcbWindowSystemIntegrationTest, ListsManagedWindowsWithWhatTheirClientsSa
     const WindowInfo m = *find(main);
     EXPECT_EQ(m.wmInstance, "edit");
     EXPECT_EQ(m.wmClass, "Editor");
-    EXPECT_EQ(m.pid, 4321);
+    // The server knows the process behind the window better than the window's own claim.
+    EXPECT_EQ(m.pid, QCoreApplication::applicationPid());
     EXPECT_EQ(m.type, WindowType::normal);
     EXPECT_EQ(m.title, "Notes");
     EXPECT_TRUE(m.countsAsRegular());
@@ -67,11 +72,12 @@ TEST_F(XcbWindowSystemIntegrationTest, ListsManagedWindowsWithWhatTheirClientsSa
     const WindowInfo p = *find(panel);
     EXPECT_EQ(p.type, WindowType::utility);
     EXPECT_TRUE(p.skipTaskbar);
-    EXPECT_EQ(p.pid, 0);
+    EXPECT_EQ(p.pid, QCoreApplication::applicationPid()); // even without _NET_WM_PID
     EXPECT_FALSE(p.countsAsRegular());
 }
 
-TEST_F(XcbWindowSystemIntegrationTest, ReportsWindowsComingGoingAndChangingState) {
+TEST_F(XcbWindowSystemIntegrationTest, ReportsWindowsComingGoingAndChangingState)
+{
     QSignalSpy changed(&windows, &XcbWindowSystem::windowsChanged);
     windows.windows(); // starts listening to the windows there are
 
@@ -88,7 +94,8 @@ TEST_F(XcbWindowSystemIntegrationTest, ReportsWindowsComingGoingAndChangingState
     ASSERT_TRUE(waitUntil([&] { return changed.count() > 0 && !listed(id); }));
 }
 
-TEST_F(XcbWindowSystemIntegrationTest, ActivatesAndClosesThroughTheWindowManager) {
+TEST_F(XcbWindowSystemIntegrationTest, ActivatesAndClosesThroughTheWindowManager)
+{
     QSignalSpy active(&windows, &XcbWindowSystem::activeWindowChanged);
     const std::uint32_t first = client.create({"a", "A", 0, "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, {}});
     const std::uint32_t second = client.create({"b", "B", 0, "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, {}});
@@ -105,7 +112,8 @@ TEST_F(XcbWindowSystemIntegrationTest, ActivatesAndClosesThroughTheWindowManager
     EXPECT_FALSE(client.deleteRequests().contains(first));
 }
 
-TEST_F(XcbWindowSystemIntegrationTest, LeavesOutWindowsThatVanishedMidRead) {
+TEST_F(XcbWindowSystemIntegrationTest, LeavesOutWindowsThatVanishedMidRead)
+{
     // A client list naming a window that does not exist (a window manager lagging behind).
     XTestClient bare;
     const std::uint32_t real = client.create({"r", "R", 0, "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, {}});

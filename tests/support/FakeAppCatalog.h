@@ -8,17 +8,19 @@
 namespace orvik::test {
 
 // An in-memory catalog. Entries are made from a desktop id; their path lies in the one
-// applications folder "/apps".
+// applications folder, "/apps" unless the test names a real one.
 class FakeAppCatalog final : public platform::AppCatalog {
     Q_OBJECT
 
 public:
-    static QString folder() { return QStringLiteral("/apps"); }
-    static QString pathOf(const QString& desktopId) { return folder() + QLatin1Char('/') + desktopId; }
+    QString folder() const { return m_folder; }
+    void setFolder(const QString& folder) { m_folder = folder; }
+    QString pathOf(const QString& desktopId) const { return m_folder + QLatin1Char('/') + desktopId; }
 
     // Adds an app; `startupWMClass` and `program` (the Exec program) are optional.
     platform::AppEntry& add(const QString& desktopId, const QString& name, const QString& startupWMClass = {},
-                            const QString& program = {}) {
+                            const QString& program = {})
+    {
         platform::AppEntry entry;
         entry.path = pathOf(desktopId);
         entry.desktopId = desktopId;
@@ -31,18 +33,21 @@ public:
     }
     void announceChange() { emit changed(); }
 
-    QList<platform::AppEntry> applications() override {
+    QList<platform::AppEntry> applications() override
+    {
         ++applicationReads;
         return m_entries;
     }
-    std::optional<platform::AppEntry> entryForDesktopId(const QString& desktopId) override {
+    std::optional<platform::AppEntry> entryForDesktopId(const QString& desktopId) override
+    {
         for (const auto& entry : std::as_const(m_entries)) {
             if (entry.desktopId == desktopId)
                 return entry;
         }
         return std::nullopt;
     }
-    std::optional<platform::AppEntry> entryForPath(const QString& path) override {
+    std::optional<platform::AppEntry> entryForPath(const QString& path) override
+    {
         for (const auto& entry : std::as_const(m_entries)) {
             if (entry.path == path)
                 return entry;
@@ -56,6 +61,7 @@ public:
     int applicationReads = 0;
 
 private:
+    QString m_folder = QStringLiteral("/apps");
     QList<platform::AppEntry> m_entries;
 };
 

@@ -11,7 +11,8 @@
 
 namespace orvik::test {
 
-XTestClient::XTestClient(const QByteArray& display) {
+XTestClient::XTestClient(const QByteArray& display)
+{
     int screenNumber = 0;
     m_connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
     if (xcb_connection_has_error(m_connection))
@@ -22,16 +23,19 @@ XTestClient::XTestClient(const QByteArray& display) {
     m_root = screens.data->root;
 }
 
-XTestClient::~XTestClient() {
+XTestClient::~XTestClient()
+{
     if (m_connection)
         xcb_disconnect(m_connection);
 }
 
-bool XTestClient::isConnected() const {
+bool XTestClient::isConnected() const
+{
     return m_connection && !xcb_connection_has_error(m_connection);
 }
 
-QList<std::uint32_t> XTestClient::readRootWindowList(const QByteArray& property) {
+QList<std::uint32_t> XTestClient::readRootWindowList(const QByteArray& property)
+{
     QList<std::uint32_t> ids;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         m_connection, xcb_get_property(m_connection, 0, m_root, atom(property), XCB_ATOM_WINDOW, 0, 1 << 16),
@@ -45,7 +49,8 @@ QList<std::uint32_t> XTestClient::readRootWindowList(const QByteArray& property)
     return ids;
 }
 
-bool XTestClient::waitForWindowManager(int timeoutMs) {
+bool XTestClient::waitForWindowManager(int timeoutMs)
+{
     static bool ready = false;
     if (ready)
         return true;
@@ -72,7 +77,8 @@ bool XTestClient::waitForWindowManager(int timeoutMs) {
     return false;
 }
 
-std::uint32_t XTestClient::atom(const QByteArray& name) {
+std::uint32_t XTestClient::atom(const QByteArray& name)
+{
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         m_connection, xcb_intern_atom(m_connection, 0, uint16_t(name.size()), name.constData()), nullptr);
     if (!reply)
@@ -82,7 +88,8 @@ std::uint32_t XTestClient::atom(const QByteArray& name) {
     return value;
 }
 
-std::uint32_t XTestClient::create(const Window& window) {
+std::uint32_t XTestClient::create(const Window& window)
+{
     const std::uint32_t id = xcb_generate_id(m_connection);
     const uint32_t values[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
     xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, id, m_root, 10, 10, 200, 150, 0,
@@ -113,12 +120,14 @@ std::uint32_t XTestClient::create(const Window& window) {
     return id;
 }
 
-void XTestClient::destroy(std::uint32_t window) {
+void XTestClient::destroy(std::uint32_t window)
+{
     xcb_destroy_window(m_connection, window);
     xcb_flush(m_connection);
 }
 
-void XTestClient::setAtoms(std::uint32_t window, const QByteArray& property, const QList<QByteArray>& atoms) {
+void XTestClient::setAtoms(std::uint32_t window, const QByteArray& property, const QList<QByteArray>& atoms)
+{
     QList<uint32_t> values;
     for (const QByteArray& name : atoms)
         values.append(atom(name));
@@ -130,17 +139,20 @@ void XTestClient::setAtoms(std::uint32_t window, const QByteArray& property, con
     xcb_flush(m_connection);
 }
 
-void XTestClient::setRootWindowList(const QByteArray& property, const QList<std::uint32_t>& windows) {
+void XTestClient::setRootWindowList(const QByteArray& property, const QList<std::uint32_t>& windows)
+{
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, atom(property), XCB_ATOM_WINDOW, 32,
                         uint32_t(windows.size()), windows.constData());
     xcb_flush(m_connection);
 }
 
-void XTestClient::flush() {
+void XTestClient::flush()
+{
     xcb_flush(m_connection);
 }
 
-QList<std::uint32_t> XTestClient::deleteRequests() {
+QList<std::uint32_t> XTestClient::deleteRequests()
+{
     const uint32_t protocols = atom("WM_PROTOCOLS");
     const uint32_t deleteWindow = atom("WM_DELETE_WINDOW");
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
@@ -154,7 +166,8 @@ QList<std::uint32_t> XTestClient::deleteRequests() {
     return m_deleteRequests;
 }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired())

@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -59,21 +60,26 @@ struct Reply {
     xcb_get_property_reply_t* reply = nullptr;
     Reply() = default;
     explicit Reply(xcb_get_property_reply_t* r)
-        : reply(r) {}
+        : reply(r)
+    {}
     Reply(Reply&& other) noexcept
-        : reply(std::exchange(other.reply, nullptr)) {}
-    Reply& operator=(Reply&& other) noexcept {
+        : reply(std::exchange(other.reply, nullptr))
+    {}
+    Reply& operator=(Reply&& other) noexcept
+    {
         std::swap(reply, other.reply);
         return *this;
     }
     ~Reply() { std::free(reply); }
 
     int length() const { return reply ? xcb_get_property_value_length(reply) : 0; }
-    const char* bytes() const {
+    const char* bytes() const
+    {
         return reply ? static_cast<const char*>(xcb_get_property_value(reply)) : nullptr;
     }
     // The value as 32-bit items (CARDINAL, WINDOW, ATOM lists).
-    std::vector<uint32_t> items() const {
+    std::vector<uint32_t> items() const
+    {
         std::vector<uint32_t> values;
         if (!reply || reply->format != 32)
             return values;
@@ -82,7 +88,8 @@ struct Reply {
             std::memcpy(values.data(), bytes(), values.size() * sizeof(uint32_t));
         return values;
     }
-    QString text() const {
+    QString text() const
+    {
         if (!reply || reply->format != 8 || length() == 0)
             return {};
         // Some clients include the terminating NUL in the length.
@@ -94,7 +101,8 @@ struct Reply {
     }
 };
 
-Reply takeReply(xcb_connection_t* connection, xcb_get_property_cookie_t cookie) {
+Reply takeReply(xcb_connection_t* connection, xcb_get_property_cookie_t cookie)
+{
     xcb_generic_error_t* error = nullptr;
     Reply reply(xcb_get_property_reply(connection, cookie, &error));
     std::free(error);
@@ -104,7 +112,8 @@ Reply takeReply(xcb_connection_t* connection, xcb_get_property_cookie_t cookie) 
 } // namespace
 
 XcbWindowSystem::XcbWindowSystem(const QByteArray& displayName, QObject* parent)
-    : WindowSystem(parent) {
+    : WindowSystem(parent)
+{
     int screenNumber = 0;
     m_connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
     if (xcb_connection_has_error(m_connection)) {
@@ -134,6 +143,11 @@ XcbWindowSystem::XcbWindowSystem(const QByteArray& displayName, QObject* parent)
         return;
     }
 
+    // The X-Resource extension names the process behind a window from the server's side of its
+    // connection, which clients can't get wrong; many never set _NET_WM_PID at all.
+    const xcb_query_extension_reply_t* resource = xcb_get_extension_data(m_connection, &xcb_res_id);
+    m_hasResourceExtension = resource && resource->present;
+
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(m_connection);
@@ -147,11 +161,13 @@ XcbWindowSystem::XcbWindowSystem(const QByteArray& displayName, QObject* parent)
     connect(m_notifier, &QSocketNotifier::activated, this, &XcbWindowSystem::readSocket);
 }
 
-XcbWindowSystem::~XcbWindowSystem() {
+XcbWindowSystem::~XcbWindowSystem()
+{
     dropConnection();
 }
 
-void XcbWindowSystem::dropConnection() {
+void XcbWindowSystem::dropConnection()
+{
     delete m_notifier;
     m_notifier = nullptr;
     if (m_connection)
@@ -160,11 +176,13 @@ void XcbWindowSystem::dropConnection() {
     m_watched.clear();
 }
 
-bool XcbWindowSystem::isAvailable() const {
+bool XcbWindowSystem::isAvailable() const
+{
     return m_connection && !xcb_connection_has_error(m_connection);
 }
 
-QList<std::uint32_t> XcbWindowSystem::readWindowList(int atom) {
+QList<std::uint32_t> XcbWindowSystem::readWindowList(int atom)
+{
     QList<std::uint32_t> ids;
     if (!isAvailable() || m_atoms[atom] == XCB_ATOM_NONE)
         return ids;
@@ -178,7 +196,8 @@ QList<std::uint32_t> XcbWindowSystem::readWindowList(int atom) {
     return ids;
 }
 
-QList<WindowInfo> XcbWindowSystem::windows() {
+QList<WindowInfo> XcbWindowSystem::windows()
+{
     const QList<std::uint32_t> ids = readWindowList(netClientList);
     if (ids.isEmpty() || !isAvailable()) {
         m_watched.clear();
@@ -197,6 +216,7 @@ QList<WindowInfo> XcbWindowSystem::windows() {
 
     struct Cookies {
         xcb_get_property_cookie_t pid, wmClass, type, state, transientFor, gtkId, kdeFile, netName, name;
+        xcb_res_query_client_ids_cookie_t owner;
     };
     std::vector<Cookies> cookies;
     cookies.reserve(size_t(ids.size()));
@@ -214,6 +234,10 @@ QList<WindowInfo> XcbWindowSystem::windows() {
         c.kdeFile = get(id, m_atoms[kdeNetWmDesktopFile], XCB_GET_PROPERTY_TYPE_ANY, maxTextLength);
         c.netName = get(id, m_atoms[netWmName], XCB_GET_PROPERTY_TYPE_ANY, maxTextLength);
         c.name = get(id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, maxTextLength);
+        if (m_hasResourceExtension) {
+            const xcb_res_client_id_spec_t spec{id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+            c.owner = xcb_res_query_client_ids(m_connection, 1, &spec);
+        }
         cookies.push_back(c);
     }
 
@@ -233,12 +257,28 @@ QList<WindowInfo> XcbWindowSystem::windows() {
         Reply kdeFile = takeReply(m_connection, c.kdeFile);
         Reply netName = takeReply(m_connection, c.netName);
         Reply name = takeReply(m_connection, c.name);
+        qint64 ownerPid = 0;
+        if (m_hasResourceExtension) {
+            xcb_generic_error_t* ownerError = nullptr;
+            if (xcb_res_query_client_ids_reply_t* owner =
+                    xcb_res_query_client_ids_reply(m_connection, c.owner, &ownerError)) {
+                for (auto it = xcb_res_query_client_ids_ids_iterator(owner); it.rem > 0;
+                     xcb_res_client_id_value_next(&it)) {
+                    if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+                        xcb_res_client_id_value_value_length(it.data) >= 1)
+                        ownerPid = *xcb_res_client_id_value_value(it.data);
+                }
+                std::free(owner);
+            }
+            std::free(ownerError);
+        }
         if (vanished)
             continue;
 
         WindowInfo info;
         info.id = ids[i];
-        if (const auto values = pid.items(); !values.empty())
+        info.pid = ownerPid;
+        if (const auto values = pid.items(); !values.empty() && info.pid == 0)
             info.pid = values.front();
         if (wmClass.reply && wmClass.reply->format == 8 && wmClass.length() > 0) {
             const QByteArray raw(wmClass.bytes(), wmClass.length());
@@ -297,17 +337,20 @@ QList<WindowInfo> XcbWindowSystem::windows() {
     return result;
 }
 
-QList<std::uint32_t> XcbWindowSystem::stackingOrder() {
+QList<std::uint32_t> XcbWindowSystem::stackingOrder()
+{
     return readWindowList(netClientListStacking);
 }
 
-std::uint32_t XcbWindowSystem::activeWindow() {
+std::uint32_t XcbWindowSystem::activeWindow()
+{
     const QList<std::uint32_t> ids = readWindowList(netActiveWindow);
     return ids.isEmpty() ? 0 : ids.front();
 }
 
 void XcbWindowSystem::sendToRoot(int messageAtom, std::uint32_t window,
-                                 const std::array<std::uint32_t, 5>& data) {
+                                 const std::array<std::uint32_t, 5>& data)
+{
     if (!isAvailable() || window == 0 || m_atoms[messageAtom] == XCB_ATOM_NONE)
         return;
     xcb_client_message_event_t event;
@@ -323,19 +366,23 @@ void XcbWindowSystem::sendToRoot(int messageAtom, std::uint32_t window,
     xcb_flush(m_connection);
 }
 
-void XcbWindowSystem::activateWindow(std::uint32_t window) {
+void XcbWindowSystem::activateWindow(std::uint32_t window)
+{
     sendToRoot(netActiveWindow, window, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
 }
 
-void XcbWindowSystem::closeWindow(std::uint32_t window) {
+void XcbWindowSystem::closeWindow(std::uint32_t window)
+{
     sendToRoot(netCloseWindow, window, {XCB_CURRENT_TIME, sourcePager, 0, 0, 0});
 }
 
-void XcbWindowSystem::minimizeWindow(std::uint32_t window) {
+void XcbWindowSystem::minimizeWindow(std::uint32_t window)
+{
     sendToRoot(wmChangeState, window, {iconicState, 0, 0, 0, 0});
 }
 
-void XcbWindowSystem::readSocket() {
+void XcbWindowSystem::readSocket()
+{
     if (!m_connection)
         return;
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
@@ -352,14 +399,16 @@ void XcbWindowSystem::readSocket() {
         m_publishTimer->start();
 }
 
-void XcbWindowSystem::scheduleQueuedEvents() {
+void XcbWindowSystem::scheduleQueuedEvents()
+{
     // Awaiting a reply may have pulled events into xcb's queue, where the socket notifier
     // cannot see them; look at them once control is back in the event loop.
     if (m_publishTimer && !m_publishTimer->isActive())
         m_publishTimer->start();
 }
 
-void XcbWindowSystem::handleEvent(const void* rawEvent) {
+void XcbWindowSystem::handleEvent(const void* rawEvent)
+{
     const auto* event = static_cast<const xcb_generic_event_t*>(rawEvent);
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
         return;
@@ -378,7 +427,8 @@ void XcbWindowSystem::handleEvent(const void* rawEvent) {
         m_windowsDirty = true;
 }
 
-void XcbWindowSystem::publishPending() {
+void XcbWindowSystem::publishPending()
+{
     if (m_connection) {
         while (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_connection)) {
             handleEvent(event);

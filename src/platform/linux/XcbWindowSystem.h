@@ -18,6 +18,10 @@ namespace orvik::platform {
 // Qt's own connection is never used: selecting events on the root window would replace the
 // event mask Qt's connection relies on, and our connection also works when Qt draws offscreen.
 //
+// A window's process is the one the X server sees behind the window's connection (X-Resource
+// extension), which is right even for clients that set no _NET_WM_PID or run in a sandbox
+// with pids of its own; _NET_WM_PID serves only when the server can't tell (remote clients).
+//
 // Each read is pipelined: every request for every window is sent before the first reply is
 // awaited, so listing the windows costs two round trips (the client list, then all properties)
 // however many windows there are.
@@ -83,6 +87,7 @@ private:
     xcb_connection_t* m_connection = nullptr;
     std::uint32_t m_root = 0;
     std::array<std::uint32_t, atomCount> m_atoms{};
+    bool m_hasResourceExtension = false;
     QSocketNotifier* m_notifier = nullptr;
     // Windows whose property changes we already listen to.
     QSet<std::uint32_t> m_watched;

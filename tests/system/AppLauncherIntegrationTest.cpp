@@ -1,0 +1,132 @@
+#include "FakeClock.h"
+#include "QtGTestPrinters.h"
+#include "RealAppsFixture.h"
+
+#include "platform/GioAppCatalog.h"
+#include "platform/linux/GioAppOpener.h"
+#include "platform/linux/ProcProcessTable.h"
+#include "platform/linux/XcbWindowSystem.h"
+#include "system/AppLauncher.h"
+#include "system/LaunchAnimator.h"
+#include "system/RunningAppsMonitor.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+using namespace orvik;
+using orvik::test::waitUntil;
+
+namespace {
+
+class AppLauncherIntegrationTest : public test::RealAppsFixture {
+protected:
+    int windowCount(const QString& path)
+    {
+        const auto app = monitor.runningApplicationForPath(path);
+        return app ? int(app->windows().size()) : 0;
+    }
+
+    platform::XcbWindowSystem windows;
+    platform::GioAppCatalog catalog;
+    platform::ProcProcessTable processes;
+    platform::GioAppOpener opener{catalog};
+    test::FakeClock clock;
+    LaunchAnimator animator{clock, [] { return true; }};
+    RunningAppsMonitor monitor{windows, catalog, processes, animator, QCoreApplication::applicationPid()};
+    AppLauncher launcher{opener, catalog, monitor, animator, clock};
+};
+
+TEST_F(AppLauncherIntegrationTest, LaunchBouncesUntilTheWindowAppearsThenActivatesInsteadOfStartingTwice)
+{
+    launcher.launch(xlogo());
+    EXPECT_TRUE(animator.isLaunching(xlogo()));
+    ASSERT_TRUE(waitUntil([&] { return monitor.regularAppPaths() == QStringList{xlogo()}; }));
+    EXPECT_FALSE(animator.isLaunching(xlogo()));
+
+    // A second launch brings the running app forward and starts nothing.
+    start("xeyes");
+    ASSERT_TRUE(waitUntil([&] { return monitor.regularAppPaths().contains(xeyes()); }));
+    const auto logo = monitor.runningApplicationForPath(xlogo());
+    ASSERT_TRUE(logo);
+    launcher.launch(xlogo());
+    EXPECT_TRUE(animator.launching().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return windows.activeWindow() == logo->windows().front(); }));
+    // Nothing can prove that no process will ever come; give a second one time to show up.
+    waitUntil([] { return false; }, 1000);
+    EXPECT_EQ(windowCount(xlogo()), 1);
+}
+
+TEST_F(AppLauncherIntegrationTest, PassesDroppedFilesAsArgumentsNeverThroughAShell)
+{
+    QTemporaryDir dir;
+    const QString record = dir.path() + "/record-arguments";
+    {
+        QFile script(record);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.out\"\n");
+    }
+    QFile::setPermissions(record, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString app = write("orvik-test-record.desktop", "Name=Record\nExec=" + record.toUtf8() + " %F\n");
+    catalog.reload();
+
+    const QStringList names{"plain.txt", "with space.txt", "semi;touch INJECTED.txt",
+                            "$(touch INJECTED2).txt"};
+    QList<QUrl> urls;
+    QStringList paths;
+    for (const QString& name : names) {
+        paths.append(dir.path() + '/' + name);
+        QFile(paths.last()).open(QIODevice::WriteOnly);
+        urls.append(QUrl::fromLocalFile(paths.last()));
+    }
+    launcher.openFiles(urls, app);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(record + ".out"); }));
+    ASSERT_TRUE(waitUntil([&] {
+        QFile out(record + ".out");
+        return out.open(QIODevice::ReadOnly) &&
+               QString::fromUtf8(out.readAll()).split('\n', Qt::SkipEmptyParts) == paths;
+    }));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/INJECTED"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/INJECTED2).txt"));
+}
+
+TEST_F(AppLauncherIntegrationTest, RefusesLaunchersFromUntrustedPlacesAndEndsTheBounce)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.path() + "/ran";
+    const QString untrusted = dir.path() + "/untrusted.desktop";
+    {
+        QFile file(untrusted);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=Untrusted\nExec=touch " + marker.toUtf8() + "\n");
+    }
+    // Writable by anyone: whatever it says now, someone else may have written it.
+    QFile::setPermissions(untrusted,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+
+    launcher.launch(untrusted);
+    EXPECT_TRUE(animator.isLaunching(untrusted));
+    ASSERT_TRUE(waitUntil([&] { return !animator.isLaunching(untrusted); }));
+    EXPECT_EQ(clock.monotonicMs(), 0); // ended by the failure, not by the 8 s stop
+    EXPECT_FALSE(QFile::exists(marker));
+
+    // The same file, once only its owner may write it, is the user's own launcher.
+    QFile::setPermissions(untrusted, QFile::ReadOwner | QFile::WriteOwner);
+    catalog.reload();
+    clock.advance(8000);
+    launcher.launch(untrusted);
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(marker); }));
+}
+
+TEST_F(AppLauncherIntegrationTest, AMissingAppFailsAtOnce)
+{
+    const QString missing = applications() + "/orvik-test-missing.desktop";
+    launcher.launch(missing);
+    ASSERT_TRUE(waitUntil([&] { return animator.launching().isEmpty(); }));
+    EXPECT_EQ(clock.monotonicMs(), 0);
+}
+
+} // namespace
