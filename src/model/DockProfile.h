@@ -12,6 +12,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace orvik {
 
 // A named set of items and settings, optionally linked to desktops.
@@ -32,7 +34,14 @@ struct DockProfile {
     static QJsonArray listToJson(const QList<DockProfile>& profiles);
     static Decoded<QList<DockProfile>> listFromJson(const QJsonValue& json);
 
-    friend bool operator==(const DockProfile&, const DockProfile&) = default;
+    // Field by field; the desktop ids are compared element-wise because Qt's comparison of
+    // lists of plain numbers passes a null pointer to memcmp for an empty list.
+    friend bool operator==(const DockProfile& a, const DockProfile& b)
+    {
+        return a.id == b.id && a.name == b.name && a.symbol == b.symbol && a.items == b.items &&
+               a.settings == b.settings &&
+               std::equal(a.spaceIDs.begin(), a.spaceIDs.end(), b.spaceIDs.begin(), b.spaceIDs.end());
+    }
 };
 
 size_t qHash(const DockProfile& profile, size_t seed = 0) noexcept;
