@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dock/PopoverWindow.h"
 #include "dock/TileActions.h"
 
 #include <QObject>
@@ -20,7 +21,6 @@ class DockEntryView;
 class DockStore;
 class DockView;
 class LaunchAnimator;
-class PopoverWindow;
 struct DockEntry;
 
 // Drives the tiles of one dock view: taps, right clicks, tile drags and file drops, the launch
