@@ -22,8 +22,9 @@ public:
     // The active desktop's id; none when it cannot be had.
     virtual std::optional<std::uint64_t> currentDesktopID() const = 0;
 
-    // The process-wide desktops. Until the application installs its backend this is a stand-in
-    // that has no desktops.
+    // The process-wide desktops: they forward to the backend installed with setShared() (none
+    // until then, which has no desktops), and repeat its change signal. References taken early
+    // stay valid; the backend is not owned and may be replaced or removed with nullptr.
     static Desktops& shared();
     static void setShared(Desktops* desktops);
 

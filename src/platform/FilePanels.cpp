@@ -4,27 +4,40 @@ namespace orvik::platform {
 
 namespace {
 
-class CancellingFilePanels final : public FilePanels {
+// What shared() hands out: it forwards to the panels installed with setShared() and cancels
+// every request until then, so a reference taken early still reaches the real panels.
+class SharedFilePanels final : public FilePanels {
 public:
-    QList<QUrl> open(const OpenRequest&) override { return {}; }
-    std::optional<QUrl> save(const SaveRequest&) override { return std::nullopt; }
+    QList<QUrl> open(const OpenRequest& request) override
+    {
+        return m_backend ? m_backend->open(request) : QList<QUrl>();
+    }
+    std::optional<QUrl> save(const SaveRequest& request) override
+    {
+        return m_backend ? m_backend->save(request) : std::nullopt;
+    }
+
+    FilePanels* m_backend = nullptr;
 };
 
-FilePanels*& installedPanels() {
-    static FilePanels* panels = nullptr;
+SharedFilePanels& sharedPanels()
+{
+    static SharedFilePanels panels;
     return panels;
 }
 
 } // namespace
 
-FilePanels& FilePanels::shared() {
-    static CancellingFilePanels fallback;
-    FilePanels* panels = installedPanels();
-    return panels ? *panels : fallback;
+FilePanels& FilePanels::shared()
+{
+    return sharedPanels();
 }
 
-void FilePanels::setShared(FilePanels* panels) {
-    installedPanels() = panels;
+void FilePanels::setShared(FilePanels* panels)
+{
+    if (panels == &sharedPanels())
+        return;
+    sharedPanels().m_backend = panels;
 }
 
 } // namespace orvik::platform

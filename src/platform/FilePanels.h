@@ -36,8 +36,9 @@ public:
     // The chosen file; none when the user cancelled.
     virtual std::optional<QUrl> save(const SaveRequest& request) = 0;
 
-    // The process-wide panels. Until the application installs its backend this is a stand-in
-    // that cancels every request, which is what a process without a display should see.
+    // The process-wide panels: they forward to the backend installed with setShared() (not
+    // owned; references taken earlier reach it too) and, until then, cancel every request,
+    // which is what a process without a display should see.
     static FilePanels& shared();
     static void setShared(FilePanels* panels);
 };

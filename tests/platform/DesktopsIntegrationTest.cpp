@@ -13,7 +13,8 @@ using platform::XcbDesktops;
 namespace {
 
 // Switches openbox to the EWMH desktop `index` (0-based) as a user's pager would.
-bool switchToDesktop(int index) {
+bool switchToDesktop(int index)
+{
     QProcess wmctrl;
     wmctrl.start(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QString::number(index)});
     return wmctrl.waitForFinished(1500) && wmctrl.exitStatus() == QProcess::NormalExit &&
@@ -21,7 +22,8 @@ bool switchToDesktop(int index) {
 }
 
 // Waits for the backend to report `id`, following its change signal.
-bool waitForDesktop(XcbDesktops& desktops, std::uint64_t id) {
+bool waitForDesktop(XcbDesktops& desktops, std::uint64_t id)
+{
     QSignalSpy changed(&desktops, &platform::Desktops::currentDesktopChanged);
     for (int attempt = 0; attempt < 20; ++attempt) {
         if (desktops.currentDesktopID() == id)
@@ -33,7 +35,8 @@ bool waitForDesktop(XcbDesktops& desktops, std::uint64_t id) {
 
 } // namespace
 
-TEST(DesktopsIntegrationTest, SessionBackendReadsTheActiveDesktopCountingFromOne) {
+TEST(DesktopsIntegrationTest, SessionBackendReadsTheActiveDesktopCountingFromOne)
+{
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     std::unique_ptr<XcbDesktops> desktops = XcbDesktops::createForSession();
     ASSERT_TRUE(desktops);
@@ -44,7 +47,8 @@ TEST(DesktopsIntegrationTest, SessionBackendReadsTheActiveDesktopCountingFromOne
     EXPECT_TRUE(waitForDesktop(*desktops, 1));
 }
 
-TEST(DesktopsIntegrationTest, EachSwitchIsReportedOnce) {
+TEST(DesktopsIntegrationTest, EachSwitchIsReportedOnce)
+{
     std::unique_ptr<XcbDesktops> desktops = XcbDesktops::createForSession();
     ASSERT_TRUE(desktops);
     ASSERT_TRUE(switchToDesktop(0));
@@ -66,7 +70,8 @@ TEST(DesktopsIntegrationTest, EachSwitchIsReportedOnce) {
     }
 }
 
-TEST(DesktopsIntegrationTest, NoServerMeansNoDesktops) {
+TEST(DesktopsIntegrationTest, NoServerMeansNoDesktops)
+{
     XcbDesktops desktops(QByteArrayLiteral(":4097"));
     EXPECT_FALSE(desktops.isAvailable());
     EXPECT_FALSE(desktops.currentDesktopID());
