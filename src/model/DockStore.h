@@ -46,6 +46,17 @@ class RandomSource;
 // always emits and saves. Nothing is saved while isLoading() is true.
 class DockStore : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QList<DockItem> items READ items WRITE setItems NOTIFY itemsChanged)
+    Q_PROPERTY(DockSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
+    Q_PROPERTY(QMap<QString, QString> customIcons READ customIcons WRITE setCustomIcons NOTIFY customIconsChanged)
+    Q_PROPERTY(std::optional<QString> iconPackPath READ iconPackPath WRITE setIconPackPath NOTIFY iconPackPathChanged)
+    Q_PROPERTY(QList<DockTheme> savedThemes READ savedThemes WRITE setSavedThemes NOTIFY savedThemesChanged)
+    Q_PROPERTY(QList<DockProfile> profiles READ profiles WRITE setProfiles NOTIFY profilesChanged)
+    Q_PROPERTY(std::optional<QUuid> activeProfileID READ activeProfileID WRITE setActiveProfileID NOTIFY
+                   activeProfileIDChanged)
+    Q_PROPERTY(bool autoSwitchProfilesBySpace READ autoSwitchProfilesBySpace WRITE setAutoSwitchProfilesBySpace
+                   NOTIFY autoSwitchProfilesBySpaceChanged)
+    Q_PROPERTY(bool isLoading READ isLoading WRITE setLoading NOTIFY isLoadingChanged)
 
 public:
     // Everything the store reaches outside itself; tests hand in fakes.

@@ -120,6 +120,8 @@ TEST_F(DockStoreTest, FirstStartFillsTheDockAndWritesEveryKey) {
     EXPECT_EQ(ids.size(), store->items().size());
     EXPECT_EQ(store->settings(), DockSettings());
     EXPECT_FALSE(store->isLoading());
+    EXPECT_FALSE(store->property("isLoading").toBool());
+    EXPECT_EQ(store->property("items").value<QList<DockItem>>(), store->items());
     EXPECT_FALSE(store->iconPackPath().has_value());
     EXPECT_TRUE(store->customIcons().isEmpty());
     EXPECT_TRUE(store->savedThemes().isEmpty());
