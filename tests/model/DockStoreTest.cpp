@@ -6,6 +6,7 @@
 
 #include "FakeAppResolver.h"
 #include "FakeClock.h"
+#include "FakeDesktops.h"
 #include "TempHomeTest.h"
 
 #include <QCoreApplication>
@@ -25,12 +26,14 @@ using namespace orvik;
 
 namespace {
 
-QByteArray jsonBytes(const QJsonValue& value) {
+QByteArray jsonBytes(const QJsonValue& value)
+{
     return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
                            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
 }
 
-QList<DockItem::Kind> kindsOf(const QList<DockItem>& items) {
+QList<DockItem::Kind> kindsOf(const QList<DockItem>& items)
+{
     QList<DockItem::Kind> kinds;
     for (const DockItem& item : items)
         kinds << item.kind;
@@ -41,13 +44,15 @@ QList<DockItem::Kind> kindsOf(const QList<DockItem>& items) {
 
 class DockStoreTest : public test::TempHomeTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TempHomeTest::SetUp();
         m_defaults = std::make_unique<platform::Defaults>(configHome() + QStringLiteral("/orvik"));
         downloads = homePath() + QStringLiteral("/Downloads");
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         m_defaults.reset();
         TempHomeTest::TearDown();
     }
@@ -55,13 +60,15 @@ protected:
     platform::Defaults& defaults() { return *m_defaults; }
 
     // A desktop file that exists, so the first-run dock takes it.
-    QString app(const QString& desktopId) {
+    QString app(const QString& desktopId)
+    {
         return writeFile(QStringLiteral(".local/share/applications/") + desktopId,
                          "[Desktop Entry]\nType=Application\nName=" + desktopId.toUtf8() + "\nExec=true\n");
     }
 
     // The apps of a typical desktop: all four default apps and a settings app.
-    void installTypicalDesktop() {
+    void installTypicalDesktop()
+    {
         apps.defaultApps = {{"inode/directory", app("org.gnome.Nautilus.desktop")},
                             {"x-scheme-handler/https", app("firefox-esr.desktop")},
                             {"text/plain", app("org.gnome.TextEditor.desktop")},
@@ -69,7 +76,8 @@ protected:
         apps.installed = {{"gnome-control-center.desktop", app("gnome-control-center.desktop")}};
     }
 
-    std::unique_ptr<DockStore> makeStore() {
+    std::unique_ptr<DockStore> makeStore()
+    {
         DockStore::Services services;
         services.defaults = m_defaults.get();
         services.apps = &apps;
@@ -82,7 +90,8 @@ protected:
     // Stores `value` in the defaults as JSON data under `key`.
     void storeJson(const QString& key, const QJsonValue& value) { defaults().set(key, jsonBytes(value)); }
 
-    QJsonValue storedJsonValue(const QString& key) {
+    QJsonValue storedJsonValue(const QString& key)
+    {
         return parseJson(defaults().data(key)).valueOr(QJsonValue());
     }
 
@@ -94,7 +103,8 @@ private:
     std::unique_ptr<platform::Defaults> m_defaults;
 };
 
-TEST_F(DockStoreTest, FirstStartFillsTheDockAndWritesEveryKey) {
+TEST_F(DockStoreTest, FirstStartFillsTheDockAndWritesEveryKey)
+{
     installTypicalDesktop();
     const auto store = makeStore();
 
@@ -159,7 +169,8 @@ TEST_F(DockStoreTest, FirstStartFillsTheDockAndWritesEveryKey) {
     EXPECT_EQ(again->activeProfileID(), profile.id);
 }
 
-TEST_F(DockStoreTest, FirstRunAppsFollowWhatTheDesktopHas) {
+TEST_F(DockStoreTest, FirstRunAppsFollowWhatTheDesktopHas)
+{
     const struct {
         const char* name;
         std::function<void()> prepare;
@@ -214,7 +225,8 @@ TEST_F(DockStoreTest, FirstRunAppsFollowWhatTheDesktopHas) {
     }
 }
 
-TEST_F(DockStoreTest, EarlierAppIsCopiedOnceAtTheVeryFirstStart) {
+TEST_F(DockStoreTest, EarlierAppIsCopiedOnceAtTheVeryFirstStart)
+{
     const QList<DockItem> earlierItems{DockItem::make(DockItem::Kind::widget(WidgetKind::pomodoro))};
     const QString halvo = DockStore::halvoDomain;
     defaults().set(DockStore::itemsKey, jsonBytes(DockItem::listToJson(earlierItems)), halvo);
@@ -236,7 +248,8 @@ TEST_F(DockStoreTest, EarlierAppIsCopiedOnceAtTheVeryFirstStart) {
     EXPECT_TRUE(defaults().boolValue(DockStore::halvoMigrationKey));
 }
 
-TEST_F(DockStoreTest, EarlierAppIsNotCopiedOverStoredItemsNorLater) {
+TEST_F(DockStoreTest, EarlierAppIsNotCopiedOverStoredItemsNorLater)
+{
     const QList<DockItem> mine{DockItem::make(DockItem::Kind::trash())};
     storeJson(DockStore::itemsKey, DockItem::listToJson(mine));
     defaults().set(QStringLiteral("halvoOnly"), true, DockStore::halvoDomain);
@@ -253,7 +266,8 @@ TEST_F(DockStoreTest, EarlierAppIsNotCopiedOverStoredItemsNorLater) {
     EXPECT_TRUE(later->items().last().kind.isTrash());
 }
 
-TEST_F(DockStoreTest, OneTimeAndEveryStartMigrations) {
+TEST_F(DockStoreTest, OneTimeAndEveryStartMigrations)
+{
     const struct {
         const char* name;
         std::function<void(DockSettings&)> stored;
@@ -289,7 +303,8 @@ TEST_F(DockStoreTest, OneTimeAndEveryStartMigrations) {
     }
 }
 
-TEST_F(DockStoreTest, OnlyTheExactOldProfileNameIsRenamed) {
+TEST_F(DockStoreTest, OnlyTheExactOldProfileNameIsRenamed)
+{
     auto profile = [](const QString& name) {
         return DockProfile{QUuid::createUuid(), name, QStringLiteral("star"), {}, DockSettings(), {7}};
     };
@@ -307,7 +322,8 @@ TEST_F(DockStoreTest, OnlyTheExactOldProfileNameIsRenamed) {
     EXPECT_FALSE(store->activeProfileID().has_value());
 }
 
-TEST_F(DockStoreTest, UnreadableValuesFallBackAndAreKeptAside) {
+TEST_F(DockStoreTest, UnreadableValuesFallBackAndAreKeptAside)
+{
     const QUuid someId = QUuid::createUuid();
     QJsonObject badProfile = DockProfile{someId, "P", "s", {}, DockSettings(), {}}.toJson();
     badProfile.insert(QStringLiteral("spaceIDs"), QJsonArray{0.5});
@@ -364,7 +380,8 @@ TEST_F(DockStoreTest, UnreadableValuesFallBackAndAreKeptAside) {
     }
 }
 
-TEST_F(DockStoreTest, OnlyTheLatestUnreadableValueIsKept) {
+TEST_F(DockStoreTest, OnlyTheLatestUnreadableValueIsKept)
+{
     defaults().set(DockStore::settingsKey, QByteArray("first"));
     makeStore();
     defaults().set(DockStore::settingsKey, QByteArray("second"));
@@ -375,7 +392,8 @@ TEST_F(DockStoreTest, OnlyTheLatestUnreadableValueIsKept) {
     EXPECT_EQ(defaults().data(DockStore::settingsKey + DockStore::unreadableSuffix), QByteArray("second"));
 }
 
-TEST_F(DockStoreTest, OlderStoredSettingsAndProfilesLoadWithDefaultsForNewFields) {
+TEST_F(DockStoreTest, OlderStoredSettingsAndProfilesLoadWithDefaultsForNewFields)
+{
     QJsonObject older = DockSettings().toJson();
     older.remove(QStringLiteral("shelfRemoveAfterDrag"));
     older.remove(QStringLiteral("windowPreviews"));
@@ -401,7 +419,8 @@ TEST_F(DockStoreTest, OlderStoredSettingsAndProfilesLoadWithDefaultsForNewFields
     EXPECT_EQ(defaults().string(DockStore::activeProfileKey), uuidText(profile.id));
 }
 
-TEST_F(DockStoreTest, ADanglingActiveProfileIdIsKeptAsStored) {
+TEST_F(DockStoreTest, ADanglingActiveProfileIdIsKeptAsStored)
+{
     const QUuid dangling = QUuid::createUuid();
     defaults().set(DockStore::activeProfileKey, uuidText(dangling));
     const auto store = makeStore();
@@ -467,7 +486,8 @@ const PropertyCase propertyCases[] = {
      [](DockStore& s) { s.setAutoSwitchProfilesBySpace(true); }, nullptr, false},
 };
 
-TEST_F(DockStoreTest, SetterRuleNotifiesOnlyOnRealChangeAndAlwaysSaves) {
+TEST_F(DockStoreTest, SetterRuleNotifiesOnlyOnRealChangeAndAlwaysSaves)
+{
     const auto store = makeStore();
     int iconInvalidations = 0;
     store->setIconCachesInvalidator([&] { ++iconInvalidations; });
@@ -516,7 +536,8 @@ TEST_F(DockStoreTest, SetterRuleNotifiesOnlyOnRealChangeAndAlwaysSaves) {
     EXPECT_EQ(reread->autoSwitchProfilesBySpace(), store->autoSwitchProfilesBySpace());
 }
 
-TEST_F(DockStoreTest, NothingIsSavedWhileLoading) {
+TEST_F(DockStoreTest, NothingIsSavedWhileLoading)
+{
     const auto store = makeStore();
     QSignalSpy loading(store.get(), &DockStore::isLoadingChanged);
     const QByteArray marker("marker");
@@ -536,7 +557,8 @@ TEST_F(DockStoreTest, NothingIsSavedWhileLoading) {
     EXPECT_NE(defaults().data(DockStore::itemsKey), marker);
 }
 
-TEST_F(DockStoreTest, SavingRemovesEmptyOptionalsAndSkipsValuesThatCannotBeEncoded) {
+TEST_F(DockStoreTest, SavingRemovesEmptyOptionalsAndSkipsValuesThatCannotBeEncoded)
+{
     const auto store = makeStore();
     store->setIconPackPath(QStringLiteral("/packs/a"));
     EXPECT_EQ(defaults().string(DockStore::iconPackKey), QStringLiteral("/packs/a"));
@@ -553,7 +575,8 @@ TEST_F(DockStoreTest, SavingRemovesEmptyOptionalsAndSkipsValuesThatCannotBeEncod
     EXPECT_TRUE(defaults().boolValue(DockStore::autoSwitchProfilesKey));
 }
 
-TEST_F(DockStoreTest, ManySettingChangesAreWrittenToDiskInFewFiles) {
+TEST_F(DockStoreTest, ManySettingChangesAreWrittenToDiskInFewFiles)
+{
     const auto store = makeStore();
     defaults().flush();
     const int writesBefore = defaults().fileWrites();
@@ -573,7 +596,8 @@ TEST_F(DockStoreTest, ManySettingChangesAreWrittenToDiskInFewFiles) {
 }
 
 // The process-wide store on the desktop's own services, in the empty home the test main sets up.
-TEST(SharedDockStore, FirstStartLeavesTheFirstRunStateInTheUserConfig) {
+TEST(SharedDockStore, FirstStartLeavesTheFirstRunStateInTheUserConfig)
+{
     DockStore& store = DockStore::shared();
     EXPECT_EQ(&store, &DockStore::shared());
     EXPECT_TRUE(store.items().last().kind.isTrash());
@@ -587,4 +611,15 @@ TEST(SharedDockStore, FirstStartLeavesTheFirstRunStateInTheUserConfig) {
     EXPECT_EQ(DockItem::listFromJson(parseJson(fromDisk.data(DockStore::itemsKey)).valueOr({})).valueOr({}),
               store.items());
     EXPECT_TRUE(fromDisk.boolValue(DockStore::halvoMigrationKey));
+}
+
+TEST(SharedDockStore, DesktopServicesInstalledAfterTheStoreAreTheOnesAsked)
+{
+    const DockStore::Services services = DockStore::Services::system();
+    EXPECT_FALSE(services.desktops->currentDesktopID().has_value());
+    test::FakeDesktops desktops(3);
+    platform::Desktops::setShared(&desktops);
+    EXPECT_EQ(services.desktops->currentDesktopID(), 3u);
+    EXPECT_TRUE(services.desktops->isAvailable());
+    platform::Desktops::setShared(nullptr);
 }
