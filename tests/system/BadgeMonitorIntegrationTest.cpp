@@ -157,9 +157,10 @@ TEST_F(BadgeMonitorIntegrationTest, ASenderThatExitsRightAfterAnnouncingLeavesNo
     ASSERT_TRUE(emitter.waitForFinished(10000));
     ASSERT_EQ(emitter.exitCode(), 0) << emitter.readAllStandardError().toStdString();
 
-    // The bus delivers the announcement, then the sender's departure, before the marker.
+    // The bus may notice the closed connection only after later messages from other peers,
+    // so the departure is awaited rather than assumed to precede the marker.
     settle(*monitor, peer);
-    EXPECT_FALSE(monitor->badges().contains("/apps/foo.desktop"));
+    EXPECT_TRUE(pollUntil([&] { return !monitor->badges().contains("/apps/foo.desktop"); }));
 }
 
 TEST_F(BadgeMonitorIntegrationTest, PublishesUnderTheSettingAndOnlyRealChanges) {
