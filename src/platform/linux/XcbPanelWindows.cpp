@@ -1,5 +1,6 @@
 #include "platform/linux/XcbPanelWindows.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
 #include <QtGui/qpa/qplatformwindow_p.h>
@@ -43,6 +44,12 @@ XcbPanelWindows& XcbPanelWindows::shared()
     return instance;
 }
 
+XcbPanelWindows::~XcbPanelWindows()
+{
+    if (m_filtering && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
 void XcbPanelWindows::prepareDockPanel(QWindow& window)
 {
     xcb_connection_t* connection = qtConnection();
@@ -73,24 +80,58 @@ void XcbPanelWindows::setInputRegion(QWindow& window, const QList<QRect>& region
     xcb_connection_t* connection = qtConnection();
     if (!connection || !window.handle() || !hasShapeExtension(connection))
         return;
-    const double ratio = window.devicePixelRatio();
+    if (!m_filtering) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        m_filtering = true;
+    }
+    const auto id = static_cast<std::uint32_t>(window.winId());
+    const Region& kept = m_regions[id] = Region{region, window.devicePixelRatio()};
+    apply(id, kept);
+}
+
+void XcbPanelWindows::apply(std::uint32_t window, const Region& region)
+{
+    xcb_connection_t* connection = qtConnection();
+    if (!connection)
+        return;
     std::vector<xcb_rectangle_t> rectangles;
-    rectangles.reserve(static_cast<size_t>(region.size()));
-    for (const QRect& rect : region) {
+    rectangles.reserve(static_cast<size_t>(region.rects.size()));
+    for (const QRect& rect : region.rects) {
         if (rect.isEmpty())
             continue;
         // Round outwards so a fractional ratio never loses the edge pixel of the band.
-        const int left = static_cast<int>(std::floor(rect.x() * ratio));
-        const int top = static_cast<int>(std::floor(rect.y() * ratio));
-        const int right = static_cast<int>(std::ceil((rect.x() + rect.width()) * ratio));
-        const int bottom = static_cast<int>(std::ceil((rect.y() + rect.height()) * ratio));
+        const int left = static_cast<int>(std::floor(rect.x() * region.ratio));
+        const int top = static_cast<int>(std::floor(rect.y() * region.ratio));
+        const int right = static_cast<int>(std::ceil((rect.x() + rect.width()) * region.ratio));
+        const int bottom = static_cast<int>(std::ceil((rect.y() + rect.height()) * region.ratio));
         rectangles.push_back({static_cast<int16_t>(left), static_cast<int16_t>(top),
                               static_cast<uint16_t>(right - left), static_cast<uint16_t>(bottom - top)});
     }
-    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
-                         static_cast<xcb_window_t>(window.winId()), 0, 0,
-                         static_cast<uint32_t>(rectangles.size()), rectangles.data());
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window,
+                         0, 0, static_cast<uint32_t>(rectangles.size()), rectangles.data());
     xcb_flush(connection);
+}
+
+bool XcbPanelWindows::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t" || m_regions.isEmpty())
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & ~0x80) {
+    case XCB_MAP_NOTIFY: {
+        const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        const auto found = m_regions.constFind(map->window);
+        if (found != m_regions.constEnd())
+            apply(map->window, found.value());
+        break;
+    }
+    case XCB_DESTROY_NOTIFY:
+        m_regions.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 } // namespace orvik::platform

@@ -2,6 +2,13 @@
 
 #include "platform/PanelWindows.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QHash>
+#include <QList>
+#include <QRect>
+
+#include <cstdint>
+
 namespace orvik::platform {
 
 // Dock panels on X11, through the connection Qt draws with (so the hints are ordered before
@@ -9,13 +16,31 @@ namespace orvik::platform {
 // sticky and skipped by taskbars and pagers, and an input shape (SHAPE extension, input kind)
 // that leaves the drawing untouched. Does nothing when the application does not draw through
 // xcb (offscreen, Wayland).
-class XcbPanelWindows final : public PanelWindows {
+//
+// A reparenting window manager (openbox) copies a client's input shape onto its frame only when
+// told of a change after it manages the window; a shape set before that is ignored and the
+// frame takes every click. So each window's region is kept and sent again whenever the window
+// is mapped.
+class XcbPanelWindows final : public PanelWindows, private QAbstractNativeEventFilter {
 public:
+    ~XcbPanelWindows() override;
+
     void prepareDockPanel(QWindow& window) override;
     void setInputRegion(QWindow& window, const QList<QRect>& region) override;
 
     // The process-wide instance.
     static XcbPanelWindows& shared();
+
+private:
+    struct Region {
+        QList<QRect> rects;
+        double ratio = 1;
+    };
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    void apply(std::uint32_t window, const Region& region);
+
+    QHash<std::uint32_t, Region> m_regions;
+    bool m_filtering = false;
 };
 
 } // namespace orvik::platform
