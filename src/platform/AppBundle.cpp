@@ -1,10 +1,9 @@
 #include "platform/AppBundle.h"
 
-#include "platform/GLibIncludes.h"
+#include "platform/AppCatalog.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QStandardPaths>
 
 namespace orvik::platform {
@@ -16,25 +15,14 @@ bool isAppBundle(const QString& path)
 
 QString appDisplayName(const QString& path)
 {
-    // Labels are asked for on every redraw; parse each file once.
-    static QHash<QString, QString> cache;
-    auto it = cache.constFind(path);
-    if (it != cache.constEnd())
-        return *it;
-
-    QString name;
-    const QByteArray local = QFile::encodeName(path);
-    GObjectPtr<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(local.constData()));
-    if (info) {
-        if (const char* text = g_app_info_get_name(G_APP_INFO(info.get())))
-            name = QString::fromUtf8(text);
-    }
-    if (name.isEmpty()) {
-        name = QFileInfo(path).fileName();
-        if (name.endsWith(QLatin1String(".desktop")))
-            name.chop(8);
-    }
-    cache.insert(path, name);
+    // The catalogue has read every installed .desktop file once already and reads any other
+    // file once, on first request; labels are asked for on every redraw.
+    if (const std::optional<AppEntry> entry = AppCatalog::shared().entryForPath(path);
+        entry && !entry->name.isEmpty())
+        return entry->name;
+    QString name = QFileInfo(path).fileName();
+    if (name.endsWith(QLatin1String(".desktop")))
+        name.chop(8);
     return name;
 }
 
