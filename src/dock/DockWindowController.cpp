@@ -15,6 +15,7 @@
 #include "system/RunningAppsMonitor.h"
 
 #include <QCursor>
+#include <QThread>
 
 #include <cmath>
 
@@ -294,6 +295,7 @@ void DockWindowController::switchToScreen(const QString& displayID)
     m_isSwitchingScreen = true;
     if (m_windowPreviewHooks.hide)
         m_windowPreviewHooks.hide();
+    emit screenSwitchStarted();
     const auto out = frame(true);
     const double outSeconds = m_isTucked ? 0.01 : 0.16;
     auto arrive = [this, displayID] {
@@ -343,6 +345,7 @@ DockWindowController::HoldReasons DockWindowController::currentHoldReasons(const
 
 void DockWindowController::tick()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (!m_services.cursorPosition)
         return;
     const QPointF p = m_services.cursorPosition();

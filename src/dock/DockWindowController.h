@@ -119,6 +119,11 @@ public:
     static constexpr double tuckAfterSeconds = 0.6;
     static constexpr double nearPanelMargin = 6;
 
+signals:
+    // The dock starts moving to another display: popovers anchored to its tiles should close,
+    // or they would stay behind on the old display.
+    void screenSwitchStarted();
+
 private:
     void scheduleReframe(bool modelChanged);
     void reframe();

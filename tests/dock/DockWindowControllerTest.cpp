@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QtGui/qpa/qplatformnativeinterface.h>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,14 @@ TEST_F(DockWindowControllerTest, PointerFeedIsInPanelCoordinatesAndOnlyOverTheSh
     m_cursor = QPointF(geometry().right() + 1, geometry().top() + 70); // just outside
     clock.advance(16);
     EXPECT_FALSE(m_pointer.location().has_value());
+
+    // Resting over the row: once the glide is over, ticks lay nothing out.
+    m_cursor = geometry().topLeft() + QPoint(geometry().width() / 2, geometry().height() - 30);
+    clock.advance(1500);
+    const int passes = c.view().layoutPasses();
+    clock.advance(16 * 60);
+    EXPECT_EQ(c.view().layoutPasses(), passes);
+    EXPECT_FALSE(c.view().hoveredId().isEmpty());
 }
 
 TEST_F(DockWindowControllerTest, AutoHiddenDockRevealsAfterTheDelayAtTheEdge)
@@ -378,6 +387,7 @@ TEST_F(DockWindowControllerTest, SwitchFromATuckedDockArrivesShown)
     int previewHides = 0;
     DockWindowController& c = controller();
     c.setWindowPreviewHooks({{}, [&] { ++previewHides; }});
+    QSignalSpy switchStarted(&c, &DockWindowController::screenSwitchStarted);
     c.showPanel();
     ASSERT_TRUE(c.isTucked());
     m_cursor = bottomEdge(secondScreen) - QPointF(0, 1);
@@ -385,6 +395,7 @@ TEST_F(DockWindowControllerTest, SwitchFromATuckedDockArrivesShown)
     clock.advance(16); // switch starts: the out step takes 0.01 s
     EXPECT_TRUE(c.isSwitchingScreen());
     EXPECT_EQ(previewHides, 1);
+    EXPECT_EQ(switchStarted.size(), 1);
     clock.advance(32);
     EXPECT_EQ(c.followDisplayID(), QStringLiteral("OFF-2"));
     EXPECT_FALSE(c.isTucked());
