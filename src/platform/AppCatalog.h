@@ -39,7 +39,8 @@ public:
     using QObject::QObject;
     ~AppCatalog() override = default;
 
-    // Every installed application (the winning file of each desktop id), sorted by desktop id.
+    // Every installed application (the winning file of each desktop id), whether menus show it
+    // or not, sorted by desktop id.
     virtual QList<AppEntry> applications() = 0;
     // The application whose desktop id is `desktopId` ("foo.desktop"), if installed.
     virtual std::optional<AppEntry> entryForDesktopId(const QString& desktopId) = 0;
