@@ -1,8 +1,4 @@
-#include "dock/DefaultTilePainter.h"
-#include "dock/DockView.h"
-#include "dock/DockWindowController.h"
-#include "dock/IconCache.h"
-#include "model/DockStore.h"
+#include "app/AppDelegate.h"
 #include "platform/Defaults.h"
 #include "platform/linux/TerminationSignals.h"
 
@@ -23,14 +19,8 @@ int main(int argc, char** argv)
                      &QApplication::quit);
 
     platform::Defaults::shared();
-    // Loads (or, at the very first start, creates) everything the dock keeps.
-    DockStore& store = DockStore::shared();
 
-    // The dock: its panel on the chosen display, tucked away when auto-hide is on, shown
-    // without taking focus from the active application.
-    DockWindowController dock(store);
-    dock.view().setTilePainter(std::make_unique<DefaultTilePainter>(&IconCache::shared()));
-    dock.showPanel();
-
+    AppDelegate delegate;
+    delegate.start();
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "XTestClient.h"
+
 #include <QFile>
 #include <QThread>
 
@@ -155,12 +157,18 @@ bool XvfbServer::start(bool withWindowManager, const QByteArray& screen)
     qputenv("DISPLAY", previous);
     if (!started)
         return false;
-    for (int i = 0; i < 250; ++i) {
-        if (windowManagerRunning(m_display))
-            return true;
-        QThread::msleep(20);
+    bool announced = false;
+    for (int i = 0; i < 250 && !announced; ++i) {
+        announced = windowManagerRunning(m_display);
+        if (!announced)
+            QThread::msleep(20);
     }
-    return false;
+    if (!announced)
+        return false;
+    // openbox announces itself before it manages windows; a window mapped in that gap stays
+    // unmanaged, so wait until a probe window really is managed.
+    XTestClient probe(m_display);
+    return probe.waitForWindowManager(10000);
 }
 
 bool DbusSession::start()
