@@ -134,6 +134,38 @@ BENCHMARK(BM_PaintThirtyTileDockAt2x)
     ->Arg(static_cast<int>(IndicatorStyle::glow))
     ->Unit(benchmark::kMicrosecond);
 
+// The plate alone (shadow, fill, border) across a 2x screen, the largest single area drawn.
+void BM_PaintPlateAt2x(benchmark::State& state)
+{
+    application();
+    DockSettings settings;
+    settings.backgroundStyle = static_cast<BackgroundStyle>(state.range(0));
+    QImage target(QSize(2200, 200) * 2, QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(2.0);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        DockBackground::paint(painter, QRectF(20, 80, 2000, 68), settings, false, false);
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_PaintPlateAt2x)
+    ->Arg(static_cast<int>(BackgroundStyle::solid))
+    ->Arg(static_cast<int>(BackgroundStyle::gradient))
+    ->Unit(benchmark::kMicrosecond);
+
+// Clearing the frame, for scale: every repaint of a translucent panel starts with it.
+void BM_ClearFrameAt2x(benchmark::State& state)
+{
+    application();
+    QImage target(QSize(2200, 200) * 2, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        target.fill(Qt::transparent);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_ClearFrameAt2x)->Unit(benchmark::kMicrosecond);
+
 void BM_IconCacheHit(benchmark::State& state)
 {
     application();

@@ -2,6 +2,7 @@
 
 #include "dock/ContinuousRoundedRect.h"
 #include "dock/IconCache.h"
+#include "dock/ScaledPixmap.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -70,7 +71,7 @@ void AppIconView::paint(QPainter& painter, const QRectF& frame, const QString& p
         const double side = std::min(frame.width(), frame.height());
         const QRectF target(frame.center().x() - side / 2.0, frame.center().y() - side / 2.0, side, side);
         const QPixmap pixmap = cache.pixmap(path, static_cast<int>(std::ceil(side * scale)));
-        painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+        drawScaledPixmap(painter, target, pixmap, QRectF(pixmap.rect()));
     } else {
         // Render at a bucketed size with the frame's aspect, then draw scaled to the frame.
         const double longer = std::max(frame.width(), frame.height()) * scale;
@@ -88,7 +89,7 @@ void AppIconView::paint(QPainter& painter, const QRectF& frame, const QString& p
                                 .arg(path);
         const QPixmap pixmap =
             cache.cachedPixels(key, [&] { return renderShaped(cache.trimmedIcon(path), size, fraction); });
-        painter.drawPixmap(frame, pixmap, QRectF(pixmap.rect()));
+        drawScaledPixmap(painter, frame, pixmap, QRectF(pixmap.rect()));
     }
     painter.restore();
 }

@@ -2,6 +2,7 @@
 
 #include "dock/BlurredShadow.h"
 #include "dock/ContinuousRoundedRect.h"
+#include "dock/DecorationCache.h"
 #include "dock/DockFont.h"
 
 #include <QFontMetricsF>
@@ -47,23 +48,28 @@ void BadgeView::paint(QPainter& painter, const QRectF& frame, const QString& tex
     if (frame.isEmpty()) {
         return;
     }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const double radius = std::min(frame.width(), frame.height()) / 2.0;
-    BlurredShadow::drawRoundedRect(painter, frame, radius, QColor::fromRgbF(0, 0, 0, 0.3f), 2.0,
-                                   QPointF(0, 1));
-    const QPainterPath capsule = ContinuousRoundedRect::capsule(frame);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fillColor());
-    painter.drawPath(capsule);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.25f), 1.0));
-    painter.drawPath(capsule);
-    painter.setFont(font(z, painter.device()));
-    painter.setPen(Qt::white);
-    painter.drawText(frame, Qt::AlignCenter | Qt::TextSingleLine, text);
-    painter.restore();
+    // Room for the shadow: three deviations of its blur plus its offset.
+    constexpr double margin = 5.0;
+    const QSizeF size = frame.size();
+    const QString key =
+        QStringLiteral("badge|%1|%2|%3x%4").arg(text).arg(z).arg(size.width()).arg(size.height());
+    DecorationCache::draw(painter, frame, margin, key, [&](QPainter& p) {
+        const QRectF box(QPointF(0, 0), size);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const double radius = std::min(box.width(), box.height()) / 2.0;
+        BlurredShadow::drawRoundedRect(p, box, radius, QColor::fromRgbF(0, 0, 0, 0.3f), 2.0, QPointF(0, 1));
+        const QPainterPath capsule = ContinuousRoundedRect::capsule(box);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fillColor());
+        p.drawPath(capsule);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.25f), 1.0));
+        p.drawPath(capsule);
+        p.setFont(font(z, p.device()));
+        p.setPen(Qt::white);
+        p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+    });
 }
 
 } // namespace orvik

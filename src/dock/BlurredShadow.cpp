@@ -1,8 +1,10 @@
 #include "dock/BlurredShadow.h"
 
 #include "dock/ContinuousRoundedRect.h"
+#include "dock/ScaledPixmap.h"
 
 #include <QCache>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QTransform>
@@ -34,6 +36,7 @@ size_t qHash(const ShadowKey& key, size_t seed = 0) noexcept
 // room on every side. `sliceX`/`sliceY` are the columns/rows that may be stretched (-1: none).
 struct ShadowImage {
     QPixmap pixmap;
+    QImage image; // the same pixels, for sampling the stretched row and column
     int margin = 0;
     int sliceX = -1;
     int sliceY = -1;
@@ -168,11 +171,12 @@ void BlurredShadow::drawRoundedRect(QPainter& painter, const QRectF& input, doub
             p.drawImage(0, 0, mask);
         }
         auto* made = new ShadowImage;
-        made->pixmap = QPixmap::fromImage(std::move(colored));
+        made->pixmap = QPixmap::fromImage(colored);
+        made->image = std::move(colored);
         made->margin = margin;
         made->sliceX = width > sliceLimit ? imageWidth / 2 : -1;
         made->sliceY = height > sliceLimit ? imageHeight / 2 : -1;
-        const int cost = imageWidth * imageHeight * 4;
+        const int cost = imageWidth * imageHeight * 8;
         cache().insert(key, made, cost);
         shadow = cache().object(key);
         if (!shadow) {
@@ -184,21 +188,44 @@ void BlurredShadow::drawRoundedRect(QPainter& painter, const QRectF& input, doub
     const QPixmap& pm = shadow->pixmap;
     const double m = shadow->margin / scale;
     const QRectF outer = rect.translated(offset).adjusted(-m, -m, m, m);
+    struct Span {
+        double source0, source1, target0, target1;
+        bool stretched;
+    };
     const auto spans = [&](int slice, int imageSize, double start, double length) {
-        struct Span {
-            double source0, source1, target0, target1;
-        };
         std::vector<Span> result;
         if (slice < 0) {
-            result.push_back({0.0, double(imageSize), start, start + length});
+            result.push_back({0.0, double(imageSize), start, start + length, false});
             return result;
         }
         const double head = slice / scale;
         const double tail = (imageSize - slice - 1) / scale;
-        result.push_back({0.0, double(slice), start, start + head});
-        result.push_back({double(slice), double(slice + 1), start + head, start + length - tail});
-        result.push_back({double(slice + 1), double(imageSize), start + length - tail, start + length});
+        result.push_back({0.0, double(slice), start, start + head, false});
+        result.push_back({double(slice), double(slice + 1), start + head, start + length - tail, true});
+        result.push_back(
+            {double(slice + 1), double(imageSize), start + length - tail, start + length, false});
         return result;
+    };
+    // A stretched slice is uniform along its length, so it is a gradient across it (or one
+    // colour where both directions are stretched): cheap fills instead of scaling an image.
+    const QImage& image = shadow->image;
+    const auto colorAt = [&](int x, int y) { return QColor::fromRgba(qUnpremultiply(image.pixel(x, y))); };
+    const auto profile = [&](const Span& across, bool vertical, int fixed, const QRectF& target) {
+        const QPointF from =
+            vertical ? QPointF(target.left(), across.target0) : QPointF(across.target0, target.top());
+        const QPointF to =
+            vertical ? QPointF(target.left(), across.target1) : QPointF(across.target1, target.top());
+        QLinearGradient gradient(from, to);
+        const int first = static_cast<int>(across.source0);
+        const int last = static_cast<int>(across.source1) - 1;
+        const double span = across.source1 - across.source0;
+        for (int i = first; i <= last; ++i) {
+            const double position = std::clamp((i + 0.5 - across.source0) / span, 0.0, 1.0);
+            gradient.setColorAt(position, vertical ? colorAt(fixed, i) : colorAt(i, fixed));
+        }
+        gradient.setColorAt(0.0, vertical ? colorAt(fixed, first) : colorAt(first, fixed));
+        gradient.setColorAt(1.0, vertical ? colorAt(fixed, last) : colorAt(last, fixed));
+        return gradient;
     };
     const auto columns = spans(shadow->sliceX, pm.width(), outer.left(), outer.width());
     const auto rows = spans(shadow->sliceY, pm.height(), outer.top(), outer.height());
@@ -208,8 +235,17 @@ void BlurredShadow::drawRoundedRect(QPainter& painter, const QRectF& input, doub
         for (const auto& column : columns) {
             const QRectF target(QPointF(column.target0, row.target0), QPointF(column.target1, row.target1));
             const QRectF source(QPointF(column.source0, row.source0), QPointF(column.source1, row.source1));
-            if (target.width() > 0 && target.height() > 0) {
-                painter.drawPixmap(target, pm, source);
+            if (!(target.width() > 0 && target.height() > 0)) {
+                continue;
+            }
+            if (column.stretched && row.stretched) {
+                painter.fillRect(target, colorAt(shadow->sliceX, shadow->sliceY));
+            } else if (column.stretched) {
+                painter.fillRect(target, profile(row, true, shadow->sliceX, target));
+            } else if (row.stretched) {
+                painter.fillRect(target, profile(column, false, shadow->sliceY, target));
+            } else {
+                drawScaledPixmap(painter, target, pm, source);
             }
         }
     }

@@ -66,18 +66,20 @@ void DockBackground::paint(QPainter& painter, const QRectF& plate, const DockSet
     }
     }
 
-    // The border lies inside the edge: the stroke's centre line is the shape inset by half
-    // the width, so the plate's outer size is the same with or without a border.
+    // The border lies inside the edge: the ring between the shape and the shape inset by the
+    // width, so the plate's outer size is the same with or without a border.
     const double borderWidth = settings.borderWidth;
     if (std::isfinite(borderWidth) && borderWidth > 0.0) {
-        const double inset = std::min(borderWidth / 2.0, std::min(plate.width(), plate.height()) / 2.0);
+        const double inset = std::min(borderWidth, std::min(plate.width(), plate.height()) / 2.0);
         const QRectF inner = plate.adjusted(inset, inset, -inset, -inset);
-        QPen pen(toQColor(settings.borderColor), borderWidth);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.setClipPath(shape, Qt::IntersectClip);
-        painter.drawPath(ContinuousRoundedRect::path(inner, std::max(radius - inset, 0.0)));
+        QPainterPath ring = shape;
+        if (!inner.isEmpty()) {
+            ring.addPath(ContinuousRoundedRect::path(inner, std::max(radius - inset, 0.0)));
+        }
+        ring.setFillRule(Qt::OddEvenFill);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(toQColor(settings.borderColor));
+        painter.drawPath(ring);
     }
     painter.restore();
 }

@@ -1,6 +1,7 @@
 #include "dock/DockLabel.h"
 
 #include "dock/ContinuousRoundedRect.h"
+#include "dock/DecorationCache.h"
 #include "dock/DockFont.h"
 
 #include <QFontMetricsF>
@@ -41,20 +42,26 @@ void DockLabel::paint(QPainter& painter, const QRectF& frame, const QString& tit
     }
     painter.save();
     painter.setOpacity(painter.opacity() * std::min(opacity, 1.0));
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QPainterPath capsule = ContinuousRoundedRect::capsule(frame);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.7f));
-    painter.drawPath(capsule);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.12f), 1.0));
-    painter.drawPath(capsule);
-    painter.setFont(dockFont(fontSize, QFont::Medium, painter.device()));
-    painter.setPen(Qt::white);
-    const QRectF text =
-        frame.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
-    painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine, title);
+    const QSizeF size = frame.size();
+    // The capsule's border is centred on its edge: half a pixel reaches outside.
+    DecorationCache::draw(
+        painter, frame, 1.0, QStringLiteral("label|%1|%2x%3").arg(title).arg(size.width()).arg(size.height()),
+        [&](QPainter& p) {
+            const QRectF box(QPointF(0, 0), size);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            const QPainterPath capsule = ContinuousRoundedRect::capsule(box);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromRgbF(0, 0, 0, 0.7f));
+            p.drawPath(capsule);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.12f), 1.0));
+            p.drawPath(capsule);
+            p.setFont(dockFont(fontSize, QFont::Medium, p.device()));
+            p.setPen(Qt::white);
+            p.drawText(box.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding),
+                       Qt::AlignCenter | Qt::TextSingleLine, title);
+        });
     painter.restore();
 }
 

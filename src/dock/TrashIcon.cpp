@@ -1,6 +1,7 @@
 #include "dock/TrashIcon.h"
 
 #include "dock/IconCache.h"
+#include "dock/ScaledPixmap.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -22,7 +23,7 @@ void TrashIcon::paint(QPainter& painter, const QRectF& frame, bool full, double 
     const QPixmap pixmap = cache.trashPixmap(full, static_cast<int>(std::ceil(size * transformScale * dpr)));
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+    drawScaledPixmap(painter, target, pixmap, QRectF(pixmap.rect()));
     painter.restore();
 }
 

@@ -3,12 +3,14 @@
 #include "dock/BlurredShadow.h"
 #include "dock/CollapseModifier.h"
 #include "dock/ContinuousRoundedRect.h"
+#include "dock/DecorationCache.h"
 #include "dock/DockBackground.h"
 #include "dock/DockColors.h"
 #include "dock/DockLabel.h"
 #include "dock/DockSeparator.h"
 #include "dock/IconCache.h"
 #include "dock/RunningIndicator.h"
+#include "dock/ScaledPixmap.h"
 #include "dock/TrashIcon.h"
 
 #include "FakeAppCatalog.h"
@@ -144,6 +146,63 @@ TEST(BlurredShadow, WideShadowsAreUniformAlongTheirLengthAndLieBelowTheShape)
     BlurredShadow::drawRoundedRect(painter, QRectF(50, 30, 850, 60), 22, Qt::black, 14, QPointF(0, 6));
     EXPECT_EQ(BlurredShadow::cachedShadowCount(), cached)
         << "a wide plate of another width reuses its shadow";
+}
+
+TEST(ScaledPixmap, BandedDrawingMatchesOneDraw)
+{
+    QImage source(176, 176, QImage::Format_ARGB32_Premultiplied);
+    source.fill(Qt::transparent);
+    {
+        QPainter p(&source);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, 176, 176);
+        g.setColorAt(0, Qt::red);
+        g.setColorAt(1, Qt::blue);
+        p.setBrush(g);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(3, 3, 170, 170));
+        for (int y = 0; y < 176; y += 7) {
+            p.fillRect(0, y, 176, 1, Qt::white);
+        }
+    }
+    const QPixmap pixmap = QPixmap::fromImage(source);
+    struct Case {
+        QRectF target;
+        double dpr;
+        double worldScale;
+    };
+    const Case cases[] = {{{10.3, 20.7, 83.4, 83.4}, 2.0, 1.0},
+                          {{0, 0, 150, 150}, 1.0, 1.0},
+                          {{5.5, 3.25, 120, 90}, 2.0, 0.6},
+                          {{2, 2, 40, 40}, 1.0, 1.0}};
+    for (const auto& c : cases) {
+        QImage one(420, 420, QImage::Format_ARGB32_Premultiplied);
+        one.setDevicePixelRatio(c.dpr);
+        one.fill(Qt::transparent);
+        QImage banded = one;
+        {
+            QPainter p(&one);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.scale(c.worldScale, c.worldScale);
+            p.drawPixmap(c.target, pixmap, QRectF(pixmap.rect()));
+        }
+        {
+            QPainter p(&banded);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.scale(c.worldScale, c.worldScale);
+            drawScaledPixmap(p, c.target, pixmap, QRectF(pixmap.rect()));
+        }
+        int worst = 0;
+        for (int y = 0; y < one.height(); ++y) {
+            for (int x = 0; x < one.width(); ++x) {
+                const QRgb a = one.pixel(x, y);
+                const QRgb b = banded.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        }
+        EXPECT_LE(worst, 2) << c.target.width() << " at " << c.dpr;
+    }
 }
 
 // --- Plate ------------------------------------------------------------------------------------
@@ -298,6 +357,34 @@ TEST(DockLabel, StandsAboveOrBesideItsTile)
     EXPECT_DOUBLE_EQ(left.center().y(), 130);
     const QRectF right = DockLabel::frameFor(tile, QStringLiteral("Files"), DockPosition::right);
     EXPECT_DOUBLE_EQ(right.right(), 88);
+}
+
+TEST(DecorationCache, LabelsAndBadgesAreRasterisedOnce)
+{
+    DecorationCache::clear();
+    QImage first = canvas(200, 80);
+    QImage second = canvas(200, 80);
+    const QRectF frame =
+        DockLabel::frameFor(QRectF(60, 50, 52, 52), QStringLiteral("Files"), DockPosition::bottom);
+    for (QImage* image : {&first, &second}) {
+        QPainter painter(image);
+        DockLabel::paint(painter, frame, QStringLiteral("Files"));
+        BadgeView::paint(painter, BadgeView::frameFor(QRectF(60, 50, 52, 52), QStringLiteral("7"), 52),
+                         QStringLiteral("7"), 52);
+    }
+    EXPECT_EQ(DecorationCache::count(), 2);
+    EXPECT_EQ(first, second);
+    EXPECT_LT(at(first, frame.left() + 3, frame.center().y()).lightness(), 60);
+    EXPECT_GT(at(first, frame.left() + 3, frame.center().y()).alpha(), 150);
+
+    // A fading label is drawn from the same pixels at its opacity.
+    QImage faded = canvas(200, 80);
+    QPainter painter(&faded);
+    DockLabel::paint(painter, frame, QStringLiteral("Files"), 0.5);
+    painter.end();
+    EXPECT_EQ(DecorationCache::count(), 2);
+    EXPECT_NEAR(at(faded, frame.left() + 3, frame.center().y()).alpha(),
+                at(first, frame.left() + 3, frame.center().y()).alpha() / 2.0, 3);
 }
 
 TEST(DockSeparator, IsAThinLineInAFourteenPointSlot)
