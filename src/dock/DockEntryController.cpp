@@ -43,17 +43,20 @@ DockEntryController::DockEntryController(DockView& view, DockEntryView& tiles, D
                                          LaunchAnimator& launching, TileActions actions, QObject* parent)
     : QObject(parent)
     , m_view(view)
-    , m_tiles(tiles)
+    , m_tiles(&tiles)
     , m_store(store)
     , m_launching(launching)
     , m_actions(std::move(actions))
 {
     m_view.installEventFilter(this);
-    m_view.setTileDropHandler([this](const DockEntry& entry, const QList<QUrl>& urls) {
+    // The handler outlives this controller when the view is torn down first; it then hands
+    // drops back to the view.
+    QPointer<DockEntryController> self(this);
+    m_view.setTileDropHandler([self](const DockEntry& entry, const QList<QUrl>& urls) {
         const QList<QUrl> files = DroppedFiles::localFiles(urls);
-        if (files.isEmpty())
+        if (!self || files.isEmpty())
             return false;
-        handleDroppedURLs(entry, files);
+        self->handleDroppedURLs(entry, files);
         return true;
     });
     connect(&m_view, &DockView::entriesChanged, this, &DockEntryController::entriesChanged);
@@ -64,9 +67,13 @@ DockEntryController::DockEntryController(DockView& view, DockEntryView& tiles, D
 
 DockEntryController::~DockEntryController()
 {
+    // The view may be half torn down already (when this controller is its child), so only its
+    // QObject side is touched here, and the tile painter not at all.
     m_view.removeEventFilter(this);
-    m_view.setTileDropHandler({});
-    closePopover();
+    if (m_popover) {
+        disconnect(m_popover, nullptr, this, nullptr);
+        m_popover->close();
+    }
 }
 
 std::optional<DockEntry> DockEntryController::entryById(const QString& id) const
@@ -89,6 +96,8 @@ bool DockEntryController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != &m_view)
         return QObject::eventFilter(watched, event);
+    if (!m_tiles)
+        return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -102,7 +111,7 @@ bool DockEntryController::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Hide:
     case QEvent::WindowDeactivate:
         cancelGesture();
-        m_tiles.setDropTarget({});
+        m_tiles->setDropTarget({});
         return false;
     case QEvent::ToolTip:
         return handleToolTip(event);
@@ -114,7 +123,7 @@ bool DockEntryController::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::DragLeave:
     case QEvent::Drop:
-        m_tiles.setDropTarget({});
+        m_tiles->setDropTarget({});
         return false;
     default:
         return false;
@@ -158,7 +167,7 @@ bool DockEntryController::handleMousePress(QMouseEvent* event)
             state.isPreview = m_view.isPreview();
             const WidgetTileParams params = DockEntryView::widgetParams(entry, state, settings);
             press.button =
-                m_tiles.widgetPainter(params.kind).buttonAt(*frame, press.origin, params, settings);
+                m_tiles->widgetPainter(params.kind).buttonAt(*frame, press.origin, params, settings);
         }
     }
     m_press = press;
@@ -222,7 +231,7 @@ bool DockEntryController::handleMouseRelease(QMouseEvent* event)
         state.position = m_view.effectivePosition();
         state.isPreview = m_view.isPreview();
         const WidgetTileParams params = DockEntryView::widgetParams(*entry, state, settings);
-        m_tiles.widgetPainter(params.kind).click(press.button, params);
+        m_tiles->widgetPainter(params.kind).click(press.button, params);
         return true;
     }
     handleTap(*entry);
@@ -258,7 +267,7 @@ bool DockEntryController::handleToolTip(QEvent* event)
             state.position = m_view.effectivePosition();
             state.isPreview = m_view.isPreview();
             const WidgetTileParams params = DockEntryView::widgetParams(entry, state, settings);
-            text = m_tiles.widgetPainter(params.kind)
+            text = m_tiles->widgetPainter(params.kind)
                        .toolTip(*frame, m_view.toLogical(help->pos()), params, settings);
         }
     }
@@ -275,7 +284,7 @@ bool DockEntryController::handleToolTip(QEvent* event)
 void DockEntryController::updateDropTarget(const QPointF& widgetPoint, bool hasFiles)
 {
     const int index = hasFiles ? tileAt(widgetPoint) : -1;
-    m_tiles.setDropTarget(index >= 0 ? m_view.shownEntries()[index].id : QString());
+    m_tiles->setDropTarget(index >= 0 ? m_view.shownEntries()[index].id : QString());
 }
 
 // --- Taps ----------------------------------------------------------------------------------------
@@ -417,6 +426,8 @@ void DockEntryController::closePopover()
 void DockEntryController::showPopover(PopoverKind kind, const DockEntry& entry)
 {
     closePopover();
+    if (!m_tiles)
+        return;
     const std::optional<QRectF> frame = m_view.presentedFrame(entry.id);
     if (!frame)
         return;
@@ -428,11 +439,11 @@ void DockEntryController::showPopover(PopoverKind kind, const DockEntry& entry)
     m_popoverTileId = entry.id;
     m_popoverKind = kind;
     if (kind == PopoverKind::stack)
-        m_tiles.setShowsStack(entry.id, true);
+        m_tiles->setShowsStack(entry.id, true);
     const QString id = entry.id;
     connect(popover, &PopoverWindow::dismissed, this, [this, id, kind, popover] {
-        if (kind == PopoverKind::stack)
-            m_tiles.setShowsStack(id, false);
+        if (kind == PopoverKind::stack && m_tiles)
+            m_tiles->setShowsStack(id, false);
         if (m_popover == popover) {
             m_popover = nullptr;
             m_popoverTileId.clear();
@@ -449,10 +460,12 @@ void DockEntryController::showPopover(PopoverKind kind, const DockEntry& entry)
 
 void DockEntryController::entriesChanged()
 {
+    if (!m_tiles)
+        return;
     QSet<QString> ids;
     for (const DockEntry& entry : m_view.shownEntries())
         ids.insert(entry.id);
-    m_tiles.retainTiles(ids);
+    m_tiles->retainTiles(ids);
     // A popover lives as long as its tile: an unpinned app that quits, a tile that was pinned
     // (and got a new id) or removed takes its popover with it.
     if (m_popover && !ids.contains(m_popoverTileId))
@@ -463,6 +476,8 @@ void DockEntryController::entriesChanged()
 
 void DockEntryController::launchingChanged()
 {
+    if (!m_tiles)
+        return;
     const QSet<QString> now = m_launching.launching();
     for (const DockEntry& entry : m_view.shownEntries()) {
         const auto* app = entry.content.asApp();
@@ -471,7 +486,7 @@ void DockEntryController::launchingChanged()
         const bool was = m_launchingPaths.contains(app->path);
         const bool is = now.contains(app->path);
         if (was != is)
-            m_tiles.setBouncing(entry.id, is);
+            m_tiles->setBouncing(entry.id, is);
     }
     m_launchingPaths = now;
 }

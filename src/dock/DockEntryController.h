@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dock/DockEntryView.h"
 #include "dock/PopoverWindow.h"
 #include "dock/TileActions.h"
 
@@ -17,7 +18,6 @@ class QMouseEvent;
 
 namespace orvik {
 
-class DockEntryView;
 class DockStore;
 class DockView;
 class LaunchAnimator;
@@ -108,7 +108,9 @@ private:
     int tileAt(const QPointF& widgetPoint) const;
 
     DockView& m_view;
-    DockEntryView& m_tiles;
+    // Owned by the view; gone first when the view is destroyed, which tells this controller
+    // (possibly the view's child) to leave the half-destroyed view alone.
+    QPointer<DockEntryView> m_tiles;
     DockStore& m_store;
     LaunchAnimator& m_launching;
     TileActions m_actions;

@@ -35,7 +35,8 @@ const Animation bounceAnimation = Animation::easeInOut(0.3).repeatForever(true);
 const Animation bounceEndAnimation = Animation::easeOut(0.2);
 const Animation labelFade = Animation::easeInOut(0.2);
 
-double transformScale(const QPainter& painter) {
+double transformScale(const QPainter& painter)
+{
     return std::sqrt(std::abs(painter.worldTransform().determinant()));
 }
 
@@ -44,16 +45,19 @@ double transformScale(const QPainter& painter) {
 DockEntryView::DockEntryView(Sources sources, AnimationDriver& driver, QObject* parent)
     : TilePainter(parent)
     , m_sources(std::move(sources))
-    , m_driver(driver) {
+    , m_driver(driver)
+{
     Q_ASSERT(m_sources.icons);
     connect(m_sources.icons, &IconCache::cleared, this, &TilePainter::repaintNeeded);
 }
 
-DockEntryView::~DockEntryView() {
+DockEntryView::~DockEntryView()
+{
     m_driver.stop(this);
 }
 
-std::unique_ptr<DockEntryView> DockEntryView::createShared() {
+std::unique_ptr<DockEntryView> DockEntryView::createShared()
+{
     Sources sources;
     sources.icons = &IconCache::shared();
     BadgeMonitor* badges = BadgeMonitor::shared();
@@ -73,22 +77,26 @@ std::unique_ptr<DockEntryView> DockEntryView::createShared() {
     return view;
 }
 
-void DockEntryView::openTrash() {
+void DockEntryView::openTrash()
+{
     runAppleScript(ScriptTexts::openTrash());
 }
 
 // --- Tile states ---------------------------------------------------------------------------------
 
-DockEntryView::TileVisual& DockEntryView::visual(const QString& id) {
+DockEntryView::TileVisual& DockEntryView::visual(const QString& id)
+{
     return m_visuals[id];
 }
 
-const DockEntryView::TileVisual* DockEntryView::findVisual(const QString& id) const {
+const DockEntryView::TileVisual* DockEntryView::findVisual(const QString& id) const
+{
     const auto found = m_visuals.constFind(id);
     return found == m_visuals.constEnd() ? nullptr : &found.value();
 }
 
-void DockEntryView::setDropTarget(const QString& id) {
+void DockEntryView::setDropTarget(const QString& id)
+{
     if (id == m_dropTarget)
         return;
     const qint64 now = m_driver.nowMs();
@@ -100,7 +108,8 @@ void DockEntryView::setDropTarget(const QString& id) {
     startFrames();
 }
 
-void DockEntryView::setBouncing(const QString& id, bool bouncing) {
+void DockEntryView::setBouncing(const QString& id, bool bouncing)
+{
     if (bouncing == m_bouncing.contains(id))
         return;
     const qint64 now = m_driver.nowMs();
@@ -117,11 +126,13 @@ void DockEntryView::setBouncing(const QString& id, bool bouncing) {
     startFrames();
 }
 
-bool DockEntryView::isBouncing(const QString& id) const {
+bool DockEntryView::isBouncing(const QString& id) const
+{
     return m_bouncing.contains(id);
 }
 
-void DockEntryView::setShowsStack(const QString& id, bool shows) {
+void DockEntryView::setShowsStack(const QString& id, bool shows)
+{
     if (shows == m_stackOpen.contains(id))
         return;
     if (shows)
@@ -131,7 +142,8 @@ void DockEntryView::setShowsStack(const QString& id, bool shows) {
     emit repaintNeeded();
 }
 
-void DockEntryView::retainTiles(const QSet<QString>& ids) {
+void DockEntryView::retainTiles(const QSet<QString>& ids)
+{
     for (auto it = m_visuals.begin(); it != m_visuals.end();) {
         if (ids.contains(it.key()))
             ++it;
@@ -150,23 +162,27 @@ void DockEntryView::retainTiles(const QSet<QString>& ids) {
         m_dropTarget.clear();
 }
 
-double DockEntryView::dropProgress(const QString& id) const {
+double DockEntryView::dropProgress(const QString& id) const
+{
     const TileVisual* tile = findVisual(id);
     return tile ? tile->drop.value(m_driver.nowMs()) : 0.0;
 }
 
-double DockEntryView::bounceOffset(const QString& id, const DockSettings& settings) const {
+double DockEntryView::bounceOffset(const QString& id, const DockSettings& settings) const
+{
     const TileVisual* tile = findVisual(id);
     return tile ? tile->bounce.value(m_driver.nowMs()) * bounceHeight * settings.iconSize : 0.0;
 }
 
-double DockEntryView::labelOpacity(const QString& id) const {
+double DockEntryView::labelOpacity(const QString& id) const
+{
     const TileVisual* tile = findVisual(id);
     return tile ? std::clamp(tile->label.value(m_driver.nowMs()), 0.0, 1.0) : 0.0;
 }
 
 QPointF DockEntryView::contentOffset(const QString& id, const DockSettings& settings,
-                                     DockPosition position) const {
+                                     DockPosition position) const
+{
     const double lift = bounceOffset(id, settings);
     switch (position) {
     case DockPosition::left:
@@ -179,7 +195,8 @@ QPointF DockEntryView::contentOffset(const QString& id, const DockSettings& sett
     return QPointF(0, -lift);
 }
 
-QString DockEntryView::labelFor(const DockEntry& entry) {
+QString DockEntryView::labelFor(const DockEntry& entry)
+{
     // Keyed by id and content: a tile keeps its id when, say, its app path is re-resolved.
     const QString key = entry.id;
     const auto cached = m_labels.constFind(key);
@@ -191,20 +208,23 @@ QString DockEntryView::labelFor(const DockEntry& entry) {
     return label;
 }
 
-bool DockEntryView::wantsLabel(const DockEntry& entry, const TileState& state) {
+bool DockEntryView::wantsLabel(const DockEntry& entry, const TileState& state)
+{
     return state.showsLabel && !state.isPlaceholder && !state.isCollapsed &&
            !m_stackOpen.contains(entry.id) && !labelFor(entry).isEmpty();
 }
 
 // --- Widget tiles --------------------------------------------------------------------------------
 
-void DockEntryView::setWidgetPainterFactory(WidgetPainterFactory factory) {
+void DockEntryView::setWidgetPainterFactory(WidgetPainterFactory factory)
+{
     m_widgetFactory = std::move(factory);
     m_widgetPainters.clear();
     emit repaintNeeded();
 }
 
-WidgetTilePainter& DockEntryView::widgetPainter(WidgetKind kind) {
+WidgetTilePainter& DockEntryView::widgetPainter(WidgetKind kind)
+{
     auto found = m_widgetPainters.find(kind);
     if (found == m_widgetPainters.end()) {
         std::unique_ptr<WidgetTilePainter> painter = m_widgetFactory ? m_widgetFactory(kind) : nullptr;
@@ -217,7 +237,8 @@ WidgetTilePainter& DockEntryView::widgetPainter(WidgetKind kind) {
 }
 
 WidgetTileParams DockEntryView::widgetParams(const DockEntry& entry, const TileState& state,
-                                             const DockSettings& settings) {
+                                             const DockSettings& settings)
+{
     WidgetTileParams params;
     if (const auto* widget = entry.content.asWidget())
         params.kind = widget->kind;
@@ -231,7 +252,8 @@ WidgetTileParams DockEntryView::widgetParams(const DockEntry& entry, const TileS
 
 // --- Painting ------------------------------------------------------------------------------------
 
-void DockEntryView::brighten(QImage& image, double amount) {
+void DockEntryView::brighten(QImage& image, double amount)
+{
     if (!(amount > 0))
         return;
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
@@ -253,7 +275,8 @@ void DockEntryView::brighten(QImage& image, double amount) {
 }
 
 void DockEntryView::paint(QPainter& painter, const DockEntry& entry, const QRectF& frame,
-                          const TileState& state, const DockSettings& settings) {
+                          const TileState& state, const DockSettings& settings)
+{
     if (state.isPlaceholder || state.isCollapsed || frame.isEmpty())
         return;
     const double drop = dropProgress(entry.id);
@@ -268,7 +291,8 @@ void DockEntryView::paint(QPainter& painter, const DockEntry& entry, const QRect
 }
 
 void DockEntryView::paintLayered(QPainter& painter, const DockEntry& entry, const QRectF& frame,
-                                 const TileState& state, const DockSettings& settings, double drop) {
+                                 const TileState& state, const DockSettings& settings, double drop)
+{
     // The content with its overhanging marks goes into a layer that is brightened and then
     // drawn grown about the tile's centre.
     const double margin = std::max(frame.width(), frame.height()) * 0.5;
@@ -298,7 +322,8 @@ void DockEntryView::paintLayered(QPainter& painter, const DockEntry& entry, cons
 }
 
 void DockEntryView::paintContent(QPainter& painter, const DockEntry& entry, const QRectF& frame,
-                                 const TileState& state, const DockSettings& settings) {
+                                 const TileState& state, const DockSettings& settings)
+{
     using Case = DockEntry::Content::Case;
     const double side = std::min(frame.width(), frame.height());
     switch (entry.content.which()) {
@@ -346,7 +371,8 @@ void DockEntryView::paintContent(QPainter& painter, const DockEntry& entry, cons
 }
 
 void DockEntryView::paintOverlay(QPainter& painter, const DockEntry& entry, const QRectF& frame,
-                                 const TileState& state, const DockSettings&) {
+                                 const TileState& state, const DockSettings&)
+{
     const bool wanted = wantsLabel(entry, state);
     const TileVisual* existing = findVisual(entry.id);
     if (!wanted && (!existing || (existing->label.target() == 0 && labelOpacity(entry.id) <= 0)))
@@ -369,12 +395,14 @@ void DockEntryView::paintOverlay(QPainter& painter, const DockEntry& entry, cons
 
 // --- Frames --------------------------------------------------------------------------------------
 
-void DockEntryView::startFrames() {
+void DockEntryView::startFrames()
+{
     emit repaintNeeded();
     m_driver.run(this, [this](qint64 now) { return stepFrame(now); });
 }
 
-bool DockEntryView::stepFrame(qint64 nowMs) {
+bool DockEntryView::stepFrame(qint64 nowMs)
+{
     emit repaintNeeded();
     for (const TileVisual& tile : std::as_const(m_visuals)) {
         if (tile.drop.isAnimating(nowMs) || tile.bounce.isAnimating(nowMs) || tile.label.isAnimating(nowMs))

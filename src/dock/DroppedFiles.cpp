@@ -8,13 +8,15 @@
 
 namespace orvik {
 
-QList<QUrl> DroppedFiles::localFiles(const QMimeData* mime) {
+QList<QUrl> DroppedFiles::localFiles(const QMimeData* mime)
+{
     if (!mime || !mime->hasUrls())
         return {};
     return localFiles(mime->urls());
 }
 
-QList<QUrl> DroppedFiles::localFiles(const QList<QUrl>& urls) {
+QList<QUrl> DroppedFiles::localFiles(const QList<QUrl>& urls)
+{
     QList<QUrl> files;
     for (const QUrl& url : urls) {
         if (!url.isLocalFile() || url.toLocalFile().isEmpty())
@@ -28,7 +30,8 @@ QList<QUrl> DroppedFiles::localFiles(const QList<QUrl>& urls) {
     return files;
 }
 
-QList<QUrl> DroppedFiles::apps(const QList<QUrl>& urls) {
+QList<QUrl> DroppedFiles::apps(const QList<QUrl>& urls)
+{
     QList<QUrl> result;
     for (const QUrl& url : urls) {
         if (platform::isAppBundle(url.toLocalFile()))
@@ -37,7 +40,8 @@ QList<QUrl> DroppedFiles::apps(const QList<QUrl>& urls) {
     return result;
 }
 
-QList<QUrl> DroppedFiles::nonApps(const QList<QUrl>& urls) {
+QList<QUrl> DroppedFiles::nonApps(const QList<QUrl>& urls)
+{
     QList<QUrl> result;
     for (const QUrl& url : urls) {
         if (!platform::isAppBundle(url.toLocalFile()))
@@ -46,7 +50,8 @@ QList<QUrl> DroppedFiles::nonApps(const QList<QUrl>& urls) {
     return result;
 }
 
-QList<QUrl> DroppedFiles::trustedApps(const QList<QUrl>& urls, const QStringList& applicationFolders) {
+QList<QUrl> DroppedFiles::trustedApps(const QList<QUrl>& urls, const QStringList& applicationFolders)
+{
     QList<QUrl> result;
     for (const QUrl& url : apps(urls)) {
         if (platform::isLaunchAllowed(url.toLocalFile(), applicationFolders))

@@ -14,7 +14,8 @@ namespace orvik {
 
 namespace {
 
-int devicePixels(const QPainter& painter, double side) {
+int devicePixels(const QPainter& painter, double side)
+{
     const double transformScale = std::sqrt(std::abs(painter.worldTransform().determinant()));
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     return std::max(1, static_cast<int>(std::ceil(side * transformScale * dpr)));
@@ -22,7 +23,8 @@ int devicePixels(const QPainter& painter, double side) {
 
 // A black shadow at 25 % of an icon's shape, blurred by 2 pt, as large as the icon plus room for
 // the blur.
-QImage shadowOf(const QPixmap& icon, int margin) {
+QImage shadowOf(const QPixmap& icon, int margin)
+{
     QImage alpha(icon.width() + 2 * margin, icon.height() + 2 * margin, QImage::Format_Alpha8);
     alpha.fill(0);
     {
@@ -41,14 +43,16 @@ QImage shadowOf(const QPixmap& icon, int margin) {
 
 } // namespace
 
-QRectF FolderIcon::fanRect(int index, double size) {
+QRectF FolderIcon::fanRect(int index, double size)
+{
     const double side = size * 0.82;
     const double x = (size - side) / 2 + size * index * 0.04;
     const double y = (size - side) / 2 - size * index * 0.05;
     return QRectF(x, y, side, side);
 }
 
-QList<QUrl> FolderIcon::fanEntries(const QList<QUrl>& listing, const DockSettings& settings) {
+QList<QUrl> FolderIcon::fanEntries(const QList<QUrl>& listing, const DockSettings& settings)
+{
     if (!settings.folderStackPreview)
         return {};
     return listing.mid(0, 3);
@@ -56,7 +60,8 @@ QList<QUrl> FolderIcon::fanEntries(const QList<QUrl>& listing, const DockSetting
 
 void FolderIcon::paint(QPainter& painter, const QRectF& frame, const QString& path,
                        const QList<QUrl>& listing, double size, const DockSettings& settings,
-                       IconCache& cache) {
+                       IconCache& cache)
+{
     if (!(size > 0))
         return;
     const QPointF origin(frame.center().x() - size / 2, frame.center().y() - size / 2);

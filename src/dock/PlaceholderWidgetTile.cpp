@@ -12,14 +12,16 @@
 
 namespace orvik {
 
-double PlaceholderWidgetTile::cornerRadius(double size, const DockSettings& settings) {
+double PlaceholderWidgetTile::cornerRadius(double size, const DockSettings& settings)
+{
     if (settings.customIconShape)
         return size * 0.86 * std::clamp(settings.iconCornerFraction, 0.0, 0.5);
     return size * 0.23;
 }
 
 void PlaceholderWidgetTile::paint(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
-                                  const DockSettings& settings) {
+                                  const DockSettings& settings)
+{
     if (frame.isEmpty() || !(params.size > 0))
         return;
     // The common icon shape leaves the same margin around widgets as around app icons.

@@ -9,7 +9,8 @@
 
 namespace orvik {
 
-TileActions TileActions::shared() {
+TileActions TileActions::shared()
+{
     TileActions actions;
     // Window previews come later; until then there is nothing to cancel or hide.
     actions.hideWindowPreviews = [] {};

@@ -3,14 +3,16 @@
 namespace orvik {
 
 QString WidgetTilePainter::buttonAt(const QRectF&, const QPointF&, const WidgetTileParams&,
-                                    const DockSettings&) const {
+                                    const DockSettings&) const
+{
     return {};
 }
 
 void WidgetTilePainter::click(const QString&, const WidgetTileParams&) {}
 
 QString WidgetTilePainter::toolTip(const QRectF&, const QPointF&, const WidgetTileParams&,
-                                   const DockSettings&) const {
+                                   const DockSettings&) const
+{
     return {};
 }
 

@@ -311,7 +311,8 @@ TEST_F(DockEntryControllerTest, PopoverOfAVanishingTileClosesAndDropsTheCountOnc
     // A popover destroyed while still on screen (its dock went away) is uncounted too.
     QTest::mouseClick(m_view.get(), Qt::RightButton, {}, centre(tile(DockEntry::Content::Case::trash)));
     EXPECT_EQ(DockActivity::openPopoverCount(), 2);
-    m_controller.reset();
+    // The application keeps the controller as a child of its view.
+    m_controller.release()->setParent(m_view.get());
     m_view.reset();
     EXPECT_EQ(DockActivity::openPopoverCount(), 1);
     DockActivity::decrementOpenPopoverCount();
