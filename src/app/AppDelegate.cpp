@@ -1,17 +1,21 @@
 #include "app/AppDelegate.h"
 
-#include "dock/DefaultTilePainter.h"
+#include "dock/DockEntryController.h"
+#include "dock/DockEntryView.h"
 #include "dock/DockView.h"
 #include "dock/DockWindowController.h"
 #include "dock/IconCache.h"
+#include "dock/TileActions.h"
 #include "model/DockStore.h"
 #include "platform/Desktops.h"
 #include "platform/FilePanels.h"
 #include "platform/linux/CanberraSounds.h"
+#include "platform/linux/IconThemeSetup.h"
 #include "platform/linux/QtFilePanels.h"
 #include "platform/linux/XcbDesktops.h"
 #include "system/BadgeMonitor.h"
 #include "system/FolderCache.h"
+#include "system/LaunchAnimator.h"
 #include "widgets/TrashMonitor.h"
 
 #include <QGuiApplication>
@@ -43,7 +47,13 @@ void AppDelegate::start()
 
     // The dock on its display, tucked when auto-hide is on, shown without taking focus.
     m_dock = std::make_unique<DockWindowController>(store);
-    m_dock->view().setTilePainter(std::make_unique<DefaultTilePainter>(&IconCache::shared()));
+    IconCache::shared(); // empties itself whenever the store's custom icons or icon pack change
+    auto tiles = DockEntryView::createShared();
+    DockEntryView& tileView = *tiles;
+    m_dock->view().setTilePainter(std::move(tiles));
+    // Owned by the view: taps, the options popover and drops onto tiles.
+    new DockEntryController(m_dock->view(), tileView, store, LaunchAnimator::shared(), TileActions::shared(),
+                            &m_dock->view());
     m_dock->showPanel();
 
     createSharedServices();
@@ -56,6 +66,8 @@ void AppDelegate::start()
 
 void AppDelegate::installPlatformBackends()
 {
+    // Before the first icon lookup, so every lookup sees the fallback themes.
+    platform::ensureIconThemeFallbacks();
     // Desktops can be read only on an X11 display; elsewhere the dock has no desktops.
     if (auto desktops = platform::XcbDesktops::createForSession()) {
         m_desktops = std::move(desktops);

@@ -271,7 +271,9 @@ QIcon IconCache::systemIcon(const QString& path) const
         }
     } else {
         const QFileInfo info(path);
-        if (info.isDir()) {
+        // A folder item that is missing (an unmounted drive, a deleted folder) still looks
+        // like a folder.
+        if (info.isDir() || path.endsWith(QLatin1Char('/'))) {
             icon = firstThemeIcon({folderIconName(path), QStringLiteral("folder")});
         } else {
             const QMimeType mime = QMimeDatabase().mimeTypeForFile(info);
