@@ -53,12 +53,14 @@ DockEntryController::DockEntryController(DockView& view, DockEntryView& tiles, D
     // drops back to the view.
     QPointer<DockEntryController> self(this);
     m_view.setTileDropHandler([self](const DockEntry& entry, const QList<QUrl>& urls) {
-        const QList<QUrl> files = DroppedFiles::localFiles(urls);
-        if (!self || files.isEmpty())
+        if (!self || urls.isEmpty())
             return false;
-        self->handleDroppedURLs(entry, files);
+        self->handleDroppedURLs(entry, urls);
         return true;
     });
+    // Drops on the plate pin launchers by the same trust as drops on tiles.
+    if (m_actions.applicationFolders)
+        m_view.setApplicationFolders(m_actions.applicationFolders);
     connect(&m_view, &DockView::entriesChanged, this, &DockEntryController::entriesChanged);
     connect(&m_launching, &LaunchAnimator::launchingChanged, this, &DockEntryController::launchingChanged);
     // The bounce starts on a change only: apps already launching when the dock comes up stay put.
@@ -118,7 +120,7 @@ bool DockEntryController::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        updateDropTarget(drag->position(), !DroppedFiles::localFiles(drag->mimeData()).isEmpty());
+        updateDropTarget(drag->position(), DroppedFiles::hasLocalFiles(drag->mimeData()));
         return false;
     }
     case QEvent::DragLeave:
@@ -391,12 +393,8 @@ void DockEntryController::handleDroppedURLs(const DockEntry& entry, const QList<
         break;
     }
 
-    // Only launchers that are installed or the user's own join the dock.
     const QStringList folders = m_actions.applicationFolders ? m_actions.applicationFolders() : QStringList();
-    const QList<QUrl> trusted = DroppedFiles::trustedApps(apps, folders);
-    if (!trusted.isEmpty())
-        m_store.addApps(trusted, index);
-    m_store.addFolders(urls);
+    DroppedFiles::addToDock(m_store, urls, index, folders);
 }
 
 // --- Popovers ------------------------------------------------------------------------------------

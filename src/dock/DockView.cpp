@@ -6,7 +6,9 @@
 #include "dock/DockBackground.h"
 #include "dock/DockGeometry.h"
 #include "dock/DockPointer.h"
+#include "dock/DroppedFiles.h"
 #include "model/DockStore.h"
+#include "platform/AppCatalog.h"
 #include "system/RunningAppsMonitor.h"
 
 #include <QDragEnterEvent>
@@ -25,25 +27,16 @@ namespace orvik {
 namespace {
 
 // Along the dock: x on a bottom dock, y on a side dock.
-double mainStart(const QRectF& rect, bool vertical) {
+double mainStart(const QRectF& rect, bool vertical)
+{
     return vertical ? rect.top() : rect.left();
-}
-
-QList<QUrl> localFiles(const QMimeData* mime) {
-    QList<QUrl> files;
-    if (!mime)
-        return files;
-    for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile())
-            files.append(url);
-    }
-    return files;
 }
 
 } // namespace
 
 DockView::DockView(DockStore& store, RunningAppsMonitor* running, bool isPreview, QWidget* parent)
-    : DockView(store, running, isPreview, DockPointer::shared(), AnimationDriver::shared(), parent) {}
+    : DockView(store, running, isPreview, DockPointer::shared(), AnimationDriver::shared(), parent)
+{}
 
 DockView::DockView(DockStore& store, RunningAppsMonitor* running, bool isPreview, DockPointer& pointer,
                    AnimationDriver& driver, QWidget* parent)
@@ -52,7 +45,8 @@ DockView::DockView(DockStore& store, RunningAppsMonitor* running, bool isPreview
     , m_running(running)
     , m_isPreview(isPreview)
     , m_pointer(pointer)
-    , m_driver(driver) {
+    , m_driver(driver)
+{
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setAcceptDrops(true);
@@ -63,11 +57,13 @@ DockView::DockView(DockStore& store, RunningAppsMonitor* running, bool isPreview
     rebuildContent(Animation::immediate());
 }
 
-DockView::~DockView() {
+DockView::~DockView()
+{
     m_driver.stop(this);
 }
 
-void DockView::connectSources() {
+void DockView::connectSources()
+{
     connect(&m_store, &DockStore::itemsChanged, this, &DockView::contentChanged);
     connect(&m_store, &DockStore::settingsChanged, this, &DockView::contentChanged);
     if (m_running)
@@ -80,7 +76,8 @@ void DockView::connectSources() {
     }
 }
 
-void DockView::setTilePainter(std::unique_ptr<TilePainter> painter) {
+void DockView::setTilePainter(std::unique_ptr<TilePainter> painter)
+{
     if (m_tilePainter)
         disconnect(m_tilePainter.get(), nullptr, this, nullptr);
     m_tilePainter = std::move(painter);
@@ -88,7 +85,8 @@ void DockView::setTilePainter(std::unique_ptr<TilePainter> painter) {
     update();
 }
 
-void DockView::setViewScale(double scale) {
+void DockView::setViewScale(double scale)
+{
     if (!(scale > 0) || scale == m_viewScale)
         return;
     m_viewScale = scale;
@@ -97,21 +95,25 @@ void DockView::setViewScale(double scale) {
     updateGeometry();
 }
 
-QSizeF DockView::logicalSize() const {
+QSizeF DockView::logicalSize() const
+{
     return QSizeF(width() / m_viewScale, height() / m_viewScale);
 }
 
-QSize DockView::sizeHint() const {
+QSize DockView::sizeHint() const
+{
     ensureContent();
     const QSizeF size = DockGeometry::windowSize(m_entries, m_store.settings(), isVertical()) * m_viewScale;
     return QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
 }
 
-DockPosition DockView::effectivePosition() const {
+DockPosition DockView::effectivePosition() const
+{
     return m_isPreview ? DockPosition::bottom : m_store.settings().position;
 }
 
-std::optional<QPointF> DockView::pointer() const {
+std::optional<QPointF> DockView::pointer() const
+{
     if (!m_isPreview)
         return m_pointer.location();
     if (m_drag)
@@ -121,7 +123,8 @@ std::optional<QPointF> DockView::pointer() const {
 
 // --- Content -------------------------------------------------------------------------------
 
-void DockView::contentChanged() {
+void DockView::contentChanged()
+{
     // Keep the animation of the change that asked for it; a later plain change does not
     // cancel it within the same turn.
     if (const auto animation = AnimationTransaction::current())
@@ -138,7 +141,8 @@ void DockView::contentChanged() {
         Qt::QueuedConnection);
 }
 
-void DockView::ensureContent() const {
+void DockView::ensureContent() const
+{
     auto* self = const_cast<DockView*>(this);
     if (m_contentDirty) {
         self->rebuildContent(self->m_pendingAnimation.value_or(Animation::immediate()));
@@ -149,7 +153,8 @@ void DockView::ensureContent() const {
     }
 }
 
-QSet<QString> DockView::runningPathSet() const {
+QSet<QString> DockView::runningPathSet() const
+{
     QSet<QString> paths;
     if (m_running) {
         for (const QString& path : m_running->regularAppPaths())
@@ -158,7 +163,8 @@ QSet<QString> DockView::runningPathSet() const {
     return paths;
 }
 
-void DockView::rebuildContent(const Animation& animation) {
+void DockView::rebuildContent(const Animation& animation)
+{
     m_contentDirty = false;
     m_pendingAnimation.reset();
     const bool vertical = isVertical();
@@ -220,7 +226,8 @@ void DockView::rebuildContent(const Animation& animation) {
     emit entriesChanged();
 }
 
-void DockView::relayout(const Animation& animation) {
+void DockView::relayout(const Animation& animation)
+{
     ++m_layoutPasses;
     const QSizeF view = logicalSize();
     const bool resized = view != m_layoutSize;
@@ -257,7 +264,8 @@ void DockView::relayout(const Animation& animation) {
     }
 }
 
-void DockView::present(qint64 nowMs) {
+void DockView::present(qint64 nowMs)
+{
     for (size_t i = 0; i < m_scaleValues.size(); ++i)
         m_presentedScales[i] = m_scaleValues[i].value(nowMs);
     m_presentedPlate = m_layout.place(m_presentedScales, logicalSize(), m_presented);
@@ -277,7 +285,8 @@ void DockView::present(qint64 nowMs) {
     }
 }
 
-bool DockView::isAnimating() const {
+bool DockView::isAnimating() const
+{
     const qint64 now = m_driver.nowMs();
     const auto moving = [now](const AnimatedValue& value) { return value.isAnimating(now); };
     return std::any_of(m_scaleValues.begin(), m_scaleValues.end(), moving) ||
@@ -285,13 +294,15 @@ bool DockView::isAnimating() const {
            moving(m_plateEndShift);
 }
 
-void DockView::startFrames() {
+void DockView::startFrames()
+{
     if (!isAnimating())
         return;
     m_driver.run(this, [this](qint64 now) { return stepFrame(now); });
 }
 
-bool DockView::stepFrame(qint64 nowMs) {
+bool DockView::stepFrame(qint64 nowMs)
+{
     present(nowMs);
     update();
     return isAnimating();
@@ -299,7 +310,8 @@ bool DockView::stepFrame(qint64 nowMs) {
 
 // --- Drag state ------------------------------------------------------------------------------
 
-void DockView::setDrag(const std::optional<DockDrag>& drag) {
+void DockView::setDrag(const std::optional<DockDrag>& drag)
+{
     if (drag == m_drag)
         return;
     const Animation animation = AnimationTransaction::currentOr(Animation::immediate());
@@ -314,7 +326,8 @@ void DockView::setDrag(const std::optional<DockDrag>& drag) {
     update();
 }
 
-void DockView::setDragLocation(const QPointF& location) {
+void DockView::setDragLocation(const QPointF& location)
+{
     m_dragLocation = location;
     if (m_isPreview && m_drag) {
         relayout(AnimationTransaction::currentOr(Animation::immediate()));
@@ -322,29 +335,34 @@ void DockView::setDragLocation(const QPointF& location) {
     }
 }
 
-void DockView::setPoofs(const QList<DockPoof>& poofs) {
+void DockView::setPoofs(const QList<DockPoof>& poofs)
+{
     m_poofs = poofs;
     update();
 }
 
 // --- Read-outs -------------------------------------------------------------------------------
 
-const QList<DockEntry>& DockView::entries() const {
+const QList<DockEntry>& DockView::entries() const
+{
     ensureContent();
     return m_entries;
 }
 
-const QList<DockEntry>& DockView::shownEntries() const {
+const QList<DockEntry>& DockView::shownEntries() const
+{
     ensureContent();
     return m_shown;
 }
 
-QString DockView::hoveredId() const {
+QString DockView::hoveredId() const
+{
     ensureContent();
     return m_hoveredId;
 }
 
-std::optional<QRectF> DockView::targetFrame(const QString& id) const {
+std::optional<QRectF> DockView::targetFrame(const QString& id) const
+{
     ensureContent();
     for (qsizetype i = 0; i < m_shown.size(); ++i) {
         if (m_shown[i].id == id)
@@ -353,7 +371,8 @@ std::optional<QRectF> DockView::targetFrame(const QString& id) const {
     return std::nullopt;
 }
 
-std::optional<QRectF> DockView::presentedFrame(const QString& id) const {
+std::optional<QRectF> DockView::presentedFrame(const QString& id) const
+{
     ensureContent();
     for (qsizetype i = 0; i < m_shown.size(); ++i) {
         if (m_shown[i].id == id)
@@ -362,7 +381,8 @@ std::optional<QRectF> DockView::presentedFrame(const QString& id) const {
     return std::nullopt;
 }
 
-double DockView::targetScale(const QString& id) const {
+double DockView::targetScale(const QString& id) const
+{
     ensureContent();
     for (qsizetype i = 0; i < m_shown.size(); ++i) {
         if (m_shown[i].id == id)
@@ -371,17 +391,20 @@ double DockView::targetScale(const QString& id) const {
     return 1;
 }
 
-QRectF DockView::targetPlate() const {
+QRectF DockView::targetPlate() const
+{
     ensureContent();
     return m_targetPlate;
 }
 
-QRectF DockView::presentedPlate() const {
+QRectF DockView::presentedPlate() const
+{
     ensureContent();
     return m_presentedPlate;
 }
 
-int DockView::tileIndexAt(const QPointF& logicalPoint) const {
+int DockView::tileIndexAt(const QPointF& logicalPoint) const
+{
     ensureContent();
     for (size_t i = 0; i < m_presented.size(); ++i) {
         if (!m_presented[i].collapsed && m_presented[i].frame.contains(logicalPoint))
@@ -390,7 +413,8 @@ int DockView::tileIndexAt(const QPointF& logicalPoint) const {
     return -1;
 }
 
-QRectF DockView::pointerBand() const {
+QRectF DockView::pointerBand() const
+{
     ensureContent();
     const QSizeF view = logicalSize();
     const DockPosition position = effectivePosition();
@@ -407,7 +431,8 @@ QRectF DockView::pointerBand() const {
     return QRectF(0, view.height() - depth, view.width(), depth);
 }
 
-TileState DockView::stateFor(int index) const {
+TileState DockView::stateFor(int index) const
+{
     const DockEntry& entry = m_shown[index];
     const DockLayoutTile& tile = m_presented[static_cast<size_t>(index)];
     TileState state;
@@ -424,7 +449,8 @@ TileState DockView::stateFor(int index) const {
 
 // --- Painting --------------------------------------------------------------------------------
 
-void DockView::paintEvent(QPaintEvent*) {
+void DockView::paintEvent(QPaintEvent*)
+{
     ensureContent();
     ++m_paintCount;
     QPainter painter(this);
@@ -444,7 +470,8 @@ void DockView::paintEvent(QPaintEvent*) {
         m_previewOverlayPainter(painter, *this);
 }
 
-void DockView::resizeEvent(QResizeEvent*) {
+void DockView::resizeEvent(QResizeEvent*)
+{
     ensureContent();
     relayout(Animation::immediate());
     present(m_driver.nowMs());
@@ -453,7 +480,8 @@ void DockView::resizeEvent(QResizeEvent*) {
 
 // --- Preview hover ---------------------------------------------------------------------------
 
-void DockView::handlePreviewHover(const std::optional<QPointF>& location) {
+void DockView::handlePreviewHover(const std::optional<QPointF>& location)
+{
     if (!m_isPreview)
         return;
     Animation animation = Animation::immediate();
@@ -468,24 +496,28 @@ void DockView::handlePreviewHover(const std::optional<QPointF>& location) {
     relayout(animation);
 }
 
-void DockView::mouseMoveEvent(QMouseEvent* event) {
+void DockView::mouseMoveEvent(QMouseEvent* event)
+{
     handlePreviewHover(toLogical(event->position()));
     QWidget::mouseMoveEvent(event);
 }
 
-void DockView::enterEvent(QEnterEvent* event) {
+void DockView::enterEvent(QEnterEvent* event)
+{
     handlePreviewHover(toLogical(event->position()));
     QWidget::enterEvent(event);
 }
 
-void DockView::leaveEvent(QEvent* event) {
+void DockView::leaveEvent(QEvent* event)
+{
     handlePreviewHover(std::nullopt);
     QWidget::leaveEvent(event);
 }
 
 // --- Window previews -------------------------------------------------------------------------
 
-void DockView::updateWindowPreview() {
+void DockView::updateWindowPreview()
+{
     if (m_isPreview || m_drag)
         return;
     if (m_hovered >= 0 && !m_presented[static_cast<size_t>(m_hovered)].collapsed) {
@@ -505,30 +537,37 @@ void DockView::updateWindowPreview() {
 
 // --- Drops -----------------------------------------------------------------------------------
 
-bool DockView::handleBarDrop(const QList<QUrl>& urls) {
-    if (urls.isEmpty())
+bool DockView::handleBarDrop(const QList<QUrl>& urls)
+{
+    // Idempotent for URLs that already went through it, and callers may hand in raw ones.
+    const QList<QUrl> files = DroppedFiles::localFiles(urls);
+    if (files.isEmpty())
         return false;
-    m_store.addApps(urls);
-    m_store.addFolders(urls);
+    const QStringList folders =
+        m_applicationFolders ? m_applicationFolders() : platform::AppCatalog::shared().applicationFolders();
+    DroppedFiles::addToDock(m_store, files, std::nullopt, folders);
     return true;
 }
 
-void DockView::dragEnterEvent(QDragEnterEvent* event) {
-    if (!localFiles(event->mimeData()).isEmpty())
+void DockView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedFiles::hasLocalFiles(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
-void DockView::dragMoveEvent(QDragMoveEvent* event) {
-    if (!localFiles(event->mimeData()).isEmpty())
+void DockView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (DroppedFiles::hasLocalFiles(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
-void DockView::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = localFiles(event->mimeData());
+void DockView::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = DroppedFiles::localFiles(event->mimeData());
     if (urls.isEmpty()) {
         event->ignore();
         return;

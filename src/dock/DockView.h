@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSet>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -113,12 +114,21 @@ public:
     void setWindowPreviewHooks(WindowPreviewHooks hooks) { m_windowPreviewHooks = std::move(hooks); }
     // Draws the lifted icon and the puffs of the settings preview over the tiles.
     using PreviewOverlayPainter = std::function<void(QPainter& painter, const DockView& view)>;
-    void setPreviewOverlayPainter(PreviewOverlayPainter painter) {
+    void setPreviewOverlayPainter(PreviewOverlayPainter painter)
+    {
         m_previewOverlayPainter = std::move(painter);
     }
 
-    // Files dropped on the plate: the apps and the folders among them join the dock. Counts as
-    // accepted whenever at least one file was dropped.
+    // The folders whose launchers count as installed (see DroppedFiles::trustedApps); unset,
+    // the shared app catalog's.
+    void setApplicationFolders(std::function<QStringList()> folders)
+    {
+        m_applicationFolders = std::move(folders);
+    }
+
+    // Files dropped on the plate: the trusted apps and the folders among them join the dock,
+    // by the same rule as files dropped on a tile that takes none. Counts as accepted whenever
+    // at least one local file was dropped.
     bool handleBarDrop(const QList<QUrl>& urls);
 
     QSize sizeHint() const override;
@@ -193,6 +203,7 @@ private:
     bool m_framesRunning = false;
 
     TileDropHandler m_tileDropHandler;
+    std::function<QStringList()> m_applicationFolders;
     WindowPreviewHooks m_windowPreviewHooks;
     PreviewOverlayPainter m_previewOverlayPainter;
 

@@ -1,10 +1,13 @@
 #include "dock/DroppedFiles.h"
 
+#include "model/DockStore.h"
 #include "platform/AppBundle.h"
 #include "platform/AppOpener.h"
 
 #include <QFileInfo>
 #include <QMimeData>
+
+#include <algorithm>
 
 namespace orvik {
 
@@ -28,6 +31,15 @@ QList<QUrl> DroppedFiles::localFiles(const QList<QUrl>& urls)
             files.append(url);
     }
     return files;
+}
+
+bool DroppedFiles::hasLocalFiles(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls())
+        return false;
+    const QList<QUrl> urls = mime->urls();
+    return std::any_of(urls.begin(), urls.end(),
+                       [](const QUrl& url) { return url.isLocalFile() && !url.toLocalFile().isEmpty(); });
 }
 
 QList<QUrl> DroppedFiles::apps(const QList<QUrl>& urls)
@@ -58,6 +70,15 @@ QList<QUrl> DroppedFiles::trustedApps(const QList<QUrl>& urls, const QStringList
             result.append(url);
     }
     return result;
+}
+
+void DroppedFiles::addToDock(DockStore& store, const QList<QUrl>& urls, std::optional<qsizetype> index,
+                             const QStringList& applicationFolders)
+{
+    const QList<QUrl> trusted = trustedApps(urls, applicationFolders);
+    if (!trusted.isEmpty())
+        store.addApps(trusted, index);
+    store.addFolders(urls);
 }
 
 } // namespace orvik

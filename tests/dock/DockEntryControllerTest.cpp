@@ -502,6 +502,32 @@ TEST_F(DockEntryControllerTest, FilesDroppedOnATileGoWhereItsKindSendsThem)
     }
 }
 
+TEST_F(DockEntryControllerTest, PlateDropsTrustTheSameApplicationFoldersAsTileDrops)
+{
+    // Writable by anyone, so only its place in an applications folder can make it trusted.
+    const auto anyoneMayWrite = [](const QString& path) {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                        QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+        return QUrl::fromLocalFile(path);
+    };
+    // A folder the desktop's own catalog does not know: only the tile actions name it.
+    m_apps = homePath() + QStringLiteral("/opt/applications");
+    const QUrl installed =
+        anyoneMayWrite(writeFile(QStringLiteral("opt/applications/shared.desktop"), desktopFile("S")));
+    const QUrl downloaded =
+        anyoneMayWrite(writeFile(QStringLiteral("Downloads/shared.desktop"), desktopFile("S")));
+    const QPointF onPlate(m_view->presentedPlate().right() - 3, m_view->presentedPlate().center().y());
+    ASSERT_EQ(m_view->tileIndexAt(onPlate), -1);
+
+    bool accepted = false;
+    dropOn(onPlate.toPoint(), {downloaded, installed, QUrl::fromLocalFile(otherFolder)}, &accepted);
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(pinnedApps(), (QStringList{QStringLiteral("terminal.desktop"), QStringLiteral("editor.desktop"),
+                                         QStringLiteral("shared.desktop")}));
+    EXPECT_EQ(store().items()[2].kind, DockItem::Kind::app(installed.toLocalFile()));
+    EXPECT_EQ(folders(), (QStringList{QStringLiteral("Stack"), QStringLiteral("Projects")}));
+}
+
 TEST_F(DockEntryControllerTest, DropWithoutLocalFilesIsRefused)
 {
     const QList<DockItem> before = store().items();

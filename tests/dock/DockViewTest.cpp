@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLinearGradient>
@@ -19,13 +20,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace orvik;
 
 namespace {
 
 // Draws the view over a dark desktop-like backdrop and keeps it beside the test binary, so a
 // person can look at the dock.
-void saveScreenshot(DockView& view, const QString& name) {
+void saveScreenshot(DockView& view, const QString& name)
+{
     QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
     QPainter painter(&image);
@@ -40,7 +44,8 @@ void saveScreenshot(DockView& view, const QString& name) {
 
 class DockViewTest : public test::StoreFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         StoreFixture::SetUp();
         QList<DockItem> items;
         for (const char* name : {"files", "browser", "editor", "music", "terminal"})
@@ -52,12 +57,14 @@ protected:
         store().setItems(items);
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         m_view.reset();
         StoreFixture::TearDown();
     }
 
-    DockView& makeView(bool preview = false, double scale = 1) {
+    DockView& makeView(bool preview = false, double scale = 1)
+    {
         m_view = std::make_unique<DockView>(store(), nullptr, preview, m_pointer, m_driver);
         const bool vertical = !preview && store().settings().position != DockPosition::bottom;
         const QSizeF size =
@@ -70,7 +77,8 @@ protected:
     QString id(int index) const { return m_view->shownEntries()[index].id; }
 
     // The centre of a tile's resting slot, near the screen edge, in view coordinates.
-    QPointF restingCentre(int index) const {
+    QPointF restingCentre(int index) const
+    {
         DockLayout layout;
         layout.setContent(m_view->shownEntries(), store_settings(), m_view->effectivePosition());
         std::vector<DockLayoutTile> tiles;
@@ -88,7 +96,8 @@ protected:
 
 } // namespace
 
-TEST_F(DockViewTest, RestingDockFollowsTheLayoutAndRecordsEveryFrame) {
+TEST_F(DockViewTest, RestingDockFollowsTheLayoutAndRecordsEveryFrame)
+{
     DockView& view = makeView();
     ASSERT_EQ(view.shownEntries().size(), 8);
     const double length = DockGeometry::totalLength(view.entries(), store().settings(), false);
@@ -104,7 +113,8 @@ TEST_F(DockViewTest, RestingDockFollowsTheLayoutAndRecordsEveryFrame) {
     saveScreenshot(view, QStringLiteral("dock-at-rest.png"));
 }
 
-TEST_F(DockViewTest, PointerMagnifiesTheTileUnderItWithAGlide) {
+TEST_F(DockViewTest, PointerMagnifiesTheTileUnderItWithAGlide)
+{
     DockView& view = makeView();
     QSignalSpy hovered(&view, &DockView::hoveredIdChanged);
     const QPointF centre = restingCentre(2);
@@ -137,7 +147,8 @@ TEST_F(DockViewTest, PointerMagnifiesTheTileUnderItWithAGlide) {
     EXPECT_NEAR(view.presentedFrame(id(2))->width(), rest.width(), 0.05);
 }
 
-TEST_F(DockViewTest, RestingPointerCostsNoLayoutAndNoPaint) {
+TEST_F(DockViewTest, RestingPointerCostsNoLayoutAndNoPaint)
+{
     DockView& view = makeView();
     view.show();
     const QPointF centre = restingCentre(1);
@@ -168,7 +179,8 @@ TEST_F(DockViewTest, RestingPointerCostsNoLayoutAndNoPaint) {
     EXPECT_EQ(view.paintCount(), headroomPaints);
 }
 
-TEST_F(DockViewTest, PreviewLaysOutAtTheBottomAndFollowsItsOwnHoverAtAnyScale) {
+TEST_F(DockViewTest, PreviewLaysOutAtTheBottomAndFollowsItsOwnHoverAtAnyScale)
+{
     store().mutateSettings([](DockSettings& s) { s.position = DockPosition::right; });
     DockView& view = makeView(true, 0.5);
     view.show();
@@ -194,45 +206,112 @@ TEST_F(DockViewTest, PreviewLaysOutAtTheBottomAndFollowsItsOwnHoverAtAnyScale) {
     EXPECT_DOUBLE_EQ(view.targetScale(id(3)), 1);
 }
 
-TEST_F(DockViewTest, FilesDroppedOnThePlateJoinTheDock) {
-    DockView& view = makeView();
-    view.show();
-    const QString app =
-        writeFile(QStringLiteral("apps/new.desktop"), "[Desktop Entry]\nType=Application\nName=New\n");
-    QDir().mkpath(homePath() + QStringLiteral("/Projects"));
+TEST_F(DockViewTest, FilesDroppedOnThePlatePinOnlyTrustedLaunchersAndMarkFolders)
+{
+    const QString installedFolder = dataHome() + QStringLiteral("/applications");
+    const QByteArray launcher = "[Desktop Entry]\nType=Application\nName=New\nExec=true\n";
+    const QString installed =
+        writeFile(QStringLiteral(".local/share/applications/installed.desktop"), launcher);
+    const QString own = writeFile(QStringLiteral("bin/own.desktop"), launcher);
+    const QString groupWritable = writeFile(QStringLiteral("Downloads/group.desktop"), launcher);
+    QFile::setPermissions(groupWritable, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                             QFile::WriteGroup | QFile::ReadOther);
+    const QString worldWritable = writeFile(QStringLiteral("Downloads/world.desktop"), launcher);
+    QFile::setPermissions(worldWritable, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                             QFile::ReadOther | QFile::WriteOther);
+    // Someone else's launcher can only be made by root; elsewhere its row proves nothing.
+    const QString foreign = writeFile(QStringLiteral("Downloads/foreign.desktop"), launcher);
+    const bool haveForeign = ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0;
+    const QString projects = homePath() + QStringLiteral("/Projects");
+    QDir().mkpath(projects);
     const QString plain = writeFile(QStringLiteral("notes.txt"), "text");
-    const qsizetype before = store().items().size();
+    const auto url = [](const QString& path) { return QUrl::fromLocalFile(path); };
 
-    auto drop = [&](const QList<QUrl>& urls, QPointF at) {
-        QMimeData mime;
-        mime.setUrls(urls);
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&view, &enter);
-        EXPECT_TRUE(enter.isAccepted());
-        QDropEvent event(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&view, &event);
-        return event.isAccepted();
+    struct Row {
+        const char* name;
+        QList<QUrl> urls;
+        bool accepted;
+        QStringList addedApps;    // file names, in store order
+        QStringList addedFolders; // folder names
     };
+    QList<Row> rows = {
+        {"a plain file adds nothing but counts as taken", {url(plain)}, true, {}, {}},
+        {"an installed launcher is pinned",
+         {url(installed)},
+         true,
+         {QStringLiteral("installed.desktop")},
+         {}},
+        {"the user's own launcher is pinned", {url(own)}, true, {QStringLiteral("own.desktop")}, {}},
+        {"a launcher the group may write is not pinned", {url(groupWritable)}, true, {}, {}},
+        {"a launcher anyone may write is not pinned", {url(worldWritable)}, true, {}, {}},
+        {"a folder sent without its trailing slash becomes a stack",
+         {url(projects)},
+         true,
+         {},
+         {QStringLiteral("Projects")}},
+        {"a mixed drop keeps what is trusted, in drop order",
+         {url(worldWritable), url(own), url(projects), url(plain), url(installed)},
+         true,
+         {QStringLiteral("own.desktop"), QStringLiteral("installed.desktop")},
+         {QStringLiteral("Projects")}},
+        {"a drop without local files is refused",
+         {QUrl(QStringLiteral("https://example.org/a.desktop"))},
+         false,
+         {},
+         {}},
+    };
+    if (haveForeign)
+        rows.append({"someone else's launcher is not pinned", {url(foreign)}, true, {}, {}});
+
+    DockView& view = makeView();
+    view.setApplicationFolders([&] { return QStringList{installedFolder}; });
+    view.show(); // drops reach only a window that registered as a drop site
     // On the plate beside the last tile.
     const QPointF onPlate(view.presentedPlate().right() - 3, view.presentedPlate().center().y());
-    EXPECT_TRUE(drop({QUrl::fromLocalFile(plain)}, onPlate));
-    EXPECT_EQ(store().items().size(), before);
+    ASSERT_EQ(view.tileIndexAt(onPlate), -1);
+    const QList<DockItem> original = store().items();
 
-    EXPECT_TRUE(drop(
-        {QUrl::fromLocalFile(app), QUrl::fromLocalFile(homePath() + QStringLiteral("/Projects/"))}, onPlate));
-    ASSERT_EQ(store().items().size(), before + 2);
-    EXPECT_EQ(store().items()[5].kind, DockItem::Kind::app(app)); // after the last app
-    EXPECT_TRUE(store().items()[before].kind.asFolder() || store().items()[before + 1].kind.asFolder());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        store().setItems(original);
+        QCoreApplication::processEvents();
+        QMimeData mime;
+        mime.setUrls(row.urls);
+        QDragEnterEvent enter(onPlate.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &enter);
+        EXPECT_EQ(enter.isAccepted(), row.accepted);
+        QDropEvent drop(onPlate, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &drop);
+        EXPECT_EQ(drop.isAccepted(), row.accepted);
 
-    // A drag without files is refused.
-    QMimeData text;
-    text.setText(QStringLiteral("hello"));
-    QDragEnterEvent enter(onPlate.toPoint(), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&view, &enter);
-    EXPECT_FALSE(enter.isAccepted());
+        QStringList apps;
+        QStringList folders;
+        qsizetype lastApp = -1;
+        qsizetype firstFolder = -1;
+        const QList<DockItem>& items = store().items();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (const auto* app = items[i].kind.asApp()) {
+                if (!original.contains(items[i]))
+                    apps << QFileInfo(app->path).fileName();
+                lastApp = i;
+            } else if (const auto* folder = items[i].kind.asFolder()) {
+                folders << QFileInfo(folder->path).fileName();
+                if (firstFolder < 0)
+                    firstFolder = i;
+            }
+        }
+        EXPECT_EQ(apps, row.addedApps);
+        EXPECT_EQ(folders, row.addedFolders);
+        // New apps join after the pinned apps; stacks go before the Trash.
+        EXPECT_EQ(lastApp, 4 + row.addedApps.size());
+        if (firstFolder >= 0) {
+            EXPECT_TRUE(items[firstFolder + folders.size()].kind.isTrash());
+        }
+    }
 }
 
-TEST_F(DockViewTest, TileDropsGoToTheTileHandlerFirst) {
+TEST_F(DockViewTest, TileDropsGoToTheTileHandlerFirst)
+{
     DockView& view = makeView();
     view.show(); // drops reach only a window that registered as a drop site
     QString target;
@@ -251,7 +330,8 @@ TEST_F(DockViewTest, TileDropsGoToTheTileHandlerFirst) {
     EXPECT_EQ(target, id(1));
 }
 
-TEST_F(DockViewTest, TileDraggedOffTheDockCollapsesAndNothingShowsItsLabel) {
+TEST_F(DockViewTest, TileDraggedOffTheDockCollapsesAndNothingShowsItsLabel)
+{
     DockView& view = makeView();
     const QPointF overTile = restingCentre(3);
     DockDrag drag;
@@ -288,7 +368,8 @@ TEST_F(DockViewTest, TileDraggedOffTheDockCollapsesAndNothingShowsItsLabel) {
     EXPECT_EQ(labels, 0);
 }
 
-TEST_F(DockViewTest, StoreChangesAreLaidOutOncePerTurn) {
+TEST_F(DockViewTest, StoreChangesAreLaidOutOncePerTurn)
+{
     DockView& view = makeView();
     QSignalSpy rebuilt(&view, &DockView::entriesChanged);
     const QUuid first = store().items().front().id;
@@ -298,7 +379,8 @@ TEST_F(DockViewTest, StoreChangesAreLaidOutOncePerTurn) {
     EXPECT_EQ(view.shownEntries()[3].itemID, first);
 }
 
-TEST_F(DockViewTest, WindowPreviewHooksFollowTheHoveredAppTile) {
+TEST_F(DockViewTest, WindowPreviewHooksFollowTheHoveredAppTile)
+{
     DockView& view = makeView();
     QStringList calls;
     QRect lastRect;
