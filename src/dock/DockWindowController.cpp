@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/PanelWindows.h"
 #include "platform/linux/XcbPanelWindows.h"
+#include "platform/linux/XcbPointer.h"
 #include "system/RunningAppsMonitor.h"
 
 #include <QCursor>
@@ -38,7 +39,7 @@ DockWindowController::Services systemServices(DockStore& store)
     services.panelWindows = &platform::XcbPanelWindows::shared();
     services.pointer = &DockPointer::shared();
     services.animations = &AnimationDriver::shared();
-    services.cursorPosition = [] { return QPointF(QCursor::pos()); };
+    services.cursorPosition = [] { return platform::XcbPointer::shared().position(); };
     return services;
 }
 
