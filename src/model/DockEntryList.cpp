@@ -1,10 +1,23 @@
 #include "model/DockEntryList.h"
 
-#include <QSet>
+#include <QStringView>
+
+#include <string_view>
+#include <unordered_set>
 
 namespace orvik {
 
 namespace {
+
+// A set of paths that only lives for one call. std::hash on the UTF-16 text is several times
+// cheaper than Qt's seeded string hash, and the set is rebuilt on every dock rebuild.
+struct PathHash {
+    std::size_t operator()(QStringView path) const noexcept {
+        return std::hash<std::u16string_view>()(
+            std::u16string_view(reinterpret_cast<const char16_t*>(path.utf16()), std::size_t(path.size())));
+    }
+};
+using PathSet = std::unordered_set<QStringView, PathHash>;
 
 bool isFolderOrTrash(const DockEntry& entry) {
     return entry.content.asFolder() || entry.content.isTrash();
@@ -32,8 +45,8 @@ QList<DockEntry> dockEntries(const QList<DockItem>& items, bool showRunningApps,
 
     // Pinned paths, and later the running paths already given a tile, so that no two tiles
     // ever share an id.
-    QSet<QString> taken;
-    taken.reserve(items.size() + runningPaths.size());
+    PathSet taken;
+    taken.reserve(std::size_t(items.size() + runningPaths.size()));
     for (const DockItem& item : items) {
         if (const DockItem::Kind::App* app = item.kind.asApp())
             taken.insert(app->path);
@@ -41,9 +54,8 @@ QList<DockEntry> dockEntries(const QList<DockItem>& items, bool showRunningApps,
 
     QList<DockEntry> block;
     for (const QString& path : runningPaths) {
-        if (taken.contains(path))
+        if (!taken.insert(path).second)
             continue;
-        taken.insert(path);
         if (block.isEmpty())
             block.append(DockEntry{autoSeparatorID, std::nullopt, DockEntry::Content::separator(), 1, 1});
         block.append(
@@ -52,13 +64,12 @@ QList<DockEntry> dockEntries(const QList<DockItem>& items, bool showRunningApps,
     if (block.isEmpty())
         return entries;
 
-    const qsizetype index = runningBlockIndex(entries);
-    QList<DockEntry> result;
-    result.reserve(entries.size() + block.size());
-    result.append(entries.mid(0, index));
-    result.append(block);
-    result.append(entries.mid(index));
-    return result;
+    // Only the folders and the Trash (and their separator) follow the block, so moving
+    // them up is cheaper than copying the whole list around it.
+    qsizetype index = runningBlockIndex(entries);
+    for (DockEntry& entry : block)
+        entries.insert(index++, std::move(entry));
+    return entries;
 }
 
 } // namespace orvik
