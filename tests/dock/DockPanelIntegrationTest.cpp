@@ -135,6 +135,10 @@ TEST_F(DockPanelIntegrationTest, PanelIsAStickyDockWindowThatTakesNoFocus)
     const QRect expected = *c.frame(false);
     EXPECT_TRUE(test::waitUntil([&] { return serverPosition(c.panel().winId()) == expected.topLeft(); }))
         << serverPosition(c.panel().winId()).y() << " vs " << expected.y();
+    // Qt knows it too, even when the window manager reparented the panel before Qt asked where
+    // it was: drops and popovers are placed by Qt's idea of the position.
+    EXPECT_TRUE(test::waitUntil([&] { return c.panel().mapToGlobal(QPoint()) == expected.topLeft(); }))
+        << c.panel().mapToGlobal(QPoint()).y() << " vs " << expected.y();
 }
 
 TEST_F(DockPanelIntegrationTest, ClicksInTheTransparentHeadroomReachTheWindowBelow)

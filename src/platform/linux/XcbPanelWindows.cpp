@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <QtGui/qpa/qplatformwindow_p.h>
+#include <QtGui/qpa/qwindowsysteminterface.h>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -73,6 +74,36 @@ void XcbPanelWindows::prepareDockPanel(QWindow& window)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, internAtom(connection, "_NET_WM_STATE"),
                         XCB_ATOM_ATOM, 32, 3, states);
     xcb_flush(connection);
+    m_panels.insert(id, &window);
+    startFiltering();
+}
+
+void XcbPanelWindows::startFiltering()
+{
+    if (m_filtering)
+        return;
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    m_filtering = true;
+}
+
+void XcbPanelWindows::syncPosition(QWindow& window, std::uint32_t id)
+{
+    xcb_connection_t* connection = qtConnection();
+    if (!connection)
+        return;
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    if (!geometry)
+        return;
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr);
+    if (origin) {
+        // Native pixels, as from Qt's own event handling; an unchanged geometry is ignored.
+        QWindowSystemInterface::handleGeometryChange(
+            &window, QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height));
+    }
+    free(origin);
+    free(geometry);
 }
 
 void XcbPanelWindows::setInputRegion(QWindow& window, const QList<QRect>& region)
@@ -80,10 +111,7 @@ void XcbPanelWindows::setInputRegion(QWindow& window, const QList<QRect>& region
     xcb_connection_t* connection = qtConnection();
     if (!connection || !window.handle() || !hasShapeExtension(connection))
         return;
-    if (!m_filtering) {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-        m_filtering = true;
-    }
+    startFiltering();
     const auto id = static_cast<std::uint32_t>(window.winId());
     const Region& kept = m_regions[id] = Region{region, window.devicePixelRatio()};
     apply(id, kept);
@@ -114,7 +142,7 @@ void XcbPanelWindows::apply(std::uint32_t window, const Region& region)
 
 bool XcbPanelWindows::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (eventType != "xcb_generic_event_t" || m_regions.isEmpty())
+    if (eventType != "xcb_generic_event_t" || (m_regions.isEmpty() && m_panels.isEmpty()))
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     switch (event->response_type & ~0x80) {
@@ -123,11 +151,17 @@ bool XcbPanelWindows::nativeEventFilter(const QByteArray& eventType, void* messa
         const auto found = m_regions.constFind(map->window);
         if (found != m_regions.constEnd())
             apply(map->window, found.value());
+        // By the time a panel is mapped, the window manager has put its frame in place.
+        if (const QPointer<QWindow> panel = m_panels.value(map->window))
+            syncPosition(*panel, map->window);
         break;
     }
-    case XCB_DESTROY_NOTIFY:
-        m_regions.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+    case XCB_DESTROY_NOTIFY: {
+        const auto window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+        m_regions.remove(window);
+        m_panels.remove(window);
         break;
+    }
     default:
         break;
     }

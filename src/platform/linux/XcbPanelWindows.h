@@ -5,7 +5,9 @@
 #include <QAbstractNativeEventFilter>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QRect>
+#include <QWindow>
 
 #include <cstdint>
 
@@ -21,6 +23,14 @@ namespace orvik::platform {
 // told of a change after it manages the window; a shape set before that is ignored and the
 // frame takes every click. So each window's region is kept and sent again whenever the window
 // is mapped.
+//
+// Qt learns where a window is from the ConfigureNotify of its own placement, but it asks the
+// server for the position only when it gets round to that event; if the window manager has
+// reparented the window into a frame that is not yet in place by then, Qt keeps the frame's
+// first position, and no later event corrects it (openbox sends none when the client's
+// requested position is kept). Everything Qt maps from screen to window (drops, mapToGlobal)
+// would then be off by the panel's offset. So when a panel is mapped, its position is asked
+// afresh and handed to Qt.
 class XcbPanelWindows final : public PanelWindows, private QAbstractNativeEventFilter {
 public:
     ~XcbPanelWindows() override;
@@ -38,8 +48,11 @@ private:
     };
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void apply(std::uint32_t window, const Region& region);
+    void startFiltering();
+    void syncPosition(QWindow& window, std::uint32_t id);
 
     QHash<std::uint32_t, Region> m_regions;
+    QHash<std::uint32_t, QPointer<QWindow>> m_panels;
     bool m_filtering = false;
 };
 
