@@ -93,11 +93,14 @@ void DockStore::createProfile(const QString& name, const QString& symbol, bool c
 void DockStore::deleteProfile(QUuid id) {
     if (m_profiles.size() < 2)
         return;
-    if (m_activeProfileID == id) {
-        const auto other = std::find_if(m_profiles.cbegin(), m_profiles.cend(),
-                                        [&](const DockProfile& profile) { return profile.id != id; });
+    const auto other = std::find_if(m_profiles.cbegin(), m_profiles.cend(),
+                                    [&](const DockProfile& profile) { return profile.id != id; });
+    // Stored profiles that all carry this id (a hand-edited or damaged list) would all go,
+    // leaving none to switch to.
+    if (other == m_profiles.cend())
+        return;
+    if (m_activeProfileID == id)
         activateProfile(other->id);
-    }
     mutateProfiles([&](QList<DockProfile>& profiles) {
         profiles.removeIf([&](const DockProfile& profile) { return profile.id == id; });
     });

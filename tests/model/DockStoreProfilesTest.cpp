@@ -156,6 +156,17 @@ TEST_F(DockStoreProfilesTest, DeletingNeverRemovesTheLastProfileAndLeavesTheActi
     EXPECT_EQ(store().settings().iconSize, 40);
 }
 
+TEST_F(DockStoreProfilesTest, DeletingNeverEmptiesAListWhoseProfilesShareOneId) {
+    // A hand-edited list can hold one id twice; deleting it must neither switch to a profile
+    // that is not there nor leave the dock without profiles.
+    store().mutateProfiles([](QList<DockProfile>& profiles) { profiles.append(profiles.at(0)); });
+    takeSaves();
+    store().deleteProfile(defaultID);
+    EXPECT_EQ(store().profiles().size(), 2);
+    EXPECT_EQ(store().activeProfileID(), defaultID);
+    EXPECT_EQ(takeSaves(), 0);
+}
+
 TEST_F(DockStoreProfilesTest, RenamingAndSymbols) {
     store().renameProfile(defaultID, QString());
     store().setProfileSymbol(defaultID, QStringLiteral("moon.stars.fill"));
