@@ -1,39 +1,18 @@
 // The desktops backend against a real X server with openbox, switched with wmctrl.
 #include "platform/linux/XcbDesktops.h"
 
+#include "DesktopSwitching.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QSignalSpy>
 
 using namespace orvik;
 using platform::XcbDesktops;
 
-namespace {
-
-// Switches openbox to the EWMH desktop `index` (0-based) as a user's pager would.
-bool switchToDesktop(int index)
-{
-    QProcess wmctrl;
-    wmctrl.start(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QString::number(index)});
-    return wmctrl.waitForFinished(1500) && wmctrl.exitStatus() == QProcess::NormalExit &&
-           wmctrl.exitCode() == 0;
-}
-
-// Waits for the backend to report `id`, following its change signal.
-bool waitForDesktop(XcbDesktops& desktops, std::uint64_t id)
-{
-    QSignalSpy changed(&desktops, &platform::Desktops::currentDesktopChanged);
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        if (desktops.currentDesktopID() == id)
-            return true;
-        changed.wait(250);
-    }
-    return desktops.currentDesktopID() == id;
-}
-
-} // namespace
+using test::switchToDesktop;
+using test::waitForDesktop;
 
 TEST(DesktopsIntegrationTest, SessionBackendReadsTheActiveDesktopCountingFromOne)
 {

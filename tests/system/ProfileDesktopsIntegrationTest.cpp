@@ -4,55 +4,18 @@
 
 #include "StoreFixture.h"
 
+#include "DesktopSwitching.h"
+
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QSignalSpy>
 
 using namespace orvik;
 using platform::XcbDesktops;
 
-namespace {
-
-bool switchToDesktop(int index)
-{
-    QProcess wmctrl;
-    wmctrl.start(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QString::number(index)});
-    return wmctrl.waitForFinished(1500) && wmctrl.exitStatus() == QProcess::NormalExit &&
-           wmctrl.exitCode() == 0;
-}
-
-bool waitForDesktop(XcbDesktops& desktops, std::uint64_t id)
-{
-    QSignalSpy changed(&desktops, &platform::Desktops::currentDesktopChanged);
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        if (desktops.currentDesktopID() == id)
-            return true;
-        changed.wait(250);
-    }
-    return desktops.currentDesktopID() == id;
-}
-
-// Switches to the desktop `index` and waits until the backend has reported it, as the running
-// application would see it. A window manager that has only just started may drop a request,
-// so it is repeated.
-bool switchAndReport(XcbDesktops& desktops, int index)
-{
-    const std::uint64_t id = std::uint64_t(index) + 1;
-    QSignalSpy changed(&desktops, &platform::Desktops::currentDesktopChanged);
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (!switchToDesktop(index))
-            return false;
-        for (int wait = 0; wait < 5; ++wait) {
-            if (!changed.isEmpty() && desktops.currentDesktopID() == id)
-                return true;
-            changed.wait(200);
-        }
-    }
-    return false;
-}
-
-} // namespace
+using test::switchAndReport;
+using test::switchToDesktop;
+using test::waitForDesktop;
 
 // The store links profiles to the real desktops and follows the window manager's switches.
 class DesktopLinkingIntegrationTest : public test::StoreFixture {};
