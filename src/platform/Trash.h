@@ -22,6 +22,10 @@ public:
     // $XDG_DATA_HOME/Trash, whether it exists or not.
     static QString homeTrashPath();
     static QStringList localMountRoots();
+    // The mount points of `mountTable` (the text of /proc/self/mounts) whose trash folders take
+    // part: writable file systems on this machine that hold the user's files. Decided from the
+    // table alone, without touching any mount, so a stalled network mount never holds us up.
+    static QStringList localMountRootsIn(const QByteArray& mountTable);
 
     // The trash folders of this user that exist now, the home trash first.
     QStringList trashFolders() const;

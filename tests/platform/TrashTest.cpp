@@ -252,6 +252,29 @@ TEST_F(TrashTest, OtherMountsTrashFoldersCountOnlyWhenTheyAreSound) {
     }
 }
 
+// Which mounts take part is read from the mount table alone: asking a stalled network mount
+// for anything would hold up every check of the Trash.
+TEST(TrashMounts, OnlyLocalWritableMountsTakePartAndNoneIsTouched) {
+    const QByteArray table = "/dev/sda1 / ext4 rw,relatime 0 0\n"
+                             "proc /proc proc rw,nosuid 0 0\n"
+                             "tmpfs /dev/shm tmpfs rw,nosuid 0 0\n"
+                             "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
+                             "/dev/sdb1 /media/u/USB\\040Stick vfat rw,uid=1000 0 0\n"
+                             "/dev/sr0 /media/u/CD iso9660 ro,nosuid 0 0\n"
+                             "server:/export /mnt/nfs nfs4 rw,hard 0 0\n"
+                             "//server/share /mnt/smb cifs rw 0 0\n"
+                             "u@host:/ /mnt/ssh fuse.sshfs rw 0 0\n"
+                             "gvfsd-fuse /run/user/1000/gvfs fuse.gvfsd-fuse rw 0 0\n"
+                             "systemd-1 /mnt/auto autofs rw 0 0\n"
+                             "/dev/sda2 /home ext4 rw 0 0\n"
+                             "/dev/sda2 /home ext4 rw 0 0\n"
+                             "tmpfs /run/user/1000 tmpfs rw,mode=700 0 0\n"
+                             "broken line\n";
+    EXPECT_EQ(Trash::localMountRootsIn(table),
+              (QStringList{"/", "/media/u/USB Stick", "/home", "/run/user/1000"}));
+    EXPECT_TRUE(Trash::localMountRootsIn({}).isEmpty());
+}
+
 TEST_F(TrashTest, FileOnAnotherMountGoesToThatMountsTrash) {
     const QString shm = QStringLiteral("/dev/shm");
     if (QStorageInfo(shm).rootPath() != shm || QStorageInfo(shm) == QStorageInfo(homePath()))
