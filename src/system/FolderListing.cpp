@@ -21,7 +21,8 @@ constexpr qint64 kMaxHiddenListBytes = 1 << 20;
 
 QSet<QString> namesHiddenBy(int folderFd) {
     QSet<QString> names;
-    const int fd = ::openat(folderFd, ".hidden", O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Without O_NONBLOCK, a named pipe called ".hidden" would hold the open until some writer came.
+    const int fd = ::openat(folderFd, ".hidden", O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return names;
     struct stat st {};

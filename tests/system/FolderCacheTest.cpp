@@ -16,8 +16,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 namespace orvik {
 namespace {
@@ -156,6 +159,24 @@ TEST_F(FolderCacheTest, ListsAtMost80VisibleEntriesInEverySort) {
     EXPECT_EQ(byName.first(), QStringLiteral("file 0.txt"));
     EXPECT_EQ(byName[2], QStringLiteral("file 2.txt"));
     EXPECT_EQ(byName.last(), QStringLiteral("file 79.txt"));
+}
+
+// Anyone who can write to a folder of the dock (a shared folder, an unpacked archive) can put
+// a named pipe there; opening one for reading waits for a writer, which would freeze the dock.
+TEST_F(FolderCacheTest, ANamedPipeCalledHiddenNeitherBlocksNorHidesAnything) {
+    touch(QStringLiteral("shown.txt"));
+    const QByteArray pipe = QFile::encodeName(folder() + QStringLiteral("/.hidden"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+
+    auto listing = std::async(std::launch::async, [this] {
+        return names(FolderCache::listFolder(folder(), StackSort::name, FolderCache::listingLimit));
+    });
+    // Only a fault waits here; free the reader so the test can end.
+    if (listing.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ::close(::open(pipe.constData(), O_WRONLY));
+        FAIL() << "listing the folder waited on the pipe";
+    }
+    EXPECT_EQ(listing.get(), QStringList{QStringLiteral("shown.txt")});
 }
 
 TEST_F(FolderCacheTest, AFolderThatCannotBeListedGivesAnEmptyListing) {
