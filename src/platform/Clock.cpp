@@ -9,20 +9,31 @@ namespace {
 class SystemTimer final : public ClockTimer {
 public:
     SystemTimer(int intervalMs, bool repeating, std::function<void()> callback)
-        : m_callback(std::move(callback))
+        : m_timer(new QTimer)
     {
         // Sub-second timers drive animation and need their full precision.
-        m_timer.setTimerType(intervalMs < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer);
-        m_timer.setSingleShot(!repeating);
-        m_timer.setInterval(intervalMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_callback(); });
-        m_timer.start();
+        m_timer->setTimerType(intervalMs < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer);
+        m_timer->setSingleShot(!repeating);
+        m_timer->setInterval(intervalMs);
+        // A callback may destroy its own handle (a phase that ends stops its timer), so the
+        // callback is kept alive for the length of the call and the QTimer is deleted later.
+        auto shared = std::make_shared<std::function<void()>>(std::move(callback));
+        QObject::connect(m_timer, &QTimer::timeout, m_timer, [shared] {
+            const auto keepAlive = shared;
+            (*keepAlive)();
+        });
+        m_timer->start();
     }
-    bool isActive() const override { return m_timer.isActive(); }
+    ~SystemTimer() override
+    {
+        m_timer->stop();
+        m_timer->disconnect();
+        m_timer->deleteLater();
+    }
+    bool isActive() const override { return m_timer->isActive(); }
 
 private:
-    std::function<void()> m_callback;
-    QTimer m_timer;
+    QTimer* m_timer;
 };
 
 class SystemClock final : public Clock {

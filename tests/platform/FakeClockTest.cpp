@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include <string>
+
 #include <vector>
 
 using orvik::test::FakeClock;
@@ -32,4 +36,20 @@ TEST(FakeClockTest, ACallbackMayCancelItsOwnTimer)
     });
     clock.advance(1000);
     EXPECT_EQ(count, 2);
+}
+
+TEST(SystemClockTest, ACallbackMayDestroyItsOwnTimer)
+{
+    auto& clock = orvik::platform::Clock::system();
+    int count = 0;
+    std::unique_ptr<orvik::platform::ClockTimer> timer;
+    std::string seen;
+    timer = clock.schedule(1, true, [&, text = std::string("still alive")] {
+        ++count;
+        timer.reset();
+        seen = text; // the capture must outlive the handle
+    });
+    QTest::qWait(50);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(seen, "still alive");
 }
