@@ -51,6 +51,7 @@ DockView::DockView(DockStore& store, RunningAppsMonitor* running, bool isPreview
     setAttribute(Qt::WA_NoSystemBackground);
     setAcceptDrops(true);
     // Only the preview follows its own hover; the real dock gets its pointer from the tick.
+    // Tooltips need no tracking: Qt arms them on every move without a button held.
     setMouseTracking(m_isPreview);
     setTilePainter(std::make_unique<DefaultTilePainter>());
     connectSources();

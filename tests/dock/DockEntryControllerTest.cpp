@@ -3,6 +3,7 @@
 #include "dock/DockActivity.h"
 #include "dock/DockEntryView.h"
 #include "dock/DockGeometry.h"
+#include "dock/DockPanel.h"
 #include "dock/DockPointer.h"
 #include "dock/DockView.h"
 #include "dock/IconCache.h"
@@ -19,8 +20,11 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QTest>
 #include <QToolTip>
+
+#include "XTestClient.h"
 
 #include <gtest/gtest.h>
 
@@ -613,4 +617,48 @@ TEST_F(DockEntryControllerTest, WidgetTooltipIsShownAsPlainText)
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("&lt;b&gt;25:00&lt;/b&gt;")))
         << QToolTip::text().toStdString();
     QToolTip::hideText();
+}
+
+TEST_F(DockEntryControllerTest, HoveringAWidgetOfTheRealDockShowsItsTooltipAndCostsTheViewNothing)
+{
+    // The real dock lives in a panel that never becomes the active window; Qt shows tooltips only
+    // in the active window unless the window asks otherwise.
+    DockPanel panel;
+    m_view->setParent(&panel);
+    panel.resize(m_view->size());
+    // Whatever ends this test, the view goes back to the fixture, which deletes it.
+    const auto giveBack = qScopeGuard([&] { m_view->setParent(nullptr); });
+    // Qt's tooltip wake-up delay, cut so the test need not wait for it.
+    class NoTooltipDelay : public QProxyStyle {
+    public:
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* data) const override
+        {
+            return hint == SH_ToolTip_WakeUpDelay ? 0 : QProxyStyle::styleHint(hint, option, widget, data);
+        }
+    };
+    NoTooltipDelay style;
+    m_view->setStyle(&style);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    // Some other window has the focus, as always when the pointer rests on the dock.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(panel.isActiveWindow());
+    QCoreApplication::processEvents();
+    const int passes = m_view->layoutPasses();
+    const int paints = m_view->paintCount();
+
+    const DockEntry pomodoro = widgetTile(WidgetKind::pomodoro);
+    QTest::mouseMove(m_view.get(), centre(pomodoro) + QPoint(-2, 0));
+    QTest::mouseMove(m_view.get(), centre(pomodoro));
+    EXPECT_TRUE(test::waitUntil([] { return QToolTip::isVisible(); }, 2000));
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("25:00"))) << QToolTip::text().toStdString();
+    // The dock's pointer comes from its tick; hover moves lay nothing out and paint nothing.
+    EXPECT_EQ(m_view->layoutPasses(), passes);
+    EXPECT_EQ(m_view->paintCount(), paints);
+    QToolTip::hideText();
+    m_view->setStyle(nullptr);
 }

@@ -1,7 +1,8 @@
-// A file dragged from another program onto the dock's Trash tile, through a real XDND drag on a
-// real X server with openbox: the drag source is a process of its own, the pointer is moved by
-// xdotool, and trash-cli, which knows nothing of the dock, confirms that the file is in the
-// freedesktop Trash.
+// Input that reaches the real dock from outside, on a real X server with openbox: a file
+// dragged from another program onto the Trash tile through a real XDND drag (the drag source is
+// a process of its own, the pointer is moved by xdotool, and trash-cli, which knows nothing of
+// the dock, confirms that the file is in the freedesktop Trash), and the pointer resting on a
+// widget tile, whose tooltip must show although the dock never becomes the active window.
 #include "dock/AnimationDriver.h"
 #include "dock/DockEntryController.h"
 #include "dock/DockEntryView.h"
@@ -11,6 +12,7 @@
 #include "dock/DockWindowController.h"
 #include "dock/IconCache.h"
 #include "dock/TileActions.h"
+#include "dock/WidgetTilePainter.h"
 #include "platform/Clock.h"
 #include "platform/Trash.h"
 #include "platform/linux/XcbPanelWindows.h"
@@ -30,6 +32,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +114,17 @@ private:
     QStringList m_lines;
 };
 
+// A widget whose tooltip names the widget.
+class TooltipWidget : public WidgetTilePainter {
+public:
+    void paint(QPainter&, const QRectF&, const WidgetTileParams&, const DockSettings&) override {}
+    QString toolTip(const QRectF&, const QPointF&, const WidgetTileParams& params,
+                    const DockSettings&) const override
+    {
+        return orvik::title(params.kind);
+    }
+};
+
 // The original paths of the items in the Trash, as trash-cli lists them.
 QStringList trashedPaths()
 {
@@ -127,7 +141,7 @@ QStringList trashedPaths()
     return paths;
 }
 
-class TrashDropIntegrationTest : public test::StoreFixture {
+class DockInputIntegrationTest : public test::StoreFixture {
 protected:
     void SetUp() override
     {
@@ -169,12 +183,27 @@ protected:
         sources.isTrashFull = [this] { return m_trash->isFull(); };
         auto tiles = std::make_unique<DockEntryView>(sources, m_animations);
         m_tiles = tiles.get();
+        m_tiles->setWidgetPainterFactory([](WidgetKind) -> std::unique_ptr<WidgetTilePainter> {
+            return std::make_unique<TooltipWidget>();
+        });
         m_dock->view().setTilePainter(std::move(tiles));
         TileActions actions;
         actions.moveToTrash = [this](const QList<QUrl>& urls) { m_trash->moveToTrash(urls); };
         new DockEntryController(m_dock->view(), *m_tiles, store(), m_launching, actions, &m_dock->view());
         m_dock->showPanel();
         return *m_dock;
+    }
+
+    // Waits until Qt knows where the window manager put the panel, or screen positions miss the
+    // tiles.
+    bool awaitPlacedPanel()
+    {
+        const std::optional<QRect> frame = m_dock->frame(false);
+        return frame && waitUntil([&] {
+                   return m_dock->panel().isVisible() && m_dock->panel().windowHandle() &&
+                          m_dock->panel().windowHandle()->isExposed() &&
+                          m_dock->panel().mapToGlobal(QPoint()) == frame->topLeft();
+               });
     }
 
     DockEntry trashTile() const
@@ -209,16 +238,11 @@ protected:
 
 } // namespace
 
-TEST_F(TrashDropIntegrationTest, FileDraggedFromAnotherProgramOntoTheTrashTileLandsInTheTrash)
+TEST_F(DockInputIntegrationTest, FileDraggedFromAnotherProgramOntoTheTrashTileLandsInTheTrash)
 {
     DockWindowController& dock = showDock();
     DockView& view = dock.view();
-    ASSERT_TRUE(
-        waitUntil([&] { return dock.panel().isVisible() && QTest::qWaitForWindowExposed(&view, 100); }));
-    const QRect frame = *dock.frame(false);
-    // Qt must know where the window manager put the panel, or the drag's positions miss the tiles.
-    ASSERT_TRUE(waitUntil([&] { return dock.panel().mapToGlobal(QPoint()) == frame.topLeft(); }))
-        << dock.panel().mapToGlobal(QPoint()).x() << "," << dock.panel().mapToGlobal(QPoint()).y();
+    ASSERT_TRUE(awaitPlacedPanel()) << dock.panel().mapToGlobal(QPoint()).y();
     const DockEntry trash = trashTile();
     const QString file = writeFile(QStringLiteral("Documents/report.txt"), "quarterly numbers");
     ASSERT_TRUE(trashedPaths().isEmpty());
@@ -279,4 +303,25 @@ TEST_F(TrashDropIntegrationTest, FileDraggedFromAnotherProgramOntoTheTrashTileLa
     EXPECT_TRUE(m_trash->isFull());
     EXPECT_EQ(m_sounds.played(), QStringList{QStringLiteral("drag to trash")});
     EXPECT_TRUE(waitUntil([&] { return m_tiles->dropTarget().isEmpty(); }));
+}
+
+TEST_F(DockInputIntegrationTest, PointerRestingOnAWidgetTileShowsItsTooltip)
+{
+    QList<DockItem> items = store().items();
+    items.insert(0, DockItem::make(DockItem::Kind::widget(WidgetKind::pomodoro)));
+    store().setItems(items);
+    DockWindowController& dock = showDock();
+    ASSERT_TRUE(awaitPlacedPanel()) << dock.panel().mapToGlobal(QPoint()).y();
+    const DockEntry widget = dock.view().shownEntries().first();
+    ASSERT_TRUE(widget.content.asWidget());
+
+    // Two moves, so the pointer arrives over the tile rather than the tile under it.
+    const QPoint centre = screenCentre(widget);
+    ASSERT_TRUE(movePointer(centre - QPoint(4, 0)));
+    ASSERT_TRUE(movePointer(centre));
+    ASSERT_TRUE(waitUntil([] { return QToolTip::isVisible(); }, 5000));
+    EXPECT_FALSE(dock.panel().isActiveWindow());
+    EXPECT_TRUE(QToolTip::text().contains(orvik::title(WidgetKind::pomodoro)))
+        << QToolTip::text().toStdString();
+    QToolTip::hideText();
 }
