@@ -14,12 +14,25 @@ namespace {
 
 const QString fileManagerService = QStringLiteral("org.freedesktop.FileManager1");
 
-bool launchDefaultFor(const QString& uri) {
+// Launches the handler the user chose for `uri` (looked up by its scheme, or for a local folder
+// by the folder type), with the URI as an argument. The lookup reads only the desktop's own
+// association files: asking GIO to open an arbitrary URI may first query a virtual file system
+// daemon, which can keep the dock waiting for a long time.
+bool launchHandlerFor(const QString& uri, const char* contentType) {
+    GAppInfo* app = contentType ? g_app_info_get_default_for_type(contentType, FALSE)
+                                : g_app_info_get_default_for_uri_scheme(QUrl(uri).scheme().toUtf8().constData());
+    if (!app) {
+        return false;
+    }
+    const QByteArray text = uri.toUtf8();
+    GList uris = {};
+    uris.data = const_cast<char*>(text.constData());
     GError* error = nullptr;
-    const bool launched = g_app_info_launch_default_for_uri(uri.toUtf8().constData(), nullptr, &error);
+    const bool launched = g_app_info_launch_uris(app, &uris, nullptr, &error);
     if (error) {
         g_error_free(error);
     }
+    g_object_unref(app);
     return launched;
 }
 
@@ -32,7 +45,7 @@ bool TrashWindow::open(QDeadlineTimer deadline) const {
     if (askFileManager(deadline)) {
         return true;
     }
-    if (launchDefaultFor(trashUri)) {
+    if (launchHandlerFor(trashUri, nullptr)) {
         return true;
     }
     // The trash folder may not exist yet; a folder handler cannot open what is not there.
@@ -40,7 +53,7 @@ bool TrashWindow::open(QDeadlineTimer deadline) const {
     if (!QDir().mkpath(files)) {
         return false;
     }
-    return launchDefaultFor(QUrl::fromLocalFile(files).toString(QUrl::FullyEncoded));
+    return launchHandlerFor(QUrl::fromLocalFile(files).toString(QUrl::FullyEncoded), "inode/directory");
 }
 
 bool TrashWindow::askFileManager(QDeadlineTimer deadline) const {
