@@ -521,7 +521,8 @@ void DockView::updateWindowPreview()
 {
     if (m_isPreview || m_drag)
         return;
-    if (m_hovered >= 0 && !m_presented[static_cast<size_t>(m_hovered)].collapsed) {
+    // The target row, not the drawn one: a rebuilt row decides its hover before it is drawn.
+    if (m_hovered >= 0 && !m_target[static_cast<size_t>(m_hovered)].collapsed) {
         const DockEntry& entry = m_shown[m_hovered];
         const auto* app = entry.content.asApp();
         const auto frame = m_frameStore.frame(entry.id);

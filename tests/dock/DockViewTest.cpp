@@ -403,3 +403,27 @@ TEST_F(DockViewTest, WindowPreviewHooksFollowTheHoveredAppTile)
     m_pointer.update(restingCentre(0));
     EXPECT_TRUE(calls.isEmpty());
 }
+
+TEST_F(DockViewTest, TileArrivingUnderARestingPointerBecomesHoveredSafely)
+{
+    // The pointer already rests where the first tile will stand when the empty dock gets it:
+    // the hover is decided while the new row is laid out, before it is drawn.
+    store().setItems({});
+    DockView& view = makeView();
+    QStringList calls;
+    view.setWindowPreviewHooks({[&](const QString& path, const QRect&) {
+                                    calls << QStringLiteral("hover ") + QFileInfo(path).fileName();
+                                },
+                                [&] { calls << QStringLiteral("leave"); }});
+    const DockSettings& settings = store().settings();
+    m_pointer.update(QPointF(view.width() / 2.0, view.height() - settings.bottomOffset - settings.padding -
+                                                     settings.iconSize / 2));
+    EXPECT_TRUE(view.hoveredId().isEmpty());
+
+    store().setItems(
+        {DockItem::make(DockItem::Kind::app(homePath() + QStringLiteral("/apps/files.desktop")))});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.shownEntries().size(), 1);
+    EXPECT_EQ(view.hoveredId(), id(0));
+    EXPECT_EQ(calls.last(), QStringLiteral("hover files.desktop"));
+}
