@@ -25,6 +25,10 @@ std::optional<double> storedScale(std::optional<double> scale) {
     return scale;
 }
 
+bool isFiniteOrNone(std::optional<double> value) {
+    return !value || std::isfinite(*value);
+}
+
 qsizetype indexOf(const QList<DockItem>& items, QUuid id) {
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (items[i].id == id)
@@ -153,7 +157,9 @@ std::optional<DockItem> DockStore::item(QUuid id) const {
 
 void DockStore::setItemSize(QUuid id, std::optional<double> widthScale, std::optional<double> heightScale) {
     const qsizetype index = indexOf(m_items, id);
-    if (index < 0)
+    // A list holding NaN or infinity cannot be stored, so it would silently stop every later
+    // save of the items.
+    if (index < 0 || !isFiniteOrNone(widthScale) || !isFiniteOrNone(heightScale))
         return;
     mutateItems([&](QList<DockItem>& items) { items[index].widthScale = storedScale(widthScale); });
     mutateItems([&](QList<DockItem>& items) { items[index].heightScale = storedScale(heightScale); });
@@ -162,7 +168,7 @@ void DockStore::setItemSize(QUuid id, std::optional<double> widthScale, std::opt
 void DockStore::setSpacerWidth(QUuid id, double width) {
     const qsizetype index = indexOf(m_items, id);
     // Only a spacer has a width; turning an app or a folder into a spacer would lose it.
-    if (index < 0 || !m_items[index].kind.asSpacer())
+    if (index < 0 || !m_items[index].kind.asSpacer() || !std::isfinite(width))
         return;
     mutateItems([&](QList<DockItem>& items) { items[index].kind = DockItem::Kind::spacer(width); });
 }
@@ -180,6 +186,8 @@ void DockStore::setFolderSort(QUuid id, StackSort sort) {
 
 void DockStore::addSpacer(std::optional<double> width) {
     const double spacerWidth = width.value_or(m_settings.iconSize * 0.6);
+    if (!std::isfinite(spacerWidth))
+        return;
     mutateItems(
         [&](QList<DockItem>& items) { items.append(DockItem::make(DockItem::Kind::spacer(spacerWidth))); });
 }

@@ -1,4 +1,7 @@
 #include "model/DockStore.h"
+#include <limits>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include "model/UuidText.h"
 #include "platform/GioAppCatalog.h"
 
@@ -228,6 +231,27 @@ TEST_F(DockStoreItemsTest, SpacerWidthChangesSpacersOnly) {
     store().setSpacerWidth(before[1].id, 40);
     EXPECT_EQ(store().items()[1].kind, DockItem::Kind::spacer(40));
     EXPECT_EQ(takeSaves(), 1);
+}
+
+TEST_F(DockStoreItemsTest, NonFiniteSizesAreRefusedSoLaterChangesStillReachTheDisk) {
+    seed({appItem("a"), DockItem::make(DockItem::Kind::spacer(10))});
+    const QList<DockItem> before = store().items();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+
+    store().setItemSize(before[0].id, nan, 2);
+    store().setItemSize(before[0].id, 2, inf);
+    store().setSpacerWidth(before[1].id, nan);
+    store().addSpacer(inf);
+    EXPECT_EQ(store().items(), before);
+    EXPECT_EQ(takeSaves(), 0);
+
+    store().setSpacerWidth(before[1].id, 40);
+    defaults().flush();
+    platform::Defaults reread(defaults().directory());
+    const QJsonArray stored = QJsonDocument::fromJson(reread.data(DockStore::itemsKey)).array();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[1].toObject()["kind"].toObject()["spacer"].toObject()["width"].toDouble(), 40);
 }
 
 TEST_F(DockStoreItemsTest, FolderSortChangesFoldersOnly) {
