@@ -60,7 +60,9 @@ QVariantMap toMap(const QVariant& value) {
     const QVariant plain = unwrapped(value);
     if (plain.metaType() == QMetaType::fromType<QDBusArgument>()) {
         const QDBusArgument argument = qvariant_cast<QDBusArgument>(plain);
-        if (argument.currentType() == QDBusArgument::MapType) {
+        // Unmarshalling trusts the signature: keys of another type would be read as string
+        // pointers, so only the string-to-variant maps players are meant to send are taken.
+        if (argument.currentSignature() == QLatin1String("a{sv}")) {
             return qdbus_cast<QVariantMap>(argument);
         }
         return {};
