@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using orvik::platform::WindowInfo;
@@ -126,6 +128,51 @@ TEST_F(XcbWindowSystemIntegrationTest, LeavesOutWindowsThatVanishedMidRead)
     bare.setRootWindowList("_NET_CLIENT_LIST", ids + QList<std::uint32_t>{0x3fffff0});
     const QList<WindowInfo> after = windows.windows();
     EXPECT_EQ(after.size(), before.size());
+}
+
+// Properties are whatever other clients wrote: any type, any format, any length.
+TEST_F(XcbWindowSystemIntegrationTest, ReadsCarelessPropertiesWithinBounds)
+{
+    const auto repeated = [](char byte, int size) { return QByteArray(size, byte); };
+    struct Case {
+        const char* name;
+        QByteArray property, type;
+        int format;
+        QByteArray bytes;
+        std::function<bool(const WindowInfo&)> expected;
+    };
+    const Case cases[] = {
+        {"class without a NUL", "WM_CLASS", "STRING", 8, "lonely",
+         [](const WindowInfo& w) { return w.wmInstance == "lonely" && w.wmClass.isEmpty(); }},
+        {"huge class", "WM_CLASS", "STRING", 8, repeated('x', 200000),
+         [](const WindowInfo& w) { return w.wmInstance.size() <= 1024 && w.wmClass.isEmpty(); }},
+        {"class of 32-bit items", "WM_CLASS", "STRING", 32, repeated('y', 8),
+         [](const WindowInfo& w) { return w.wmInstance.isEmpty() && w.wmClass.isEmpty(); }},
+        {"type of bytes", "_NET_WM_WINDOW_TYPE", "ATOM", 8, "abc",
+         [](const WindowInfo& w) { return w.type == WindowType::unset; }},
+        {"type of 16-bit items", "_NET_WM_WINDOW_TYPE", "ATOM", 16, repeated('\1', 6),
+         [](const WindowInfo& w) { return w.type == WindowType::unset; }},
+        {"state of another type", "_NET_WM_STATE", "CARDINAL", 32, repeated('\xff', 16),
+         [](const WindowInfo& w) { return !w.hidden && !w.skipTaskbar; }},
+        {"transient-for of 16-bit items", "WM_TRANSIENT_FOR", "WINDOW", 16, repeated('\2', 2),
+         [](const WindowInfo& w) { return w.transientFor == 0; }},
+        {"huge title, not UTF-8", "_NET_WM_NAME", "UTF8_STRING", 8, repeated('\xfe', 1 << 20),
+         [](const WindowInfo& w) { return w.title.size() <= 1024; }},
+        {"title of 32-bit items", "_NET_WM_NAME", "UTF8_STRING", 32, repeated('z', 8),
+         [](const WindowInfo& w) { return w.title.isEmpty(); }},
+        {"application id of 16-bit items", "_GTK_APPLICATION_ID", "UTF8_STRING", 16, repeated('q', 4),
+         [](const WindowInfo& w) { return w.gtkApplicationId.isEmpty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t id = client.create({"base", "Base", 0, {}, {}, 0, {}});
+        client.setRaw(id, c.property, c.type, c.format, c.bytes);
+        ASSERT_TRUE(waitUntil([&] { return listed(id); }));
+        const WindowInfo info = *find(id);
+        EXPECT_TRUE(c.expected(info));
+        EXPECT_EQ(info.pid, QCoreApplication::applicationPid());
+        client.destroy(id);
+    }
 }
 
 } // namespace

@@ -139,6 +139,14 @@ void XTestClient::setAtoms(std::uint32_t window, const QByteArray& property, con
     xcb_flush(m_connection);
 }
 
+void XTestClient::setRaw(std::uint32_t window, const QByteArray& property, const QByteArray& type, int format,
+                         const QByteArray& bytes)
+{
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property), atom(type),
+                        uint8_t(format), uint32_t(bytes.size() / (format / 8)), bytes.constData());
+    xcb_flush(m_connection);
+}
+
 void XTestClient::setRootWindowList(const QByteArray& property, const QList<std::uint32_t>& windows)
 {
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, atom(property), XCB_ATOM_WINDOW, 32,

@@ -41,6 +41,10 @@ public:
     void destroy(std::uint32_t window);
     // Sets (or, with an empty list, removes) a property of atoms or a text property directly.
     void setAtoms(std::uint32_t window, const QByteArray& property, const QList<QByteArray>& atoms);
+    // Sets `property` to raw data of any type and format (8, 16 or 32), as a careless or hostile
+    // client might; `bytes` holds the items in the client's byte order.
+    void setRaw(std::uint32_t window, const QByteArray& property, const QByteArray& type, int format,
+                const QByteArray& bytes);
     // Sets a list of window ids on the root window (a client list without a window manager).
     void setRootWindowList(const QByteArray& property, const QList<std::uint32_t>& windows);
     std::uint32_t atom(const QByteArray& name);
