@@ -134,7 +134,11 @@ const GioAppCatalog::Record* GioAppCatalog::recordForPath(const QString& path) {
 
     std::shared_ptr<Record> record;
     const QByteArray local = QFile::encodeName(clean);
-    if (GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(local.constData())) {
+    // Only regular files are read: opening a named pipe (an unpacked archive can hold one by
+    // any name) would wait for a writer forever.
+    GDesktopAppInfo* info =
+        QFileInfo(clean).isFile() ? g_desktop_app_info_new_from_filename(local.constData()) : nullptr;
+    if (info) {
         ++m_parsedFileCount;
         QString id = desktopIdForPath(clean, applicationFolders());
         if (id.isEmpty())

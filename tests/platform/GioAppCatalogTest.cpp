@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
 using orvik::platform::GioAppCatalog;
 using orvik::test::DesktopFixtures;
 
@@ -110,6 +115,18 @@ TEST_F(GioAppCatalogTest, ParsesEveryFileOnlyOnce) {
     EXPECT_FALSE(catalog.entryForPath(fixtures.elsewhere() + "/missing.desktop"));
     EXPECT_FALSE(catalog.entryForPath(fixtures.elsewhere() + "/missing.desktop"));
     EXPECT_EQ(catalog.parsedFileCount(), afterIndex + 1);
+}
+
+// Folder stacks ask for the entry of any "*.desktop" among their files, and an unpacked archive
+// can hold a named pipe of that name: opening it for reading waits for a writer that never
+// comes (here the test would hang until its time-out).
+TEST_F(GioAppCatalogTest, ANamedPipeIsNoEntryAndIsNeverOpened) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pipe = folder.filePath("stalled.desktop");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_FALSE(catalog.entryForPath(pipe));
+    EXPECT_EQ(catalog.appInfoForPath(pipe), nullptr);
 }
 
 TEST_F(GioAppCatalogTest, FindsTheDefaultAppOfAMimeType) {
