@@ -76,12 +76,18 @@ QCborMap& Defaults::load(const QString& domain) const
             if (error.error == QCborError::NoError && value.isMap()) {
                 map = value.toMap();
             } else {
-                // Keep the unreadable bytes before anything is saved over them.
+                // Keep the unreadable bytes before anything is saved over them. A domain that is
+                // only ever read stays unreadable, so the same bytes are kept once, not on every start.
                 QString keep = file.fileName() + QStringLiteral(".corrupt");
-                for (int n = 2; QFile::exists(keep); ++n)
-                    keep = file.fileName() + QStringLiteral(".corrupt.%1").arg(n);
+                bool alreadyKept = false;
+                for (int n = 2; !alreadyKept && QFile::exists(keep); ++n) {
+                    QFile kept(keep);
+                    alreadyKept = kept.open(QIODevice::ReadOnly) && kept.readAll() == bytes;
+                    if (!alreadyKept)
+                        keep = file.fileName() + QStringLiteral(".corrupt.%1").arg(n);
+                }
                 QSaveFile copy(keep);
-                if (copy.open(QIODevice::WriteOnly)) {
+                if (!alreadyKept && copy.open(QIODevice::WriteOnly)) {
                     copy.write(bytes);
                     copy.commit();
                 }

@@ -115,6 +115,31 @@ TEST_F(DefaultsTest, UnreadableFilesAreKeptAndReadAsEmpty)
     }
 }
 
+// A domain the program only reads (an earlier app's, say) is never saved over, so it is found
+// unreadable at every start.
+TEST_F(DefaultsTest, UnreadableBytesAreKeptOnceHoweverOftenTheyAreRead)
+{
+    QDir().mkpath(dir());
+    const auto writeDomain = [&](const QByteArray& bytes) {
+        QFile file(dir() + QStringLiteral("/earlier.cbor"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    const auto keptCopies = [&] {
+        return QDir(dir()).entryList({QStringLiteral("earlier.cbor.corrupt*")}, QDir::Files).size();
+    };
+    writeDomain("\xff\xfe first");
+    for (int start = 0; start < 3; ++start)
+        EXPECT_TRUE(Defaults(dir()).domain(QStringLiteral("earlier")).isEmpty());
+    EXPECT_EQ(keptCopies(), 1);
+
+    // Other unreadable bytes are kept beside the first ones.
+    writeDomain("\xff\xfe second");
+    for (int start = 0; start < 2; ++start)
+        Defaults(dir()).domain(QStringLiteral("earlier"));
+    EXPECT_EQ(keptCopies(), 2);
+}
+
 TEST_F(DefaultsTest, DomainNamesNeverLeaveTheFolder)
 {
     Defaults defaults(dir());
