@@ -96,7 +96,7 @@ void AppDelegate::scheduleServiceRefresh()
 void AppDelegate::refreshServices()
 {
     m_refreshQueued = false;
-    FolderCache::shared()->refreshAll();
+    FolderCache::shared().refreshAll();
     TrashMonitor::shared().check();
 }
 

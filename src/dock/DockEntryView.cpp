@@ -60,20 +60,18 @@ std::unique_ptr<DockEntryView> DockEntryView::createShared()
 {
     Sources sources;
     sources.icons = &IconCache::shared();
-    BadgeMonitor* badges = BadgeMonitor::shared();
-    sources.badge = [badges](const QString& path) { return badges ? badges->badge(path) : QString(); };
+    BadgeMonitor* badges = &BadgeMonitor::shared();
+    sources.badge = [badges](const QString& path) { return badges->badge(path); };
     sources.isTrashFull = [] { return TrashMonitor::shared().isFull(); };
-    FolderCache* folders = FolderCache::shared();
+    FolderCache* folders = &FolderCache::shared();
     sources.folderListing = [folders](const QString& path, StackSort sort) {
-        return folders ? folders->listing(path, sort) : FolderCache::Listing();
+        return folders->listing(path, sort);
     };
     auto view = std::make_unique<DockEntryView>(std::move(sources), AnimationDriver::shared());
     DockEntryView* raw = view.get();
-    if (badges)
-        connect(badges, &BadgeMonitor::badgesChanged, raw, &TilePainter::repaintNeeded);
+    connect(badges, &BadgeMonitor::badgesChanged, raw, &TilePainter::repaintNeeded);
     connect(&TrashMonitor::shared(), &TrashMonitor::isFullChanged, raw, &TilePainter::repaintNeeded);
-    if (folders)
-        connect(folders, &FolderCache::contentsChanged, raw, &TilePainter::repaintNeeded);
+    connect(folders, &FolderCache::contentsChanged, raw, &TilePainter::repaintNeeded);
     return view;
 }
 

@@ -20,8 +20,7 @@ TileActions TileActions::shared()
     };
     actions.performWidgetAction = [](WidgetKind kind) { AppLauncher::shared().performWidgetAction(kind); };
     actions.reloadFolder = [](const QString& path, StackSort sort) {
-        if (FolderCache* cache = FolderCache::shared())
-            cache->reload(path, sort);
+        FolderCache::shared().reload(path, sort);
     };
     actions.moveFilesIntoFolder = [](const QList<QUrl>& urls, const QString& folder) {
         orvik::moveFilesIntoFolder(urls, folder);

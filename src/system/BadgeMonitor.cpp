@@ -119,7 +119,7 @@ void BadgeMonitor::onNameOwnerChanged(const QString& name, const QString& oldOwn
         m_entries.senderLeft(name);
 }
 
-BadgeMonitor* BadgeMonitor::shared() {
+BadgeMonitor& BadgeMonitor::shared() {
     static BadgeMonitor* const monitor = new BadgeMonitor(
         QDBusConnection::sessionBus(), platform::Clock::system(),
         [] { return DockStore::shared().settings().showBadges; },
@@ -128,7 +128,7 @@ BadgeMonitor* BadgeMonitor::shared() {
                 platform::AppCatalog::shared().entryForDesktopId(desktopId);
             return app ? app->path : QString();
         });
-    return monitor;
+    return *monitor;
 }
 
 } // namespace orvik

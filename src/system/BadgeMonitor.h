@@ -38,7 +38,7 @@ public:
     ~BadgeMonitor() override;
 
     // The process-wide monitor on the session bus.
-    static BadgeMonitor* shared();
+    static BadgeMonitor& shared();
 
     static QString launcherBusName();
 

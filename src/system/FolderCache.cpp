@@ -82,7 +82,7 @@ void FolderCache::moveFilesIntoFolder(const QList<QUrl>& urls, const QString& fo
     QMetaObject::invokeMethod(this, &FolderCache::refreshAll, Qt::QueuedConnection);
 }
 
-FolderCache* FolderCache::shared() {
+FolderCache& FolderCache::shared() {
     static FolderCache* const cache = new FolderCache(platform::Clock::system(), [] {
         QList<Folder> folders;
         for (const DockItem& item : DockStore::shared().items()) {
@@ -91,11 +91,11 @@ FolderCache* FolderCache::shared() {
         }
         return folders;
     });
-    return cache;
+    return *cache;
 }
 
 void moveFilesIntoFolder(const QList<QUrl>& urls, const QString& folderPath) {
-    FolderCache::shared()->moveFilesIntoFolder(urls, folderPath);
+    FolderCache::shared().moveFilesIntoFolder(urls, folderPath);
 }
 
 } // namespace orvik

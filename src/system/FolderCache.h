@@ -38,7 +38,7 @@ public:
     ~FolderCache() override;
 
     // The process-wide cache, reading the folders of the shared store.
-    static FolderCache* shared();
+    static FolderCache& shared();
 
     // "<path>|<sort>": the key of a folder's listing in one sort.
     static QString key(const QString& path, StackSort sort);
