@@ -25,8 +25,12 @@ QString programOf(const QStringList& arguments) {
     if (i < arguments.size() && QFileInfo(arguments[i]).fileName() == QLatin1String("env")) {
         ++i;
         while (i < arguments.size() &&
-               (arguments[i].contains(QLatin1Char('=')) || arguments[i].startsWith('-')))
-            ++i;
+               (arguments[i].contains(QLatin1Char('=')) || arguments[i].startsWith('-'))) {
+            // These options take the next argument as their value (a variable, a folder).
+            static const QStringList takingValue{QStringLiteral("-u"), QStringLiteral("--unset"),
+                                                 QStringLiteral("-C"), QStringLiteral("--chdir")};
+            i += takingValue.contains(arguments[i]) ? 2 : 1;
+        }
     }
     return i < arguments.size() ? QFileInfo(arguments[i]).fileName() : QString();
 }

@@ -109,6 +109,38 @@ TEST_P(AppMatcherTest, MatchesWindowToApp) {
 INSTANTIATE_TEST_SUITE_P(Rules, AppMatcherTest, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An "env" prefix may unset variables or change folder before it names the program.
+TEST(AppMatcherExec, FindsTheProgramPastEnvOptionsWithValues) {
+    const struct {
+        QStringList exec;
+        const char* program;
+    } cases[] = {
+        {{"env", "-u", "WAYLAND_DISPLAY", "realprog", "%U"}, "realprog"},
+        {{"/usr/bin/env", "--unset", "A", "-C", "/opt/x", "B=1", "realprog"}, "realprog"},
+        {{"env", "--chdir=/opt/x", "-i", "realprog"}, "realprog"},
+        {{"env", "-u"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exec.join(' ').toStdString());
+        orvik::platform::AppEntry entry;
+        entry.path = "/apps/real.desktop";
+        entry.desktopId = "real.desktop";
+        entry.execArguments = c.exec;
+        const AppMatcher matcher({entry});
+        FakeProcessTable processes;
+        processes.names.insert(7, {"realprog"});
+        processes.names.insert(8, {"WAYLAND_DISPLAY"});
+        processes.names.insert(9, {"A"});
+        const bool expected = *c.program != '\0';
+        for (const qint64 pid : {7, 8, 9}) {
+            WindowInfo window;
+            window.pid = pid;
+            const AppMatcher::Match match = matcher.match(window, processes);
+            EXPECT_EQ(match.rule == Rule::executable, expected && pid == 7) << pid;
+        }
+    }
+}
+
 TEST(PseudoAppPath, IsStablePerClassAndNeverAFileName) {
     using namespace orvik::platform;
     EXPECT_EQ(pseudoAppPath("Mystery"), pseudoAppPath("Mystery"));
