@@ -29,7 +29,8 @@ bool isSafeFileName(const QString& name)
 // Reads an image file, stretched to a square of `side` pixels as every cached icon is.
 std::optional<QImage> loadImage(const QString& file, int side)
 {
-    if (file.isEmpty()) {
+    // Only regular files: a named pipe posing as an image would block the read forever.
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
         return std::nullopt;
     }
     QImageReader reader(file);

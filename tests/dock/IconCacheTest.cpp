@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace orvik {
 namespace {
 
@@ -151,6 +153,19 @@ TEST_F(IconCacheTest, FilesAndFoldersNeverTakeIconPackImagesButDoTakeCustomIcons
     customIcons[file] = writeImage(homePath() + "/custom/notes.png", Qt::green);
     cache.clear();
     EXPECT_EQ(hueOf(cache, file), Hue::green);
+}
+
+TEST_F(IconCacheTest, NamedPipesPosingAsImagesAreNeverOpened)
+{
+    // Opening a pipe waits for a writer that never comes, which would freeze the dock.
+    QDir().mkpath(homePath() + "/custom");
+    customIcons[editorPath] = homePath() + "/custom/pipe.png";
+    ASSERT_EQ(mkfifo(QFile::encodeName(customIcons[editorPath]).constData(), 0600), 0);
+    packPath = pack;
+    ASSERT_EQ(mkfifo(QFile::encodeName(pack + "/org.example.Editor.png").constData(), 0600), 0);
+    writeImage(pack + "/Text Editor.png", Qt::green);
+    IconCache cache = makeCache();
+    EXPECT_EQ(hueOf(cache, editorPath), Hue::green);
 }
 
 TEST_F(IconCacheTest, UnreadableCustomIconFallsThrough)
