@@ -1,5 +1,7 @@
 #include "platform/linux/XcbDesktops.h"
 
+#include "platform/linux/XcbRootConnection.h"
+
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -19,23 +21,11 @@ constexpr char currentDesktopAtomName[] = "_NET_CURRENT_DESKTOP";
 
 XcbDesktops::XcbDesktops(const QByteArray& displayName, QObject* parent)
     : Desktops(parent) {
-    int screenNumber = 0;
-    m_connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (xcb_connection_has_error(m_connection)) {
-        xcb_disconnect(m_connection);
-        m_connection = nullptr;
+    const XcbRootConnection server = connectToRoot(displayName);
+    if (!server.connection)
         return;
-    }
-
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem == 0) {
-        xcb_disconnect(m_connection);
-        m_connection = nullptr;
-        return;
-    }
-    m_root = screens.data->root;
+    m_connection = server.connection;
+    m_root = server.root;
 
     const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(
         m_connection, 0, static_cast<uint16_t>(std::strlen(currentDesktopAtomName)), currentDesktopAtomName);

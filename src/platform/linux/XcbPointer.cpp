@@ -1,5 +1,7 @@
 #include "platform/linux/XcbPointer.h"
 
+#include "platform/linux/XcbRootConnection.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -28,17 +30,9 @@ XcbPointer::XcbPointer()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    int screenNumber = 0;
-    m_connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(m_connection)) {
-        xcb_disconnect(m_connection);
-        m_connection = nullptr;
-        return;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    m_root = screens.data ? screens.data->root : 0;
+    const XcbRootConnection server = connectToRoot();
+    m_connection = server.connection;
+    m_root = server.root;
 }
 
 XcbPointer::~XcbPointer()

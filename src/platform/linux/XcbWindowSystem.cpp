@@ -1,5 +1,7 @@
 #include "platform/linux/XcbWindowSystem.h"
 
+#include "platform/linux/XcbRootConnection.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -114,20 +116,11 @@ Reply takeReply(xcb_connection_t* connection, xcb_get_property_cookie_t cookie)
 XcbWindowSystem::XcbWindowSystem(const QByteArray& displayName, QObject* parent)
     : WindowSystem(parent)
 {
-    int screenNumber = 0;
-    m_connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (xcb_connection_has_error(m_connection)) {
-        dropConnection();
+    const XcbRootConnection server = connectToRoot(displayName);
+    if (!server.connection)
         return;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem == 0) {
-        dropConnection();
-        return;
-    }
-    m_root = screens.data->root;
+    m_connection = server.connection;
+    m_root = server.root;
 
     std::array<xcb_intern_atom_cookie_t, atomCount> cookies{};
     for (int i = 0; i < atomCount; ++i)
