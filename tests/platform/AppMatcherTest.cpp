@@ -102,8 +102,9 @@ TEST_P(AppMatcherTest, MatchesWindowToApp) {
         EXPECT_EQ(match.path, DesktopFixtures::instance().root() + '/' + expected);
     EXPECT_EQ(match.rule, c.rule);
     // The process is looked at only when the window's own names say nothing.
-    if (c.rule != Rule::executable && c.rule != Rule::none)
+    if (c.rule != Rule::executable && c.rule != Rule::none) {
         EXPECT_EQ(processes.nameReads, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, AppMatcherTest, ::testing::ValuesIn(cases),
