@@ -3,9 +3,12 @@
 // talk to them and never to the developer's desktop.
 #include "ChildProcess.h"
 
+#include "TempHomeTest.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -18,11 +21,8 @@ int main(int argc, char** argv)
         listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
 
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit() + "/.config");
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit() + "/.local/share");
-    qputenv("XDG_CACHE_HOME", home.path().toLocal8Bit() + "/.cache");
-    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+    orvik::test::exportHome(home.path());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
 
     orvik::test::XvfbServer xserver;
     orvik::test::DbusSession bus;

@@ -15,11 +15,7 @@ void TempHomeTest::SetUp()
     ASSERT_TRUE(m_home->isValid());
     for (const char* name : kVariables)
         m_savedEnvironment.emplace_back(name, qgetenv(name));
-    const QByteArray home = QFile::encodeName(m_home->path());
-    qputenv("HOME", home);
-    qputenv("XDG_CONFIG_HOME", home + "/.config");
-    qputenv("XDG_DATA_HOME", home + "/.local/share");
-    qputenv("XDG_CACHE_HOME", home + "/.cache");
+    exportHome(m_home->path());
     QDir().mkpath(configHome());
     QDir().mkpath(dataHome());
     QDir().mkpath(cacheHome());
@@ -50,6 +46,15 @@ QString TempHomeTest::writeFile(const QString& relativePath, const QByteArray& c
     if (file.open(QIODevice::WriteOnly))
         file.write(contents);
     return path;
+}
+
+void exportHome(const QString& path)
+{
+    const QByteArray home = QFile::encodeName(path);
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", home + "/.config");
+    qputenv("XDG_DATA_HOME", home + "/.local/share");
+    qputenv("XDG_CACHE_HOME", home + "/.cache");
 }
 
 ScopedEnvironment::ScopedEnvironment(const char* name, const QByteArray& value)

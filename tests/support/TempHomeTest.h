@@ -31,6 +31,9 @@ private:
     std::vector<std::pair<QByteArray, QByteArray>> m_savedEnvironment;
 };
 
+// Points HOME and the XDG base folders (config, data, cache) at folders inside `path`.
+void exportHome(const QString& path);
+
 // Sets an environment variable for the life of the object.
 class ScopedEnvironment {
 public:
