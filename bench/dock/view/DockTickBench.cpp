@@ -1,0 +1,179 @@
+// The dock's per-frame costs: a tick while the pointer rests (the 60 Hz steady state), the
+// layout with magnification of a 40-tile row for a moving pointer, and a full repaint of the
+// dock view at 2x as on a HiDPI screen.
+#include "dock/animation/AnimationDriver.h"
+#include "dock/panel/DockGeometry.h"
+#include "dock/panel/DockPanel.h"
+#include "dock/panel/DockPointer.h"
+#include "dock/panel/DockScreens.h"
+#include "dock/view/DockLayout.h"
+#include "dock/view/DockView.h"
+#include "dock/view/DockWindowController.h"
+#include "model/DockStore.h"
+#include "platform/Defaults.h"
+#include "platform/PanelWindows.h"
+
+#include "FakeAppResolver.h"
+#include "FakeClock.h"
+#include "FakeDesktops.h"
+#include "FakeFilePanels.h"
+#include "FakeRandomSource.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace orvik;
+
+namespace {
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "DockTickBench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+QList<DockItem> fortyItems()
+{
+    QList<DockItem> items;
+    for (int i = 0; i < 34; ++i)
+        items << DockItem::make(DockItem::Kind::app(QStringLiteral("/apps/app%1.desktop").arg(i)));
+    items << DockItem::make(DockItem::Kind::separator())
+          << DockItem::make(DockItem::Kind::widget(WidgetKind::clock))
+          << DockItem::make(DockItem::Kind::widget(WidgetKind::network))
+          << DockItem::make(DockItem::Kind::spacer(30)) << DockItem::make(DockItem::Kind::separator())
+          << DockItem::make(DockItem::Kind::trash());
+    return items;
+}
+
+class NoPanelWindows final : public platform::PanelWindows {
+public:
+    void prepareDockPanel(QWindow&) override {}
+    void setInputRegion(QWindow&, const QList<QRect>&) override {}
+};
+
+class OneScreen final : public DockScreens {
+public:
+    QList<DockScreen> screens() const override
+    {
+        return {{QStringLiteral("BENCH-1"), QRectF(0, 0, 3840, 1080), QRectF(0, 0, 3840, 1080)}};
+    }
+};
+
+// A store with forty tiles over private defaults, and a dock on a fake clock.
+struct Dock {
+    Dock()
+    {
+        application();
+        defaults = std::make_unique<platform::Defaults>(home.path() + QStringLiteral("/config"));
+        DockStore::Services services;
+        services.defaults = defaults.get();
+        services.apps = &apps;
+        services.clock = &clock;
+        services.random = &random;
+        services.desktops = &desktops;
+        services.filePanels = &panels;
+        store = std::make_unique<DockStore>(services);
+        store->setItems(fortyItems());
+    }
+
+    DockWindowController& controller()
+    {
+        if (!m_controller) {
+            DockWindowController::Services services;
+            services.store = store.get();
+            services.clock = &clock;
+            services.screens = &screens;
+            services.panelWindows = &panelWindows;
+            services.pointer = &pointer;
+            services.animations = &animations;
+            services.cursorPosition = [this] { return cursor; };
+            m_controller = std::make_unique<DockWindowController>(services);
+            m_controller->showPanel();
+        }
+        return *m_controller;
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<platform::Defaults> defaults;
+    test::FakeAppResolver apps;
+    test::FakeClock clock;
+    test::FakeRandomSource random;
+    test::FakeDesktops desktops;
+    test::FakeFilePanels panels;
+    std::unique_ptr<DockStore> store;
+    OneScreen screens;
+    NoPanelWindows panelWindows;
+    DockPointer pointer;
+    AnimationDriver animations{clock};
+    QPointF cursor;
+    std::unique_ptr<DockWindowController> m_controller;
+};
+
+void BM_IdleTick(benchmark::State& state)
+{
+    Dock dock;
+    DockWindowController& controller = dock.controller();
+    const QRect panel = controller.panel().geometry();
+    dock.cursor = QPointF(panel.center().x(), panel.bottom() - 30);
+    controller.tick();
+    dock.clock.advance(2000); // every glide settled
+    const int passes = controller.view().layoutPasses();
+    for (auto _ : state)
+        controller.tick();
+    if (controller.view().layoutPasses() != passes)
+        state.SkipWithError("a resting pointer was laid out again");
+}
+BENCHMARK(BM_IdleTick);
+
+void BM_LayoutMagnified40Tiles(benchmark::State& state)
+{
+    application();
+    DockSettings settings;
+    const QList<DockEntry> entries = [] {
+        QList<DockEntry> list;
+        for (const DockItem& item : fortyItems())
+            list << DockEntry::fromItem(item);
+        return list;
+    }();
+    const QSizeF view = DockGeometry::windowSize(entries, settings, false);
+    DockLayout layout;
+    layout.setContent(entries, settings, DockPosition::bottom);
+    std::vector<DockLayoutTile> tiles;
+    double x = 0;
+    for (auto _ : state) {
+        x = x > view.width() ? 0 : x + 3.7; // a pointer sweeping along the row
+        layout.magnify(QPointF(x, view.height() - 30), std::nullopt, view);
+        benchmark::DoNotOptimize(layout.place(layout.scales(), view, tiles));
+    }
+    state.SetItemsProcessed(state.iterations() * entries.size());
+}
+BENCHMARK(BM_LayoutMagnified40Tiles);
+
+void BM_FullRepaintAt2x(benchmark::State& state)
+{
+    Dock dock;
+    DockView view(*dock.store, nullptr, false, dock.pointer, dock.animations);
+    const QSizeF size = DockGeometry::windowSize(view.entries(), dock.store->settings(), false);
+    view.resize(size.toSize());
+    dock.pointer.update(QPointF(size.width() / 3, size.height() - 30));
+    dock.clock.advance(2000);
+    QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+}
+BENCHMARK(BM_FullRepaintAt2x)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,8 +1,0 @@
-#include "dock/TilePainter.h"
-
-namespace orvik {
-
-void TilePainter::paintOverlay(QPainter&, const DockEntry&, const QRectF&, const TileState&,
-                               const DockSettings&) {}
-
-} // namespace orvik

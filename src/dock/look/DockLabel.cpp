@@ -1,0 +1,68 @@
+#include "dock/look/DockLabel.h"
+
+#include "dock/look/ContinuousRoundedRect.h"
+#include "dock/look/DecorationCache.h"
+#include "dock/look/DockFont.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace orvik {
+
+QSizeF DockLabel::size(const QString& title, const QPaintDevice* device)
+{
+    const QFont font = dockFont(fontSize, QFont::Medium, device);
+    const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+    return {std::ceil(metrics.horizontalAdvance(title)) + 2 * horizontalPadding,
+            std::ceil(metrics.height()) + 2 * verticalPadding};
+}
+
+QRectF DockLabel::frameFor(const QRectF& tile, const QString& title, DockPosition position,
+                           const QPaintDevice* device)
+{
+    const QSizeF s = size(title, device);
+    switch (position) {
+    case DockPosition::left:
+        return {tile.left() + tile.width() + sideGap, tile.center().y() - s.height() / 2, s.width(),
+                s.height()};
+    case DockPosition::right:
+        return {tile.left() - sideGap - s.width(), tile.center().y() - s.height() / 2, s.width(), s.height()};
+    case DockPosition::bottom:
+        break;
+    }
+    return {tile.center().x() - s.width() / 2, tile.top() - bottomGap, s.width(), s.height()};
+}
+
+void DockLabel::paint(QPainter& painter, const QRectF& frame, const QString& title, double opacity)
+{
+    if (frame.isEmpty() || !(opacity > 0.0)) {
+        return;
+    }
+    painter.save();
+    painter.setOpacity(painter.opacity() * std::min(opacity, 1.0));
+    const QSizeF size = frame.size();
+    // The capsule's border is centred on its edge: half a pixel reaches outside.
+    DecorationCache::draw(
+        painter, frame, 1.0, QStringLiteral("label|%1|%2x%3").arg(title).arg(size.width()).arg(size.height()),
+        [&](QPainter& p) {
+            const QRectF box(QPointF(0, 0), size);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            const QPainterPath capsule = ContinuousRoundedRect::capsule(box);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromRgbF(0, 0, 0, 0.7f));
+            p.drawPath(capsule);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.12f), 1.0));
+            p.drawPath(capsule);
+            p.setFont(dockFont(fontSize, QFont::Medium, p.device()));
+            p.setPen(Qt::white);
+            p.drawText(box.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding),
+                       Qt::AlignCenter | Qt::TextSingleLine, title);
+        });
+    painter.restore();
+}
+
+} // namespace orvik

@@ -1,0 +1,412 @@
+#include "dock/view/DockEntryView.h"
+
+#include "dock/animation/AnimationDriver.h"
+#include "dock/icons/AppIconView.h"
+#include "dock/icons/FolderIcon.h"
+#include "dock/icons/IconCache.h"
+#include "dock/icons/TrashIcon.h"
+#include "dock/look/BadgeView.h"
+#include "dock/look/DockColors.h"
+#include "dock/look/DockLabel.h"
+#include "dock/look/DockSeparator.h"
+#include "dock/look/RunningIndicator.h"
+#include "dock/view/PlaceholderWidgetTile.h"
+#include "system/BadgeMonitor.h"
+#include "system/FolderCache.h"
+#include "system/ScriptRunner.h"
+#include "system/ScriptTexts.h"
+#include "widgets/TrashMonitor.h"
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvik {
+
+namespace {
+
+// The drop highlight glides in and out with a critically damped 0.2 s spring.
+const Animation dropAnimation = Animation::spring(0.2, 1.0);
+// The bounce: out and back in 0.3 s each, for ever; home again in 0.2 s.
+const Animation bounceAnimation = Animation::easeInOut(0.3).repeatForever(true);
+const Animation bounceEndAnimation = Animation::easeOut(0.2);
+const Animation labelFade = Animation::easeInOut(0.2);
+
+double transformScale(const QPainter& painter)
+{
+    return std::sqrt(std::abs(painter.worldTransform().determinant()));
+}
+
+} // namespace
+
+DockEntryView::DockEntryView(Sources sources, AnimationDriver& driver, QObject* parent)
+    : TilePainter(parent)
+    , m_sources(std::move(sources))
+    , m_driver(driver)
+{
+    Q_ASSERT(m_sources.icons);
+    connect(m_sources.icons, &IconCache::cleared, this, &TilePainter::repaintNeeded);
+}
+
+DockEntryView::~DockEntryView()
+{
+    m_driver.stop(this);
+}
+
+std::unique_ptr<DockEntryView> DockEntryView::createShared()
+{
+    Sources sources;
+    sources.icons = &IconCache::shared();
+    BadgeMonitor* badges = &BadgeMonitor::shared();
+    sources.badge = [badges](const QString& path) { return badges->badge(path); };
+    sources.isTrashFull = [] { return TrashMonitor::shared().isFull(); };
+    FolderCache* folders = &FolderCache::shared();
+    sources.folderListing = [folders](const QString& path, StackSort sort) {
+        return folders->listing(path, sort);
+    };
+    auto view = std::make_unique<DockEntryView>(std::move(sources), AnimationDriver::shared());
+    DockEntryView* raw = view.get();
+    connect(badges, &BadgeMonitor::badgesChanged, raw, &TilePainter::repaintNeeded);
+    connect(&TrashMonitor::shared(), &TrashMonitor::isFullChanged, raw, &TilePainter::repaintNeeded);
+    connect(folders, &FolderCache::contentsChanged, raw, &TilePainter::repaintNeeded);
+    return view;
+}
+
+void DockEntryView::openTrash()
+{
+    runAppleScript(ScriptTexts::openTrash());
+}
+
+// --- Tile states ---------------------------------------------------------------------------------
+
+DockEntryView::TileVisual& DockEntryView::visual(const QString& id)
+{
+    return m_visuals[id];
+}
+
+const DockEntryView::TileVisual* DockEntryView::findVisual(const QString& id) const
+{
+    const auto found = m_visuals.constFind(id);
+    return found == m_visuals.constEnd() ? nullptr : &found.value();
+}
+
+void DockEntryView::setDropTarget(const QString& id)
+{
+    if (id == m_dropTarget)
+        return;
+    const qint64 now = m_driver.nowMs();
+    if (!m_dropTarget.isEmpty())
+        visual(m_dropTarget).drop.setTarget(0, dropAnimation, now);
+    m_dropTarget = id;
+    if (!id.isEmpty())
+        visual(id).drop.setTarget(1, dropAnimation, now);
+    startFrames();
+}
+
+void DockEntryView::setBouncing(const QString& id, bool bouncing)
+{
+    if (bouncing == m_bouncing.contains(id))
+        return;
+    const qint64 now = m_driver.nowMs();
+    if (bouncing) {
+        m_bouncing.insert(id);
+        visual(id).bounce.setTarget(1, bounceAnimation, now);
+    } else {
+        m_bouncing.remove(id);
+        // Home from wherever the swing is now.
+        TileVisual& tile = visual(id);
+        tile.bounce.setValue(tile.bounce.value(now));
+        tile.bounce.setTarget(0, bounceEndAnimation, now);
+    }
+    startFrames();
+}
+
+bool DockEntryView::isBouncing(const QString& id) const
+{
+    return m_bouncing.contains(id);
+}
+
+void DockEntryView::setShowsStack(const QString& id, bool shows)
+{
+    if (shows == m_stackOpen.contains(id))
+        return;
+    if (shows)
+        m_stackOpen.insert(id);
+    else
+        m_stackOpen.remove(id);
+    emit repaintNeeded();
+}
+
+void DockEntryView::retainTiles(const QSet<QString>& ids)
+{
+    for (auto it = m_visuals.begin(); it != m_visuals.end();) {
+        if (ids.contains(it.key()))
+            ++it;
+        else
+            it = m_visuals.erase(it);
+    }
+    for (auto it = m_labels.begin(); it != m_labels.end();) {
+        if (ids.contains(it.key()))
+            ++it;
+        else
+            it = m_labels.erase(it);
+    }
+    m_bouncing.intersect(ids);
+    m_stackOpen.intersect(ids);
+    if (!ids.contains(m_dropTarget))
+        m_dropTarget.clear();
+}
+
+double DockEntryView::dropProgress(const QString& id) const
+{
+    const TileVisual* tile = findVisual(id);
+    return tile ? tile->drop.value(m_driver.nowMs()) : 0.0;
+}
+
+double DockEntryView::bounceOffset(const QString& id, const DockSettings& settings) const
+{
+    const TileVisual* tile = findVisual(id);
+    return tile ? tile->bounce.value(m_driver.nowMs()) * bounceHeight * settings.iconSize : 0.0;
+}
+
+double DockEntryView::labelOpacity(const QString& id) const
+{
+    const TileVisual* tile = findVisual(id);
+    return tile ? std::clamp(tile->label.value(m_driver.nowMs()), 0.0, 1.0) : 0.0;
+}
+
+QPointF DockEntryView::contentOffset(const QString& id, const DockSettings& settings,
+                                     DockPosition position) const
+{
+    const double lift = bounceOffset(id, settings);
+    switch (position) {
+    case DockPosition::left:
+        return QPointF(lift, 0);
+    case DockPosition::right:
+        return QPointF(-lift, 0);
+    case DockPosition::bottom:
+        break;
+    }
+    return QPointF(0, -lift);
+}
+
+QString DockEntryView::labelFor(const DockEntry& entry)
+{
+    // Keyed by id and content: a tile keeps its id when, say, its app path is re-resolved.
+    const QString key = entry.id;
+    const auto cached = m_labels.constFind(key);
+    const QString contentKey = QString::number(qHash(entry.content));
+    if (cached != m_labels.constEnd() && cached.value().startsWith(contentKey + u'\n'))
+        return cached.value().mid(contentKey.size() + 1);
+    const QString label = entry.label().value_or(QString());
+    m_labels.insert(key, contentKey + u'\n' + label);
+    return label;
+}
+
+bool DockEntryView::wantsLabel(const DockEntry& entry, const TileState& state)
+{
+    return state.showsLabel && !state.isPlaceholder && !state.isCollapsed &&
+           !m_stackOpen.contains(entry.id) && !labelFor(entry).isEmpty();
+}
+
+// --- Widget tiles --------------------------------------------------------------------------------
+
+void DockEntryView::setWidgetPainterFactory(WidgetPainterFactory factory)
+{
+    m_widgetFactory = std::move(factory);
+    m_widgetPainters.clear();
+    emit repaintNeeded();
+}
+
+WidgetTilePainter& DockEntryView::widgetPainter(WidgetKind kind)
+{
+    auto found = m_widgetPainters.find(kind);
+    if (found == m_widgetPainters.end()) {
+        std::unique_ptr<WidgetTilePainter> painter = m_widgetFactory ? m_widgetFactory(kind) : nullptr;
+        if (!painter)
+            painter = std::make_unique<PlaceholderWidgetTile>();
+        connect(painter.get(), &WidgetTilePainter::repaintNeeded, this, &TilePainter::repaintNeeded);
+        found = m_widgetPainters.emplace(kind, std::move(painter)).first;
+    }
+    return *found->second;
+}
+
+WidgetTileParams DockEntryView::widgetParams(const DockEntry& entry, const TileState& state,
+                                             const DockSettings& settings)
+{
+    WidgetTileParams params;
+    if (const auto* widget = entry.content.asWidget())
+        params.kind = widget->kind;
+    params.size = settings.iconSize * state.scale;
+    params.compact = state.isVertical();
+    params.widthScale = entry.widthScale;
+    params.heightScale = entry.heightScale;
+    params.isPreview = state.isPreview;
+    return params;
+}
+
+// --- Painting ------------------------------------------------------------------------------------
+
+void DockEntryView::brighten(QImage& image, double amount)
+{
+    if (!(amount > 0))
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int add = static_cast<int>(std::lround(std::min(amount, 1.0) * 255));
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = line[x];
+            const int alpha = qAlpha(pixel);
+            if (alpha == 0)
+                continue;
+            // Premultiplied: adding `amount` to a colour adds amount × alpha to its stored value.
+            const int lift = add * alpha / 255;
+            line[x] = qRgba(std::min(alpha, qRed(pixel) + lift), std::min(alpha, qGreen(pixel) + lift),
+                            std::min(alpha, qBlue(pixel) + lift), alpha);
+        }
+    }
+}
+
+void DockEntryView::paint(QPainter& painter, const DockEntry& entry, const QRectF& frame,
+                          const TileState& state, const DockSettings& settings)
+{
+    if (state.isPlaceholder || state.isCollapsed || frame.isEmpty())
+        return;
+    const double drop = dropProgress(entry.id);
+    const QPointF offset = contentOffset(entry.id, settings, state.position);
+    painter.save();
+    painter.translate(offset);
+    if (drop > 0.0005)
+        paintLayered(painter, entry, frame, state, settings, drop);
+    else
+        paintContent(painter, entry, frame, state, settings);
+    painter.restore();
+}
+
+void DockEntryView::paintLayered(QPainter& painter, const DockEntry& entry, const QRectF& frame,
+                                 const TileState& state, const DockSettings& settings, double drop)
+{
+    // The content with its overhanging marks goes into a layer that is brightened and then
+    // drawn grown about the tile's centre.
+    const double margin = std::max(frame.width(), frame.height()) * 0.5;
+    const QRectF area = frame.adjusted(-margin, -margin, margin, margin);
+    const double pixelScale = std::max(
+        1.0, transformScale(painter) * (painter.device() ? painter.device()->devicePixelRatioF() : 1.0));
+    QImage layer(QSize(static_cast<int>(std::ceil(area.width() * pixelScale)),
+                       static_cast<int>(std::ceil(area.height() * pixelScale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(pixelScale);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        layerPainter.setRenderHints(painter.renderHints());
+        layerPainter.translate(-area.topLeft());
+        paintContent(layerPainter, entry, frame, state, settings);
+    }
+    brighten(layer, dropTargetBrightness * drop);
+    const double scale = 1 + (dropTargetScale - 1) * drop;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(frame.center());
+    painter.scale(scale, scale);
+    painter.translate(-frame.center());
+    painter.drawImage(area, layer);
+    painter.restore();
+}
+
+void DockEntryView::paintContent(QPainter& painter, const DockEntry& entry, const QRectF& frame,
+                                 const TileState& state, const DockSettings& settings)
+{
+    using Case = DockEntry::Content::Case;
+    const double side = std::min(frame.width(), frame.height());
+    switch (entry.content.which()) {
+    case Case::app: {
+        const auto* app = entry.content.asApp();
+        AppIconView::paint(painter, frame, app->path, settings, *m_sources.icons);
+        if (state.isRunning) {
+            const QRectF mark =
+                RunningIndicator::frameFor(frame, settings.indicatorStyle, state.position, settings.padding);
+            RunningIndicator::paint(painter, mark, settings.indicatorStyle,
+                                    toQColor(settings.indicatorColor));
+        }
+        if (settings.showBadges && m_sources.badge) {
+            const QString text = m_sources.badge(app->path);
+            if (!text.isEmpty()) {
+                const double s = settings.iconSize * state.scale;
+                BadgeView::paint(painter, BadgeView::frameFor(frame, text, s, painter.device()), text, s);
+            }
+        }
+        return;
+    }
+    case Case::spacer:
+        return;
+    case Case::separator:
+        DockSeparator::paint(painter, frame, settings, state.isVertical());
+        return;
+    case Case::widget: {
+        const WidgetTileParams params = widgetParams(entry, state, settings);
+        widgetPainter(params.kind).paint(painter, frame, params, settings);
+        return;
+    }
+    case Case::folder: {
+        const auto* folder = entry.content.asFolder();
+        const QList<QUrl> listing = settings.folderStackPreview && m_sources.folderListing
+                                        ? m_sources.folderListing(folder->path, folder->sort)
+                                        : QList<QUrl>();
+        FolderIcon::paint(painter, frame, folder->path, listing, side, settings, *m_sources.icons);
+        return;
+    }
+    case Case::trash:
+        TrashIcon::paint(painter, frame, m_sources.isTrashFull && m_sources.isTrashFull(), side,
+                         *m_sources.icons);
+        return;
+    }
+}
+
+void DockEntryView::paintOverlay(QPainter& painter, const DockEntry& entry, const QRectF& frame,
+                                 const TileState& state, const DockSettings&)
+{
+    const bool wanted = wantsLabel(entry, state);
+    const TileVisual* existing = findVisual(entry.id);
+    if (!wanted && (!existing || (existing->label.target() == 0 && labelOpacity(entry.id) <= 0)))
+        return;
+    TileVisual& tile = visual(entry.id);
+    const double target = wanted ? 1.0 : 0.0;
+    if (tile.label.target() != target) {
+        tile.label.setTarget(target, labelFade, m_driver.nowMs());
+        startFrames();
+    }
+    const double opacity = labelOpacity(entry.id);
+    if (opacity <= 0)
+        return;
+    const QString label = labelFor(entry);
+    if (label.isEmpty())
+        return;
+    DockLabel::paint(painter, DockLabel::frameFor(frame, label, state.position, painter.device()), label,
+                     opacity);
+}
+
+// --- Frames --------------------------------------------------------------------------------------
+
+void DockEntryView::startFrames()
+{
+    emit repaintNeeded();
+    m_driver.run(this, [this](qint64 now) { return stepFrame(now); });
+}
+
+bool DockEntryView::stepFrame(qint64 nowMs)
+{
+    emit repaintNeeded();
+    for (const TileVisual& tile : std::as_const(m_visuals)) {
+        if (tile.drop.isAnimating(nowMs) || tile.bounce.isAnimating(nowMs) || tile.label.isAnimating(nowMs))
+            return true;
+    }
+    return false;
+}
+
+} // namespace orvik

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "dock/animation/AnimatedValue.h"
+#include "dock/view/TilePainter.h"
+#include "dock/view/WidgetTilePainter.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace orvik {
+
+class AnimationDriver;
+class IconCache;
+
+// Draws the dock's tiles by kind: an app's icon with its running mark and badge, a folder's fan
+// or icon, the Trash, widget tiles through their kind's WidgetTilePainter, the separator line and
+// nothing for a spacer. On top of the content it draws the states that belong to a tile rather
+// than to the row: the grow-and-brighten of a file-drop target, the launch bounce and the fading
+// hover label. Those states are set by the tile controller (DockEntryController) and glide on
+// the shared animation driver.
+class DockEntryView : public TilePainter {
+    Q_OBJECT
+
+public:
+    // What the tiles read besides the store's settings.
+    struct Sources {
+        IconCache* icons = nullptr;
+        // An app's badge text, empty for none.
+        std::function<QString(const QString& appPath)> badge;
+        std::function<bool()> isTrashFull;
+        // A folder's listing, first entry first.
+        std::function<QList<QUrl>(const QString& path, StackSort sort)> folderListing;
+    };
+    using WidgetPainterFactory = std::function<std::unique_ptr<WidgetTilePainter>(WidgetKind kind)>;
+
+    // A drop target grows to this scale and brightens by this much.
+    static constexpr double dropTargetScale = 1.12;
+    static constexpr double dropTargetBrightness = 0.08;
+    // The bounce lifts a tile by this many icon sizes (unmagnified).
+    static constexpr double bounceHeight = 0.35;
+
+    DockEntryView(Sources sources, AnimationDriver& driver, QObject* parent = nullptr);
+    ~DockEntryView() override;
+
+    // Tiles over the shared icon cache, badges, Trash and folder listings, redrawn when any of
+    // them changes.
+    static std::unique_ptr<DockEntryView> createShared();
+
+    // Opens the Trash window through the dock's script runner; the outcome is ignored.
+    static void openTrash();
+
+    void paint(QPainter& painter, const DockEntry& entry, const QRectF& frame, const TileState& state,
+               const DockSettings& settings) override;
+    void paintOverlay(QPainter& painter, const DockEntry& entry, const QRectF& frame, const TileState& state,
+                      const DockSettings& settings) override;
+
+    // --- Tile states ---------------------------------------------------------------------------
+    // The tile files are dragged over (empty for none).
+    void setDropTarget(const QString& id);
+    QString dropTarget() const { return m_dropTarget; }
+    // Starts the endless bounce of a tile, or brings it home.
+    void setBouncing(const QString& id, bool bouncing);
+    bool isBouncing(const QString& id) const;
+    // A tile whose folder stack is open shows no label.
+    void setShowsStack(const QString& id, bool shows);
+    bool showsStack(const QString& id) const { return m_stackOpen.contains(id); }
+    // Forgets the states of tiles that are gone.
+    void retainTiles(const QSet<QString>& ids);
+
+    // Presentation values at the driver's current time: the drop highlight (0 … 1), the bounce
+    // lift in points and the label's opacity.
+    double dropProgress(const QString& id) const;
+    double bounceOffset(const QString& id, const DockSettings& settings) const;
+    double labelOpacity(const QString& id) const;
+    // Where the tile's content is drawn, bounce included (the drop growth is about the centre).
+    QPointF contentOffset(const QString& id, const DockSettings& settings, DockPosition position) const;
+
+    // The hover label of a tile, looked up once per tile id and path.
+    QString labelFor(const DockEntry& entry);
+    // Whether the label of a tile in `state` is to be shown (it may still be fading).
+    bool wantsLabel(const DockEntry& entry, const TileState& state);
+
+    // --- Widget tiles --------------------------------------------------------------------------
+    // Replaces how widget painters are made (default: a placeholder per kind); drops the ones
+    // made so far.
+    void setWidgetPainterFactory(WidgetPainterFactory factory);
+    WidgetTilePainter& widgetPainter(WidgetKind kind);
+    static WidgetTileParams widgetParams(const DockEntry& entry, const TileState& state,
+                                         const DockSettings& settings);
+
+    // Brightens the colours of a premultiplied image by `amount` (0 … 1) without touching its
+    // transparency.
+    static void brighten(QImage& image, double amount);
+
+private:
+    struct TileVisual {
+        AnimatedValue drop{0.0};
+        AnimatedValue bounce{0.0};
+        AnimatedValue label{0.0};
+    };
+
+    TileVisual& visual(const QString& id);
+    const TileVisual* findVisual(const QString& id) const;
+    void paintContent(QPainter& painter, const DockEntry& entry, const QRectF& frame, const TileState& state,
+                      const DockSettings& settings);
+    void paintLayered(QPainter& painter, const DockEntry& entry, const QRectF& frame, const TileState& state,
+                      const DockSettings& settings, double drop);
+    void startFrames();
+    bool stepFrame(qint64 nowMs);
+
+    Sources m_sources;
+    AnimationDriver& m_driver;
+    WidgetPainterFactory m_widgetFactory;
+    std::map<WidgetKind, std::unique_ptr<WidgetTilePainter>> m_widgetPainters;
+    QHash<QString, TileVisual> m_visuals;
+    QHash<QString, QString> m_labels;
+    QSet<QString> m_stackOpen;
+    QSet<QString> m_bouncing;
+    QString m_dropTarget;
+};
+
+} // namespace orvik

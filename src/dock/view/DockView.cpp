@@ -1,0 +1,589 @@
+#include "dock/view/DockView.h"
+
+#include "dock/animation/AnimationDriver.h"
+#include "dock/animation/AnimationTransaction.h"
+#include "dock/look/DockBackground.h"
+#include "dock/panel/DockGeometry.h"
+#include "dock/panel/DockPointer.h"
+#include "dock/view/DefaultTilePainter.h"
+#include "dock/view/DroppedFiles.h"
+#include "model/DockStore.h"
+#include "platform/AppCatalog.h"
+#include "system/RunningAppsMonitor.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEnterEvent>
+#include <QHash>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvik {
+
+namespace {
+
+// Along the dock: x on a bottom dock, y on a side dock.
+double mainStart(const QRectF& rect, bool vertical)
+{
+    return vertical ? rect.top() : rect.left();
+}
+
+} // namespace
+
+DockView::DockView(DockStore& store, RunningAppsMonitor* running, bool isPreview, QWidget* parent)
+    : DockView(store, running, isPreview, DockPointer::shared(), AnimationDriver::shared(), parent)
+{}
+
+DockView::DockView(DockStore& store, RunningAppsMonitor* running, bool isPreview, DockPointer& pointer,
+                   AnimationDriver& driver, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_running(running)
+    , m_isPreview(isPreview)
+    , m_pointer(pointer)
+    , m_driver(driver)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAcceptDrops(true);
+    // Only the preview follows its own hover; the real dock gets its pointer from the tick.
+    // Tooltips need no tracking: Qt arms them on every move without a button held.
+    setMouseTracking(m_isPreview);
+    setTilePainter(std::make_unique<DefaultTilePainter>());
+    connectSources();
+    rebuildContent(Animation::immediate());
+}
+
+DockView::~DockView()
+{
+    m_driver.stop(this);
+}
+
+void DockView::connectSources()
+{
+    connect(&m_store, &DockStore::itemsChanged, this, &DockView::contentChanged);
+    connect(&m_store, &DockStore::settingsChanged, this, &DockView::contentChanged);
+    if (m_running)
+        connect(m_running, &RunningAppsMonitor::regularAppPathsChanged, this, &DockView::contentChanged);
+    if (!m_isPreview) {
+        connect(&m_pointer, &DockPointer::locationChanged, this, [this] {
+            ensureContent();
+            relayout(AnimationTransaction::currentOr(Animation::immediate()));
+        });
+    }
+}
+
+void DockView::setTilePainter(std::unique_ptr<TilePainter> painter)
+{
+    if (m_tilePainter)
+        disconnect(m_tilePainter.get(), nullptr, this, nullptr);
+    m_tilePainter = std::move(painter);
+    connect(m_tilePainter.get(), &TilePainter::repaintNeeded, this, qOverload<>(&QWidget::update));
+    update();
+}
+
+void DockView::setViewScale(double scale)
+{
+    if (!(scale > 0) || scale == m_viewScale)
+        return;
+    m_viewScale = scale;
+    ensureContent();
+    relayout(Animation::immediate());
+    updateGeometry();
+}
+
+QSizeF DockView::logicalSize() const
+{
+    return QSizeF(width() / m_viewScale, height() / m_viewScale);
+}
+
+QSize DockView::sizeHint() const
+{
+    ensureContent();
+    const QSizeF size = DockGeometry::windowSize(m_entries, m_store.settings(), isVertical()) * m_viewScale;
+    return QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
+}
+
+DockPosition DockView::effectivePosition() const
+{
+    return m_isPreview ? DockPosition::bottom : m_store.settings().position;
+}
+
+std::optional<QPointF> DockView::pointer() const
+{
+    if (!m_isPreview)
+        return m_pointer.location();
+    if (m_drag)
+        return m_drag->isSettling ? std::nullopt : std::optional<QPointF>(m_dragLocation);
+    return m_previewHover;
+}
+
+// --- Content -------------------------------------------------------------------------------
+
+void DockView::contentChanged()
+{
+    // Keep the animation of the change that asked for it; a later plain change does not
+    // cancel it within the same turn.
+    if (const auto animation = AnimationTransaction::current())
+        m_pendingAnimation = animation;
+    if (m_contentDirty)
+        return;
+    m_contentDirty = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_contentDirty)
+                rebuildContent(m_pendingAnimation.value_or(Animation::immediate()));
+        },
+        Qt::QueuedConnection);
+}
+
+void DockView::ensureContent() const
+{
+    auto* self = const_cast<DockView*>(this);
+    if (m_contentDirty) {
+        self->rebuildContent(self->m_pendingAnimation.value_or(Animation::immediate()));
+    } else if (logicalSize() != m_layoutSize) {
+        // A hidden widget gets its resize event only when shown; readers must not wait.
+        self->relayout(Animation::immediate());
+        self->present(m_driver.nowMs());
+    }
+}
+
+QSet<QString> DockView::runningPathSet() const
+{
+    QSet<QString> paths;
+    if (m_running) {
+        for (const QString& path : m_running->regularAppPaths())
+            paths.insert(path);
+    }
+    return paths;
+}
+
+void DockView::rebuildContent(const Animation& animation)
+{
+    m_contentDirty = false;
+    m_pendingAnimation.reset();
+    const bool vertical = isVertical();
+
+    // Where every tile is drawn now, to glide reordered tiles from their old slots.
+    QHash<QString, double> oldStarts;
+    QHash<QString, AnimatedValue> oldScales;
+    const bool hadLayout = m_presented.size() == static_cast<size_t>(m_shown.size());
+    for (qsizetype i = 0; hadLayout && i < m_shown.size(); ++i) {
+        oldStarts.insert(m_shown[i].id, mainStart(m_presented[static_cast<size_t>(i)].frame, vertical));
+        oldScales.insert(m_shown[i].id, m_scaleValues[static_cast<size_t>(i)]);
+    }
+    const QRectF oldPlate = m_presentedPlate;
+
+    const QStringList running = m_running ? m_running->regularAppPaths() : QStringList();
+    m_runningPaths = runningPathSet();
+    m_entries = m_store.entries(running);
+    m_shown = DockLayout::reorderedEntries(m_entries, m_drag);
+    const QString collapsedId = m_drag && m_drag->isOutside ? m_drag->id : QString();
+    m_layout.setContent(m_shown, m_store.settings(), effectivePosition(), collapsedId);
+
+    const size_t count = static_cast<size_t>(m_shown.size());
+    m_scaleValues.assign(count, AnimatedValue(1.0));
+    m_shiftValues.assign(count, AnimatedValue(0.0));
+    m_presentedScales.assign(count, 1.0);
+    for (size_t i = 0; i < count; ++i) {
+        const auto old = oldScales.constFind(m_shown[static_cast<qsizetype>(i)].id);
+        if (old != oldScales.constEnd())
+            m_scaleValues[i] = old.value();
+    }
+
+    relayout(animation);
+
+    const qint64 now = m_driver.nowMs();
+    present(now);
+    if (hadLayout && !animation.isImmediate()) {
+        for (size_t i = 0; i < count; ++i) {
+            const auto old = oldStarts.constFind(m_shown[static_cast<qsizetype>(i)].id);
+            if (old == oldStarts.constEnd())
+                continue;
+            const double delta = old.value() - mainStart(m_presented[i].frame, vertical);
+            m_shiftValues[i].setValue(delta);
+            m_shiftValues[i].setTarget(0, animation, now);
+        }
+        const double startDelta = mainStart(oldPlate, vertical) - mainStart(m_presentedPlate, vertical);
+        const double oldEnd = vertical ? oldPlate.bottom() : oldPlate.right();
+        const double newEnd = vertical ? m_presentedPlate.bottom() : m_presentedPlate.right();
+        m_plateStartShift.setValue(startDelta);
+        m_plateStartShift.setTarget(0, animation, now);
+        m_plateEndShift.setValue(oldEnd - newEnd);
+        m_plateEndShift.setTarget(0, animation, now);
+        present(now);
+    } else {
+        m_plateStartShift.setValue(0);
+        m_plateEndShift.setValue(0);
+    }
+    startFrames();
+    update();
+    emit entriesChanged();
+}
+
+void DockView::relayout(const Animation& animation)
+{
+    ++m_layoutPasses;
+    const QSizeF view = logicalSize();
+    const bool resized = view != m_layoutSize;
+    m_layoutSize = view;
+    m_layout.magnify(pointer(), m_drag, view);
+    const qint64 now = m_driver.nowMs();
+    const std::vector<double>& scales = m_layout.scales();
+    bool changed = false;
+    for (size_t i = 0; i < scales.size(); ++i) {
+        if (m_scaleValues[i].target() != scales[i]) {
+            m_scaleValues[i].setTarget(scales[i], animation, now);
+            changed = true;
+        }
+    }
+    const QRectF plate = m_layout.place(scales, view, m_target);
+    changed = changed || plate != m_targetPlate;
+    m_targetPlate = plate;
+    for (size_t i = 0; i < m_target.size(); ++i)
+        m_frameStore.record(m_shown[static_cast<qsizetype>(i)].id, m_target[i].frame);
+
+    const int hovered = m_layout.hoveredIndex();
+    const QString hoveredId = hovered >= 0 ? m_shown[hovered].id : QString();
+    const bool hoverChanged = hoveredId != m_hoveredId;
+    m_hovered = hovered;
+    if (hoverChanged) {
+        m_hoveredId = hoveredId;
+        emit hoveredIdChanged(m_hoveredId);
+        updateWindowPreview();
+    }
+    if (changed || hoverChanged || resized) {
+        present(now);
+        startFrames();
+        update();
+    }
+}
+
+void DockView::present(qint64 nowMs)
+{
+    for (size_t i = 0; i < m_scaleValues.size(); ++i)
+        m_presentedScales[i] = m_scaleValues[i].value(nowMs);
+    m_presentedPlate = m_layout.place(m_presentedScales, logicalSize(), m_presented);
+    const bool vertical = isVertical();
+    for (size_t i = 0; i < m_presented.size(); ++i) {
+        const double shift = m_shiftValues[i].value(nowMs);
+        if (shift != 0)
+            m_presented[i].frame.translate(vertical ? 0 : shift, vertical ? shift : 0);
+    }
+    const double startShift = m_plateStartShift.value(nowMs);
+    const double endShift = m_plateEndShift.value(nowMs);
+    if (startShift != 0 || endShift != 0) {
+        if (vertical)
+            m_presentedPlate.adjust(0, startShift, 0, endShift);
+        else
+            m_presentedPlate.adjust(startShift, 0, endShift, 0);
+    }
+}
+
+bool DockView::isAnimating() const
+{
+    const qint64 now = m_driver.nowMs();
+    const auto moving = [now](const AnimatedValue& value) { return value.isAnimating(now); };
+    return std::any_of(m_scaleValues.begin(), m_scaleValues.end(), moving) ||
+           std::any_of(m_shiftValues.begin(), m_shiftValues.end(), moving) || moving(m_plateStartShift) ||
+           moving(m_plateEndShift);
+}
+
+void DockView::startFrames()
+{
+    if (!isAnimating())
+        return;
+    m_driver.run(this, [this](qint64 now) { return stepFrame(now); });
+}
+
+bool DockView::stepFrame(qint64 nowMs)
+{
+    present(nowMs);
+    update();
+    return isAnimating();
+}
+
+// --- Drag state ------------------------------------------------------------------------------
+
+void DockView::setDrag(const std::optional<DockDrag>& drag)
+{
+    if (drag == m_drag)
+        return;
+    const Animation animation = AnimationTransaction::currentOr(Animation::immediate());
+    ensureContent();
+    const bool rowChanged = !drag || !m_drag || drag->id != m_drag->id ||
+                            drag->targetIndex != m_drag->targetIndex || drag->isOutside != m_drag->isOutside;
+    m_drag = drag;
+    if (rowChanged)
+        rebuildContent(animation);
+    else
+        relayout(animation);
+    update();
+}
+
+void DockView::setDragLocation(const QPointF& location)
+{
+    m_dragLocation = location;
+    if (m_isPreview && m_drag) {
+        relayout(AnimationTransaction::currentOr(Animation::immediate()));
+        update();
+    }
+}
+
+void DockView::setPoofs(const QList<DockPoof>& poofs)
+{
+    m_poofs = poofs;
+    update();
+}
+
+// --- Read-outs -------------------------------------------------------------------------------
+
+const QList<DockEntry>& DockView::entries() const
+{
+    ensureContent();
+    return m_entries;
+}
+
+const QList<DockEntry>& DockView::shownEntries() const
+{
+    ensureContent();
+    return m_shown;
+}
+
+QString DockView::hoveredId() const
+{
+    ensureContent();
+    return m_hoveredId;
+}
+
+std::optional<QRectF> DockView::targetFrame(const QString& id) const
+{
+    ensureContent();
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        if (m_shown[i].id == id)
+            return m_target[static_cast<size_t>(i)].frame;
+    }
+    return std::nullopt;
+}
+
+std::optional<QRectF> DockView::presentedFrame(const QString& id) const
+{
+    ensureContent();
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        if (m_shown[i].id == id)
+            return m_presented[static_cast<size_t>(i)].frame;
+    }
+    return std::nullopt;
+}
+
+double DockView::targetScale(const QString& id) const
+{
+    ensureContent();
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        if (m_shown[i].id == id)
+            return m_layout.scales()[static_cast<size_t>(i)];
+    }
+    return 1;
+}
+
+QRectF DockView::targetPlate() const
+{
+    ensureContent();
+    return m_targetPlate;
+}
+
+QRectF DockView::presentedPlate() const
+{
+    ensureContent();
+    return m_presentedPlate;
+}
+
+int DockView::tileIndexAt(const QPointF& logicalPoint) const
+{
+    ensureContent();
+    for (size_t i = 0; i < m_presented.size(); ++i) {
+        if (!m_presented[i].collapsed && m_presented[i].frame.contains(logicalPoint))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+QRectF DockView::pointerBand() const
+{
+    ensureContent();
+    const QSizeF view = logicalSize();
+    const DockPosition position = effectivePosition();
+    const double depth = std::min(DockLayout::pointerBandDepth(m_store.settings(), m_layout.thickness()),
+                                  DockLayout::isVertical(position) ? view.width() : view.height());
+    switch (position) {
+    case DockPosition::left:
+        return QRectF(0, 0, depth, view.height());
+    case DockPosition::right:
+        return QRectF(view.width() - depth, 0, depth, view.height());
+    case DockPosition::bottom:
+        break;
+    }
+    return QRectF(0, view.height() - depth, view.width(), depth);
+}
+
+TileState DockView::stateFor(int index) const
+{
+    const DockEntry& entry = m_shown[index];
+    const DockLayoutTile& tile = m_presented[static_cast<size_t>(index)];
+    TileState state;
+    state.scale = tile.scale;
+    state.position = effectivePosition();
+    state.showsLabel = !m_drag && index == m_hovered;
+    state.isPlaceholder = m_drag && m_drag->id == entry.id;
+    state.isCollapsed = tile.collapsed;
+    state.isPreview = m_isPreview;
+    if (const auto* app = entry.content.asApp())
+        state.isRunning = m_store.settings().showRunningIndicator && m_runningPaths.contains(app->path);
+    return state;
+}
+
+// --- Painting --------------------------------------------------------------------------------
+
+void DockView::paintEvent(QPaintEvent*)
+{
+    ensureContent();
+    ++m_paintCount;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_viewScale != 1)
+        painter.scale(m_viewScale, m_viewScale);
+    const DockSettings& settings = m_store.settings();
+    DockBackground::paint(painter, m_presentedPlate, settings, isVertical(), m_isPreview);
+    for (qsizetype i = 0; i < m_shown.size(); ++i)
+        m_tilePainter->paint(painter, m_shown[i], m_presented[static_cast<size_t>(i)].frame,
+                             stateFor(static_cast<int>(i)), settings);
+    for (qsizetype i = 0; i < m_shown.size(); ++i)
+        m_tilePainter->paintOverlay(painter, m_shown[i], m_presented[static_cast<size_t>(i)].frame,
+                                    stateFor(static_cast<int>(i)), settings);
+    if (m_isPreview && m_previewOverlayPainter)
+        m_previewOverlayPainter(painter, *this);
+}
+
+void DockView::resizeEvent(QResizeEvent*)
+{
+    ensureContent();
+    relayout(Animation::immediate());
+    present(m_driver.nowMs());
+    update();
+}
+
+// --- Preview hover ---------------------------------------------------------------------------
+
+void DockView::handlePreviewHover(const std::optional<QPointF>& location)
+{
+    if (!m_isPreview)
+        return;
+    Animation animation = Animation::immediate();
+    if (location)
+        animation = m_previewHover ? Animation::linear(0.05) : Animation::spring(0.22, 1.0);
+    else if (m_previewHover)
+        animation = Animation::spring(0.32, 0.88);
+    else
+        return;
+    m_previewHover = location;
+    ensureContent();
+    relayout(animation);
+}
+
+void DockView::mouseMoveEvent(QMouseEvent* event)
+{
+    handlePreviewHover(toLogical(event->position()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void DockView::enterEvent(QEnterEvent* event)
+{
+    handlePreviewHover(toLogical(event->position()));
+    QWidget::enterEvent(event);
+}
+
+void DockView::leaveEvent(QEvent* event)
+{
+    handlePreviewHover(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
+// --- Window previews -------------------------------------------------------------------------
+
+void DockView::updateWindowPreview()
+{
+    if (m_isPreview || m_drag)
+        return;
+    // The target row, not the drawn one: a rebuilt row decides its hover before it is drawn.
+    if (m_hovered >= 0 && !m_target[static_cast<size_t>(m_hovered)].collapsed) {
+        const DockEntry& entry = m_shown[m_hovered];
+        const auto* app = entry.content.asApp();
+        const auto frame = m_frameStore.frame(entry.id);
+        if (app && frame && m_windowPreviewHooks.hover) {
+            const QPoint topLeft = mapToGlobal((frame->topLeft() * m_viewScale).toPoint());
+            const QRect screenRect(topLeft, (frame->size() * m_viewScale).toSize());
+            m_windowPreviewHooks.hover(app->path, screenRect);
+            return;
+        }
+    }
+    if (m_windowPreviewHooks.leave)
+        m_windowPreviewHooks.leave();
+}
+
+// --- Drops -----------------------------------------------------------------------------------
+
+bool DockView::handleBarDrop(const QList<QUrl>& urls)
+{
+    // Idempotent for URLs that already went through it, and callers may hand in raw ones.
+    const QList<QUrl> files = DroppedFiles::localFiles(urls);
+    if (files.isEmpty())
+        return false;
+    const QStringList folders =
+        m_applicationFolders ? m_applicationFolders() : platform::AppCatalog::shared().applicationFolders();
+    DroppedFiles::addToDock(m_store, files, std::nullopt, folders);
+    return true;
+}
+
+void DockView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedFiles::hasLocalFiles(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DockView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (DroppedFiles::hasLocalFiles(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DockView::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = DroppedFiles::localFiles(event->mimeData());
+    if (urls.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    const int index = tileIndexAt(toLogical(event->position()));
+    bool accepted = false;
+    if (index >= 0 && m_tileDropHandler)
+        accepted = m_tileDropHandler(m_shown[index], urls);
+    if (!accepted)
+        accepted = handleBarDrop(urls);
+    if (accepted)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+} // namespace orvik

@@ -1,0 +1,439 @@
+#include "dock/view/DockWindowController.h"
+
+#include "dock/animation/AnimationDriver.h"
+#include "dock/panel/DockActivity.h"
+#include "dock/panel/DockGeometry.h"
+#include "dock/panel/DockPanel.h"
+#include "dock/panel/DockPlacement.h"
+#include "dock/panel/DockPointer.h"
+#include "dock/view/DockLayout.h"
+#include "dock/view/DockView.h"
+#include "model/DockStore.h"
+#include "platform/Clock.h"
+#include "platform/PanelWindows.h"
+#include "platform/linux/XcbPanelWindows.h"
+#include "platform/linux/XcbPointer.h"
+#include "system/RunningAppsMonitor.h"
+
+#include <QCursor>
+#include <QThread>
+
+#include <cmath>
+
+namespace orvik {
+
+namespace {
+
+QPointer<DockWindowController>& currentController()
+{
+    static QPointer<DockWindowController> controller;
+    return controller;
+}
+
+DockWindowController::Services systemServices(DockStore& store)
+{
+    DockWindowController::Services services;
+    services.store = &store;
+    services.running = &RunningAppsMonitor::shared();
+    services.clock = &platform::Clock::system();
+    services.panelWindows = &platform::XcbPanelWindows::shared();
+    services.pointer = &DockPointer::shared();
+    services.animations = &AnimationDriver::shared();
+    services.cursorPosition = [] { return platform::XcbPointer::shared().position(); };
+    return services;
+}
+
+int lerp(int from, int to, double progress)
+{
+    return static_cast<int>(std::lround(from + (to - from) * progress));
+}
+
+} // namespace
+
+DockWindowController::DockWindowController(DockStore& store, QObject* parent)
+    : DockWindowController(systemServices(store), parent)
+{}
+
+DockWindowController::DockWindowController(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+    Q_ASSERT(m_services.store && m_services.clock && m_services.pointer && m_services.animations);
+    if (!m_services.screens) {
+        m_ownedScreens = std::make_unique<DockScreens>();
+        m_services.screens = m_ownedScreens.get();
+    }
+    if (!m_services.panelWindows)
+        m_services.panelWindows = &platform::XcbPanelWindows::shared();
+
+    m_panel = new DockPanel();
+    m_panel->setWindowTitle(QStringLiteral("Orvik Dock"));
+    m_view = new DockView(*m_services.store, m_services.running, false, *m_services.pointer,
+                          *m_services.animations);
+    m_panel->setContent(m_view);
+    m_panel->prepareAsDock(*m_services.panelWindows);
+
+    currentController() = this;
+    reloadScreens();
+
+    // A display plugged in, removed or resized.
+    connect(m_services.screens, &DockScreens::changed, this, [this] {
+        reloadScreens();
+        scheduleReframe(false);
+    });
+    // Exactly the items, the settings and the running apps re-frame the panel.
+    connect(m_services.store, &DockStore::itemsChanged, this, [this] { scheduleReframe(true); });
+    connect(m_services.store, &DockStore::settingsChanged, this, [this] { scheduleReframe(true); });
+    if (m_services.running) {
+        connect(m_services.running, &RunningAppsMonitor::regularAppPathsChanged, this,
+                [this] { scheduleReframe(true); });
+    }
+
+    m_mouseTimer = m_services.clock->schedule(tickIntervalMs, true, [this] {
+        if (current() == this)
+            tick();
+    });
+}
+
+DockWindowController::~DockWindowController()
+{
+    m_services.animations->stop(this);
+    m_mouseTimer.reset();
+    delete m_panel;
+}
+
+DockWindowController* DockWindowController::current()
+{
+    return currentController().data();
+}
+
+void DockWindowController::setTucked(bool tucked)
+{
+    m_isTucked = tucked;
+}
+
+qint64 DockWindowController::nowMs() const
+{
+    return m_services.clock->monotonicMs();
+}
+
+QStringList DockWindowController::runningPaths() const
+{
+    return m_services.running ? m_services.running->regularAppPaths() : QStringList();
+}
+
+// --- Placement -------------------------------------------------------------------------------
+
+void DockWindowController::reloadScreens()
+{
+    m_screens = m_services.screens->screens();
+}
+
+std::optional<QString> DockWindowController::displayID(const DockScreen& screen)
+{
+    if (screen.name.isEmpty())
+        return std::nullopt;
+    return screen.name;
+}
+
+std::optional<DockScreen> DockWindowController::targetScreen() const
+{
+    const DockSettings& settings = m_services.store->settings();
+    const int index = DockPlacement::targetScreenIndex(m_screens, settings.screenMode, settings.screenName,
+                                                       m_followDisplayID);
+    if (index < 0)
+        return std::nullopt;
+    return m_screens[index];
+}
+
+std::optional<QRect> DockWindowController::frame(bool tucked) const
+{
+    const std::optional<DockScreen> screen = targetScreen();
+    if (!screen)
+        return std::nullopt;
+    const DockSettings& settings = m_services.store->settings();
+    const bool vertical = DockLayout::isVertical(settings.position);
+    const QList<DockEntry> entries = m_services.store->entries(runningPaths());
+    const QSizeF size = DockGeometry::windowSize(entries, settings, vertical);
+    const double distance =
+        DockPlacement::tuckDistance(settings, DockGeometry::maxThickness(entries, settings, vertical));
+    return DockPlacement::windowGeometry(
+        DockPlacement::panelFrame(*screen, size, settings.position, distance, tucked));
+}
+
+bool DockWindowController::isMouseAtDockEdge(const DockScreen& screen, const QPointF& point) const
+{
+    return DockPlacement::isMouseAtDockEdge(screen, point, m_services.store->settings().position);
+}
+
+QList<QRect> DockWindowController::inputRegion() const
+{
+    if (m_isTucked)
+        return {};
+    const DockSettings& settings = m_services.store->settings();
+    const bool vertical = DockLayout::isVertical(settings.position);
+    const QList<DockEntry> entries = m_services.store->entries(runningPaths());
+    const double depth =
+        DockLayout::pointerBandDepth(settings, DockGeometry::maxThickness(entries, settings, vertical));
+    const QSize size = m_panel->size();
+    const int band = std::min(static_cast<int>(std::ceil(depth)), vertical ? size.width() : size.height());
+    switch (settings.position) {
+    case DockPosition::left:
+        return {QRect(0, 0, band, size.height())};
+    case DockPosition::right:
+        return {QRect(size.width() - band, 0, band, size.height())};
+    case DockPosition::bottom:
+        break;
+    }
+    return {QRect(0, size.height() - band, size.width(), band)};
+}
+
+void DockWindowController::updateInputRegion()
+{
+    if (QWindow* window = m_panel->windowHandle())
+        m_services.panelWindows->setInputRegion(*window, inputRegion());
+}
+
+// --- Start-up and re-framing -----------------------------------------------------------------
+
+void DockWindowController::showPanel()
+{
+    m_isTucked = m_services.store->settings().autoHide;
+    if (const auto target = frame(m_isTucked))
+        setFrameNow(*target);
+    m_panel->show();
+    updateInputRegion();
+}
+
+void DockWindowController::screenParametersChanged()
+{
+    if (const auto target = frame(m_isTucked))
+        setFrameNow(*target);
+    updateInputRegion();
+}
+
+void DockWindowController::scheduleReframe(bool modelChanged)
+{
+    m_reframeForModel = m_reframeForModel || modelChanged;
+    if (m_reframePending)
+        return;
+    m_reframePending = true;
+    // A store edit may change the items twice in a row (a move takes the item out, then puts it
+    // back); one re-frame on the next turn sees only the final state.
+    QMetaObject::invokeMethod(this, &DockWindowController::reframe, Qt::QueuedConnection);
+}
+
+void DockWindowController::reframe()
+{
+    m_reframePending = false;
+    const bool forModel = std::exchange(m_reframeForModel, false);
+    if (current() != this)
+        return;
+    if (forModel && !m_services.store->settings().autoHide)
+        m_isTucked = false;
+    screenParametersChanged();
+}
+
+// --- Frame animations ------------------------------------------------------------------------
+
+void DockWindowController::setFrameNow(const QRect& frame)
+{
+    // A frame set outright ends a glide in progress; its follow-up still runs, so a display
+    // switch is never left half done.
+    std::function<void()> completion;
+    if (m_frameAnimation) {
+        completion = std::move(m_frameAnimation->completion);
+        m_frameAnimation.reset();
+        m_services.animations->stop(this);
+    }
+    m_panel->setGeometry(frame);
+    if (completion)
+        completion();
+}
+
+void DockWindowController::runFrameAnimation(const QRect& target, const TimingCurve& curve, double seconds,
+                                             std::function<void()> completion)
+{
+    m_frameAnimation =
+        FrameAnimation{m_panel->geometry(), target, curve, seconds, nowMs(), std::move(completion)};
+    if (seconds <= 0) {
+        stepFrameAnimation(nowMs());
+        return;
+    }
+    m_services.animations->run(this, [this](qint64 now) { return stepFrameAnimation(now); });
+}
+
+bool DockWindowController::stepFrameAnimation(qint64 now)
+{
+    if (!m_frameAnimation)
+        return false;
+    const FrameAnimation& animation = *m_frameAnimation;
+    const double elapsed = (now - animation.startMs) / 1000.0;
+    if (animation.seconds <= 0 || elapsed >= animation.seconds) {
+        std::function<void()> completion = std::move(m_frameAnimation->completion);
+        const QRect target = animation.to;
+        m_frameAnimation.reset();
+        m_panel->setGeometry(target);
+        if (completion)
+            completion();
+        return m_frameAnimation.has_value();
+    }
+    const double progress = animation.curve.value(elapsed / animation.seconds);
+    const QRect& a = animation.from;
+    const QRect& b = animation.to;
+    m_panel->setGeometry(QRect(lerp(a.x(), b.x(), progress), lerp(a.y(), b.y(), progress),
+                               lerp(a.width(), b.width(), progress), lerp(a.height(), b.height(), progress)));
+    return true;
+}
+
+void DockWindowController::animateFrame(const QRect& target)
+{
+    runFrameAnimation(target, TimingCurve::easeInEaseOut(), 0.22, {});
+}
+
+void DockWindowController::switchToScreen(const QString& displayID)
+{
+    m_isSwitchingScreen = true;
+    if (m_windowPreviewHooks.hide)
+        m_windowPreviewHooks.hide();
+    emit screenSwitchStarted();
+    const auto out = frame(true);
+    const double outSeconds = m_isTucked ? 0.01 : 0.16;
+    auto arrive = [this, displayID] {
+        if (current() != this)
+            return;
+        m_followDisplayID = displayID;
+        if (const auto tucked = frame(true))
+            m_panel->setGeometry(*tucked);
+        m_isTucked = false;
+        m_leftAt.reset();
+        updateInputRegion();
+        const auto shown = frame(false);
+        if (!shown) {
+            m_isSwitchingScreen = false;
+            return;
+        }
+        runFrameAnimation(*shown, TimingCurve::snappy(), 0.26, [this] {
+            if (current() == this)
+                m_isSwitchingScreen = false;
+        });
+    };
+    if (!out) {
+        arrive();
+        return;
+    }
+    runFrameAnimation(*out, TimingCurve::easeIn(), outSeconds, std::move(arrive));
+}
+
+// --- The tick --------------------------------------------------------------------------------
+
+DockWindowController::HoldReasons DockWindowController::currentHoldReasons(const QRectF& panelFrame,
+                                                                           const QPointF& point) const
+{
+    HoldReasons reasons;
+    if (DockActivity::openPopoverCount() >= 1)
+        reasons |= HoldReason::popoverOpen;
+    if (DockActivity::isDockDragActive())
+        reasons |= HoldReason::dragActive;
+    if (m_windowPreviewHooks.isVisible && m_windowPreviewHooks.isVisible())
+        reasons |= HoldReason::windowPreviewVisible;
+    const QRectF near =
+        panelFrame.adjusted(-nearPanelMargin, -nearPanelMargin, nearPanelMargin, nearPanelMargin);
+    if (DockPlacement::contains(near, point))
+        reasons |= HoldReason::pointerNear;
+    return reasons;
+}
+
+void DockWindowController::tick()
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (!m_services.cursorPosition)
+        return;
+    const QPointF p = m_services.cursorPosition();
+    const DockSettings& settings = m_services.store->settings();
+    const QRectF panelFrame = m_panel->geometry();
+
+    // Pointer feed: only over the shown panel, in the panel's own coordinates.
+    if (m_panel->isVisible() && !m_isTucked && !m_isSwitchingScreen && DockPlacement::contains(panelFrame, p))
+        m_services.pointer->update(p - panelFrame.topLeft());
+    else
+        m_services.pointer->update(std::nullopt);
+
+    // Display following: the pointer resting at another display's dock edge moves the dock.
+    if (settings.screenMode == DockScreenMode::followMouse && !m_isSwitchingScreen &&
+        !DockActivity::isDockDragActive()) {
+        const std::optional<DockScreen> target = targetScreen();
+        const std::optional<QString> current = target ? displayID(*target) : std::nullopt;
+        const DockScreen* under = nullptr;
+        for (const DockScreen& screen : std::as_const(m_screens)) {
+            if (DockPlacement::contains(screen.frame, p)) {
+                under = &screen;
+                break;
+            }
+        }
+        const std::optional<QString> candidate = under ? displayID(*under) : std::nullopt;
+        if (!candidate || (current && *candidate == *current) || !isMouseAtDockEdge(*under, p)) {
+            m_switchCandidate.reset();
+            m_switchStartedAt.reset();
+        } else if (m_switchCandidate == candidate) {
+            if (m_switchStartedAt &&
+                m_services.clock->secondsSince(*m_switchStartedAt) >= settings.screenSwitchDelay) {
+                m_switchCandidate.reset();
+                m_switchStartedAt.reset();
+                switchToScreen(*candidate);
+                return;
+            }
+        } else {
+            m_switchCandidate = candidate;
+            m_switchStartedAt = nowMs();
+        }
+    }
+
+    // Auto-hide.
+    if (m_isSwitchingScreen)
+        return;
+    if (!settings.autoHide) {
+        m_holdReasons = {};
+        if (m_isTucked) {
+            m_isTucked = false;
+            if (const auto shown = frame(false))
+                animateFrame(*shown);
+            updateInputRegion();
+        }
+        return;
+    }
+    if (m_isTucked) {
+        const std::optional<DockScreen> target = targetScreen();
+        if (!target || !isMouseAtDockEdge(*target, p)) {
+            m_edgeEnteredAt.reset();
+            return;
+        }
+        if (!m_edgeEnteredAt)
+            m_edgeEnteredAt = nowMs();
+        if (m_services.clock->secondsSince(*m_edgeEnteredAt) >= settings.autoHideDelay) {
+            m_isTucked = false;
+            m_edgeEnteredAt.reset();
+            m_leftAt.reset();
+            if (const auto shown = frame(false))
+                animateFrame(*shown);
+            updateInputRegion();
+        }
+        return;
+    }
+    m_holdReasons = currentHoldReasons(panelFrame, p);
+    if (m_holdReasons) {
+        m_leftAt.reset();
+        return;
+    }
+    if (!m_leftAt)
+        m_leftAt = nowMs();
+    if (m_services.clock->secondsSince(*m_leftAt) > tuckAfterSeconds) {
+        m_isTucked = true;
+        m_leftAt.reset();
+        updateInputRegion();
+        if (const auto tucked = frame(true))
+            animateFrame(*tucked);
+    }
+}
+
+} // namespace orvik

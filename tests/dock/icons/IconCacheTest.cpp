@@ -1,0 +1,399 @@
+#include "dock/icons/IconCache.h"
+#include "dock/icons/AppIconView.h"
+
+#include "FakeAppCatalog.h"
+#include "TempHomeTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace orvik {
+namespace {
+
+// Which of the test colours an icon mostly shows.
+enum class Hue { red, green, blue, other };
+
+Hue dominantHue(const QImage& input)
+{
+    const QImage image = input.convertToFormat(QImage::Format_ARGB32);
+    const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
+    if (c.alpha() < 128) {
+        return Hue::other;
+    }
+    if (c.red() > 180 && c.green() < 80 && c.blue() < 80) {
+        return Hue::red;
+    }
+    if (c.green() > 180 && c.red() < 80 && c.blue() < 80) {
+        return Hue::green;
+    }
+    if (c.blue() > 180 && c.red() < 80 && c.green() < 80) {
+        return Hue::blue;
+    }
+    return Hue::other;
+}
+
+class IconCacheTest : public test::TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        pack = homePath() + QStringLiteral("/pack");
+        QDir().mkpath(pack);
+        auto& editor =
+            catalog.add(QStringLiteral("org.example.Editor.desktop"), QStringLiteral("Text Editor"));
+        editorPath = editor.path;
+    }
+
+    IconCache makeCache(qint64 budget = 48 * 1024 * 1024)
+    {
+        return IconCache(
+            IconCache::Sources{[this] { return customIcons; }, [this] { return packPath; }, &catalog},
+            budget);
+    }
+
+    // Writes a solid image file; returns its path.
+    QString writeImage(const QString& path, const QColor& color, const char* format = nullptr,
+                       QSize size = {64, 64})
+    {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(color);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImageWriter writer(path, format);
+        EXPECT_TRUE(writer.write(image)) << path.toStdString() << writer.errorString().toStdString();
+        return path;
+    }
+
+    // Adds an app with an Icon= value; returns its path.
+    QString addApp(const QString& desktopId, const QString& name, const QString& iconName)
+    {
+        auto& entry = catalog.add(desktopId, name);
+        entry.iconName = iconName;
+        return entry.path;
+    }
+
+    Hue hueOf(IconCache& cache, const QString& path) { return dominantHue(cache.pixmap(path, 64).toImage()); }
+
+    test::FakeAppCatalog catalog;
+    QString editorPath;
+    QString pack;
+    QMap<QString, QString> customIcons;
+    std::optional<QString> packPath;
+};
+
+TEST_F(IconCacheTest, CustomIconComesFirstThenTheIconPack)
+{
+    packPath = pack;
+    writeImage(pack + "/org.example.Editor.png", Qt::blue);
+    customIcons[editorPath] = writeImage(homePath() + "/custom/editor.png", Qt::red);
+    IconCache cache = makeCache();
+    EXPECT_EQ(hueOf(cache, editorPath), Hue::red);
+
+    // The custom file disappears: after the store empties the caches, the pack's image shows.
+    QFile::remove(customIcons[editorPath]);
+    EXPECT_EQ(hueOf(cache, editorPath), Hue::red) << "kept until the caches are emptied";
+    QSignalSpy cleared(&cache, &IconCache::cleared);
+    cache.clear();
+    EXPECT_EQ(cleared.count(), 1);
+    EXPECT_EQ(hueOf(cache, editorPath), Hue::blue);
+}
+
+TEST_F(IconCacheTest, IconPackTriesBundleIdThenNameThenLowerCaseNameInExtensionOrder)
+{
+    packPath = pack;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, QColor>> files;
+        Hue expected;
+    };
+    const Case cases[] = {
+        {"bundle id (icns) beats display name (png)",
+         {{"org.example.Editor.icns", Qt::blue}, {"Text Editor.png", Qt::green}},
+         Hue::blue},
+        {"png beats jpeg of the same name",
+         {{"Text Editor.jpg", Qt::blue}, {"Text Editor.png", Qt::green}},
+         Hue::green},
+        {"webp is read", {{"Text Editor.webp", Qt::red}}, Hue::red},
+        {"lower-cased name", {{"text editor.png", Qt::green}}, Hue::green},
+        {"name beats lower-cased name",
+         {{"text editor.png", Qt::green}, {"Text Editor.jpeg", Qt::red}},
+         Hue::red},
+    };
+    for (const auto& c : cases) {
+        QDir(pack).removeRecursively();
+        QDir().mkpath(pack);
+        for (const auto& [file, color] : c.files) {
+            writeImage(pack + "/" + file, color);
+        }
+        IconCache cache = makeCache();
+        EXPECT_EQ(hueOf(cache, editorPath), c.expected) << c.name;
+    }
+}
+
+TEST_F(IconCacheTest, FilesAndFoldersNeverTakeIconPackImagesButDoTakeCustomIcons)
+{
+    packPath = pack;
+    const QString folder = homePath() + "/Projects";
+    const QString file = homePath() + "/notes.txt";
+    QDir().mkpath(folder);
+    writeFile("notes.txt", "hello");
+    writeImage(pack + "/Projects.png", Qt::red);
+    writeImage(pack + "/notes.txt.png", Qt::red);
+    writeImage(pack + "/notes.png", Qt::red);
+    IconCache cache = makeCache();
+    EXPECT_NE(hueOf(cache, folder), Hue::red);
+    EXPECT_NE(hueOf(cache, file), Hue::red);
+
+    customIcons[file] = writeImage(homePath() + "/custom/notes.png", Qt::green);
+    cache.clear();
+    EXPECT_EQ(hueOf(cache, file), Hue::green);
+}
+
+TEST_F(IconCacheTest, NamedPipesPosingAsImagesAreNeverOpened)
+{
+    // Opening a pipe waits for a writer that never comes, which would freeze the dock.
+    QDir().mkpath(homePath() + "/custom");
+    customIcons[editorPath] = homePath() + "/custom/pipe.png";
+    ASSERT_EQ(mkfifo(QFile::encodeName(customIcons[editorPath]).constData(), 0600), 0);
+    packPath = pack;
+    ASSERT_EQ(mkfifo(QFile::encodeName(pack + "/org.example.Editor.png").constData(), 0600), 0);
+    writeImage(pack + "/Text Editor.png", Qt::green);
+    IconCache cache = makeCache();
+    EXPECT_EQ(hueOf(cache, editorPath), Hue::green);
+}
+
+TEST_F(IconCacheTest, UnreadableCustomIconFallsThrough)
+{
+    customIcons[editorPath] = writeFile("custom/broken.png", "not an image");
+    packPath = pack;
+    writeImage(pack + "/Text Editor.png", Qt::green);
+    IconCache cache = makeCache();
+    EXPECT_EQ(hueOf(cache, editorPath), Hue::green);
+}
+
+TEST(IconPackCandidates, SkipNamesThatCouldLeaveTheFolder)
+{
+    struct Case {
+        QString bundleId;
+        QString name;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"org.example.Editor.desktop", "Text Editor", {"org.example.Editor", "Text Editor", "text editor"}},
+        {"", "mpv", {"mpv"}},
+        {"../../etc/passwd", "..", {}},
+        {"a/b.desktop", "Files/Docs", {}},
+        {".", "../Evil", {}},
+        {"ok.desktop", QStringLiteral("bad") + QChar(0) + "name", {"ok"}},
+        {".desktop", "Viewer.desktop", {"Viewer", "viewer"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IconCache::iconPackCandidates(c.bundleId, c.name), c.expected) << c.bundleId.toStdString();
+    }
+}
+
+TEST_F(IconCacheTest, HostileDisplayNameReadsNothingOutsideThePack)
+{
+    // "../outside" would name pack/../outside.png, a file next to the pack folder.
+    const QString hostile = addApp("evil.desktop", "../outside", "no-such-icon-anywhere");
+    writeImage(homePath() + "/outside.png", Qt::red);
+    writeImage(homePath() + "/outside.webp", Qt::red);
+    packPath = pack;
+    IconCache cache = makeCache();
+    EXPECT_FALSE(cache.customIcon(hostile).has_value());
+    EXPECT_NE(hueOf(cache, hostile), Hue::red);
+}
+
+TEST_F(IconCacheTest, SystemIconsComeFromTheAppEntryTheMimeTypeAndTheTheme)
+{
+    // Each entry is finished before the next is added: adding may move the earlier ones.
+    const QString absoluteIcon = writeImage(homePath() + "/icons/absolute.png", Qt::blue);
+    const QString absolute = addApp("absolute.desktop", "Absolute", absoluteIcon);
+    const QString missing = addApp("missing.desktop", "Missing", "no-such-icon-anywhere");
+    QDir().mkpath(homePath() + "/Folder");
+    writeFile("readme.txt", "text");
+    IconCache cache = makeCache();
+
+    EXPECT_EQ(hueOf(cache, absolute), Hue::blue);
+    EXPECT_EQ(cache.icon(missing).name(), QStringLiteral("application-x-executable"));
+    EXPECT_EQ(cache.icon(homePath() + "/Folder").name(), QStringLiteral("folder"));
+    EXPECT_EQ(cache.icon(homePath() + "/readme.txt").name(), QStringLiteral("text-x-generic"));
+    EXPECT_EQ(cache.trashIcon(true).name(), QStringLiteral("user-trash-full"));
+    EXPECT_EQ(cache.trashIcon(false).name(), QStringLiteral("user-trash"));
+    EXPECT_FALSE(cache.pixmap(homePath() + "/Folder", 48).toImage().isNull());
+}
+
+TEST_F(IconCacheTest, EachPathIsLookedUpOnceUntilCleared)
+{
+    IconCache cache = makeCache();
+    cache.icon(editorPath);
+    cache.icon(editorPath);
+    cache.trashIcon(true);
+    cache.trashIcon(true);
+    cache.trashIcon(false);
+    EXPECT_EQ(cache.lookups(), 3);
+    EXPECT_EQ(cache.iconCount(), 3) << "Trash keys and paths are kept side by side";
+    cache.trimmedIcon(editorPath);
+    cache.pixmap(editorPath, 52);
+    EXPECT_EQ(cache.trimmedCount(), 1);
+    EXPECT_GT(cache.pixelBytes(), 0);
+    cache.clear();
+    EXPECT_EQ(cache.iconCount(), 0);
+    EXPECT_EQ(cache.trimmedCount(), 0);
+    EXPECT_EQ(cache.pixelBytes(), 0);
+    cache.icon(editorPath);
+    EXPECT_EQ(cache.lookups(), 4);
+}
+
+TEST_F(IconCacheTest, PixelsStayWithinTheirBudget)
+{
+    // A stack of many files: each drawn at 128 px, 64 KB apiece, in a 1 MB budget.
+    const qint64 budget = 1024 * 1024;
+    IconCache cache = makeCache(budget);
+    for (int i = 0; i < 200; ++i) {
+        const QPixmap pixmap = cache.pixmap(homePath() + QStringLiteral("/file%1.txt").arg(i), 128);
+        ASSERT_EQ(pixmap.width(), 128);
+        ASSERT_LE(cache.pixelBytes(), budget);
+    }
+    EXPECT_EQ(cache.pixelBudgetBytes(), budget);
+}
+
+TEST(IconCacheBuckets, RenderSizesAreBucketed)
+{
+    const std::pair<int, int> cases[] = {{0, 1},     {16, 16},   {32, 32},    {33, 40},
+                                         {52, 56},   {83, 88},   {128, 128},  {129, 144},
+                                         {256, 256}, {257, 288}, {1000, 1024}};
+    for (const auto& [side, bucket] : cases) {
+        EXPECT_EQ(IconCache::bucketSide(side), bucket) << side;
+    }
+}
+
+// --- Trimming ---------------------------------------------------------------------------------
+
+QImage transparentImage(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage withOpaque(QImage image, const QRect& rect, int alpha = 255)
+{
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect, QColor(10, 200, 30, alpha));
+    return image;
+}
+
+TEST(OpaqueBounds, SquareAroundTheOpaquePixelsCutToTheImage)
+{
+    struct Case {
+        const char* name;
+        QImage image;
+        std::optional<QRect> expected;
+    };
+    const Case cases[] = {
+        {"fully transparent", transparentImage(256, 256), std::nullopt},
+        {"one row", withOpaque(transparentImage(256, 256), QRect(10, 40, 100, 1)), std::nullopt},
+        {"one column", withOpaque(transparentImage(256, 256), QRect(40, 10, 1, 100)), std::nullopt},
+        {"wide block", withOpaque(transparentImage(256, 256), QRect(50, 100, 100, 60)),
+         QRect(50, 80, 100, 100)},
+        {"corner block cut to the image", withOpaque(transparentImage(256, 256), QRect(0, 0, 10, 30)),
+         QRect(0, 0, 20, 30)},
+        {"half-pixel centre expands", withOpaque(transparentImage(64, 64), QRect(10, 10, 3, 4)),
+         QRect(9, 10, 5, 4)},
+        {"alpha 160 is not opaque", withOpaque(transparentImage(32, 32), QRect(0, 0, 32, 32), 160),
+         std::nullopt},
+        {"alpha 161 is",
+         withOpaque(withOpaque(transparentImage(32, 32), QRect(0, 0, 32, 32), 160), QRect(5, 5, 2, 2), 161),
+         QRect(5, 5, 2, 2)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IconCache::opaqueBounds(c.image), c.expected) << c.name;
+    }
+}
+
+TEST(Trimmed, CropsOrReturnsTheImageUnchanged)
+{
+    const QImage block = withOpaque(transparentImage(256, 256), QRect(50, 100, 100, 60));
+    EXPECT_EQ(IconCache::trimmed(block).size(), QSize(100, 100));
+    const QImage empty = transparentImage(256, 256);
+    EXPECT_EQ(IconCache::trimmed(empty), empty);
+}
+
+// --- Shape ------------------------------------------------------------------------------------
+
+TEST(AppIconShape, CornerFractionIsClampedAndDrivesScaleAndRadius)
+{
+    struct Case {
+        double fraction;
+        double f;
+        double scale;
+    };
+    const Case cases[] = {{-1, 0, 1.14}, {0, 0, 1.14}, {0.25, 0.25, 1.07}, {0.5, 0.5, 1.0}, {2, 0.5, 1.0}};
+    for (const auto& c : cases) {
+        const auto shape = AppIconView::shapeGeometry(52, 52, c.fraction);
+        EXPECT_DOUBLE_EQ(shape.cornerFraction, c.f);
+        EXPECT_NEAR(shape.scale, c.scale, 1e-12);
+        EXPECT_NEAR(shape.cornerRadius, c.f * 0.86 * 52, 1e-12);
+        EXPECT_NEAR(shape.clipRect.width(), 0.86 * 52, 1e-12);
+        EXPECT_NEAR(shape.imageRect.width(), 0.86 * 52 * c.scale, 1e-12);
+        EXPECT_NEAR(shape.imageRect.center().x(), 26, 1e-12);
+    }
+    // A wide frame: the icon's square follows the longer inner side, the radius the shorter.
+    const auto wide = AppIconView::shapeGeometry(100, 50, 0.2);
+    EXPECT_DOUBLE_EQ(wide.side, 86);
+    EXPECT_NEAR(wide.cornerRadius, 0.2 * 43, 1e-12);
+    EXPECT_EQ(wide.clipRect, QRectF(7, 3.5, 86, 43));
+}
+
+TEST(AppIconShape, SquareCornersClipTheRimRoundCornersClipTheCorners)
+{
+    // An opaque icon with a transparent margin: trimmed, it fills the shape completely.
+    const QImage icon = IconCache::trimmed(withOpaque(transparentImage(256, 256), QRect(28, 28, 200, 200)));
+    const QSize size(100, 100);
+    const QImage square = AppIconView::renderShaped(icon, size, 0.0);
+    const QImage round = AppIconView::renderShaped(icon, size, 0.5);
+    const auto alpha = [](const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)); };
+    // The shape is 86 x 86 centred: 7 … 93.
+    EXPECT_EQ(alpha(square, 50, 50), 255);
+    EXPECT_EQ(alpha(square, 8, 8), 255) << "square corners reach the shape's corner";
+    EXPECT_EQ(alpha(square, 5, 50), 0) << "the 14 % overhang is clipped away";
+    EXPECT_EQ(alpha(round, 50, 50), 255);
+    EXPECT_EQ(alpha(round, 9, 9), 0) << "a fraction of 0.5 rounds the shape into a circle";
+    EXPECT_EQ(alpha(round, 50, 8), 255);
+
+    // An icon that can't be trimmed is drawn untrimmed in the shape.
+    const QImage faint = transparentImage(256, 256);
+    EXPECT_EQ(AppIconView::renderShaped(IconCache::trimmed(faint), size, 0.3).size(), size);
+}
+
+TEST_F(IconCacheTest, PaintingUsesTheCachesAndFillsTheFrame)
+{
+    const QString app = addApp("solid.desktop", "Solid",
+                               writeImage(homePath() + "/icons/solid.png", Qt::blue, nullptr, {256, 256}));
+    IconCache cache = makeCache();
+    DockSettings settings;
+    for (const bool shaped : {true, false}) {
+        settings.customIconShape = shaped;
+        QImage canvas(120, 120, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter painter(&canvas);
+            AppIconView::paint(painter, QRectF(10, 10, 100, 100), app, settings, cache);
+        }
+        EXPECT_EQ(dominantHue(canvas), Hue::blue) << shaped;
+        EXPECT_EQ(qAlpha(canvas.pixel(2, 2)), 0) << shaped;
+    }
+    EXPECT_EQ(cache.trimmedCount(), 1);
+    EXPECT_EQ(cache.lookups(), 1);
+}
+
+} // namespace
+} // namespace orvik

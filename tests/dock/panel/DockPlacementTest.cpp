@@ -1,0 +1,149 @@
+#include "dock/panel/DockPlacement.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvik;
+
+namespace {
+
+DockScreen screen(const QString& name, QRectF frame, double topBar = 0)
+{
+    return {name, frame, frame.adjusted(0, topBar, 0, 0)};
+}
+
+const QList<DockScreen> twoScreens = {screen(QStringLiteral("DP-1"), QRectF(0, 0, 1920, 1080), 32),
+                                      screen(QStringLiteral("HDMI-1"), QRectF(1920, 0, 1280, 1024))};
+
+} // namespace
+
+TEST(DockPlacement, TargetScreenFallsBackToTheFirstDisplay)
+{
+    const struct {
+        const char* name;
+        DockScreenMode mode;
+        QString screenName;
+        std::optional<QString> follow;
+        int expected;
+    } cases[] = {
+        {"primary", DockScreenMode::primary, QStringLiteral("HDMI-1"), QStringLiteral("HDMI-1"), 0},
+        {"follow, nothing followed yet", DockScreenMode::followMouse, {}, std::nullopt, 0},
+        {"follow a connected display", DockScreenMode::followMouse, {}, QStringLiteral("HDMI-1"), 1},
+        {"follow a display that left", DockScreenMode::followMouse, {}, QStringLiteral("DP-9"), 0},
+        {"specific, named display", DockScreenMode::specific, QStringLiteral("HDMI-1"), std::nullopt, 1},
+        {"specific, unknown name", DockScreenMode::specific, QStringLiteral("Projector"), std::nullopt, 0},
+        {"specific, empty name", DockScreenMode::specific, QString(), std::nullopt, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DockPlacement::targetScreenIndex(twoScreens, c.mode, c.screenName, c.follow), c.expected)
+            << c.name;
+    EXPECT_EQ(DockPlacement::targetScreenIndex({}, DockScreenMode::primary, {}, std::nullopt), -1);
+}
+
+TEST(DockPlacement, PanelFramesOnEveryEdge)
+{
+    const DockScreen wide = twoScreens[0];   // 1920 x 1080 with a 32 pt top bar
+    const DockScreen second = twoScreens[1]; // 1280 x 1024 at x 1920
+    const struct {
+        const char* name;
+        DockScreen screen;
+        QSizeF size;
+        DockPosition position;
+        bool tucked;
+        QRectF expected;
+    } cases[] = {
+        {"bottom, centred on the bottom edge",
+         wide,
+         {600, 180},
+         DockPosition::bottom,
+         false,
+         {660, 900, 600, 180}},
+        {"bottom on the second display",
+         second,
+         {600, 180},
+         DockPosition::bottom,
+         false,
+         {2260, 844, 600, 180}},
+        {"bottom wider than the display",
+         second,
+         {1500, 180},
+         DockPosition::bottom,
+         false,
+         {1920, 844, 1280, 180}},
+        {"bottom tucked", wide, {600, 180}, DockPosition::bottom, true, {660, 990, 600, 180}},
+        {"left, centred below the top bar",
+         wide,
+         {300, 500},
+         DockPosition::left,
+         false,
+         {0, 32 + 274, 300, 500}},
+        {"left taller than the room below the bar",
+         wide,
+         {300, 1200},
+         DockPosition::left,
+         false,
+         {0, 32, 300, 1048}},
+        {"left tucked", wide, {300, 500}, DockPosition::left, true, {-90, 306, 300, 500}},
+        {"right", second, {300, 500}, DockPosition::right, false, {2900, 262, 300, 500}},
+        {"right tucked", second, {300, 500}, DockPosition::right, true, {2990, 262, 300, 500}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DockPlacement::panelFrame(c.screen, c.size, c.position, 90, c.tucked), c.expected)
+            << c.name;
+}
+
+TEST(DockPlacement, TuckDistanceUsesTheUnmagnifiedPlate)
+{
+    DockSettings s;
+    s.bottomOffset = 6;
+    s.padding = 8;
+    s.magnificationScale = 2;
+    EXPECT_DOUBLE_EQ(DockPlacement::tuckDistance(s, 52), 6 + 52 + 16 + 24);
+}
+
+TEST(DockPlacement, WindowGeometryKeepsWholePixelEdges)
+{
+    // A fractional width centred on the display: the bottom edge stays on the display's edge.
+    const QRectF frame =
+        DockPlacement::panelFrame(twoScreens[0], {600.4, 180.2}, DockPosition::bottom, 90, false);
+    const QRect window = DockPlacement::windowGeometry(frame);
+    EXPECT_EQ(window.y() + window.height(), 1080);
+    EXPECT_GE(window.width(), 600);
+    EXPECT_LE(window.width(), 602);
+}
+
+TEST(DockPlacement, DockEdgeBands)
+{
+    const DockScreen first = twoScreens[0];
+    const DockScreen second = twoScreens[1];
+    const struct {
+        const char* name;
+        DockScreen screen;
+        QPointF point;
+        DockPosition position;
+        bool expected;
+    } cases[] = {
+        {"bottom row", first, {500, 1079}, DockPosition::bottom, true},
+        {"second row from the bottom", first, {500, 1078}, DockPosition::bottom, true},
+        {"third row from the bottom", first, {500, 1077}, DockPosition::bottom, false},
+        {"just below the display", first, {500, 1080}, DockPosition::bottom, true},
+        {"two below the display", first, {500, 1081}, DockPosition::bottom, false},
+        {"bottom edge of the other display", first, {2000, 1023}, DockPosition::bottom, false},
+        {"left, third column", first, {2, 500}, DockPosition::left, true},
+        {"left, fourth column", first, {3, 500}, DockPosition::left, false},
+        {"right, three columns", second, {3197, 500}, DockPosition::right, true},
+        {"right, fourth column", second, {3196, 500}, DockPosition::right, false},
+        {"right edge of a display that has a neighbour", first, {1918, 500}, DockPosition::right, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DockPlacement::isMouseAtDockEdge(c.screen, c.point, c.position), c.expected) << c.name;
+}
+
+TEST(DockPlacement, ContainmentIsHalfOpen)
+{
+    const QRectF r(10, 10, 20, 20);
+    EXPECT_TRUE(DockPlacement::contains(r, {10, 10}));
+    EXPECT_TRUE(DockPlacement::contains(r, {29.9, 29.9}));
+    EXPECT_FALSE(DockPlacement::contains(r, {30, 15}));
+    EXPECT_FALSE(DockPlacement::contains(r, {15, 30}));
+    EXPECT_FALSE(DockPlacement::contains(r, {9.9, 15}));
+}

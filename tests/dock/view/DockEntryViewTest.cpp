@@ -1,0 +1,324 @@
+#include "dock/view/DockEntryView.h"
+#include "dock/animation/AnimationDriver.h"
+#include "dock/icons/FolderIcon.h"
+#include "dock/icons/IconCache.h"
+#include "dock/panel/DockGeometry.h"
+#include "dock/panel/DockPointer.h"
+#include "dock/view/DockView.h"
+#include "dock/view/PopoverWindow.h"
+#include "platform/linux/IconThemeSetup.h"
+#include "system/FolderCache.h"
+
+#include "FakeAppCatalog.h"
+#include "QtGTestPrinters.h"
+#include "StoreFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace orvik;
+
+namespace {
+
+QString screenshotPath(const QString& name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    return folder + u'/' + name;
+}
+
+class DockEntryViewTest : public test::StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        platform::ensureIconThemeFallbacks();
+        catalog.setFolder(dataHome() + QStringLiteral("/applications"));
+        catalog.add(QStringLiteral("terminal.desktop"), QStringLiteral("Terminal")).iconName =
+            QStringLiteral("utilities-terminal");
+        catalog.add(QStringLiteral("browser.desktop"), QStringLiteral("Browser <b>Beta</b>")).iconName =
+            QStringLiteral("web-browser");
+        IconCache::Sources iconSources;
+        iconSources.catalog = &catalog;
+        icons = std::make_unique<IconCache>(iconSources);
+
+        stack = homePath() + QStringLiteral("/Stack");
+        writeFile(QStringLiteral("Stack/a-notes.txt"), "notes");
+        writeFile(QStringLiteral("Stack/b-page.html"), "<html></html>");
+        writeFile(QStringLiteral("Stack/c-sound.ogg"), "x");
+        writeFile(QStringLiteral("Stack/d-more.pdf"), "x");
+
+        DockEntryView::Sources sources;
+        sources.icons = icons.get();
+        sources.badge = [this](const QString& path) { return badges.value(path); };
+        sources.isTrashFull = [this] { return trashFull; };
+        sources.folderListing = [](const QString& path, StackSort sort) {
+            return FolderCache::listFolder(path, sort, FolderCache::listingLimit);
+        };
+        tiles = std::make_unique<DockEntryView>(sources, driver);
+    }
+
+    void TearDown() override
+    {
+        tiles.reset();
+        icons.reset();
+        StoreFixture::TearDown();
+    }
+
+    // Draws one tile, its overlays included, on a dark backdrop at twice the pixel density.
+    QImage render(const DockEntry& entry, const TileState& state, const DockSettings& settings)
+    {
+        const QSizeF tileSize = DockGeometry::entrySize(entry, settings, state.isVertical()) * state.scale;
+        const QSizeF canvas(std::max(tileSize.width() + 80, 200.0), tileSize.height() + 90);
+        QImage image((canvas * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        QPainter painter(&image);
+        QLinearGradient backdrop(0, 0, 0, canvas.height());
+        backdrop.setColorAt(0, QColor(58, 72, 110));
+        backdrop.setColorAt(1, QColor(120, 84, 130));
+        painter.fillRect(QRectF(QPointF(), canvas), backdrop);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame(
+            QPointF((canvas.width() - tileSize.width()) / 2, canvas.height() - tileSize.height() - 16),
+            tileSize);
+        tiles->paint(painter, entry, frame, state, settings);
+        tiles->paintOverlay(painter, entry, frame, state, settings);
+        return image;
+    }
+
+    static DockEntry entryOf(const DockEntry::Content& content, const QString& id)
+    {
+        DockEntry entry;
+        entry.id = id;
+        entry.content = content;
+        return entry;
+    }
+
+    test::FakeAppCatalog catalog;
+    std::unique_ptr<IconCache> icons;
+    AnimationDriver driver{clock};
+    std::unique_ptr<DockEntryView> tiles;
+    QHash<QString, QString> badges;
+    bool trashFull = false;
+    QString stack;
+};
+
+} // namespace
+
+TEST_F(DockEntryViewTest, EveryKindOfTileIsDrawnAndSavedAsAScreenshot)
+{
+    DockSettings settings;
+    const QString terminal = catalog.pathOf(QStringLiteral("terminal.desktop"));
+    const QString browser = catalog.pathOf(QStringLiteral("browser.desktop"));
+    badges.insert(terminal, QStringLiteral("12"));
+
+    TileState plain;
+    TileState running;
+    running.isRunning = true;
+    running.showsLabel = true;
+    TileState magnified = running;
+    magnified.scale = 1.5;
+
+    struct Shot {
+        QString name;
+        DockEntry entry;
+        TileState state;
+        std::function<void()> before;
+    };
+    const QList<Shot> shots = {
+        {QStringLiteral("tile-app-running-badge-label.png"),
+         entryOf(DockEntry::Content::app(terminal, true), QStringLiteral("t")),
+         running,
+         {}},
+        {QStringLiteral("tile-app-magnified.png"),
+         entryOf(DockEntry::Content::app(browser, true), QStringLiteral("b")),
+         magnified,
+         {}},
+        {QStringLiteral("tile-folder-fan.png"),
+         entryOf(DockEntry::Content::folder(stack, StackSort::name), QStringLiteral("f")),
+         plain,
+         {}},
+        {QStringLiteral("tile-folder-icon.png"),
+         entryOf(DockEntry::Content::folder(homePath(), StackSort::name), QStringLiteral("h")), plain,
+         [&] { settings.folderStackPreview = false; }},
+        {QStringLiteral("tile-spacer.png"),
+         entryOf(DockEntry::Content::spacer(30), QStringLiteral("s")),
+         plain,
+         {}},
+        {QStringLiteral("tile-separator.png"),
+         entryOf(DockEntry::Content::separator(), QStringLiteral("p")),
+         plain,
+         {}},
+        {QStringLiteral("tile-trash-empty.png"),
+         entryOf(DockEntry::Content::trash(), QStringLiteral("e")),
+         plain,
+         {}},
+        {QStringLiteral("tile-trash-full.png"), entryOf(DockEntry::Content::trash(), QStringLiteral("u")),
+         plain, [&] { trashFull = true; }},
+        {QStringLiteral("tile-widget-clock.png"),
+         entryOf(DockEntry::Content::widget(WidgetKind::clock), QStringLiteral("w1")),
+         running,
+         {}},
+        {QStringLiteral("tile-widget-now-playing.png"),
+         entryOf(DockEntry::Content::widget(WidgetKind::nowPlaying), QStringLiteral("w2")),
+         plain,
+         {}},
+        {QStringLiteral("tile-widget-shelf.png"),
+         entryOf(DockEntry::Content::widget(WidgetKind::shelf), QStringLiteral("w3")),
+         plain,
+         {}},
+    };
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.name.toStdString());
+        if (shot.before)
+            shot.before();
+        render(shot.entry, shot.state, settings);
+        clock.advance(500); // the label fades in from its first drawing
+        const QImage image = render(shot.entry, shot.state, settings);
+        ASSERT_TRUE(image.save(screenshotPath(shot.name)));
+        // Everything but the spacer puts pixels of its own over the backdrop.
+        const QImage nothing =
+            render(entryOf(DockEntry::Content::spacer(30), QStringLiteral("s")), plain, settings);
+        EXPECT_EQ(image == nothing, shot.entry.content.asSpacer() != nullptr);
+    }
+
+    // Files dragged over the app: grown and brightened.
+    const DockEntry app = entryOf(DockEntry::Content::app(terminal, true), QStringLiteral("t"));
+    const QImage before = render(app, plain, settings);
+    tiles->setDropTarget(app.id);
+    clock.advance(1000);
+    const QImage target = render(app, plain, settings);
+    ASSERT_TRUE(target.save(screenshotPath(QStringLiteral("tile-app-drop-target.png"))));
+    EXPECT_NE(before, target);
+
+    // The launch bounce at its height.
+    tiles->setBouncing(app.id, true);
+    clock.advance(300);
+    ASSERT_TRUE(render(app, running, settings).save(screenshotPath(QStringLiteral("tile-app-bouncing.png"))));
+}
+
+TEST_F(DockEntryViewTest, WholeDockWithEveryTileKind)
+{
+    QList<DockItem> items;
+    items << DockItem::make(DockItem::Kind::app(catalog.pathOf(QStringLiteral("terminal.desktop"))));
+    items << DockItem::make(DockItem::Kind::app(catalog.pathOf(QStringLiteral("browser.desktop"))));
+    items << DockItem::make(DockItem::Kind::spacer(24));
+    items << DockItem::make(DockItem::Kind::widget(WidgetKind::clock));
+    items << DockItem::make(DockItem::Kind::widget(WidgetKind::nowPlaying));
+    items << DockItem::make(DockItem::Kind::separator());
+    items << DockItem::make(DockItem::Kind::folder(stack, StackSort::name));
+    items << DockItem::make(DockItem::Kind::trash());
+    store().setItems(items);
+    DockPointer pointer;
+    DockView view(store(), nullptr, false, pointer, driver);
+    auto painter = std::move(tiles);
+    DockEntryView* raw = painter.get();
+    view.setTilePainter(std::move(painter));
+    const QSizeF size = DockGeometry::windowSize(store().entries({}), store().settings(), false);
+    view.resize(qCeil(size.width()), qCeil(size.height()));
+    const QRectF browser = *view.presentedFrame(view.shownEntries()[1].id);
+    pointer.update(browser.center());
+    const auto shoot = [&] {
+        QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        QPainter canvas(&image);
+        QLinearGradient backdrop(0, 0, 0, view.height());
+        backdrop.setColorAt(0, QColor(58, 72, 110));
+        backdrop.setColorAt(1, QColor(120, 84, 130));
+        canvas.fillRect(QRect(QPoint(), view.size()), backdrop);
+        view.render(&canvas, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    shoot(); // the hovered tile's label starts fading in when first drawn
+    clock.advance(1000);
+    EXPECT_TRUE(shoot().save(screenshotPath(QStringLiteral("dock-tiles.png"))));
+    EXPECT_GT(raw->labelOpacity(view.shownEntries()[1].id), 0.99);
+    tiles.reset();
+}
+
+TEST_F(DockEntryViewTest, LabelIsShownOnlyForTheHoveredTileWithAText)
+{
+    const DockEntry app =
+        entryOf(DockEntry::Content::app(catalog.pathOf(QStringLiteral("terminal.desktop")), true),
+                QStringLiteral("a"));
+    const DockEntry spacer = entryOf(DockEntry::Content::spacer(10), QStringLiteral("s"));
+    TileState hovered;
+    hovered.showsLabel = true;
+    TileState placeholder = hovered;
+    placeholder.isPlaceholder = true;
+    EXPECT_TRUE(tiles->wantsLabel(app, hovered));
+    EXPECT_FALSE(tiles->wantsLabel(app, TileState()));
+    EXPECT_FALSE(tiles->wantsLabel(app, placeholder));
+    EXPECT_FALSE(tiles->wantsLabel(spacer, hovered));
+    tiles->setShowsStack(app.id, true);
+    EXPECT_FALSE(tiles->wantsLabel(app, hovered));
+}
+
+TEST_F(DockEntryViewTest, BrightenLiftsColoursAndKeepsTransparency)
+{
+    QImage image(3, 1, QImage::Format_ARGB32_Premultiplied);
+    image.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    image.setPixel(1, 0, qRgba(100, 50, 0, 255));
+    image.setPixel(2, 0, qRgba(50, 0, 120, 128)); // premultiplied half-transparent
+    DockEntryView::brighten(image, 0.08);
+    EXPECT_EQ(image.pixel(0, 0), qRgba(0, 0, 0, 0));
+    EXPECT_EQ(image.pixel(1, 0), qRgba(120, 70, 20, 255));
+    const QRgb half = image.pixel(2, 0);
+    EXPECT_EQ(qAlpha(half), 128);
+    EXPECT_EQ(qRed(half), 60);
+    EXPECT_EQ(qBlue(half), 128); // held at the alpha
+}
+
+TEST_F(DockEntryViewTest, FolderFanShowsTheFirstThreeEntries)
+{
+    DockSettings settings;
+    const QList<QUrl> listing = FolderCache::listFolder(stack, StackSort::name, FolderCache::listingLimit);
+    ASSERT_EQ(listing.size(), 4);
+    EXPECT_EQ(FolderIcon::fanEntries(listing, settings), listing.mid(0, 3));
+    settings.folderStackPreview = false;
+    EXPECT_TRUE(FolderIcon::fanEntries(listing, settings).isEmpty());
+    // Entry 2 lies 0.08 size right and 0.10 size up of entry 0, turned 14° counter-clockwise.
+    const QRectF first = FolderIcon::fanRect(0, 100);
+    const QRectF third = FolderIcon::fanRect(2, 100);
+    EXPECT_DOUBLE_EQ(first.width(), 82);
+    EXPECT_DOUBLE_EQ(third.left() - first.left(), 8);
+    EXPECT_DOUBLE_EQ(first.top() - third.top(), 10);
+    EXPECT_DOUBLE_EQ(FolderIcon::fanRotation(2), -14);
+}
+
+TEST(PopoverPlacement, StandsBesideTheDockEdgeAndStaysOnScreen)
+{
+    const QRect screen(0, 0, 1000, 800);
+    const QSize size(330, 200);
+    struct Row {
+        const char* name;
+        QRect anchor;
+        DockPosition position;
+        QRect expected;
+        PopoverWindow::ArrowEdge edge;
+    };
+    const Row rows[] = {
+        {"above a bottom tile", QRect(400, 700, 60, 60), DockPosition::bottom, QRect(265, 500, 330, 200),
+         PopoverWindow::ArrowEdge::top},
+        {"right of a left tile", QRect(0, 300, 60, 60), DockPosition::left, QRect(60, 230, 330, 200),
+         PopoverWindow::ArrowEdge::trailing},
+        {"left of a right tile", QRect(940, 300, 60, 60), DockPosition::right, QRect(610, 230, 330, 200),
+         PopoverWindow::ArrowEdge::leading},
+        {"pushed in from the left screen edge", QRect(10, 700, 60, 60), DockPosition::bottom,
+         QRect(0, 500, 330, 200), PopoverWindow::ArrowEdge::top},
+        {"pushed in from the right screen edge", QRect(930, 700, 60, 60), DockPosition::bottom,
+         QRect(670, 500, 330, 200), PopoverWindow::ArrowEdge::top},
+        {"pushed down from the top", QRect(0, 10, 60, 60), DockPosition::left, QRect(60, 0, 330, 200),
+         PopoverWindow::ArrowEdge::trailing},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PopoverWindow::placement(row.anchor, size, row.position, screen), row.expected);
+        EXPECT_EQ(PopoverWindow::arrowEdge(row.position), row.edge);
+    }
+}

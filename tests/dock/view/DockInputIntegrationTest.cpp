@@ -1,0 +1,327 @@
+// Input that reaches the real dock from outside, on a real X server with openbox: a file
+// dragged from another program onto the Trash tile through a real XDND drag (the drag source is
+// a process of its own, the pointer is moved by xdotool, and trash-cli, which knows nothing of
+// the dock, confirms that the file is in the freedesktop Trash), and the pointer resting on a
+// widget tile, whose tooltip must show although the dock never becomes the active window.
+#include "dock/animation/AnimationDriver.h"
+#include "dock/icons/IconCache.h"
+#include "dock/panel/DockPanel.h"
+#include "dock/panel/DockPointer.h"
+#include "dock/view/DockEntryController.h"
+#include "dock/view/DockEntryView.h"
+#include "dock/view/DockView.h"
+#include "dock/view/DockWindowController.h"
+#include "dock/view/TileActions.h"
+#include "dock/view/WidgetTilePainter.h"
+#include "platform/Clock.h"
+#include "platform/Trash.h"
+#include "platform/linux/XcbPanelWindows.h"
+#include "system/LaunchAnimator.h"
+#include "widgets/TrashMonitor.h"
+
+#include "FakeAlerts.h"
+#include "FakeSounds.h"
+#include "QtGTestPrinters.h"
+#include "RecordingScriptRunner.h"
+#include "StoreFixture.h"
+#include "XTestClient.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTest>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+using namespace orvik;
+using orvik::test::waitUntil;
+
+namespace {
+
+// Runs a program to its end while this process keeps serving its own windows: the dock must
+// answer the drag's messages while xdotool moves the pointer. Returns the exit code, -1 when
+// it could not run or took longer than `timeoutMs`.
+int run(const QString& program, const QStringList& arguments, QString* output = nullptr, int timeoutMs = 5000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return -1;
+    }
+    if (output)
+        *output = QString::fromUtf8(process.readAllStandardOutput());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return run(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+bool movePointer(const QPoint& point)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+}
+
+// The drag source: its own process, talking to the X server like any file manager would.
+class DragSource {
+public:
+    ~DragSource()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(1000);
+        }
+    }
+
+    bool start(const QPoint& topLeft, const QStringList& files)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(ORVIK_DRAG_SOURCE),
+                        QStringList{QString::number(topLeft.x()), QString::number(topLeft.y())} + files);
+        return m_process.waitForStarted(3000);
+    }
+
+    // Waits for a line that starts with `prefix` and returns it (empty on time-out).
+    QString awaitLine(const QString& prefix, int timeoutMs = 5000)
+    {
+        QString found;
+        waitUntil(
+            [&] {
+                while (m_process.canReadLine()) {
+                    const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                    m_lines << line;
+                    if (line.startsWith(prefix)) {
+                        found = line;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeoutMs);
+        return found;
+    }
+
+    QStringList lines() const { return m_lines; }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+};
+
+// A widget whose tooltip names the widget.
+class TooltipWidget : public WidgetTilePainter {
+public:
+    void paint(QPainter&, const QRectF&, const WidgetTileParams&, const DockSettings&) override {}
+    QString toolTip(const QRectF&, const QPointF&, const WidgetTileParams& params,
+                    const DockSettings&) const override
+    {
+        return orvik::title(params.kind);
+    }
+};
+
+// The original paths of the items in the Trash, as trash-cli lists them.
+QStringList trashedPaths()
+{
+    QString listing;
+    if (run(QStringLiteral("trash-list"), {}, &listing) != 0)
+        return {};
+    QStringList paths;
+    for (const QString& line : listing.split(u'\n', Qt::SkipEmptyParts)) {
+        // "YYYY-MM-DD HH:MM:SS /original/path"
+        const qsizetype slash = line.indexOf(u'/');
+        if (slash >= 0)
+            paths << line.mid(slash);
+    }
+    return paths;
+}
+
+class DockInputIntegrationTest : public test::StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ASSERT_TRUE(m_x.waitForWindowManager());
+        QList<DockItem> items;
+        for (const char* name : {"files", "browser", "editor"})
+            items << DockItem::make(
+                DockItem::Kind::app(homePath() + QStringLiteral("/apps/%1.desktop").arg(name)));
+        items << DockItem::make(DockItem::Kind::separator()) << DockItem::make(DockItem::Kind::trash());
+        store().setItems(items);
+    }
+
+    void TearDown() override
+    {
+        m_dock.reset();
+        m_trash.reset();
+        StoreFixture::TearDown();
+    }
+
+    // The dock as the program builds it: the panel and its view, the tile painter and the tile
+    // controller, with the Trash action going to a real Trash monitor.
+    DockWindowController& showDock()
+    {
+        m_trash = std::make_unique<TrashMonitor>(platform::Clock::system(), m_sounds, m_alerts, m_scripts,
+                                                 platform::Trash(), [] { return true; });
+        DockWindowController::Services services;
+        services.store = &store();
+        services.clock = &platform::Clock::system();
+        services.panelWindows = &platform::XcbPanelWindows::shared();
+        services.pointer = &m_pointer;
+        services.animations = &m_animations;
+        services.cursorPosition = [] { return QPointF(QCursor::pos()); };
+        m_dock = std::make_unique<DockWindowController>(services);
+
+        DockEntryView::Sources sources;
+        sources.icons = &m_icons;
+        sources.isTrashFull = [this] { return m_trash->isFull(); };
+        auto tiles = std::make_unique<DockEntryView>(sources, m_animations);
+        m_tiles = tiles.get();
+        m_tiles->setWidgetPainterFactory([](WidgetKind) -> std::unique_ptr<WidgetTilePainter> {
+            return std::make_unique<TooltipWidget>();
+        });
+        m_dock->view().setTilePainter(std::move(tiles));
+        TileActions actions;
+        actions.moveToTrash = [this](const QList<QUrl>& urls) { m_trash->moveToTrash(urls); };
+        new DockEntryController(m_dock->view(), *m_tiles, store(), m_launching, actions, &m_dock->view());
+        m_dock->showPanel();
+        return *m_dock;
+    }
+
+    // Waits until Qt knows where the window manager put the panel, or screen positions miss the
+    // tiles.
+    bool awaitPlacedPanel()
+    {
+        const std::optional<QRect> frame = m_dock->frame(false);
+        return frame && waitUntil([&] {
+                   return m_dock->panel().isVisible() && m_dock->panel().windowHandle() &&
+                          m_dock->panel().windowHandle()->isExposed() &&
+                          m_dock->panel().mapToGlobal(QPoint()) == frame->topLeft();
+               });
+    }
+
+    DockEntry trashTile() const
+    {
+        for (const DockEntry& entry : m_dock->view().shownEntries()) {
+            if (entry.content.isTrash())
+                return entry;
+        }
+        ADD_FAILURE() << "the dock shows no Trash";
+        return {};
+    }
+
+    // The centre of the tile's frame as drawn now, on the screen.
+    QPoint screenCentre(const DockEntry& tile) const
+    {
+        const DockView& view = m_dock->view();
+        return view.mapToGlobal((view.presentedFrame(tile.id)->center() * view.viewScale()).toPoint());
+    }
+
+    test::XTestClient m_x;
+    test::FakeSounds m_sounds;
+    test::FakeAlerts m_alerts;
+    test::RecordingScriptRunner m_scripts{false};
+    DockPointer m_pointer;
+    AnimationDriver m_animations{platform::Clock::system()};
+    IconCache m_icons{IconCache::Sources{}};
+    LaunchAnimator m_launching{platform::Clock::system(), [] { return true; }};
+    std::unique_ptr<TrashMonitor> m_trash;
+    std::unique_ptr<DockWindowController> m_dock;
+    DockEntryView* m_tiles = nullptr;
+};
+
+} // namespace
+
+TEST_F(DockInputIntegrationTest, FileDraggedFromAnotherProgramOntoTheTrashTileLandsInTheTrash)
+{
+    DockWindowController& dock = showDock();
+    DockView& view = dock.view();
+    ASSERT_TRUE(awaitPlacedPanel()) << dock.panel().mapToGlobal(QPoint()).y();
+    const DockEntry trash = trashTile();
+    const QString file = writeFile(QStringLiteral("Documents/report.txt"), "quarterly numbers");
+    ASSERT_TRUE(trashedPaths().isEmpty());
+
+    // The source window sits well above the dock.
+    DragSource source;
+    ASSERT_TRUE(source.start(QPoint(80, 80), {file}));
+    const QStringList ready = source.awaitLine(QStringLiteral("ready")).split(u' ');
+    ASSERT_EQ(ready.size(), 3) << source.lines().join(u'|').toStdString();
+    const QPoint start(ready[1].toInt(), ready[2].toInt());
+
+    ASSERT_TRUE(movePointer(start));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    ASSERT_FALSE(source.awaitLine(QStringLiteral("pressed")).isEmpty())
+        << source.lines().join(u'|').toStdString();
+
+    // Glide to the Trash in steps, as a hand would; each step lets both sides exchange their
+    // drag messages.
+    const QPoint target = screenCentre(trash);
+    constexpr int steps = 24;
+    for (int i = 1; i <= steps; ++i)
+        ASSERT_TRUE(movePointer(start + (target - start) * i / steps));
+
+    // The tiles magnify under the pointer and move: aim again at where the Trash is drawn until
+    // it is the drop target and holds still.
+    const bool onTrash = waitUntil(
+        [&] {
+            if (m_tiles->dropTarget() == trash.id && !view.isAnimating() &&
+                QRect(view.mapToGlobal(view.presentedFrame(trash.id)->topLeft().toPoint()),
+                      view.presentedFrame(trash.id)->size().toSize())
+                    .contains(QCursor::pos()))
+                return true;
+            const QPoint aim = screenCentre(trash);
+            if ((QCursor::pos() - aim).manhattanLength() > 2)
+                movePointer(aim);
+            return false;
+        },
+        8000);
+    view.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/dock-drop-on-trash.png"));
+    ASSERT_TRUE(onTrash) << "drop target: " << m_tiles->dropTarget().toStdString()
+                         << ", source: " << source.lines().join(u'|').toStdString();
+
+    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    const QString outcome = source.awaitLine(QStringLiteral("dropped"));
+    EXPECT_TRUE(outcome == QStringLiteral("dropped copy") || outcome == QStringLiteral("dropped move"))
+        << source.lines().join(u'|').toStdString();
+
+    // trash-cli, which knows nothing of the dock, finds the file in the Trash.
+    QStringList trashed;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            trashed = trashedPaths();
+            return !trashed.isEmpty();
+        },
+        5000));
+    EXPECT_EQ(trashed, QStringList{file});
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(m_trash->isFull());
+    EXPECT_EQ(m_sounds.played(), QStringList{QStringLiteral("drag to trash")});
+    EXPECT_TRUE(waitUntil([&] { return m_tiles->dropTarget().isEmpty(); }));
+}
+
+TEST_F(DockInputIntegrationTest, PointerRestingOnAWidgetTileShowsItsTooltip)
+{
+    QList<DockItem> items = store().items();
+    items.insert(0, DockItem::make(DockItem::Kind::widget(WidgetKind::pomodoro)));
+    store().setItems(items);
+    DockWindowController& dock = showDock();
+    ASSERT_TRUE(awaitPlacedPanel()) << dock.panel().mapToGlobal(QPoint()).y();
+    const DockEntry widget = dock.view().shownEntries().first();
+    ASSERT_TRUE(widget.content.asWidget());
+
+    // Two moves, so the pointer arrives over the tile rather than the tile under it.
+    const QPoint centre = screenCentre(widget);
+    ASSERT_TRUE(movePointer(centre - QPoint(4, 0)));
+    ASSERT_TRUE(movePointer(centre));
+    ASSERT_TRUE(waitUntil([] { return QToolTip::isVisible(); }, 5000));
+    EXPECT_FALSE(dock.panel().isActiveWindow());
+    EXPECT_TRUE(QToolTip::text().contains(orvik::title(WidgetKind::pomodoro)))
+        << QToolTip::text().toStdString();
+    QToolTip::hideText();
+}

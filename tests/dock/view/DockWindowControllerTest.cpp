@@ -1,0 +1,483 @@
+#include "dock/view/DockWindowController.h"
+#include "dock/animation/AnimationDriver.h"
+#include "dock/panel/DockActivity.h"
+#include "dock/panel/DockGeometry.h"
+#include "dock/panel/DockPanel.h"
+#include "dock/panel/DockPlacement.h"
+#include "dock/panel/DockPointer.h"
+#include "dock/view/DockView.h"
+#include "platform/PanelWindows.h"
+
+#include "StoreFixture.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QtGui/qpa/qplatformnativeinterface.h>
+
+#include <gtest/gtest.h>
+
+using namespace orvik;
+
+namespace {
+
+class FakeScreens final : public DockScreens {
+public:
+    QList<DockScreen> list;
+    QList<DockScreen> screens() const override { return list; }
+    void set(const QList<DockScreen>& screens)
+    {
+        list = screens;
+        emit changed();
+    }
+};
+
+class RecordingPanelWindows final : public platform::PanelWindows {
+public:
+    void prepareDockPanel(QWindow&) override { ++prepared; }
+    void setInputRegion(QWindow&, const QList<QRect>& region) override { regions.append(region); }
+    int prepared = 0;
+    QList<QList<QRect>> regions;
+};
+
+const DockScreen firstScreen{QStringLiteral("OFF-1"), QRectF(0, 0, 1920, 1080), QRectF(0, 30, 1920, 1050)};
+const DockScreen secondScreen{QStringLiteral("OFF-2"), QRectF(1920, 0, 1280, 1024),
+                              QRectF(1920, 0, 1280, 1024)};
+
+class DockWindowControllerTest : public test::StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        DockActivity::reset();
+        QList<DockItem> items;
+        for (const char* name : {"files", "browser", "editor"})
+            items << DockItem::make(
+                DockItem::Kind::app(homePath() + QStringLiteral("/apps/%1.desktop").arg(name)));
+        store().setItems(items);
+        m_screens.list = {firstScreen};
+    }
+
+    void TearDown() override
+    {
+        m_controller.reset();
+        DockActivity::reset();
+        StoreFixture::TearDown();
+    }
+
+    DockWindowController& controller()
+    {
+        if (!m_controller) {
+            DockWindowController::Services services;
+            services.store = &store();
+            services.clock = &clock;
+            services.screens = &m_screens;
+            services.panelWindows = &m_windows;
+            services.pointer = &m_pointer;
+            services.animations = &m_driver;
+            services.cursorPosition = [this] { return m_cursor; };
+            m_controller = std::make_unique<DockWindowController>(services);
+        }
+        return *m_controller;
+    }
+
+    void settings(const std::function<void(DockSettings&)>& change)
+    {
+        store().mutateSettings(change);
+        QCoreApplication::processEvents(); // the re-frame is queued
+    }
+
+    // The expected panel frame on a display, computed from the geometry rules.
+    QRect expectedFrame(const DockScreen& screen, bool tucked)
+    {
+        const DockSettings& s = store().settings();
+        const bool vertical = s.position != DockPosition::bottom;
+        const QList<DockEntry> entries = store().entries({});
+        const double d = DockPlacement::tuckDistance(s, DockGeometry::maxThickness(entries, s, vertical));
+        return DockPlacement::windowGeometry(DockPlacement::panelFrame(
+            screen, DockGeometry::windowSize(entries, s, vertical), s.position, d, tucked));
+    }
+
+    QRect geometry() { return controller().panel().geometry(); }
+    QPointF bottomEdge(const DockScreen& screen) const
+    {
+        return {screen.frame.center().x(), screen.frame.bottom()}; // QRectF bottom = y + h
+    }
+
+    FakeScreens m_screens;
+    RecordingPanelWindows m_windows;
+    DockPointer m_pointer;
+    AnimationDriver m_driver{clock};
+    QPointF m_cursor{960, 300};
+    std::unique_ptr<DockWindowController> m_controller;
+};
+
+} // namespace
+
+TEST_F(DockWindowControllerTest, StartsOnTheFirstDisplayAsADockPanel)
+{
+    DockWindowController& c = controller();
+    EXPECT_EQ(DockWindowController::current(), &c);
+    EXPECT_EQ(m_windows.prepared, 1);
+    EXPECT_FALSE(c.panel().isVisible()); // created, not shown
+
+    c.showPanel();
+    EXPECT_TRUE(c.panel().isVisible());
+    EXPECT_EQ(geometry(), expectedFrame(firstScreen, false));
+    EXPECT_EQ(c.view().size(), geometry().size());
+    EXPECT_TRUE(c.panel().windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(c.panel().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(DockWindowControllerTest, InputRegionIsThePointerBandAndEmptyWhileTucked)
+{
+    DockWindowController& c = controller();
+    c.showPanel();
+    ASSERT_FALSE(m_windows.regions.isEmpty());
+    const QList<QRect> region = m_windows.regions.last();
+    ASSERT_EQ(region.size(), 1);
+    const DockSettings& s = store().settings();
+    // The band reaches as far as the fully magnified row; the headroom above lets clicks through.
+    const int depth = qCeil((s.magnificationScale - 1) * 52 + s.bottomOffset + 52 + 2 * s.padding + 2);
+    EXPECT_EQ(region.first(), QRect(0, geometry().height() - depth, geometry().width(), depth));
+    EXPECT_LT(depth, geometry().height());
+
+    settings([](DockSettings& s) { s.autoHide = true; });
+    m_cursor = QPointF(100, 100);
+    clock.advance(700);
+    EXPECT_TRUE(c.isTucked());
+    EXPECT_TRUE(m_windows.regions.last().isEmpty());
+}
+
+TEST_F(DockWindowControllerTest, PointerFeedIsInPanelCoordinatesAndOnlyOverTheShownPanel)
+{
+    DockWindowController& c = controller();
+    c.showPanel();
+    m_cursor = geometry().topLeft();
+    clock.advance(16);
+    EXPECT_EQ(m_pointer.location(), QPointF(0, 0));
+    m_cursor = geometry().topLeft() + QPoint(40, 70);
+    clock.advance(16);
+    EXPECT_EQ(m_pointer.location(), QPointF(40, 70));
+    m_cursor = QPointF(geometry().right() + 1, geometry().top() + 70); // just outside
+    clock.advance(16);
+    EXPECT_FALSE(m_pointer.location().has_value());
+
+    // Resting over the row: once the glide is over, ticks lay nothing out.
+    m_cursor = geometry().topLeft() + QPoint(geometry().width() / 2, geometry().height() - 30);
+    clock.advance(1500);
+    const int passes = c.view().layoutPasses();
+    clock.advance(16 * 60);
+    EXPECT_EQ(c.view().layoutPasses(), passes);
+    EXPECT_FALSE(c.view().hoveredId().isEmpty());
+}
+
+TEST_F(DockWindowControllerTest, AutoHiddenDockRevealsAfterTheDelayAtTheEdge)
+{
+    settings([](DockSettings& s) {
+        s.autoHide = true;
+        s.autoHideDelay = 0.15;
+    });
+    DockWindowController& c = controller();
+    c.showPanel();
+    ASSERT_TRUE(c.isTucked());
+    EXPECT_EQ(geometry(), expectedFrame(firstScreen, true));
+
+    // Leaving the edge before the delay starts the wait again.
+    m_cursor = QPointF(960, 1079);
+    clock.advance(112);
+    m_cursor = QPointF(960, 1070);
+    clock.advance(16);
+    m_cursor = QPointF(960, 1079);
+    clock.advance(112 + 48); // ten ticks at the edge: 144 ms since the first
+    EXPECT_TRUE(c.isTucked());
+    clock.advance(16);
+    EXPECT_FALSE(c.isTucked());
+    EXPECT_TRUE(c.isFrameAnimating());
+    clock.advance(240);
+    EXPECT_FALSE(c.isFrameAnimating());
+    EXPECT_EQ(geometry(), expectedFrame(firstScreen, false));
+    EXPECT_FALSE(m_windows.regions.last().isEmpty());
+}
+
+TEST_F(DockWindowControllerTest, ZeroDelayRevealsOnTheFirstTickAtTheEdge)
+{
+    settings([](DockSettings& s) {
+        s.autoHide = true;
+        s.autoHideDelay = 0;
+    });
+    DockWindowController& c = controller();
+    c.showPanel();
+    m_cursor = QPointF(960, 1079);
+    clock.advance(16);
+    EXPECT_FALSE(c.isTucked());
+}
+
+TEST_F(DockWindowControllerTest, ShownDockTucksStrictlyAfterTheGraceWithNothingHoldingIt)
+{
+    settings([](DockSettings& s) { s.autoHide = true; });
+    DockWindowController& c = controller();
+    c.showPanel();
+    c.setTucked(false);
+    c.screenParametersChanged();
+
+    // Within 6 pt of the panel (here: just above its transparent top) holds the dock.
+    m_cursor = QPointF(960, geometry().top() - 6);
+    clock.advance(2000);
+    EXPECT_FALSE(c.isTucked());
+    EXPECT_EQ(c.holdReasons(),
+              DockWindowController::HoldReasons(DockWindowController::HoldReason::pointerNear));
+
+    m_cursor = QPointF(960, geometry().top() - 7);
+    clock.advance(16 * 38); // 0.592 s after the first tick away from the panel
+    EXPECT_FALSE(c.isTucked());
+    EXPECT_FALSE(c.holdReasons());
+    clock.advance(16);
+    EXPECT_TRUE(c.isTucked());
+    clock.advance(300);
+    EXPECT_EQ(geometry(), expectedFrame(firstScreen, true));
+}
+
+TEST_F(DockWindowControllerTest, PopoversDragsAndPreviewsHoldTheShownDockWhereverThePointerIs)
+{
+    settings([](DockSettings& s) { s.autoHide = true; });
+    bool previews = false;
+    DockWindowController& c = controller();
+    c.setWindowPreviewHooks({[&] { return previews; }, {}});
+    c.showPanel();
+    c.setTucked(false);
+    c.screenParametersChanged();
+    m_cursor = QPointF(50, 50);
+
+    using R = DockWindowController::HoldReason;
+    const struct {
+        std::function<void()> hold;
+        std::function<void()> release;
+        R reason;
+    } holds[] = {
+        {[] { DockActivity::incrementOpenPopoverCount(); }, [] { DockActivity::decrementOpenPopoverCount(); },
+         R::popoverOpen},
+        {[] { DockActivity::setDockDragActive(true); }, [] { DockActivity::setDockDragActive(false); },
+         R::dragActive},
+        {[&] { previews = true; }, [&] { previews = false; }, R::windowPreviewVisible},
+    };
+    for (const auto& h : holds) {
+        h.hold();
+        clock.advance(3000);
+        EXPECT_FALSE(c.isTucked());
+        EXPECT_EQ(c.holdReasons(), DockWindowController::HoldReasons(h.reason));
+        h.release();
+    }
+    clock.advance(700);
+    EXPECT_TRUE(c.isTucked());
+}
+
+TEST_F(DockWindowControllerTest, SideDocksRevealAtTheirOwnEdges)
+{
+    for (DockPosition position : {DockPosition::left, DockPosition::right}) {
+        m_controller.reset();
+        settings([position](DockSettings& s) {
+            s.autoHide = true;
+            s.autoHideDelay = 0;
+            s.position = position;
+        });
+        DockWindowController& c = controller();
+        c.showPanel();
+        const double inside = position == DockPosition::left ? 3 : 1916;
+        const double edge = position == DockPosition::left ? 2 : 1917;
+        m_cursor = QPointF(inside, 500);
+        clock.advance(16);
+        EXPECT_TRUE(c.isTucked()) << rawValue(position).toStdString();
+        m_cursor = QPointF(edge, 500);
+        clock.advance(16);
+        EXPECT_FALSE(c.isTucked()) << rawValue(position).toStdString();
+        clock.advance(300);
+        EXPECT_EQ(geometry(), expectedFrame(firstScreen, false));
+    }
+    // A tucked right dock lies the tuck distance to the right of its shown place.
+    const DockSettings& s = store().settings();
+    EXPECT_EQ(expectedFrame(firstScreen, true).x() - expectedFrame(firstScreen, false).x(),
+              qRound(s.bottomOffset + 52 + 2 * s.padding + 24));
+}
+
+TEST_F(DockWindowControllerTest, TurningAutoHideOffRevealsAtOnceThroughTheModelObservation)
+{
+    settings([](DockSettings& s) { s.autoHide = true; });
+    DockWindowController& c = controller();
+    c.showPanel();
+    ASSERT_TRUE(c.isTucked());
+    settings([](DockSettings& s) { s.autoHide = false; });
+    EXPECT_FALSE(c.isTucked());
+    EXPECT_FALSE(c.isFrameAnimating());
+    EXPECT_EQ(geometry(), expectedFrame(firstScreen, false));
+}
+
+TEST_F(DockWindowControllerTest, TurningAutoHideOffRevealsOnTheNextTickWithAGlide)
+{
+    settings([](DockSettings& s) { s.autoHide = true; });
+    DockWindowController& c = controller();
+    c.showPanel();
+    // Off, without the store telling anyone (as a profile switch in the same turn would).
+    QSignalBlocker quiet(&store());
+    store().mutateSettings([](DockSettings& s) { s.autoHide = false; });
+    clock.advance(16);
+    EXPECT_FALSE(c.isTucked());
+    EXPECT_TRUE(c.isFrameAnimating());
+    clock.advance(240);
+    EXPECT_EQ(geometry(), expectedFrame(firstScreen, false));
+}
+
+TEST_F(DockWindowControllerTest, ItemChangesReframeOncePerTurn)
+{
+    DockWindowController& c = controller();
+    c.showPanel();
+    const int width = geometry().width();
+    const int regions = m_windows.regions.size();
+    store().moveItem(store().items().front().id, 2); // two changes of the items
+    store().addSeparator();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_windows.regions.size(), regions + 1);
+    EXPECT_EQ(geometry().width(), width + 14 + 6);
+    EXPECT_EQ(geometry(), expectedFrame(firstScreen, false));
+}
+
+TEST_F(DockWindowControllerTest, FollowsThePointerToAnotherDisplayAfterTheSwitchDelay)
+{
+    m_screens.list = {firstScreen, secondScreen};
+    DockWindowController& c = controller();
+    c.showPanel();
+    ASSERT_EQ(geometry(), expectedFrame(firstScreen, false));
+
+    // Resting at the other display's bottom edge, but leaving early, cancels.
+    m_cursor = bottomEdge(secondScreen) - QPointF(0, 1);
+    clock.advance(320);
+    EXPECT_EQ(c.switchCandidate(), QStringLiteral("OFF-2"));
+    m_cursor = QPointF(2500, 500);
+    clock.advance(16);
+    EXPECT_FALSE(c.switchCandidate());
+
+    // No switch while a tile is dragged.
+    DockActivity::setDockDragActive(true);
+    m_cursor = bottomEdge(secondScreen) - QPointF(0, 1);
+    clock.advance(600);
+    EXPECT_FALSE(c.isSwitchingScreen());
+    DockActivity::setDockDragActive(false);
+
+    clock.advance(16 * 23); // 0.352 s from the first tick that saw the candidate
+    EXPECT_TRUE(c.isSwitchingScreen());
+    EXPECT_FALSE(m_pointer.location().has_value());
+    clock.advance(160 + 16);
+    EXPECT_EQ(c.followDisplayID(), QStringLiteral("OFF-2"));
+    clock.advance(300);
+    EXPECT_FALSE(c.isSwitchingScreen());
+    EXPECT_FALSE(c.isTucked());
+    EXPECT_EQ(geometry(), expectedFrame(secondScreen, false));
+}
+
+TEST_F(DockWindowControllerTest, SwitchFromATuckedDockArrivesShown)
+{
+    m_screens.list = {firstScreen, secondScreen};
+    settings([](DockSettings& s) {
+        s.autoHide = true;
+        s.screenSwitchDelay = 0;
+    });
+    int previewHides = 0;
+    DockWindowController& c = controller();
+    c.setWindowPreviewHooks({{}, [&] { ++previewHides; }});
+    QSignalSpy switchStarted(&c, &DockWindowController::screenSwitchStarted);
+    c.showPanel();
+    ASSERT_TRUE(c.isTucked());
+    m_cursor = bottomEdge(secondScreen) - QPointF(0, 1);
+    clock.advance(16); // candidate seen
+    clock.advance(16); // switch starts: the out step takes 0.01 s
+    EXPECT_TRUE(c.isSwitchingScreen());
+    EXPECT_EQ(previewHides, 1);
+    EXPECT_EQ(switchStarted.size(), 1);
+    clock.advance(32);
+    EXPECT_EQ(c.followDisplayID(), QStringLiteral("OFF-2"));
+    EXPECT_FALSE(c.isTucked());
+    clock.advance(300);
+    EXPECT_FALSE(c.isSwitchingScreen());
+    EXPECT_EQ(geometry(), expectedFrame(secondScreen, false));
+}
+
+TEST_F(DockWindowControllerTest, SpecificDisplayAppearsLaterAndTheDockMovesThere)
+{
+    settings([](DockSettings& s) {
+        s.screenMode = DockScreenMode::specific;
+        s.screenName = QStringLiteral("OFF-2");
+    });
+    DockWindowController& c = controller();
+    c.showPanel();
+    EXPECT_EQ(geometry(), expectedFrame(firstScreen, false));
+    m_screens.set({firstScreen, secondScreen});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.targetScreen()->name, QStringLiteral("OFF-2"));
+    EXPECT_EQ(geometry(), expectedFrame(secondScreen, false));
+
+    // With no display at all the panel keeps its frame.
+    m_screens.set({});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(c.frame(false).has_value());
+    EXPECT_EQ(geometry(), expectedFrame(secondScreen, false));
+    clock.advance(100);
+}
+
+// Qt's own displays: the offscreen platform takes a screen configuration at run time.
+TEST_F(DockWindowControllerTest, FollowsQtsDisplaysOnTheOffscreenPlatform)
+{
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    using Setter = void (*)(const QJsonObject&, QPlatformNativeInterface*);
+    using Getter = QJsonObject (*)(QPlatformNativeInterface*);
+    const auto setter =
+        native ? reinterpret_cast<Setter>(native->nativeResourceForIntegration("setConfiguration")) : nullptr;
+    const auto getter =
+        native ? reinterpret_cast<Getter>(native->nativeResourceForIntegration("configuration")) : nullptr;
+    if (!setter || !getter)
+        GTEST_SKIP() << "the platform cannot add screens";
+    const auto setConfiguration = [&](const QJsonObject& config) { setter(config, native); };
+    const auto getConfiguration = [&] { return getter(native); };
+    const QJsonObject before = getConfiguration();
+    QJsonObject config = before;
+    config[QStringLiteral("screens")] =
+        QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("OFF-A")},
+                               {QStringLiteral("x"), 0},
+                               {QStringLiteral("y"), 0},
+                               {QStringLiteral("width"), 1600},
+                               {QStringLiteral("height"), 900}},
+                   QJsonObject{{QStringLiteral("name"), QStringLiteral("OFF-B")},
+                               {QStringLiteral("x"), 1600},
+                               {QStringLiteral("y"), 0},
+                               {QStringLiteral("width"), 1280},
+                               {QStringLiteral("height"), 1024}}};
+    setConfiguration(config);
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+
+    DockScreens qtScreens;
+    DockWindowController::Services services;
+    services.store = &store();
+    services.clock = &clock;
+    services.screens = &qtScreens;
+    services.panelWindows = &m_windows;
+    services.pointer = &m_pointer;
+    services.animations = &m_driver;
+    services.cursorPosition = [this] { return m_cursor; };
+    {
+        DockWindowController c(services);
+        c.showPanel();
+        const QList<DockScreen> screens = qtScreens.screens();
+        ASSERT_EQ(screens.size(), 2);
+        EXPECT_EQ(screens[1].frame, QRectF(1600, 0, 1280, 1024));
+        EXPECT_EQ(c.panel().geometry(), expectedFrame(screens[0], false));
+        m_cursor = QPointF(1600 + 640, 1023);
+        clock.advance(16 * 25);
+        clock.advance(500);
+        EXPECT_EQ(c.followDisplayID(), QStringLiteral("OFF-B"));
+        EXPECT_EQ(c.panel().geometry(), expectedFrame(screens[1], false));
+        EXPECT_EQ(c.panel().screen()->name(), QStringLiteral("OFF-B"));
+    }
+    setConfiguration(before);
+}
