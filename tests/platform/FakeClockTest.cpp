@@ -64,10 +64,10 @@ TEST(SystemClockTest, TimersOfSecondsNeverFireEarly)
     elapsed.start();
     std::vector<std::unique_ptr<orvik::platform::ClockTimer>> timers;
     std::vector<std::pair<int, qint64>> fired;
-    for (const int intervalMs : {1030, 1370, 1810, 2190})
+    for (const int intervalMs : {1030, 1170, 1370, 1590, 1810, 2190, 2330, 2470})
         timers.push_back(clock.schedule(
             intervalMs, false, [&, intervalMs] { fired.emplace_back(intervalMs, elapsed.elapsed()); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fired.size() == 4; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired.size() == 8; }, 30000));
     for (const auto& [intervalMs, atMs] : fired)
         EXPECT_GE(atMs, intervalMs) << intervalMs;
 }
