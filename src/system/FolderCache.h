@@ -57,8 +57,9 @@ public:
     // The held listing; when there is none, an empty one for now while the folder is listed
     // (readers are told when it arrives), so reading never changes what is observed.
     Listing listing(const QString& path, StackSort sort);
-    // Whether a listing or a drop is still being carried out.
-    bool isBusy() const { return !m_listings.isEmpty() || m_movesRunning > 0; }
+    // Whether dropped files are still being moved, or anything at all is still being done.
+    bool isMoving() const { return m_movesRunning > 0; }
+    bool isBusy() const { return !m_listings.isEmpty() || isMoving(); }
 
     // The folder's visible entries in the order of the sort, at most `limit` of them; empty when
     // the folder can't be read. Never touches a cache.
