@@ -279,13 +279,14 @@ TEST_F(TrashTest, EmptyingErasesOnlyWhatWasThereWhenItBegan) {
     EXPECT_EQ(listing.count(u'\n'), 3) << qPrintable(listing);
 }
 
-// The dock empties on a worker. A Trash of 20,000 items takes a while; a file trashed while
-// that runs survives with its information, and trash-list still lists it afterwards.
-TEST_F(TrashTest, AFileTrashedWhileTwentyThousandAreErasedSurvives) {
+// The dock empties on a worker. A Trash of thousands of items takes a while; a file trashed while
+// that runs survives with its information, and trash-list still lists it afterwards. (The Trash
+// monitor's test does the same with 20,000 items.)
+TEST_F(TrashTest, AFileTrashedWhileThousandsAreErasedSurvives) {
     const QByteArray files = QFile::encodeName(trashPath() + "/files/");
     const QByteArray info = QFile::encodeName(trashPath() + "/info/");
     ASSERT_TRUE(QDir().mkpath(trashPath() + "/files") && QDir().mkpath(trashPath() + "/info"));
-    constexpr int itemCount = 20000;
+    constexpr int itemCount = 5000;
     for (int i = 0; i < itemCount; ++i) {
         const QByteArray name = "item-" + QByteArray::number(i) + ".txt";
         const int file = ::open(files + name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
