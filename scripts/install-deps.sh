@@ -15,7 +15,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox wmctrl xdotool x11-utils x11-apps xterm
-  dbus dbus-x11 python3-dbusmock trash-cli dunst libnotify-bin
+  dbus dbus-x11 python3-dbusmock trash-cli dunst libnotify-bin fuse3 python3-fusepy
   mpv mpv-mpris pulseaudio pulseaudio-utils sox imagemagick
 )
 

@@ -3,7 +3,6 @@
 #include "model/FileUrl.h"
 #include "platform/AppBundle.h"
 
-#include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -49,12 +48,9 @@ QList<DockItem> DockImport::importedItems(const Source& source, const Context& c
         return context.normalizeAppPath ? context.normalizeAppPath(path) : path;
     };
 
+    // Every app tile is kept, a repeated one too: items are told apart by their ids.
     QList<DockItem> result;
-    QSet<QString> apps;
     const auto addApp = [&](const QString& path) {
-        if (apps.contains(path))
-            return;
-        apps.insert(path);
         result.append(DockItem::make(DockItem::Kind::app(path)));
     };
 

@@ -43,7 +43,7 @@ public:
     // current widgets (same ids and scales) after a separator when there are any, then the
     // system dock's folders after a separator when there are any or the current dock has a
     // Trash, and the Trash last. Only local files count: a tile naming another scheme is
-    // skipped. An app already taken is not taken twice.
+    // skipped. Every app tile is taken, in order, also one repeating an app taken before.
     static QList<DockItem> importedItems(const Source& source, const Context& context);
 };
 

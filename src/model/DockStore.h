@@ -155,6 +155,9 @@ public:
     void setIconCachesInvalidator(std::function<void()> invalidate);
     // Sounds the alert when an operation cannot be done (a custom icon that can't be copied).
     void setBeep(std::function<void()> beep);
+    // Sounds that alert for a refusal made on the store's behalf (a dropped launcher that may
+    // not be pinned).
+    void beep();
 
     const Services& services() const { return m_services; }
 
@@ -262,7 +265,6 @@ private:
     void keepUnreadable(const QString& key);
 
     void invalidateIconCaches();
-    void beep();
 
     // Assigns `value` to `member` by the setter rule: emit `changed` only when the value
     // differs, then save.

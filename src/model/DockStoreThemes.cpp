@@ -91,9 +91,9 @@ void DockStore::applyThemePreset(DockThemePreset preset)
 
 void DockStore::applySavedTheme(const DockTheme& theme)
 {
-    DockSettings settings = m_settings;
-    applyTheme(theme, settings);
-    setSettings(std::move(settings));
+    // Changed in place like a preset: every application notifies and saves, also one that
+    // changes nothing.
+    mutateSettings([&](DockSettings& settings) { applyTheme(theme, settings); });
 }
 
 void DockStore::randomizeLook()

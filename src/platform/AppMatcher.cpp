@@ -6,8 +6,6 @@ namespace orvik::platform {
 
 namespace {
 
-const QString pseudoFolder = QStringLiteral("/window-class/");
-
 QString folded(const QString& text) {
     return text.toCaseFolded();
 }
@@ -108,26 +106,7 @@ AppMatcher::Match AppMatcher::match(const WindowInfo& window, const ProcessTable
         }
     }
 
-    QString name = !window.wmClass.isEmpty() ? window.wmClass : window.wmInstance;
-    if (name.isEmpty() && !programs.isEmpty())
-        name = programs.front();
-    return {name.isEmpty() ? QString() : pseudoAppPath(name), Rule::none};
-}
-
-QString pseudoAppPath(const QString& windowClass) {
-    QString name = windowClass;
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        name.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return pseudoFolder + name;
-}
-
-bool isPseudoAppPath(const QString& path) {
-    return path.startsWith(pseudoFolder) && path.size() > pseudoFolder.size();
-}
-
-QString pseudoAppClass(const QString& path) {
-    return isPseudoAppPath(path) ? path.mid(pseudoFolder.size()) : QString();
+    return {};
 }
 
 } // namespace orvik::platform

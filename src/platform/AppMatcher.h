@@ -17,14 +17,14 @@ namespace orvik::platform {
 //     reverse-DNS id such as "org.gnome.Nautilus"),
 //  4. Name= equal to the class, then to the instance,
 //  5. the process's executable name equal to the program of Exec= (or TryExec=).
-// All comparisons ignore case. A window that matches nothing still belongs to an app: one
-// stand-in path per window class (see pseudoAppPath()).
+// All comparisons ignore case. A window that matches nothing belongs to no app the dock knows:
+// it has no path, and the dock leaves it out.
 class AppMatcher {
 public:
     enum class Rule { applicationId, startupWMClass, desktopId, name, executable, none };
 
     struct Match {
-        QString path; // empty only when the window names neither class nor program
+        QString path; // empty when no rule names an installed application
         Rule rule = Rule::none;
     };
 
@@ -45,12 +45,5 @@ private:
     QHash<QString, QString> m_byName;
     QHash<QString, QString> m_byProgram;
 };
-
-// The stand-in app path of windows whose app has no .desktop file: one per window class,
-// never an existing file, ending in the class so that it reads as the app's name.
-QString pseudoAppPath(const QString& windowClass);
-bool isPseudoAppPath(const QString& path);
-// The window class a stand-in path was made from; empty for other paths.
-QString pseudoAppClass(const QString& path);
 
 } // namespace orvik::platform

@@ -11,8 +11,9 @@ public:
     SystemTimer(int intervalMs, bool repeating, std::function<void()> callback)
         : m_timer(new QTimer)
     {
-        // Sub-second timers drive animation and need their full precision.
-        m_timer->setTimerType(intervalMs < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer);
+        // Every timer here has a length the dock promises (a frame, a 3 s check, the 8 s end of a
+        // launch bounce); a coarse timer of a second or more may fire 5 % early or late.
+        m_timer->setTimerType(Qt::PreciseTimer);
         m_timer->setSingleShot(!repeating);
         m_timer->setInterval(intervalMs);
         // A callback may destroy its own handle (a phase that ends stops its timer), so the

@@ -6,12 +6,15 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 
+#include <QHash>
+
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace orvik::platform {
@@ -153,12 +156,41 @@ bool removeTreeAt(int parentFd, const QByteArray& name) {
     return (::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT) && ok;
 }
 
-bool emptyFolder(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT;
-    return removeContents(fd);
+qint64 nanoseconds(const timespec& time) {
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+const QByteArray infoSuffix = QByteArrayLiteral(".trashinfo");
+
+int openFolderAt(const QString& path) {
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The names in the folder open as `fd` (which stays open), without "." and "..".
+QList<QByteArray> namesIn(int fd) {
+    QList<QByteArray> names;
+    const int copy = ::dup(fd);
+    if (copy < 0)
+        return names;
+    DIR* dir = ::fdopendir(copy);
+    if (!dir) {
+        ::close(copy);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+std::optional<struct stat> statAt(int fd, const QByteArray& name) {
+    struct stat st {};
+    if (fd < 0 || ::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return st;
 }
 
 } // namespace
@@ -337,17 +369,127 @@ bool Trash::moveToTrash(const QString& path, QString* pathInTrash) const {
     return false;
 }
 
-bool Trash::empty() const {
+qint64 Trash::fileClockNs() {
+    // The coarse clock is the one file times come from, so a file made after this moment never
+    // carries an earlier time.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return nanoseconds(now);
+}
+
+Trash::Snapshot Trash::snapshot(qint64 takenNs) const {
+    Snapshot snapshot;
+    snapshot.takenNs = takenNs;
+
+    for (const QString& path : trashFolders()) {
+        Snapshot::Folder folder{path, {}};
+        QHash<QByteArray, qsizetype> indexOf;
+        const auto entryNamed = [&](const QByteArray& name) -> Snapshot::Entry& {
+            const auto found = indexOf.constFind(name);
+            if (found != indexOf.constEnd())
+                return folder.entries[*found];
+            indexOf.insert(name, folder.entries.size());
+            folder.entries.append(Snapshot::Entry{name});
+            return folder.entries.last();
+        };
+        // Items first: a trash in progress writes its information file before it moves the
+        // item in, so an item that arrives after this listing is not in the snapshot at all,
+        // and an item listed without information really has none.
+        const int filesFd = openFolderAt(path + QLatin1String("/files"));
+        if (filesFd >= 0) {
+            for (const QByteArray& name : namesIn(filesFd)) {
+                const std::optional<struct stat> st = statAt(filesFd, name);
+                if (!st)
+                    continue;
+                Snapshot::Entry& entry = entryNamed(name);
+                entry.hasFile = true;
+                entry.fileInode = st->st_ino;
+            }
+            ::close(filesFd);
+        }
+        const int infoFd = openFolderAt(path + QLatin1String("/info"));
+        if (infoFd >= 0) {
+            for (const QByteArray& infoName : namesIn(infoFd)) {
+                if (!infoName.endsWith(infoSuffix) || infoName.size() == infoSuffix.size())
+                    continue;
+                const std::optional<struct stat> st = statAt(infoFd, infoName);
+                if (!st)
+                    continue;
+                Snapshot::Entry& entry = entryNamed(infoName.chopped(infoSuffix.size()));
+                entry.hasInfo = true;
+                entry.infoInode = st->st_ino;
+                entry.infoChangeNs = nanoseconds(st->st_ctim);
+            }
+            ::close(infoFd);
+        }
+        // Trashed since the moment the snapshot stands for: not part of it, item and all.
+        folder.entries.removeIf(
+            [&](const Snapshot::Entry& entry) { return entry.hasInfo && entry.infoChangeNs >= takenNs; });
+        snapshot.folders.append(std::move(folder));
+    }
+    return snapshot;
+}
+
+bool Trash::erase(const Snapshot& snapshot) const {
+    // Information without its item is taken only when it was written a while before the
+    // snapshot; a younger one may belong to a trash still moving its item in.
+    constexpr qint64 settledNs = 1000000000;
+    const qint64 settledBefore = snapshot.takenNs - settledNs;
+
     bool ok = true;
-    for (const QString& folder : trashFolders()) {
-        ok = emptyFolder(folder + QLatin1String("/files")) && ok;
-        ok = emptyFolder(folder + QLatin1String("/info")) && ok;
-        // The size cache describes folders that are gone now.
-        if (::unlink(QFile::encodeName(folder + QLatin1String("/directorysizes")).constData()) != 0 &&
+    for (const Snapshot::Folder& folder : snapshot.folders) {
+        const int filesFd = openFolderAt(folder.path + QLatin1String("/files"));
+        const int infoFd = openFolderAt(folder.path + QLatin1String("/info"));
+        bool erasedAny = false;
+        for (const Snapshot::Entry& entry : folder.entries) {
+            const QByteArray infoName = entry.name + infoSuffix;
+            const std::optional<struct stat> info = statAt(infoFd, infoName);
+            const std::optional<struct stat> file = statAt(filesFd, entry.name);
+            const bool sameInfo = info && entry.hasInfo && quint64(info->st_ino) == entry.infoInode &&
+                                  nanoseconds(info->st_ctim) == entry.infoChangeNs;
+            const bool sameFile = file && entry.hasFile && quint64(file->st_ino) == entry.fileInode;
+
+            bool eraseFile = false;
+            bool eraseInfo = false;
+            if (entry.hasFile && entry.hasInfo) {
+                // The name may have been freed and taken again since; then it is another item.
+                eraseFile = sameInfo && sameFile;
+                eraseInfo = sameInfo && (sameFile || !file);
+            } else if (entry.hasFile) {
+                eraseFile = sameFile && !info;
+            } else if (entry.hasInfo) {
+                eraseInfo = sameInfo && !file && entry.infoChangeNs < settledBefore;
+            }
+
+            if (eraseFile) {
+                if (!removeTreeAt(filesFd, entry.name)) {
+                    // What is left of the item stays restorable with its information.
+                    ok = false;
+                    continue;
+                }
+                erasedAny = true;
+            }
+            if (eraseInfo) {
+                if (::unlinkat(infoFd, infoName.constData(), 0) != 0 && errno != ENOENT)
+                    ok = false;
+                erasedAny = true;
+            }
+        }
+        // The size cache describes folders that are gone now; its readers rebuild it.
+        if (erasedAny &&
+            ::unlink(QFile::encodeName(folder.path + QLatin1String("/directorysizes")).constData()) != 0 &&
             errno != ENOENT)
             ok = false;
+        if (filesFd >= 0)
+            ::close(filesFd);
+        if (infoFd >= 0)
+            ::close(infoFd);
     }
     return ok;
+}
+
+bool Trash::empty() const {
+    return erase(snapshot());
 }
 
 } // namespace orvik::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -42,8 +44,43 @@ public:
     // afterwards, with its information file, and no longer at `path`.
     bool moveToTrash(const QString& path, QString* pathInTrash = nullptr) const;
 
-    // Deletes everything in every trash folder without following symbolic links, keeping the
-    // folders themselves. True when nothing was left behind.
+    // What the Trash held at one moment: per trash folder, its items and their information
+    // files as they were then.
+    struct Snapshot {
+        struct Entry {
+            QByteArray name; // in "files"; its information file is name + ".trashinfo" in "info"
+            bool hasFile = false;
+            bool hasInfo = false;
+            // Who the entry was, so that another item trashed under the same name later is
+            // told apart: the inode of the item, and the inode and change time of its
+            // information file.
+            quint64 fileInode = 0;
+            quint64 infoInode = 0;
+            qint64 infoChangeNs = 0;
+        };
+        struct Folder {
+            QString path;
+            QList<Entry> entries;
+        };
+        QList<Folder> folders;
+        // The moment the snapshot stands for (see fileClockNs()).
+        qint64 takenNs = 0;
+    };
+    // What the Trash holds at the moment `takenNs`, which may lie a little before the listing:
+    // an item whose information file was written at or after it is left out.
+    Snapshot snapshot(qint64 takenNs = fileClockNs()) const;
+    // Now, in ns since the epoch on the clock the kernel stamps files with.
+    static qint64 fileClockNs();
+
+    // Erases what `snapshot` saw, without following symbolic links, keeping the trash folders
+    // themselves. Items trashed since then stay, with their information files: each item goes
+    // before its information file (which, while it exists, keeps the name from being taken),
+    // and an item whose name has been taken anew is passed over. Information without its item
+    // goes only when it was written a moment before the snapshot, since a trash in progress
+    // writes the information file first. True when nothing seen was left behind.
+    bool erase(const Snapshot& snapshot) const;
+
+    // Erases what the Trash holds now: erase(snapshot()).
     bool empty() const;
 
     // Names that a Trash folder may hold without counting as holding anything.

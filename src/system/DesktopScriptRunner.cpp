@@ -23,7 +23,7 @@ constexpr qint64 maximumArtworkBytes = 20 * 1024 * 1024;
 
 // Runs `work` on a thread of its own and waits for it until the deadline. Work that is not done
 // by then finishes on its own; its result is dropped. Used for file-system work that can hang
-// (a trash folder on a stalled mount) or take long (emptying a very full Trash).
+// (a trash folder on a stalled mount).
 template <typename Result>
 std::optional<Result> runWithin(QDeadlineTimer deadline, std::function<Result()> work) {
     auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
@@ -123,9 +123,10 @@ void DesktopScriptRunner::addTrashActions() {
                            }).value_or(std::nullopt);
         return count ? std::optional<QString>(QString::number(*count)) : std::nullopt;
     });
-    m_actions.insert(ScriptTexts::emptyTrash(), [this](QDeadlineTimer deadline) -> std::optional<QString> {
-        const platform::Trash trash = m_trash;
-        runWithin<bool>(deadline, [trash] { return trash.empty(); });
+    // Emptying may take long (a very full Trash) or stall (a trash folder on a dead mount); it
+    // runs on until it has really ended, and the Trash monitor keeps the Trash full till then.
+    m_actions.insert(ScriptTexts::emptyTrash(), [this](QDeadlineTimer) -> std::optional<QString> {
+        platform::TrashEmptier::shared().start(m_trash);
         return std::nullopt;
     });
 }

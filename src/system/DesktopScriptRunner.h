@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Trash.h"
+#include "platform/TrashEmptier.h"
 #include "platform/linux/ColorSchemeSetting.h"
 #include "platform/linux/MprisPlayers.h"
 #include "platform/linux/OutputMute.h"
@@ -25,8 +26,9 @@ class Defaults;
 // The runner of this desktop: a table from the exact texts of ScriptTexts.h to typed actions.
 // Nothing is parsed or interpreted; any other text does nothing and answers nothing.
 //
-//   the Trash            freedesktop Trash (count, empty without following links), the file
-//                        manager for showing it
+//   the Trash            freedesktop Trash (count; empty without following links, started
+//                        on the shared TrashEmptier and not waited for), the file manager
+//                        for showing it
 //   Dark Mode            the desktop's colour-scheme setting
 //   output mute          the sound server's client on the default output
 //   the system Dock      its simulated preferences domain "com.apple.dock" in the defaults

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -241,72 +242,76 @@ QString FileMover::moveIntoFolder(const QString& sourcePath, const QString& fold
         return {};
     const QString folderPrefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 
-    bool copyOnly = false; // once moving has failed, only copies are tried
+    // Names are tried from the file's own on: "report.pdf", "report 2.pdf", "report 3.pdf", ...
     int n = 2;
     QString candidate = fileName;
+    const auto nextName = [&] {
+        candidate = numberedName(fileName, n++);
+        return n <= kMaxNumberedName;
+    };
+
+    bool acrossFileSystems = false;
     for (;;) {
-        const QString destination = folderPrefix + candidate;
-        const QByteArray to = QFile::encodeName(destination);
-        const auto nextName = [&] {
-            candidate = numberedName(fileName, n++);
-            return n <= kMaxNumberedName;
-        };
-        switch (nameState(to)) {
-        case NameState::free:
-            break;
-        case NameState::taken:
+        const QByteArray to = QFile::encodeName(folderPrefix + candidate);
+        const NameState state = nameState(to);
+        if (state == NameState::unusable)
+            return {};
+        if (state == NameState::taken) {
             if (!nextName())
                 return {};
             continue;
-        case NameState::unusable:
-            return {};
         }
-
-        if (!copyOnly) {
-            if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-                return destination;
-            const int error = errno;
-            if (error == EEXIST) { // taken since the check
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return folderPrefix + candidate;
+        const int error = errno;
+        if (error == EEXIST) { // taken since the check
+            if (!nextName())
+                return {};
+            continue;
+        }
+        if (error == EINVAL && !isFolder) {
+            // The file system can't rename without replacing; a hard link never replaces.
+            if (::link(from.constData(), to.constData()) == 0) {
+                ::unlink(from.constData());
+                return folderPrefix + candidate;
+            }
+            if (errno == EEXIST) {
                 if (!nextName())
                     return {};
                 continue;
             }
-            if (error == EINVAL && !isFolder) {
-                // The file system can't rename without replacing; a hard link never replaces.
-                if (::link(from.constData(), to.constData()) == 0) {
-                    ::unlink(from.constData());
-                    return destination;
-                }
-                if (errno == EEXIST) {
-                    if (!nextName())
-                        return {};
-                    continue;
-                }
-            }
-            if (error == EXDEV || error == EINVAL) {
-                // Moving between file systems: copy, then remove the source.
-                const int copyError = copyInto(from, to, folderBytes);
-                if (copyError == EEXIST) {
-                    if (!nextName())
-                        return {};
-                    continue;
-                }
-                if (copyError != 0)
-                    return {};
-                removeTree(from);
-                return destination;
-            }
-            copyOnly = true;
         }
-
-        const int copyError = copyInto(from, to, folderBytes);
-        if (copyError == EEXIST) {
-            if (!nextName())
-                return {};
-            continue;
-        }
-        return copyError == 0 ? destination : QString();
+        // Moving between file systems copies, then removes the source; where moving is
+        // impossible otherwise (a read-only source folder), the copy is all there is.
+        acrossFileSystems = error == EXDEV || error == EINVAL;
+        break;
     }
+
+    // The copy is made under a hidden name, which no stack lists, and named only once it is
+    // whole: a stack never shows half a copy, and a copy cut short shows nothing.
+    QByteArray partial;
+    for (int attempt = 0;; ++attempt) {
+        partial = QFile::encodeName(
+            folderPrefix + QStringLiteral(".orvik-partial-%1")
+                               .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        const int copyError = copyInto(from, partial, folderBytes);
+        if (copyError == 0)
+            break;
+        if (copyError != EEXIST || attempt >= 16)
+            return {};
+    }
+    for (;;) {
+        const QByteArray to = QFile::encodeName(folderPrefix + candidate);
+        if (::renameat2(AT_FDCWD, partial.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            break;
+        if (errno != EEXIST || !nextName()) {
+            removeTree(partial);
+            return {};
+        }
+    }
+    if (acrossFileSystems)
+        removeTree(from);
+    return folderPrefix + candidate;
 }
 
 } // namespace orvik

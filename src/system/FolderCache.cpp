@@ -2,12 +2,14 @@
 
 #include "model/DockItem.h"
 #include "model/DockStore.h"
+#include "platform/Background.h"
 #include "system/FileMover.h"
 #include "system/FolderListing.h"
 
 #include <QMetaObject>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace orvik {
@@ -35,8 +37,39 @@ void FolderCache::refreshAll() {
 }
 
 void FolderCache::reload(const QString& path, StackSort sort) {
-    const QString listingKey = key(path, sort);
-    Listing fresh = listFolder(path, sort, listingLimit);
+    const auto running = m_listings.find(path);
+    if (running != m_listings.end()) {
+        if (!running->waiting.contains(sort))
+            running->waiting.append(sort);
+        return;
+    }
+    m_listings.insert(path, FolderListings{{}, {sort}});
+    startListing(path);
+}
+
+void FolderCache::startListing(const QString& path) {
+    FolderListings& listings = m_listings[path];
+    listings.running = std::exchange(listings.waiting, {});
+    const QList<StackSort> sorts = listings.running;
+    platform::runInBackground(
+        this,
+        [path, sorts] {
+            QList<Listing> listings;
+            for (const StackSort sort : sorts)
+                listings.append(listFolder(path, sort, listingLimit));
+            return listings;
+        },
+        [this, path, sorts](QList<Listing> listings) {
+            for (qsizetype i = 0; i < sorts.size(); ++i)
+                keep(key(path, sorts[i]), std::move(listings[i]));
+            if (m_listings.value(path).waiting.isEmpty())
+                m_listings.remove(path);
+            else
+                startListing(path);
+        });
+}
+
+void FolderCache::keep(const QString& listingKey, Listing fresh) {
     const auto held = m_contents.constFind(listingKey);
     if (held != m_contents.cend() && *held == fresh)
         return;
@@ -45,22 +78,15 @@ void FolderCache::reload(const QString& path, StackSort sort) {
 }
 
 FolderCache::Listing FolderCache::listing(const QString& path, StackSort sort) {
-    const QString listingKey = key(path, sort);
-    const auto held = m_contents.constFind(listingKey);
+    const auto held = m_contents.constFind(key(path, sort));
     if (held != m_contents.cend())
         return *held;
-
-    Listing fresh = listFolder(path, sort, listingLimit);
-    QMetaObject::invokeMethod(
-        this,
-        [this, listingKey, fresh] {
-            if (m_contents.contains(listingKey))
-                return;
-            m_contents.insert(listingKey, fresh);
-            emit contentsChanged();
-        },
-        Qt::QueuedConnection);
-    return fresh;
+    // Asked for once; readers are told when it is kept.
+    const auto running = m_listings.constFind(path);
+    if (running == m_listings.cend() ||
+        (!running->running.contains(sort) && !running->waiting.contains(sort)))
+        reload(path, sort);
+    return {};
 }
 
 FolderCache::Listing FolderCache::listFolder(const QString& path, StackSort sort, int limit) {
@@ -75,11 +101,24 @@ FolderCache::Listing FolderCache::listFolder(const QString& path, StackSort sort
 }
 
 void FolderCache::moveFilesIntoFolder(const QList<QUrl>& urls, const QString& folderPath) {
+    QStringList paths;
     for (const QUrl& url : urls) {
         if (url.isLocalFile())
-            FileMover::moveIntoFolder(url.toLocalFile(), folderPath);
+            paths.append(url.toLocalFile());
     }
-    QMetaObject::invokeMethod(this, &FolderCache::refreshAll, Qt::QueuedConnection);
+    // A copy to another file system may take minutes; the folder shows it once it is whole.
+    ++m_movesRunning;
+    platform::runInBackground(
+        this,
+        [paths, folderPath] {
+            for (const QString& path : paths)
+                FileMover::moveIntoFolder(path, folderPath);
+            return true;
+        },
+        [this](bool) {
+            --m_movesRunning;
+            refreshAll();
+        });
 }
 
 FolderCache& FolderCache::shared() {

@@ -17,6 +17,10 @@ namespace orvik {
 // The listings of the folders shown as stacks, kept per folder and sort. Every 5 s it lists each
 // folder of the dock again and keeps a new listing only when it differs, so readers are told
 // only about real changes.
+//
+// A folder may lie on a mount that stops answering, or hold a hundred thousand files, so folders
+// are listed on workers, one listing at a time per folder, and the listings are kept on the GUI
+// thread when they arrive. Files dropped on a folder are moved there on a worker as well.
 class FolderCache : public QObject {
     Q_OBJECT
 
@@ -47,27 +51,41 @@ public:
 
     // Reloads every folder of the dock, in item order.
     void refreshAll();
-    // Lists the folder now and keeps the listing when it differs from the one held.
+    // Lists the folder on a worker and keeps the listing when it differs from the one held. While
+    // the folder is being listed, the request waits and is carried out once after that listing.
     void reload(const QString& path, StackSort sort);
-    // The held listing; when there is none, a fresh one, which is kept once the caller is done
-    // (unless a reload has kept one meanwhile), so reading never changes what is observed.
+    // The held listing; when there is none, an empty one for now while the folder is listed
+    // (readers are told when it arrives), so reading never changes what is observed.
     Listing listing(const QString& path, StackSort sort);
+    // Whether dropped files are still being moved, or anything at all is still being done.
+    bool isMoving() const { return m_movesRunning > 0; }
+    bool isBusy() const { return !m_listings.isEmpty() || isMoving(); }
 
     // The folder's visible entries in the order of the sort, at most `limit` of them; empty when
     // the folder can't be read. Never touches a cache.
     static Listing listFolder(const QString& path, StackSort sort, int limit);
 
-    // Moves (or, failing that, copies) each local file into the folder under a free name, then
-    // refreshes the cache once the caller is done.
+    // Moves (or, failing that, copies) each local file into the folder under a free name on a
+    // worker, then refreshes the cache.
     void moveFilesIntoFolder(const QList<QUrl>& urls, const QString& folderPath);
 
 signals:
     void contentsChanged();
 
 private:
+    // The listing of one folder that is running, and the sorts asked for meanwhile.
+    struct FolderListings {
+        QList<StackSort> running;
+        QList<StackSort> waiting;
+    };
+    void startListing(const QString& path);
+    void keep(const QString& listingKey, Listing fresh);
+
     platform::Clock& m_clock;
     FolderSource m_folders;
     Contents m_contents;
+    QHash<QString, FolderListings> m_listings; // by folder path, while a listing runs
+    int m_movesRunning = 0;
     std::unique_ptr<platform::ClockTimer> m_timer;
 };
 

@@ -2,6 +2,7 @@
 
 #include "model/DockStore.h"
 #include "platform/Alerts.h"
+#include "platform/Background.h"
 #include "platform/Sounds.h"
 #include "platform/linux/CanberraSounds.h"
 #include "platform/linux/MessageBoxAlerts.h"
@@ -11,6 +12,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvik {
 namespace {
@@ -39,15 +41,17 @@ std::optional<qint64> parseCount(const std::optional<QString>& answer) {
 } // namespace
 
 TrashMonitor::TrashMonitor(platform::Clock& clock, platform::Sounds& sounds, platform::Alerts& alerts,
-                           ScriptRunner& scripts, platform::Trash trash, std::function<bool()> hasTrash,
-                           QObject* parent)
+                           ScriptRunner& scripts, platform::Trash trash, platform::TrashEmptier& emptier,
+                           std::function<bool()> hasTrash, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
     , m_sounds(sounds)
     , m_alerts(alerts)
     , m_scripts(scripts)
     , m_trash(std::move(trash))
+    , m_emptier(emptier)
     , m_hasTrash(std::move(hasTrash)) {
+    connect(&m_emptier, &platform::TrashEmptier::finished, this, &TrashMonitor::emptyingFinished);
     m_timer = m_clock.schedule(checkIntervalMs, true, [this] { check(); });
     QMetaObject::invokeMethod(this, &TrashMonitor::check, Qt::QueuedConnection);
 }
@@ -55,13 +59,13 @@ TrashMonitor::TrashMonitor(platform::Clock& clock, platform::Sounds& sounds, pla
 TrashMonitor::~TrashMonitor() = default;
 
 TrashMonitor& TrashMonitor::shared() {
-    static auto* monitor =
-        new TrashMonitor(platform::Clock::system(), platform::CanberraSounds::shared(),
-                         platform::MessageBoxAlerts::shared(), ScriptRunner::shared(), platform::Trash(), [] {
-                             const QList<DockItem>& items = DockStore::shared().items();
-                             return std::any_of(items.begin(), items.end(),
-                                                [](const DockItem& item) { return item.kind.isTrash(); });
-                         });
+    static auto* monitor = new TrashMonitor(
+        platform::Clock::system(), platform::CanberraSounds::shared(), platform::MessageBoxAlerts::shared(),
+        ScriptRunner::shared(), platform::Trash(), platform::TrashEmptier::shared(), [] {
+            const QList<DockItem>& items = DockStore::shared().items();
+            return std::any_of(items.begin(), items.end(),
+                               [](const DockItem& item) { return item.kind.isTrash(); });
+        });
     return *monitor;
 }
 
@@ -83,7 +87,27 @@ void TrashMonitor::setFull(bool full) {
 void TrashMonitor::check() {
     if (!m_hasTrash || !m_hasTrash())
         return;
-    switch (m_trash.state()) {
+    if (m_emptier.isEmptying())
+        return;
+    if (m_checking) {
+        m_checkAgain = true;
+        return;
+    }
+    m_checking = true;
+    const quint64 generation = m_generation;
+    platform::runInBackground(
+        this, [trash = m_trash] { return trash.state(); },
+        [this, generation](platform::Trash::State state) {
+            m_checking = false;
+            if (generation == m_generation && !m_emptier.isEmptying())
+                apply(state);
+            if (std::exchange(m_checkAgain, false) || generation != m_generation)
+                check();
+        });
+}
+
+void TrashMonitor::apply(platform::Trash::State state) {
+    switch (state) {
     case platform::Trash::State::Empty:
         setFull(false);
         return;
@@ -112,6 +136,7 @@ void TrashMonitor::moveToTrash(const QList<QUrl>& urls) {
         return;
     }
     playDockSound(QStringLiteral("drag to trash"));
+    ++m_generation;
     setFull(true);
 }
 
@@ -123,10 +148,22 @@ void TrashMonitor::emptyTrash() {
     alert.buttons = {QStringLiteral("Empty Trash"), QStringLiteral("Cancel")};
     if (m_alerts.runModal(alert) != 0)
         return;
+    ++m_generation;
     m_scripts.run(ScriptTexts::emptyTrash());
     playDockSound(QStringLiteral("empty trash"));
-    setFull(false);
     m_lastScriptCheck.reset();
+    // An emptying still running keeps the Trash full until its end.
+    if (!m_emptier.isEmptying())
+        setFull(false);
+}
+
+void TrashMonitor::emptyingFinished() {
+    ++m_generation;
+    // Items trashed while it ran are still there; the next look tells.
+    if (m_hasTrash && m_hasTrash())
+        check();
+    else
+        setFull(false);
 }
 
 void TrashMonitor::playDockSound(const QString& name) {

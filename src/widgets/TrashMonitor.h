@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Trash.h"
+#include "platform/TrashEmptier.h"
 
 #include <QList>
 #include <QObject>
@@ -22,23 +23,31 @@ class Sounds;
 // Knows whether the user's Trash holds anything, for the full or empty Trash icon, and carries
 // out the dock's two Trash actions: moving dropped files there and emptying it. It looks at the
 // Trash every 3 s, but only while the dock has a Trash item.
+//
+// The Trash spans the trash folders of other mounts, any of which may stop answering, so it is
+// looked at on a worker, one look at a time, and the answer is taken on the GUI thread. While
+// an emptying runs, the Trash stays full; the first look after its end decides.
 class TrashMonitor final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isFull READ isFull NOTIFY isFullChanged)
 
 public:
     // `hasTrash` answers whether the dock holds a Trash item now.
+    // `emptier` is the one the script runner's "empty trash" starts.
     TrashMonitor(platform::Clock& clock, platform::Sounds& sounds, platform::Alerts& alerts,
-                 ScriptRunner& scripts, platform::Trash trash, std::function<bool()> hasTrash,
-                 QObject* parent = nullptr);
+                 ScriptRunner& scripts, platform::Trash trash, platform::TrashEmptier& emptier,
+                 std::function<bool()> hasTrash, QObject* parent = nullptr);
     ~TrashMonitor() override;
 
     static TrashMonitor& shared();
 
     bool isFull() const { return m_isFull; }
 
-    // Brings isFull up to date (nothing happens while the dock has no Trash item).
+    // Brings isFull up to date once the worker has looked (nothing happens while the dock has no
+    // Trash item or the Trash is being emptied).
     void check();
+    // Whether a look at the Trash is still running.
+    bool isChecking() const { return m_checking; }
     // Moves the local files among `urls` to the Trash; beeps when none could be moved.
     void moveToTrash(const QList<QUrl>& urls);
     // Asks for confirmation, then erases everything in the Trash.
@@ -57,13 +66,21 @@ signals:
 
 private:
     void setFull(bool full);
+    void apply(platform::Trash::State state);
+    void emptyingFinished();
 
     platform::Clock& m_clock;
     platform::Sounds& m_sounds;
     platform::Alerts& m_alerts;
     ScriptRunner& m_scripts;
     platform::Trash m_trash;
+    platform::TrashEmptier& m_emptier;
     std::function<bool()> m_hasTrash;
+    bool m_checking = false;
+    // Another check was asked for while one ran.
+    bool m_checkAgain = false;
+    // Grows whenever the Trash is known to have changed; a look started before then is stale.
+    quint64 m_generation = 0;
     bool m_isFull = false;
     std::unique_ptr<platform::ClockTimer> m_timer;
     // When the fallback count last ran (monotonic ms); none means the distant past.

@@ -199,9 +199,24 @@ TEST_F(DockImportTest, SkipsTilesThatNameNoLocalApp) {
         {tile(QStringLiteral("https://example.com/Dir/"))});
     store().setItems({});
     store().importFromSystemDock();
-    // The file manager stands first and is not taken a second time.
+    // The file manager stands first; a tile naming it again is taken too.
     EXPECT_EQ(spell(store().items()), QStringList({"org.gnome.Nautilus.desktop", "org.gnome.Nautilus.desktop",
                                                    "a b.desktop", "trash"}));
+}
+
+// Every app tile is kept in order, a repeated one too; the repeats are told apart by their ids.
+TEST_F(DockImportTest, KeepsEveryAppTileInOrderRepeatsToo) {
+    const QString firefox = QStringLiteral("file:///usr/share/applications/firefox-esr.desktop");
+    seedSystemDock({tile(firefox), tile(QStringLiteral("file:///usr/share/applications/thunderbird.desktop")),
+                    tile(firefox)},
+                   {});
+    store().setItems({});
+    store().importFromSystemDock();
+    const QList<DockItem>& items = store().items();
+    EXPECT_EQ(spell(items), QStringList({"org.gnome.Nautilus.desktop", "firefox-esr.desktop",
+                                         "thunderbird.desktop", "firefox-esr.desktop", "trash"}));
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_NE(items[1].id, items[3].id);
 }
 
 TEST_F(DockImportTest, MissingOrMalformedListsCountAsEmpty) {

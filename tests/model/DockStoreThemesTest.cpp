@@ -196,9 +196,11 @@ TEST_F(DockStoreThemesTest, LooksAreAppliedToTheSettingsInPlace)
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(takeSaves(), 2);
 
-    // A saved theme is assigned whole: applying the look the dock already has wakes nobody.
+    // A saved theme is applied in place too: even the look the dock already has notifies and saves.
     const DockTheme current = themeFromSettings(QUuid::createUuid(), QStringLiteral("now"), store().settings());
+    const DockSettings before = store().settings();
     store().applySavedTheme(current);
-    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(store().settings(), before);
+    EXPECT_EQ(changed.count(), 3);
     EXPECT_EQ(takeSaves(), 1);
 }

@@ -23,7 +23,7 @@ struct Case {
     qint64 pid;
     const char* program;  // what /proc says the pid runs; empty: nothing
     const char* gtkId;    // _GTK_APPLICATION_ID
-    const char* expected; // a path below the fixtures root, or "pseudo:<class>", or "" for none
+    const char* expected; // a path below the fixtures root, or "" for none
     Rule rule;
 };
 
@@ -55,9 +55,9 @@ const Case cases[] = {
      Rule::startupWMClass},
     {"ToolkitApplicationIdFirst", "other", "Other", 0, "", "org.example.Gtk",
      "systemA/applications/org.example.Gtk.desktop", Rule::applicationId},
-    {"HiddenIdMatchesNothing", "masked", "Masked", 0, "", "", "pseudo:Masked", Rule::none},
-    {"UnknownClassGetsStandIn", "mystery", "Mystery", 44, "nothing-known", "", "pseudo:Mystery", Rule::none},
-    {"NoClassUsesTheProgram", "", "", 45, "orphan", "", "pseudo:orphan", Rule::none},
+    {"HiddenIdMatchesNothing", "masked", "Masked", 0, "", "", "", Rule::none},
+    {"UnknownClassMatchesNothing", "mystery", "Mystery", 44, "nothing-known", "", "", Rule::none},
+    {"UnknownProgramMatchesNothing", "", "", 45, "orphan", "", "", Rule::none},
     {"NothingToGoOn", "", "", 0, "", "", "", Rule::none},
 };
 
@@ -94,9 +94,7 @@ TEST_P(AppMatcherTest, MatchesWindowToApp) {
     const AppMatcher::Match match = matcher->match(window, processes);
 
     const QString expected = QString::fromUtf8(c.expected);
-    if (expected.startsWith("pseudo:"))
-        EXPECT_EQ(match.path, orvik::platform::pseudoAppPath(expected.mid(7)));
-    else if (expected.isEmpty())
+    if (expected.isEmpty())
         EXPECT_EQ(match.path, QString());
     else
         EXPECT_EQ(match.path, DesktopFixtures::instance().root() + '/' + expected);
@@ -140,18 +138,6 @@ TEST(AppMatcherExec, FindsTheProgramPastEnvOptionsWithValues) {
             EXPECT_EQ(match.rule == Rule::executable, expected && pid == 7) << pid;
         }
     }
-}
-
-TEST(PseudoAppPath, IsStablePerClassAndNeverAFileName) {
-    using namespace orvik::platform;
-    EXPECT_EQ(pseudoAppPath("Mystery"), pseudoAppPath("Mystery"));
-    EXPECT_NE(pseudoAppPath("Mystery"), pseudoAppPath("Other"));
-    EXPECT_TRUE(isPseudoAppPath(pseudoAppPath("Mystery")));
-    EXPECT_EQ(pseudoAppClass(pseudoAppPath("Mystery")), "Mystery");
-    EXPECT_FALSE(isPseudoAppPath("/usr/share/applications/xterm.desktop"));
-    // A class can't climb out of the stand-in folder.
-    EXPECT_EQ(pseudoAppClass(pseudoAppPath("a/../b")), "a_.._b");
-    EXPECT_EQ(pseudoAppClass(pseudoAppPath("..")), "__");
 }
 
 } // namespace

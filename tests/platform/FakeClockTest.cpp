@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <string>
@@ -52,4 +53,21 @@ TEST(SystemClockTest, ACallbackMayDestroyItsOwnTimer)
     QTest::qWait(50);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(seen, "still alive");
+}
+
+// The lengths of the dock's timers are promises (the launch bounce ends 8 s after it starts, the
+// Trash is looked at every 3 s): a timer of a second or more never fires before its time.
+TEST(SystemClockTest, TimersOfSecondsNeverFireEarly)
+{
+    auto& clock = orvik::platform::Clock::system();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    std::vector<std::unique_ptr<orvik::platform::ClockTimer>> timers;
+    std::vector<std::pair<int, qint64>> fired;
+    for (const int intervalMs : {1030, 1170, 1370, 1590, 1810, 2190, 2330, 2470})
+        timers.push_back(clock.schedule(
+            intervalMs, false, [&, intervalMs] { fired.emplace_back(intervalMs, elapsed.elapsed()); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired.size() == 8; }, 30000));
+    for (const auto& [intervalMs, atMs] : fired)
+        EXPECT_GE(atMs, intervalMs) << intervalMs;
 }

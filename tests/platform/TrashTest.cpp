@@ -1,6 +1,8 @@
 // The freedesktop Trash, checked against trash-cli as an independent reader and writer.
 #include "platform/Trash.h"
+#include "FileClock.h"
 #include "TempHomeTest.h"
+#include "platform/TrashEmptier.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,6 +209,7 @@ TEST_F(TrashTest, EmptyingRemovesEverythingWithoutFollowingLinks) {
     ASSERT_TRUE(m_trash.moveToTrash(locked));
     EXPECT_EQ(m_trash.count(), 4);
 
+    waitForFileClockTick();
     EXPECT_TRUE(m_trash.empty());
 
     EXPECT_EQ(m_trash.state(), Trash::State::Empty);
@@ -214,6 +219,109 @@ TEST_F(TrashTest, EmptyingRemovesEverythingWithoutFollowingLinks) {
                     .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     EXPECT_TRUE(QFileInfo::exists(outside));
     EXPECT_FALSE(trashCli(QStringLiteral("trash-list")).contains(homePath()));
+}
+
+QStringList namesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// Emptying erases what the Trash held when it began. Whatever is trashed meanwhile keeps its
+// item and its information file, so it can still be restored, even under a name that an erased
+// item held before.
+TEST_F(TrashTest, EmptyingErasesOnlyWhatWasThereWhenItBegan) {
+    ASSERT_TRUE(m_trash.moveToTrash(writeFile(QStringLiteral("a.txt"), "old a")));
+    ASSERT_TRUE(m_trash.moveToTrash(writeFile(QStringLiteral("b/inner.txt"), "old b").section(u'/', 0, -2)));
+    writeFile(QStringLiteral(".local/share/Trash/files/stray-without-info"), "s");
+    writeFile(QStringLiteral(".local/share/Trash/info/gone-long-ago.trashinfo"), "[Trash Info]\n");
+    const QByteArray oldInfo = QFile::encodeName(trashPath() + "/info/gone-long-ago.trashinfo");
+    const timespec longAgo[2] = {{946684800, 0}, {946684800, 0}};
+    ::utimensat(AT_FDCWD, oldInfo.constData(), longAgo, 0);
+    // Information files that are rewritten get a new change time; one made a minute ago stands in.
+    for (timespec now{}; ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0;) {
+        struct stat st {};
+        ::stat(oldInfo.constData(), &st);
+        if (now.tv_sec > st.st_ctim.tv_sec + 1)
+            break;
+        ::usleep(50000);
+    }
+    waitForFileClockTick();
+    const Trash::Snapshot snapshot = m_trash.snapshot();
+
+    // Meanwhile: "b" is put back and another "b" trashed under the freed name; a second "a.txt"
+    // and, by another program, "late.txt" arrive.
+    ::rename(QFile::encodeName(trashPath() + "/files/b").constData(),
+             QFile::encodeName(homePath() + "/b").constData());
+    QFile::remove(trashPath() + "/info/b.trashinfo");
+    const QString newB = writeFile(QStringLiteral("elsewhere/b"), "new b");
+    ASSERT_TRUE(m_trash.moveToTrash(newB));
+    const QString secondA = writeFile(QStringLiteral("a.txt"), "second a");
+    ASSERT_TRUE(m_trash.moveToTrash(secondA));
+    const QString late = writeFile(QStringLiteral("late.txt"), "late");
+    trashCli(QStringLiteral("trash-put"), {late});
+    ASSERT_FALSE(QFileInfo::exists(late));
+
+    EXPECT_TRUE(m_trash.erase(snapshot));
+
+    const QStringList files = namesIn(trashPath() + "/files");
+    const QStringList infos = namesIn(trashPath() + "/info");
+    EXPECT_EQ(files.size(), 3) << qPrintable(files.join(u','));
+    for (const QString& name : files)
+        EXPECT_TRUE(infos.contains(name + ".trashinfo")) << qPrintable(name);
+    EXPECT_EQ(infos.size(), 3) << qPrintable(infos.join(u','));
+    EXPECT_TRUE(files.contains(QStringLiteral("b")));
+    QFile b(trashPath() + "/files/b");
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll(), "new b");
+    const QString listing = trashCli(QStringLiteral("trash-list"));
+    for (const QString& path : {newB, secondA, late})
+        EXPECT_TRUE(listing.contains(u' ' + path + u'\n')) << qPrintable(listing);
+    EXPECT_EQ(listing.count(u'\n'), 3) << qPrintable(listing);
+}
+
+// The dock empties on a worker. A Trash of thousands of items takes a while; a file trashed while
+// that runs survives with its information, and trash-list still lists it afterwards. (The Trash
+// monitor's test does the same with 20,000 items.)
+TEST_F(TrashTest, AFileTrashedWhileThousandsAreErasedSurvives) {
+    const QByteArray files = QFile::encodeName(trashPath() + "/files/");
+    const QByteArray info = QFile::encodeName(trashPath() + "/info/");
+    ASSERT_TRUE(QDir().mkpath(trashPath() + "/files") && QDir().mkpath(trashPath() + "/info"));
+    constexpr int itemCount = 5000;
+    for (int i = 0; i < itemCount; ++i) {
+        const QByteArray name = "item-" + QByteArray::number(i) + ".txt";
+        const int file = ::open(files + name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(file, 0);
+        ::close(file);
+        const QByteArray text = "[Trash Info]\nPath=" + QFile::encodeName(homePath()) + "/old/" + name +
+                                "\nDeletionDate=2024-01-02T03:04:05\n";
+        const int infoFile =
+            ::open(info + name + ".trashinfo", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(infoFile, 0);
+        ASSERT_EQ(::write(infoFile, text.constData(), size_t(text.size())), text.size());
+        ::close(infoFile);
+    }
+    waitForFileClockTick();
+
+    platform::TrashEmptier emptier;
+    QSignalSpy finished(&emptier, &platform::TrashEmptier::finished);
+    ASSERT_TRUE(emptier.start(m_trash));
+    EXPECT_FALSE(emptier.start(m_trash)); // one emptying at a time
+    const QString meanwhile = writeFile(QStringLiteral("meanwhile.txt"), "keep me");
+    ASSERT_TRUE(m_trash.moveToTrash(meanwhile));
+    const QString byOtherProgram = writeFile(QStringLiteral("by-trash-put.txt"), "keep me too");
+    trashCli(QStringLiteral("trash-put"), {byOtherProgram});
+    EXPECT_TRUE(emptier.isEmptying());
+
+    ASSERT_TRUE(finished.wait(120000));
+    EXPECT_TRUE(finished.front().front().toBool());
+    EXPECT_FALSE(emptier.isEmptying());
+    EXPECT_EQ(namesIn(trashPath() + "/files"), (QStringList{"by-trash-put.txt", "meanwhile.txt"}));
+    EXPECT_EQ(namesIn(trashPath() + "/info"),
+              (QStringList{"by-trash-put.txt.trashinfo", "meanwhile.txt.trashinfo"}));
+    const QString listing = trashCli(QStringLiteral("trash-list"));
+    EXPECT_TRUE(listing.contains(u' ' + meanwhile + u'\n')) << qPrintable(listing);
+    EXPECT_TRUE(listing.contains(u' ' + byOtherProgram + u'\n')) << qPrintable(listing);
+    EXPECT_EQ(listing.count(u'\n'), 2);
 }
 
 // Trash folders on other mounts count only when they are this user's own real folders.

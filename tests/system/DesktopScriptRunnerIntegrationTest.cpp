@@ -11,6 +11,8 @@
 #include "platform/linux/ColorSchemeSetting.h"
 #include "system/ScriptTexts.h"
 
+#include "FileClock.h"
+
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
@@ -368,7 +370,10 @@ TEST_F(DesktopScriptRunnerIntegrationTest, TrashPutByTrashCliIsCountedAndEmptied
     ASSERT_EQ(trashListLines(under), 3);
     EXPECT_EQ(m_runner->run(ScriptTexts::countTrash()), QStringLiteral("3"));
 
+    test::waitForFileClockTick();
     EXPECT_EQ(m_runner->run(ScriptTexts::emptyTrash()), std::nullopt);
+    // The emptying goes on after the answer, on a worker, until it has really ended.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !platform::TrashEmptier::shared().isEmptying(); }, 60000));
     EXPECT_EQ(trashListLines(under), 0);
     EXPECT_EQ(m_runner->run(ScriptTexts::countTrash()), QStringLiteral("0"));
     QFile kept(precious);

@@ -7,7 +7,11 @@
 #include "system/ScriptRunner.h"
 #include "system/ScriptTexts.h"
 
+#include "FileClock.h"
+
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include <QDBusConnection>
 #include <QDir>
@@ -105,7 +109,10 @@ TEST_F(DesktopScriptRunnerTest, TrashIsCountedAndEmptiedWithoutFollowingLinks) {
     ASSERT_TRUE(QFile::link(QFileInfo(outside).path(), trashFiles() + QStringLiteral("/link")));
 
     EXPECT_EQ(m_runner->run(ScriptTexts::countTrash()), QStringLiteral("3"));
+    test::waitForFileClockTick();
     EXPECT_EQ(m_runner->run(ScriptTexts::emptyTrash()), std::nullopt);
+    // The emptying goes on after the answer, on a worker, until it has really ended.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !platform::TrashEmptier::shared().isEmptying(); }, 60000));
     EXPECT_EQ(m_runner->run(ScriptTexts::countTrash()), QStringLiteral("0"));
     EXPECT_TRUE(QDir(dataHome() + QStringLiteral("/Trash/info"))
                     .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));

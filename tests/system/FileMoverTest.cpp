@@ -227,6 +227,24 @@ TEST_F(FileMoverAcrossFileSystemsTest, CopiesTheWholeTreeExclusivelyThenRemovesT
     ASSERT_EQ(::stat(QFile::encodeName(movedFile).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000); // the copy keeps its modification date
+    // Copies are named only once whole; nothing else is left in the folder.
+    EXPECT_EQ(
+        QDir(m_other->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList{"Album", "Album 2", "single.txt"}));
+}
+
+// A copy that cannot be finished (a named pipe is never copied) leaves the source as it was and
+// nothing in the folder, not even a hidden part.
+TEST_F(FileMoverAcrossFileSystemsTest, ACopyThatFailsPartWayLeavesTheSourceAndNothingBehind) {
+    makeFile(QStringLiteral("Mixed/a.txt"), "a");
+    makeFile(QStringLiteral("Mixed/b/c.txt"), QByteArray(200000, 'c'));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("Mixed/zz-pipe"))).constData(), 0600), 0);
+
+    EXPECT_EQ(FileMover::moveIntoFolder(path(QStringLiteral("Mixed")), m_other->path()), QString());
+    for (const char* kept : {"Mixed/a.txt", "Mixed/b/c.txt", "Mixed/zz-pipe"})
+        EXPECT_TRUE(QFileInfo::exists(path(QString::fromUtf8(kept)))) << kept;
+    EXPECT_TRUE(
+        QDir(m_other->path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -129,7 +130,11 @@ protected:
         });
     }
 
-    static void runQueuedWork() { QCoreApplication::sendPostedEvents(); }
+    // Listings and drops are carried out on workers and kept through the event loop.
+    static void settle(const FolderCache& cache) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isBusy(); }, 20000));
+        QCoreApplication::processEvents();
+    }
 
     QTemporaryDir m_root;
     test::FakeClock m_clock;
@@ -186,6 +191,7 @@ TEST_F(FolderCacheTest, AFolderThatCannotBeListedGivesAnEmptyListing) {
 
     m_folders = {{folder() + "/missing", StackSort::name}};
     const auto cache = makeCache();
+    settle(*cache);
     ASSERT_TRUE(cache->contents().contains(folder() + "/missing|name"));
     EXPECT_TRUE(cache->contents().value(folder() + "/missing|name").isEmpty());
 }
@@ -219,6 +225,7 @@ TEST_F(FolderCacheTest, KeepsOneListingPerFolderAndSortAndRefreshesAtCreation) {
 
     m_folders = {{folder(), StackSort::name}, {folder(), StackSort::kind}};
     const auto cache = makeCache();
+    settle(*cache);
     EXPECT_EQ(cache->contents().size(), 2);
     EXPECT_EQ(names(cache->contents().value(folder() + "|name")), QStringList({"a.md", "b.txt"}));
     EXPECT_EQ(names(cache->contents().value(folder() + "|kind")), QStringList({"a.md", "b.txt"}));
@@ -229,16 +236,22 @@ TEST_F(FolderCacheTest, TheTimerPublishesOnlyRealChanges) {
     touch(QStringLiteral("one.txt"));
     m_folders = {{folder(), StackSort::name}};
     const auto cache = makeCache();
+    settle(*cache);
     QSignalSpy changes(cache.get(), &FolderCache::contentsChanged);
 
-    m_clock.advance(FolderCache::refreshIntervalMs * 3);
+    for (int i = 0; i < 3; ++i) {
+        m_clock.advance(FolderCache::refreshIntervalMs);
+        settle(*cache);
+    }
     EXPECT_EQ(m_folderReads, 4);
     EXPECT_EQ(changes.count(), 0);
 
     touch(QStringLiteral("two.txt"));
     m_clock.advance(FolderCache::refreshIntervalMs - 1);
+    settle(*cache);
     EXPECT_EQ(changes.count(), 0);
     m_clock.advance(1);
+    settle(*cache);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(names(cache->contents().value(folder() + "|name")), QStringList({"one.txt", "two.txt"}));
 
@@ -246,27 +259,33 @@ TEST_F(FolderCacheTest, TheTimerPublishesOnlyRealChanges) {
     m_folders.clear();
     touch(QStringLiteral("three.txt"));
     m_clock.advance(FolderCache::refreshIntervalMs);
+    settle(*cache);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(cache->contents().value(folder() + "|name").size(), 2);
 }
 
-TEST_F(FolderCacheTest, AnUncachedListingIsAnsweredAtOnceAndKeptAfterwards) {
+// A view asks while it paints: it gets what is held at once, never waiting on the folder, and is
+// told when the listing has been kept.
+TEST_F(FolderCacheTest, AnUncachedListingIsAskedForAndKeptWhenItArrives) {
     touch(QStringLiteral("one.txt"));
     const auto cache = makeCache();
     QSignalSpy changes(cache.get(), &FolderCache::contentsChanged);
 
-    EXPECT_EQ(names(cache->listing(folder(), StackSort::kind)), QStringList({"one.txt"}));
+    EXPECT_TRUE(cache->listing(folder(), StackSort::kind).isEmpty());
     EXPECT_TRUE(cache->contents().isEmpty()); // reading changes nothing observed
     EXPECT_EQ(changes.count(), 0);
-    runQueuedWork();
+    cache->listing(folder(), StackSort::kind); // a second paint asks for nothing more
+    settle(*cache);
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(names(cache->contents().value(folder() + "|kind")), QStringList({"one.txt"}));
+    EXPECT_EQ(names(cache->listing(folder(), StackSort::kind)), QStringList({"one.txt"}));
 
-    // A reload that lands before the deferred store wins.
-    cache->listing(folder(), StackSort::dateAdded);
+    // Reloads asked for while the folder is being listed wait for that listing, and are then
+    // carried out once, so a change made meanwhile is seen.
+    cache->reload(folder(), StackSort::dateAdded);
     touch(QStringLiteral("two.txt"));
     cache->reload(folder(), StackSort::dateAdded);
-    runQueuedWork();
+    cache->reload(folder(), StackSort::dateAdded);
+    settle(*cache);
     EXPECT_EQ(cache->contents().value(folder() + "|dateAdded").size(), 2);
 }
 
@@ -277,6 +296,7 @@ TEST_F(FolderCacheTest, DroppedFilesAreMovedAndTheCacheRefreshedAfterwards) {
     touch(QStringLiteral("report.pdf"));
     m_folders = {{folder(), StackSort::name}};
     const auto cache = makeCache();
+    settle(*cache);
     QSignalSpy changes(cache.get(), &FolderCache::contentsChanged);
 
     cache->moveFilesIntoFolder({QUrl::fromLocalFile(elsewhere.path() + "/report.pdf"),
@@ -284,7 +304,7 @@ TEST_F(FolderCacheTest, DroppedFilesAreMovedAndTheCacheRefreshedAfterwards) {
                                 QUrl::fromLocalFile(elsewhere.path() + "/second.txt")},
                                folder());
     EXPECT_EQ(changes.count(), 0);
-    runQueuedWork();
+    settle(*cache);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(names(cache->contents().value(folder() + "|name")),
               QStringList({"report 2.pdf", "report.pdf", "second.txt"}));
@@ -292,7 +312,7 @@ TEST_F(FolderCacheTest, DroppedFilesAreMovedAndTheCacheRefreshedAfterwards) {
     // Onto a folder that is gone: nothing moves, the cache is still refreshed.
     const int readsBefore = m_folderReads;
     cache->moveFilesIntoFolder({QUrl::fromLocalFile(folder() + "/second.txt")}, folder() + "/gone");
-    runQueuedWork();
+    settle(*cache);
     EXPECT_EQ(m_folderReads, readsBefore + 1);
     EXPECT_TRUE(QFileInfo::exists(folder() + "/second.txt"));
 }

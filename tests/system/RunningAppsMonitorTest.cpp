@@ -179,18 +179,20 @@ TEST_F(RunningAppsMonitorTest, RunningAppHandleActsOnAllItsWindows)
     EXPECT_EQ(windows.activated, QList<std::uint32_t>{3});
 }
 
-TEST_F(RunningAppsMonitorTest, WindowsOfUnknownAppsCountUnderAStandInPath)
+// Windows that match no installed app belong to no app the dock knows: they are left out, and
+// the apps around them keep their order.
+TEST_F(RunningAppsMonitorTest, WindowsOfUnknownAppsAreLeftOut)
 {
-    windows.setWindows(
-        {normalWindow(1, 10, "XTerm"), normalWindow(2, 20, "Mystery"), normalWindow(3, 30, "Mystery")});
-    const QString standIn = platform::pseudoAppPath("Mystery");
-    EXPECT_EQ(monitor().regularAppPaths(), (QStringList{term(), standIn}));
+    windows.setWindows({normalWindow(1, 10, "XTerm"), normalWindow(2, 20, "Mystery"),
+                        normalWindow(3, 20, "Mystery"), normalWindow(4, 30, "Editor")});
+    EXPECT_EQ(monitor().regularAppPaths(), (QStringList{term(), editor()}));
 
-    // Once the app is installed, its windows move to its own path.
+    // Once the app is installed, its windows count under its own path, in launch order.
     QSignalSpy published(&monitor(), &RunningAppsMonitor::regularAppPathsChanged);
     catalog.add("mystery.desktop", "Mystery Tool", "Mystery");
     catalog.announceChange();
-    EXPECT_EQ(monitor().regularAppPaths(), (QStringList{term(), catalog.pathOf("mystery.desktop")}));
+    EXPECT_EQ(monitor().regularAppPaths(),
+              (QStringList{term(), catalog.pathOf("mystery.desktop"), editor()}));
     EXPECT_EQ(published.count(), 1);
 }
 

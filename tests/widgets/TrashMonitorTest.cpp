@@ -2,6 +2,7 @@
 #include "FakeAlerts.h"
 #include "FakeClock.h"
 #include "FakeSounds.h"
+#include "FileClock.h"
 #include "RecordingScriptRunner.h"
 #include "TempHomeTest.h"
 #include "system/ScriptTexts.h"
@@ -14,6 +15,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace orvik::test {
 namespace {
@@ -23,8 +28,23 @@ protected:
     void SetUp() override {
         TempHomeTest::SetUp();
         m_monitor = std::make_unique<TrashMonitor>(m_clock, m_sounds, m_alerts, m_scripts,
-                                                   platform::Trash([] { return QStringList{}; }),
+                                                   platform::Trash([] { return QStringList{}; }), m_emptier,
                                                    [this] { return m_hasTrash; });
+    }
+
+    // The Trash is looked at on a worker; its answer arrives through the event loop.
+    void settle() {
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !m_monitor->isChecking() && !m_emptier.isEmptying(); }, 20000));
+        QCoreApplication::processEvents();
+    }
+    void checkNow() {
+        m_monitor->check();
+        settle();
+    }
+    void advance(qint64 ms) {
+        m_clock.advance(ms);
+        settle();
     }
 
     QString trashFiles() const { return dataHome() + QStringLiteral("/Trash/files"); }
@@ -43,6 +63,7 @@ protected:
     qsizetype scriptCounts() const { return m_scripts.count(ScriptTexts::countTrash()); }
 
     FakeClock m_clock;
+    platform::TrashEmptier m_emptier;
     FakeSounds m_sounds;
     FakeAlerts m_alerts;
     RecordingScriptRunner m_scripts{false};
@@ -54,12 +75,13 @@ TEST_F(TrashMonitorTest, ChecksOnTheNextLoopTurnThenEveryThreeSeconds) {
     putInTrash(QStringLiteral("a.txt"));
     EXPECT_FALSE(m_monitor->isFull());
     QCoreApplication::processEvents();
+    settle();
     EXPECT_TRUE(m_monitor->isFull());
 
     QFile::remove(trashFiles() + QStringLiteral("/a.txt"));
-    m_clock.advance(2999);
+    advance(2999);
     EXPECT_TRUE(m_monitor->isFull());
-    m_clock.advance(1);
+    advance(1);
     EXPECT_FALSE(m_monitor->isFull());
 }
 
@@ -84,11 +106,11 @@ TEST_F(TrashMonitorTest, FullnessFollowsTheFilesFolder) {
     };
     for (const Case& c : cases) {
         putInTrash(QStringLiteral("seed"));
-        m_monitor->check();
+        checkNow();
         ASSERT_TRUE(m_monitor->isFull()) << c.name;
         QDir(dataHome() + QStringLiteral("/Trash")).removeRecursively();
         c.change();
-        m_monitor->check();
+        checkNow();
         EXPECT_EQ(m_monitor->isFull(), c.full) << c.name;
         QDir(dataHome() + QStringLiteral("/Trash")).removeRecursively();
     }
@@ -100,16 +122,17 @@ TEST_F(TrashMonitorTest, WithoutATrashItemChecksChangeNothing) {
     putInTrash(QStringLiteral("a.txt"));
     QSignalSpy changes(m_monitor.get(), &TrashMonitor::isFullChanged);
     QCoreApplication::processEvents();
-    m_clock.advance(30000);
-    m_monitor->check();
+    settle();
+    advance(30000);
+    checkNow();
     EXPECT_FALSE(m_monitor->isFull());
     EXPECT_EQ(changes.count(), 0);
 
     m_hasTrash = true;
-    m_clock.advance(3000);
+    advance(3000);
     EXPECT_TRUE(m_monitor->isFull());
     EXPECT_EQ(changes.count(), 1);
-    m_clock.advance(3000);
+    advance(3000);
     EXPECT_EQ(changes.count(), 1);
 }
 
@@ -132,12 +155,12 @@ TEST_F(TrashMonitorTest, UnreadableTrashAsksForTheCountAndTakesOnlyWholeNumbers)
         const QString label = c.answer ? u'"' + *c.answer + u'"' : QStringLiteral("nothing");
         // The timer's own checks may ask first; either way the answer decides.
         m_scripts.answer(ScriptTexts::countTrash(), c.before ? QStringLiteral("1") : QStringLiteral("0"));
-        m_clock.advance(10001);
-        m_monitor->check();
+        advance(10001);
+        checkNow();
         ASSERT_EQ(m_monitor->isFull(), c.before) << qPrintable(label);
         m_scripts.answer(ScriptTexts::countTrash(), c.answer);
-        m_clock.advance(10001);
-        m_monitor->check();
+        advance(10001);
+        checkNow();
         EXPECT_EQ(m_monitor->isFull(), c.after) << qPrintable(label);
     }
 }
@@ -145,19 +168,19 @@ TEST_F(TrashMonitorTest, UnreadableTrashAsksForTheCountAndTakesOnlyWholeNumbers)
 TEST_F(TrashMonitorTest, CountIsAskedAtMostOnceInTenSeconds) {
     makeTrashUnreadable();
     m_scripts.answer(ScriptTexts::countTrash(), QStringLiteral("4"));
-    m_monitor->check();
+    checkNow();
     EXPECT_EQ(scriptCounts(), 1);
     EXPECT_TRUE(m_monitor->isFull());
 
-    m_clock.advance(3000); // the timer's check
-    m_clock.advance(3000);
-    m_clock.advance(3000);
+    advance(3000); // the timer's check
+    advance(3000);
+    advance(3000);
     EXPECT_EQ(scriptCounts(), 1);
-    m_clock.advance(1000); // exactly 10 s later
-    m_monitor->check();
+    advance(1000); // exactly 10 s later
+    checkNow();
     EXPECT_EQ(scriptCounts(), 1);
-    m_clock.advance(1);
-    m_monitor->check();
+    advance(1);
+    checkNow();
     EXPECT_EQ(scriptCounts(), 2);
 }
 
@@ -203,13 +226,13 @@ TEST_F(TrashMonitorTest, FilesPutThereByTrashCliMakeItFull) {
     QProcess put;
     put.start(QStringLiteral("trash-put"), {file});
     ASSERT_TRUE(put.waitForFinished(20000));
-    m_monitor->check();
+    checkNow();
     EXPECT_TRUE(m_monitor->isFull());
 }
 
 TEST_F(TrashMonitorTest, EmptyingAsksFirstAndCancelChangesNothing) {
     putInTrash(QStringLiteral("a.txt"));
-    m_monitor->check();
+    checkNow();
     for (const int answer : {1, -1}) { // "Cancel", or the alert closed another way
         m_alerts.answer(answer);
         m_monitor->emptyTrash();
@@ -229,7 +252,7 @@ TEST_F(TrashMonitorTest, EmptyingAsksFirstAndCancelChangesNothing) {
 TEST_F(TrashMonitorTest, EmptyingRunsTheScriptAndLetsTheNextCheckAskAtOnce) {
     makeTrashUnreadable();
     m_scripts.answer(ScriptTexts::countTrash(), QStringLiteral("2"));
-    m_monitor->check();
+    checkNow();
     ASSERT_TRUE(m_monitor->isFull());
 
     m_alerts.answer(0);
@@ -238,9 +261,84 @@ TEST_F(TrashMonitorTest, EmptyingRunsTheScriptAndLetsTheNextCheckAskAtOnce) {
     EXPECT_EQ(m_sounds.played(), QStringList{QStringLiteral("empty trash")});
     EXPECT_FALSE(m_monitor->isFull());
 
-    m_monitor->check(); // no time has passed since the last count
+    checkNow(); // no time has passed since the last count
     EXPECT_EQ(scriptCounts(), 2);
     EXPECT_TRUE(m_monitor->isFull());
+}
+
+// Empties on the monitor's own emptier, as the desktop's runner does with the shared one.
+class EmptyingScriptRunner : public RecordingScriptRunner {
+public:
+    explicit EmptyingScriptRunner(platform::TrashEmptier& emptier)
+        : RecordingScriptRunner(false)
+        , m_emptier(emptier) {}
+    std::optional<QString> run(const QString& text) override {
+        if (text == ScriptTexts::emptyTrash())
+            m_emptier.start(platform::Trash([] { return QStringList{}; }));
+        return RecordingScriptRunner::run(text);
+    }
+
+private:
+    platform::TrashEmptier& m_emptier;
+};
+
+// The Trash tile shows full until the emptying has really ended, and then shows what is left:
+// a file trashed while a Trash of 20,000 items was erased keeps it full.
+TEST_F(TrashMonitorTest, TheTrashStaysFullUntilTheEmptyingHasEnded) {
+    EmptyingScriptRunner scripts(m_emptier);
+    TrashMonitor monitor(m_clock, m_sounds, m_alerts, scripts, platform::Trash([] { return QStringList{}; }),
+                         m_emptier, [] { return true; });
+    ASSERT_TRUE(QDir().mkpath(trashFiles()) && QDir().mkpath(dataHome() + QStringLiteral("/Trash/info")));
+    const QByteArray files = QFile::encodeName(trashFiles()) + '/';
+    const QByteArray info = QFile::encodeName(dataHome()) + "/Trash/info/";
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray name = "item-" + QByteArray::number(i);
+        const QByteArray text = "[Trash Info]\nPath=/old/" + name + "\nDeletionDate=2024-01-02T03:04:05\n";
+        const int infoFile =
+            ::open(info + name + ".trashinfo", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(infoFile, 0);
+        ASSERT_EQ(::write(infoFile, text.constData(), size_t(text.size())), text.size());
+        ::close(infoFile);
+        const int file = ::open(files + name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(file, 0);
+        ::close(file);
+    }
+    monitor.check();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor.isChecking(); }, 20000));
+    ASSERT_TRUE(monitor.isFull());
+    QSignalSpy changes(&monitor, &TrashMonitor::isFullChanged);
+    waitForFileClockTick();
+
+    m_alerts.answer(0);
+    monitor.emptyTrash();
+    EXPECT_EQ(m_sounds.played(), QStringList{QStringLiteral("empty trash")});
+    EXPECT_TRUE(monitor.isFull());
+    const QString meanwhile = writeFile(QStringLiteral("meanwhile.txt"), "keep");
+    QProcess put;
+    put.start(QStringLiteral("trash-put"), {meanwhile});
+    ASSERT_TRUE(put.waitForFinished(20000));
+    ASSERT_TRUE(m_emptier.isEmptying());
+    monitor.check(); // the timer's checks change nothing meanwhile
+    EXPECT_TRUE(monitor.isFull());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_emptier.isEmptying() && !monitor.isChecking(); }, 120000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(monitor.isFull());
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(QDir(trashFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("meanwhile.txt")});
+    QProcess list;
+    list.start(QStringLiteral("trash-list"), {});
+    ASSERT_TRUE(list.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(list.readAllStandardOutput()).contains(meanwhile));
+
+    // Emptying what is left: once that has ended, the Trash is empty.
+    waitForFileClockTick();
+    m_alerts.answer(0);
+    monitor.emptyTrash();
+    EXPECT_TRUE(monitor.isFull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor.isFull(); }, 60000));
+    EXPECT_EQ(changes.count(), 1);
 }
 
 } // namespace

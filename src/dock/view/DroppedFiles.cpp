@@ -78,6 +78,9 @@ void DroppedFiles::addToDock(DockStore& store, const QList<QUrl>& urls, std::opt
     const QList<QUrl> trusted = trustedApps(urls, applicationFolders);
     if (!trusted.isEmpty())
         store.addApps(trusted, index);
+    // A launcher that is refused is not dropped silently.
+    if (trusted.size() < apps(urls).size())
+        store.beep();
     store.addFolders(urls);
 }
 

@@ -31,7 +31,8 @@ struct DroppedFiles {
 
     // What a drop onto the dock itself brings (on the plate, or on a tile that takes no files):
     // the trusted apps among `urls` join at `index` (empty: the store's own place for apps),
-    // then the folders among them become stacks. `urls` come from localFiles(), so folders
+    // then the folders among them become stacks. An app that is not trusted is refused with the
+    // store's beep. `urls` come from localFiles(), so folders
     // carry their mark.
     static void addToDock(DockStore& store, const QList<QUrl>& urls, std::optional<qsizetype> index,
                           const QStringList& applicationFolders);

@@ -271,6 +271,31 @@ TEST_F(DockBackgroundTest, GlassLaysTheTintOverTheMaterial)
 
 // --- Decorations ------------------------------------------------------------------------------
 
+// Colour rows keep what the user picked as sRGB components; what has no sRGB form is black.
+TEST(CodableColorFromColor, TakesSrgbComponentsAndFallsBackToOpaqueBlack)
+{
+    const struct {
+        QColor color;
+        CodableColor expected;
+    } cases[] = {
+        {QColor::fromRgbF(0.25f, 0.5f, 0.75f, 0.5f), {0.25, 0.5, 0.75, 0.5}},
+        {QColor::fromHsvF(0.0f, 1.0f, 1.0f), {1, 0, 0, 1}},
+        {QColor::fromCmykF(0.0f, 0.0f, 0.0f, 1.0f), {0, 0, 0, 1}},
+        {QColor(), {0, 0, 0, 1}},
+        {QColor::fromRgbF(1.5f, 0.2f, 0.2f), {0, 0, 0, 1}}, // brighter than sRGB can be
+        {QColor::fromRgbF(0.5f, 0.2f, 0.2f).toExtendedRgb(), {0.5, 0.2, 0.2, 1}},
+    };
+    for (const auto& c : cases) {
+        const CodableColor made = codableColor(c.color);
+        EXPECT_NEAR(made.r, c.expected.r, 1e-3) << qPrintable(c.color.name(QColor::HexArgb));
+        EXPECT_NEAR(made.g, c.expected.g, 1e-3) << qPrintable(c.color.name(QColor::HexArgb));
+        EXPECT_NEAR(made.b, c.expected.b, 1e-3) << qPrintable(c.color.name(QColor::HexArgb));
+        EXPECT_NEAR(made.a, c.expected.a, 1e-3) << qPrintable(c.color.name(QColor::HexArgb));
+    }
+    // What is kept draws as the colour picked.
+    EXPECT_EQ(toQColor(codableColor(QColor(10, 200, 30, 128))).rgba(), QColor(10, 200, 30, 128).rgba());
+}
+
 TEST(RunningIndicator, SizesAndPlaces)
 {
     struct Case {

@@ -418,6 +418,7 @@ TEST_F(DockEntryControllerTest, FilesDroppedOnATileGoWhereItsKindSendsThem)
         QStringList expectedLog;
         QStringList expectedApps;
         QStringList expectedFolders;
+        bool beeps = false; // a refusal is heard, not silent
     };
     const QString stackPath = folder;
     const Row rows[] = {
@@ -486,7 +487,17 @@ TEST_F(DockEntryControllerTest, FilesDroppedOnATileGoWhereItsKindSendsThem)
          true,
          {},
          startApps,
-         {QStringLiteral("Stack")}},
+         {QStringLiteral("Stack")},
+         true},
+        {"a refused launcher leaves the others to be pinned",
+         [&] { return tile(Case::spacer); },
+         {evil, app},
+         true,
+         {},
+         {QStringLiteral("terminal.desktop"), QStringLiteral("editor.desktop"),
+          QStringLiteral("viewer.desktop")},
+         {QStringLiteral("Stack")},
+         true},
     };
     const QList<DockItem> original = store().items();
     for (const Row& row : rows) {
@@ -497,12 +508,14 @@ TEST_F(DockEntryControllerTest, FilesDroppedOnATileGoWhereItsKindSendsThem)
         store().setSettings(settings);
         QCoreApplication::processEvents();
         log.clear();
+        const int beepsBefore = beeps;
         bool accepted = false;
         dropOn(centre(row.target()), row.urls, &accepted);
         EXPECT_TRUE(accepted);
         EXPECT_EQ(log, row.expectedLog);
         EXPECT_EQ(pinnedApps(), row.expectedApps);
         EXPECT_EQ(folders(), row.expectedFolders);
+        EXPECT_EQ(beeps - beepsBefore, row.beeps ? 1 : 0);
     }
 }
 

@@ -1,0 +1,319 @@
+// A folder stack and a trash folder on a FUSE mount that stops answering on demand: while it
+// stalls, the GUI thread goes on, and nothing piles up.
+#include "FakeAlerts.h"
+#include "FakeClock.h"
+#include "FakeSounds.h"
+#include "RecordingScriptRunner.h"
+#include "TempHomeTest.h"
+#include "platform/TrashEmptier.h"
+#include "system/FileMover.h"
+#include "system/FolderCache.h"
+#include "widgets/TrashMonitor.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace orvik::test {
+namespace {
+
+// Stalls every request but the look at its root while the control file exists.
+constexpr char kStallingFileSystem[] = R"(
+import errno, os, stat, sys, time
+from fusepy import FUSE, FuseOSError, Operations
+
+CONTROL = sys.argv[2]
+NOW = time.time()
+DIRS = {'/', '/Stack'}
+FILES = {'/Stack/a.txt': b'a', '/Stack/b.txt': b'bb'}
+
+class Stalling(Operations):
+    def _wait(self):
+        while os.path.exists(CONTROL):
+            time.sleep(0.05)
+
+    def getattr(self, path, fh=None):
+        if path != '/':
+            self._wait()
+        if path in DIRS:
+            return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_atime=NOW, st_mtime=NOW, st_ctime=NOW)
+        if path in FILES:
+            return dict(st_mode=stat.S_IFREG | 0o644, st_nlink=1, st_size=len(FILES[path]),
+                        st_atime=NOW, st_mtime=NOW, st_ctime=NOW)
+        raise FuseOSError(errno.ENOENT)
+
+    def readdir(self, path, fh):
+        self._wait()
+        prefix = path.rstrip('/') + '/'
+        return ['.', '..'] + [p[len(prefix):] for p in sorted(DIRS | set(FILES))
+                              if p != path and p.startswith(prefix) and '/' not in p[len(prefix):]]
+
+    def read(self, path, size, offset, fh):
+        self._wait()
+        return FILES[path][offset:offset + size]
+
+FUSE(Stalling(), sys.argv[1], foreground=True, nothreads=False)
+)";
+
+int threadCount() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+QStringList names(const FolderCache::Listing& listing) {
+    QStringList result;
+    for (const QUrl& url : listing)
+        result << QFileInfo(url.toLocalFile()).fileName();
+    return result;
+}
+
+// The longest wait between two turns of a 10 ms timer on the GUI thread.
+class Heartbeat {
+public:
+    Heartbeat() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this] { m_longestGapMs = std::max(m_longestGapMs, m_sinceLast.restart()); });
+        m_sinceLast.start();
+        m_timer.start();
+    }
+    qint64 longestGapMs() const { return m_longestGapMs; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceLast;
+    qint64 m_longestGapMs = 0;
+};
+
+// A GUI thread that goes on answers its timer every 100 ms at the least. On a machine that is busy
+// with other work, even an idle thread waits longer now and then; there twice the longest wait
+// seen idle, and a little more, is allowed. A thread held by the file system would wait for seconds.
+qint64 allowedHeartbeatGapMs() {
+    Heartbeat idle;
+    QTest::qWait(3000);
+    return std::max<qint64>(100, 2 * idle.longestGapMs() + 50);
+}
+
+class StalledMountIntegrationTest : public TempHomeTest {
+protected:
+    void SetUp() override {
+        TempHomeTest::SetUp();
+        if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/dev/fuse")))
+            GTEST_SKIP() << "mounting a FUSE file system needs root and /dev/fuse";
+        QProcess probe;
+        probe.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral("-c"), QStringLiteral("import fusepy")});
+        if (!probe.waitForFinished(20000) || probe.exitCode() != 0)
+            GTEST_SKIP() << "python3-fusepy is not installed";
+
+        ASSERT_TRUE(m_dir.isValid());
+        m_mount = m_dir.path() + QStringLiteral("/mount");
+        m_control = m_dir.path() + QStringLiteral("/stall");
+        QDir().mkpath(m_mount);
+        QFile script(m_dir.path() + QStringLiteral("/stalling.py"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(kStallingFileSystem);
+        script.close();
+        m_fileSystem.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_fileSystem.start(QStringLiteral("/usr/bin/python3"), {script.fileName(), m_mount, m_control});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QFile mounts(QStringLiteral("/proc/self/mounts"));
+                return mounts.open(QIODevice::ReadOnly) &&
+                       mounts.readAll().contains(QFile::encodeName(m_mount));
+            },
+            20000))
+            << "the file system did not mount";
+        m_mounted = true;
+    }
+
+    void TearDown() override {
+        release();
+        if (m_mounted) {
+            QProcess::execute(QStringLiteral("fusermount"),
+                              {QStringLiteral("-u"), QStringLiteral("-z"), m_mount});
+            if (!m_fileSystem.waitForFinished(10000))
+                m_fileSystem.kill();
+            m_fileSystem.waitForFinished(10000);
+        }
+        TempHomeTest::TearDown();
+    }
+
+    void stall() {
+        QFile control(m_control);
+        ASSERT_TRUE(control.open(QIODevice::WriteOnly));
+    }
+    void release() { QFile::remove(m_control); }
+
+    QTemporaryDir m_dir;
+    QString m_mount;
+    QString m_control;
+    QProcess m_fileSystem;
+    bool m_mounted = false;
+    FakeClock m_clock;
+    FakeSounds m_sounds;
+    FakeAlerts m_alerts;
+    RecordingScriptRunner m_scripts{false};
+    platform::TrashEmptier m_emptier;
+};
+
+TEST_F(StalledMountIntegrationTest, AStalledStackAndTrashNeitherFreezeTheDockNorPileUp) {
+    const QString stack = m_mount + QStringLiteral("/Stack");
+    FolderCache cache(m_clock, [&] { return QList<FolderCache::Folder>{{stack, StackSort::name}}; });
+    const QString mount = m_mount;
+    TrashMonitor trash(m_clock, m_sounds, m_alerts, m_scripts,
+                       platform::Trash([mount] { return QStringList{mount}; }), m_emptier,
+                       [] { return true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isBusy() && !trash.isChecking(); }, 20000));
+    ASSERT_EQ(names(cache.contents().value(FolderCache::key(stack, StackSort::name))),
+              QStringList({"a.txt", "b.txt"}));
+
+    const qint64 allowedGapMs = allowedHeartbeatGapMs();
+    stall();
+    const QString dropped = writeFile(QStringLiteral("dropped.txt"), "x");
+    const int threadsBefore = threadCount();
+    cache.moveFilesIntoFolder({QUrl::fromLocalFile(dropped)}, stack);
+    Heartbeat heartbeat;
+    QElapsedTimer running;
+    running.start();
+    while (running.elapsed() < 3000) {
+        m_clock.advance(FolderCache::refreshIntervalMs); // the refresh and the Trash check
+        cache.reload(stack, StackSort::kind);
+        cache.listing(stack, StackSort::dateAdded);
+        trash.check();
+        QTest::qWait(20);
+    }
+    EXPECT_LE(heartbeat.longestGapMs(), allowedGapMs);
+    // One listing of the folder, one look at the Trash and one drop wait on the mount.
+    EXPECT_LE(threadCount() - threadsBefore, 3);
+    EXPECT_TRUE(cache.isBusy());
+    EXPECT_TRUE(trash.isChecking());
+
+    release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isBusy() && !trash.isChecking(); }, 30000));
+    for (const StackSort sort : {StackSort::kind, StackSort::dateAdded})
+        EXPECT_EQ(names(cache.contents().value(FolderCache::key(stack, sort))).size(), 2)
+            << rawValue(sort).toStdString();
+    // The mount takes no files: the dropped one stays where it was.
+    EXPECT_TRUE(QFileInfo::exists(dropped));
+}
+
+// Two memory file systems of its own, so that a drop onto a folder crosses from one to the other.
+class CrossDeviceDropIntegrationTest : public TempHomeTest {
+protected:
+    static constexpr qint64 fileSize = qint64(1) << 30;
+
+    void SetUp() override {
+        TempHomeTest::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "mounting file systems needs root";
+        ASSERT_TRUE(m_dir.isValid());
+        for (const char* name : {"from", "to"}) {
+            const QString point = m_dir.path() + u'/' + QLatin1String(name);
+            QDir().mkpath(point);
+            if (QProcess::execute(QStringLiteral("mount"),
+                                  {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                   QStringLiteral("size=1100m"), QStringLiteral("tmpfs"), point}) != 0)
+                GTEST_SKIP() << "tmpfs could not be mounted";
+            m_mounts.append(point);
+        }
+    }
+    void TearDown() override {
+        for (const QString& point : std::as_const(m_mounts))
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), point});
+        TempHomeTest::TearDown();
+    }
+
+    // A sparse file of 1 GB with a mark at each end.
+    QString makeLargeFile(const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("HEAD");
+        file.resize(fileSize);
+        file.seek(fileSize - 4);
+        file.write("TAIL");
+        return path;
+    }
+    static bool isWholeLargeFile(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() != fileSize || file.read(4) != "HEAD")
+            return false;
+        file.seek(fileSize - 4);
+        return file.read(4) == "TAIL";
+    }
+    static QStringList visibleNames(const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir m_dir;
+    QStringList m_mounts;
+};
+
+TEST_F(CrossDeviceDropIntegrationTest, AGigabyteCrossesWholeWithoutFreezingAndAKilledCopyLeavesTheSource) {
+    const QString from = m_mounts.value(0);
+    const QString to = m_mounts.value(1);
+
+    // Killed half-way: the source stays, the folder shows nothing.
+    const QString source = makeLargeFile(from + QStringLiteral("/big.bin"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileMover::moveIntoFolder(source, to);
+        ::_exit(0);
+    }
+    const auto copiedBytes = [&] {
+        qint64 bytes = 0;
+        for (const QFileInfo& entry :
+             QDir(to).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+            bytes += entry.size();
+        return bytes;
+    };
+    const bool halfWay = QTest::qWaitFor([&] { return copiedBytes() > fileSize / 8; }, 60000);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(halfWay);
+    EXPECT_TRUE(isWholeLargeFile(source));
+    EXPECT_TRUE(visibleNames(to).isEmpty()) << qPrintable(visibleNames(to).join(u','));
+    for (const QFileInfo& partial : QDir(to).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+        QFile::remove(partial.filePath());
+
+    // Dropped on a folder stack: the GUI thread goes on while the copy runs, and the stack shows
+    // the file once it is whole.
+    FakeClock clock;
+    FolderCache cache(clock, [&] { return QList<FolderCache::Folder>{{to, StackSort::name}}; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isBusy(); }, 20000));
+    const qint64 allowedGapMs = allowedHeartbeatGapMs();
+    Heartbeat heartbeat;
+    cache.moveFilesIntoFolder({QUrl::fromLocalFile(source)}, to);
+    bool partShown = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            // The 5 s refreshes go on meanwhile.
+            const bool copying = cache.isMoving();
+            clock.advance(FolderCache::refreshIntervalMs);
+            partShown = partShown ||
+                        (copying && !cache.contents().value(FolderCache::key(to, StackSort::name)).isEmpty());
+            return !copying;
+        },
+        120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isBusy(); }, 20000));
+    EXPECT_LE(heartbeat.longestGapMs(), allowedGapMs);
+    EXPECT_FALSE(partShown);
+    EXPECT_FALSE(QFileInfo::exists(source));
+    EXPECT_TRUE(isWholeLargeFile(to + QStringLiteral("/big.bin")));
+    EXPECT_EQ(names(cache.contents().value(FolderCache::key(to, StackSort::name))), QStringList{"big.bin"});
+}
+
+} // namespace
+} // namespace orvik::test
