@@ -113,4 +113,30 @@ bool ColorSchemeSetting::hasSetting() {
     return installedSchema() != nullptr;
 }
 
+std::shared_ptr<void> ColorSchemeSetting::watch(std::function<void()> changed) {
+    struct Watch {
+        GObjectPtr<GSettings> settings;
+        std::function<void()> changed;
+        gulong handler = 0;
+        ~Watch() {
+            if (handler) {
+                g_signal_handler_disconnect(settings.get(), handler);
+            }
+        }
+    };
+    GObjectPtr<GSettings> settings = openSettings();
+    if (!settings) {
+        return nullptr;
+    }
+    auto watch = std::make_shared<Watch>();
+    watch->settings = std::move(settings);
+    watch->changed = std::move(changed);
+    const QByteArray detailedSignal = QByteArrayLiteral("changed::") + key.toUtf8();
+    watch->handler = g_signal_connect_swapped(watch->settings.get(), detailedSignal.constData(),
+                                              G_CALLBACK(+[](Watch* self) { self->changed(); }), watch.get());
+    // Some back ends announce changes only of keys that were read once.
+    g_free(g_settings_get_string(watch->settings.get(), key.toUtf8().constData()));
+    return watch;
+}
+
 } // namespace orvik::platform
