@@ -1,5 +1,6 @@
 #include "platform/linux/PortalAppearance.h"
 
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 
 namespace orvik::platform {
@@ -16,14 +17,14 @@ PortalAppearance::PortalAppearance(QDBusConnection bus, QObject* parent)
 {
     // Any sender: the portal's bus name may be owned by a later process than the first.
     m_bus.connect(QString(), portalPath, portalSettings, QStringLiteral("SettingChanged"), this,
-                  SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+                  SLOT(portalSettingChanged(QDBusMessage)));
     m_settingWatch = ColorSchemeSetting::watch([this] { emit changed(); });
 }
 
 PortalAppearance::~PortalAppearance()
 {
     m_bus.disconnect(QString(), portalPath, portalSettings, QStringLiteral("SettingChanged"), this,
-                     SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+                     SLOT(portalSettingChanged(QDBusMessage)));
 }
 
 bool PortalAppearance::isDark()
@@ -31,9 +32,11 @@ bool PortalAppearance::isDark()
     return m_setting.isDark(QDeadlineTimer(readTimeoutMs)).value_or(false);
 }
 
-void PortalAppearance::portalSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant&)
+void PortalAppearance::portalSettingChanged(const QDBusMessage& message)
 {
-    if (nameSpace == appearanceNamespace && key == ColorSchemeSetting::key)
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() >= 2 && arguments[0].toString() == appearanceNamespace &&
+        arguments[1].toString() == ColorSchemeSetting::key)
         emit changed();
 }
 

@@ -4,7 +4,7 @@
 #include "platform/linux/ColorSchemeSetting.h"
 
 #include <QDBusConnection>
-#include <QDBusVariant>
+#include <QDBusMessage>
 #include <QString>
 
 #include <memory>
@@ -26,8 +26,10 @@ public:
 
     bool isDark() override;
 
-private slots:
-    void portalSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+    // The portal's signal, taken whole: a slot with typed parameters cannot be connected before
+    // the bus has set up its own types. Public, as the bus delivers only to public slots.
+public slots:
+    void portalSettingChanged(const QDBusMessage& message);
 
 private:
     QDBusConnection m_bus;
