@@ -1,5 +1,7 @@
 #include "platform/linux/BluezBluetoothReport.h"
 
+#include "platform/linux/DBusValues.h"
+
 #include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -15,17 +17,10 @@ const QString deviceInterface = QStringLiteral("org.bluez.Device1");
 const QString batteryInterface = QStringLiteral("org.bluez.Battery1");
 const QString managedObjectsSignature = QStringLiteral("a{oa{sa{sv}}}");
 
-QVariant unwrapped(QVariant value)
-{
-    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
-        value = qvariant_cast<QDBusVariant>(value).variant();
-    return value;
-}
-
 // A property of the expected type, else an invalid value: a peer may send any type.
 QVariant property(const QVariantMap& properties, const QString& name, QMetaType type)
 {
-    const QVariant value = unwrapped(properties.value(name));
+    const QVariant value = unwrappedDBusValue(properties.value(name));
     return value.metaType() == type ? value : QVariant();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/linux/ColorSchemeSetting.h"
 
 #include "platform/GLibIncludes.h"
+#include "platform/linux/DBusValues.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -48,14 +49,6 @@ GObjectPtr<GSettings> openSettings() {
     return GObjectPtr<GSettings>(g_settings_new_full(schema.get(), nullptr, nullptr));
 }
 
-// Portal answers come wrapped in one or two variants depending on the portal's version.
-QVariant unwrapped(QVariant value) {
-    while (value.metaType() == QMetaType::fromType<QDBusVariant>()) {
-        value = qvariant_cast<QDBusVariant>(value).variant();
-    }
-    return value;
-}
-
 } // namespace
 
 ColorSchemeSetting::ColorSchemeSetting(QDBusConnection bus)
@@ -82,7 +75,7 @@ std::optional<bool> ColorSchemeSetting::portalIsDark(QDeadlineTimer deadline) co
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return std::nullopt;
     }
-    const QVariant value = unwrapped(reply.arguments().constFirst());
+    const QVariant value = unwrappedDBusValue(reply.arguments().constFirst());
     if (value.metaType() != QMetaType::fromType<uint>()) {
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "platform/linux/NetworkManagerWiFi.h"
 
+#include "platform/linux/DBusValues.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -18,13 +20,6 @@ const QString deviceInterface = QStringLiteral("org.freedesktop.NetworkManager.D
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString wirelessEnabled = QStringLiteral("WirelessEnabled");
 constexpr uint wifiDeviceType = 2;
-
-QVariant unwrapped(QVariant value)
-{
-    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
-        value = qvariant_cast<QDBusVariant>(value).variant();
-    return value;
-}
 
 QDBusMessage propertiesCall(const QString& path, const QString& method, const QVariantList& arguments)
 {
@@ -47,9 +42,9 @@ std::optional<ManagerState> managerState(const QDBusMessage& reply)
         return std::nullopt;
     const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().constFirst());
     ManagerState state;
-    const QVariant enabled = unwrapped(properties.value(wirelessEnabled));
+    const QVariant enabled = unwrappedDBusValue(properties.value(wirelessEnabled));
     state.wirelessEnabled = enabled.metaType() == QMetaType::fromType<bool>() && enabled.toBool();
-    const QVariant devices = unwrapped(properties.value(QStringLiteral("Devices")));
+    const QVariant devices = unwrappedDBusValue(properties.value(QStringLiteral("Devices")));
     if (devices.metaType() == QMetaType::fromType<QDBusArgument>()) {
         const QDBusArgument argument = qvariant_cast<QDBusArgument>(devices);
         if (argument.currentSignature() == QLatin1String("ao"))
@@ -62,7 +57,7 @@ bool isWiFiDevice(const QDBusMessage& reply)
 {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
-    const QVariant type = unwrapped(reply.arguments().constFirst());
+    const QVariant type = unwrappedDBusValue(reply.arguments().constFirst());
     return type.metaType() == QMetaType::fromType<uint>() && type.toUInt() == wifiDeviceType;
 }
 
