@@ -3,7 +3,6 @@
 #include "model/DockStore.h"
 #include "platform/linux/BluezBluetoothReport.h"
 
-#include <QDBusConnection>
 #include <QPointer>
 
 #include <algorithm>
@@ -44,7 +43,7 @@ BluetoothMonitor::~BluetoothMonitor() = default;
 
 BluetoothMonitor& BluetoothMonitor::shared()
 {
-    static auto* report = new platform::BluezBluetoothReport(QDBusConnection::systemBus());
+    static auto* report = new platform::BluezBluetoothReport();
     static auto* monitor = new BluetoothMonitor(platform::Clock::system(), *report, [] {
         return DockStore::shared().hasWidget(WidgetKind::bluetooth);
     });

@@ -10,7 +10,6 @@
 #include "system/ScriptRunner.h"
 #include "system/ScriptTexts.h"
 
-#include <QDBusConnection>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -38,8 +37,8 @@ QuickToggles::~QuickToggles() = default;
 
 QuickToggles& QuickToggles::shared()
 {
-    static auto* appearance = new platform::PortalAppearance(QDBusConnection::sessionBus());
-    static auto* wifi = new platform::NetworkManagerWiFi(QDBusConnection::systemBus());
+    static auto* appearance = new platform::PortalAppearance();
+    static auto* wifi = new platform::NetworkManagerWiFi();
     static auto* displays = new platform::XsetDisplayPower();
     static auto* toggles =
         new QuickToggles(platform::Clock::system(), ScriptRunner::shared(), *appearance, *wifi, *displays,

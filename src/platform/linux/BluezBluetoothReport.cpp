@@ -44,6 +44,10 @@ QVariantMap readProperties(const QDBusArgument& argument)
 
 } // namespace
 
+BluezBluetoothReport::BluezBluetoothReport()
+    : BluezBluetoothReport(QDBusConnection::systemBus())
+{}
+
 BluezBluetoothReport::BluezBluetoothReport(QDBusConnection bus, int timeoutMs)
     : m_bus(std::move(bus))
     , m_timeoutMs(timeoutMs)

@@ -19,6 +19,8 @@ class BluezBluetoothReport final : public BluetoothReport {
 public:
     static constexpr int defaultTimeoutMs = 1500;
 
+    // On the system bus.
+    BluezBluetoothReport();
     explicit BluezBluetoothReport(QDBusConnection bus, int timeoutMs = defaultTimeoutMs);
     ~BluezBluetoothReport() override;
 

@@ -63,6 +63,10 @@ bool isWiFiDevice(const QDBusMessage& reply)
 
 } // namespace
 
+NetworkManagerWiFi::NetworkManagerWiFi()
+    : NetworkManagerWiFi(QDBusConnection::systemBus())
+{}
+
 NetworkManagerWiFi::NetworkManagerWiFi(QDBusConnection bus, int timeoutMs)
     : m_bus(std::move(bus))
     , m_timeoutMs(timeoutMs)

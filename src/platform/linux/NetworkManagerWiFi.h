@@ -16,6 +16,8 @@ class NetworkManagerWiFi final : public WiFi {
 public:
     static constexpr int defaultTimeoutMs = 1500;
 
+    // On the system bus.
+    NetworkManagerWiFi();
     explicit NetworkManagerWiFi(QDBusConnection bus, int timeoutMs = defaultTimeoutMs);
     ~NetworkManagerWiFi() override;
 

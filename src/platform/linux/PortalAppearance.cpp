@@ -10,6 +10,10 @@ const QString portalSettings = QStringLiteral("org.freedesktop.portal.Settings")
 const QString appearanceNamespace = QStringLiteral("org.freedesktop.appearance");
 } // namespace
 
+PortalAppearance::PortalAppearance()
+    : PortalAppearance(QDBusConnection::sessionBus())
+{}
+
 PortalAppearance::PortalAppearance(QDBusConnection bus, QObject* parent)
     : Appearance(parent)
     , m_bus(bus)

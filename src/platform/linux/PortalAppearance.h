@@ -21,6 +21,8 @@ class PortalAppearance final : public Appearance {
 public:
     static constexpr int readTimeoutMs = 500;
 
+    // On the session bus.
+    PortalAppearance();
     explicit PortalAppearance(QDBusConnection bus, QObject* parent = nullptr);
     ~PortalAppearance() override;
 
