@@ -12,6 +12,8 @@ packages=(
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-shape0-dev libxcb-composite0-dev libxcb-image0-dev libxcb-res0-dev
   libcanberra-dev sound-theme-freedesktop libical-dev
   adwaita-icon-theme hicolor-icon-theme
+  # display sleep (xset)
+  x11-xserver-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox wmctrl xdotool x11-utils x11-apps xterm

@@ -1,6 +1,7 @@
 #include "platform/linux/ColorSchemeSetting.h"
 
 #include "platform/GLibIncludes.h"
+#include "platform/linux/DBusValues.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -48,14 +49,6 @@ GObjectPtr<GSettings> openSettings() {
     return GObjectPtr<GSettings>(g_settings_new_full(schema.get(), nullptr, nullptr));
 }
 
-// Portal answers come wrapped in one or two variants depending on the portal's version.
-QVariant unwrapped(QVariant value) {
-    while (value.metaType() == QMetaType::fromType<QDBusVariant>()) {
-        value = qvariant_cast<QDBusVariant>(value).variant();
-    }
-    return value;
-}
-
 } // namespace
 
 ColorSchemeSetting::ColorSchemeSetting(QDBusConnection bus)
@@ -82,7 +75,7 @@ std::optional<bool> ColorSchemeSetting::portalIsDark(QDeadlineTimer deadline) co
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return std::nullopt;
     }
-    const QVariant value = unwrapped(reply.arguments().constFirst());
+    const QVariant value = unwrappedDBusValue(reply.arguments().constFirst());
     if (value.metaType() != QMetaType::fromType<uint>()) {
         return std::nullopt;
     }
@@ -111,6 +104,32 @@ bool ColorSchemeSetting::setDark(bool dark) {
 
 bool ColorSchemeSetting::hasSetting() {
     return installedSchema() != nullptr;
+}
+
+std::shared_ptr<void> ColorSchemeSetting::watch(std::function<void()> changed) {
+    struct Watch {
+        GObjectPtr<GSettings> settings;
+        std::function<void()> changed;
+        gulong handler = 0;
+        ~Watch() {
+            if (handler) {
+                g_signal_handler_disconnect(settings.get(), handler);
+            }
+        }
+    };
+    GObjectPtr<GSettings> settings = openSettings();
+    if (!settings) {
+        return nullptr;
+    }
+    auto watch = std::make_shared<Watch>();
+    watch->settings = std::move(settings);
+    watch->changed = std::move(changed);
+    const QByteArray detailedSignal = QByteArrayLiteral("changed::") + key.toUtf8();
+    watch->handler = g_signal_connect_swapped(watch->settings.get(), detailedSignal.constData(),
+                                              G_CALLBACK(+[](Watch* self) { self->changed(); }), watch.get());
+    // Some back ends announce changes only of keys that were read once.
+    g_free(g_settings_get_string(watch->settings.get(), key.toUtf8().constData()));
+    return watch;
 }
 
 } // namespace orvik::platform

@@ -4,6 +4,8 @@
 #include <QDeadlineTimer>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvik::platform {
@@ -37,6 +39,10 @@ public:
 
     // Whether the setting's schema is installed and has the key.
     static bool hasSetting();
+
+    // Calls `changed` on the GUI thread each time the setting changes in this session, for as
+    // long as the returned handle is kept; a null handle when the schema is not installed.
+    static std::shared_ptr<void> watch(std::function<void()> changed);
 
 private:
     QDBusConnection m_bus;

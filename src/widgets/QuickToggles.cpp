@@ -1,0 +1,119 @@
+#include "widgets/QuickToggles.h"
+
+#include "model/DockStore.h"
+#include "platform/Appearance.h"
+#include "platform/DisplayPower.h"
+#include "platform/WiFi.h"
+#include "platform/linux/NetworkManagerWiFi.h"
+#include "platform/linux/PortalAppearance.h"
+#include "platform/linux/XsetDisplayPower.h"
+#include "system/ScriptRunner.h"
+#include "system/ScriptTexts.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace orvik {
+
+QuickToggles::QuickToggles(platform::Clock& clock, ScriptRunner& scripts, platform::Appearance& appearance,
+                           platform::WiFi& wifi, platform::DisplayPower& displays,
+                           std::function<bool()> hasQuickToggles, QObject* parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_scripts(scripts)
+    , m_appearance(appearance)
+    , m_wifi(wifi)
+    , m_displays(displays)
+    , m_hasQuickToggles(std::move(hasQuickToggles))
+{
+    connect(&m_appearance, &platform::Appearance::changed, this, &QuickToggles::refresh);
+    m_timer = m_clock.schedule(refreshIntervalMs, true, [this] { refresh(); });
+    QMetaObject::invokeMethod(this, &QuickToggles::refresh, Qt::QueuedConnection);
+}
+
+QuickToggles::~QuickToggles() = default;
+
+QuickToggles& QuickToggles::shared()
+{
+    static auto* appearance = new platform::PortalAppearance();
+    static auto* wifi = new platform::NetworkManagerWiFi();
+    static auto* displays = new platform::XsetDisplayPower();
+    static auto* toggles =
+        new QuickToggles(platform::Clock::system(), ScriptRunner::shared(), *appearance, *wifi, *displays,
+                         [] { return DockStore::shared().hasWidget(WidgetKind::quickToggles); });
+    return *toggles;
+}
+
+void QuickToggles::refresh()
+{
+    setDarkMode(m_appearance.isDark());
+    if (!m_hasQuickToggles || !m_hasQuickToggles())
+        return;
+    m_wifi.readPower([toggles = QPointer<QuickToggles>(this)](std::optional<bool> power) {
+        if (toggles)
+            toggles->setWiFiOn(power.value_or(false));
+    });
+    if (const std::optional<QString> answer = m_scripts.run(ScriptTexts::outputMuted()))
+        setMuted(*answer == QLatin1String("true"));
+}
+
+void QuickToggles::refreshSoon()
+{
+    std::erase_if(m_soonTimers, [](const auto& timer) { return !timer->isActive(); });
+    m_soonTimers.push_back(m_clock.schedule(refreshSoonDelayMs, false, [this] { refresh(); }));
+}
+
+void QuickToggles::toggleDarkMode()
+{
+    m_scripts.run(ScriptTexts::toggleDarkMode());
+    refreshSoon();
+}
+
+void QuickToggles::toggleMute()
+{
+    m_scripts.run(ScriptTexts::toggleOutputMute());
+    refreshSoon();
+}
+
+void QuickToggles::toggleWiFi()
+{
+    m_wifi.readPower([toggles = QPointer<QuickToggles>(this)](std::optional<bool> power) {
+        if (!toggles || !power)
+            return;
+        toggles->m_wifi.setPower(!*power);
+        toggles->refreshSoon();
+    });
+}
+
+void QuickToggles::sleepDisplay()
+{
+    m_displays.sleepNow();
+}
+
+void QuickToggles::setDarkMode(bool dark)
+{
+    if (m_isDarkMode == dark)
+        return;
+    m_isDarkMode = dark;
+    emit isDarkModeChanged(m_isDarkMode);
+}
+
+void QuickToggles::setMuted(bool muted)
+{
+    if (m_isMuted == muted)
+        return;
+    m_isMuted = muted;
+    emit isMutedChanged(m_isMuted);
+}
+
+void QuickToggles::setWiFiOn(bool on)
+{
+    if (m_isWiFiOn == on)
+        return;
+    m_isWiFiOn = on;
+    emit isWiFiOnChanged(m_isWiFiOn);
+}
+
+} // namespace orvik

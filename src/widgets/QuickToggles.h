@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orvik {
+
+class ScriptRunner;
+namespace platform {
+class Appearance;
+class DisplayPower;
+class WiFi;
+} // namespace platform
+
+// The states behind the quick-toggles widget (Dark Mode, sound muted, Wi-Fi powered) and its
+// four actions. Dark Mode is always followed; mute and Wi-Fi only while the dock has a
+// quick-toggles widget.
+class QuickToggles final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY isDarkModeChanged)
+    Q_PROPERTY(bool isMuted READ isMuted NOTIFY isMutedChanged)
+    Q_PROPERTY(bool isWiFiOn READ isWiFiOn NOTIFY isWiFiOnChanged)
+
+public:
+    static constexpr int refreshIntervalMs = 5000;
+    static constexpr int refreshSoonDelayMs = 400;
+
+    // `hasQuickToggles` answers whether the dock holds a quick-toggles widget now. The first
+    // refresh runs on the next turn of the event loop.
+    QuickToggles(platform::Clock& clock, ScriptRunner& scripts, platform::Appearance& appearance,
+                 platform::WiFi& wifi, platform::DisplayPower& displays,
+                 std::function<bool()> hasQuickToggles, QObject* parent = nullptr);
+    ~QuickToggles() override;
+
+    static QuickToggles& shared();
+
+    bool isDarkMode() const { return m_isDarkMode; }
+    bool isMuted() const { return m_isMuted; }
+    bool isWiFiOn() const { return m_isWiFiOn; }
+
+    void refresh();
+    // One refresh 0.4 s from now; calls are not merged.
+    void refreshSoon();
+
+    // The four buttons.
+    void toggleDarkMode();
+    void toggleMute();
+    // Does nothing (and refreshes nothing) when the machine has no Wi-Fi.
+    void toggleWiFi();
+    void sleepDisplay();
+
+signals:
+    void isDarkModeChanged(bool isDarkMode);
+    void isMutedChanged(bool isMuted);
+    void isWiFiOnChanged(bool isWiFiOn);
+
+private:
+    void setDarkMode(bool dark);
+    void setMuted(bool muted);
+    void setWiFiOn(bool on);
+
+    platform::Clock& m_clock;
+    ScriptRunner& m_scripts;
+    platform::Appearance& m_appearance;
+    platform::WiFi& m_wifi;
+    platform::DisplayPower& m_displays;
+    std::function<bool()> m_hasQuickToggles;
+    bool m_isDarkMode = false;
+    bool m_isMuted = false;
+    bool m_isWiFiOn = true;
+    std::unique_ptr<platform::ClockTimer> m_timer;
+    std::vector<std::unique_ptr<platform::ClockTimer>> m_soonTimers;
+};
+
+} // namespace orvik

@@ -1,0 +1,130 @@
+#include "widgets/SystemMonitor.h"
+
+#include "platform/SystemSensors.h"
+#include "platform/linux/ProcSystemSensors.h"
+
+#include <algorithm>
+
+namespace orvik {
+namespace {
+
+constexpr double bytesPerGiB = 1024.0 * 1024.0 * 1024.0;
+constexpr double bytesPerGB = 1e9;
+// Network samples closer together than this are measured over this long, so a sample taken
+// right after another cannot inflate the speed.
+constexpr double shortestNetworkIntervalSeconds = 0.5;
+
+double clampedShare(double value)
+{
+    return value <= 0 ? 0.0 : (value > 1 ? 1.0 : value);
+}
+
+template <typename T, typename Signal>
+void publish(SystemMonitor* monitor, T& field, const T& value, Signal signal)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit(monitor->*signal)(field);
+}
+
+} // namespace
+
+SystemMonitor::SystemMonitor(platform::Clock& clock, platform::SystemSensors& sensors, QObject* parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_sensors(sensors)
+{
+    refresh();
+    m_timer = m_clock.schedule(sampleIntervalMs, true, [this] { refresh(); });
+}
+
+SystemMonitor::~SystemMonitor() = default;
+
+SystemMonitor& SystemMonitor::shared()
+{
+    static auto* sensors = new platform::ProcSystemSensors();
+    static auto* monitor = new SystemMonitor(platform::Clock::system(), *sensors);
+    return *monitor;
+}
+
+void SystemMonitor::refresh()
+{
+    sampleBattery();
+    sampleMemory();
+    sampleDisk();
+    sampleNetwork();
+    sampleCpu();
+}
+
+void SystemMonitor::sampleBattery()
+{
+    const QList<platform::PowerSource> sources = m_sensors.powerSources();
+    const auto counted =
+        std::find_if(sources.begin(), sources.end(), [](const platform::PowerSource& source) {
+            return source.currentCapacity && source.maxCapacity && *source.maxCapacity >= 1;
+        });
+    if (counted == sources.end()) {
+        publish(this, m_batteryLevel, std::optional<qint64>(), &SystemMonitor::batteryLevelChanged);
+        return;
+    }
+    const qint64 level = *counted->currentCapacity * 100 / *counted->maxCapacity;
+    publish(this, m_batteryLevel, std::optional<qint64>(level), &SystemMonitor::batteryLevelChanged);
+    publish(this, m_isCharging, counted->isCharging, &SystemMonitor::isChargingChanged);
+}
+
+void SystemMonitor::sampleMemory()
+{
+    const std::optional<platform::MemoryBytes> memory = m_sensors.memory();
+    if (!memory || memory->physical == 0)
+        return;
+    publish(this, m_memoryUsage, clampedShare(memory->used / double(memory->physical)),
+            &SystemMonitor::memoryUsageChanged);
+    publish(this, m_memoryUsedGB, memory->used / bytesPerGiB, &SystemMonitor::memoryUsedGBChanged);
+}
+
+void SystemMonitor::sampleDisk()
+{
+    const std::optional<platform::DiskSpace> disk = m_sensors.disk();
+    if (!disk || disk->total < 1)
+        return;
+    publish(this, m_diskUsage, clampedShare(1.0 - double(disk->available) / double(disk->total)),
+            &SystemMonitor::diskUsageChanged);
+    publish(this, m_diskFreeGB, double(disk->available) / bytesPerGB, &SystemMonitor::diskFreeGBChanged);
+}
+
+void SystemMonitor::sampleNetwork()
+{
+    const std::optional<platform::NetworkBytes> bytes = m_sensors.networkBytes();
+    if (!bytes)
+        return;
+    const qint64 nowMs = m_clock.monotonicMs();
+    if (m_lastNetwork) {
+        double dt = (nowMs - m_lastNetwork->timeMs) / 1000.0;
+        if (dt <= shortestNetworkIntervalSeconds)
+            dt = shortestNetworkIntervalSeconds;
+        // A total that went down (a counter that wrapped, an interface that left) counts as no traffic.
+        const auto speed = [dt](quint64 now, quint64 before) {
+            return now < before ? 0.0 : double(now - before) / dt;
+        };
+        publish(this, m_downloadSpeed, speed(bytes->rx, m_lastNetwork->rx),
+                &SystemMonitor::downloadSpeedChanged);
+        publish(this, m_uploadSpeed, speed(bytes->tx, m_lastNetwork->tx), &SystemMonitor::uploadSpeedChanged);
+    }
+    m_lastNetwork = NetworkSample{bytes->rx, bytes->tx, nowMs};
+}
+
+void SystemMonitor::sampleCpu()
+{
+    const std::optional<platform::CpuTicks> ticks = m_sensors.cpuTicks();
+    if (!ticks)
+        return;
+    if (m_lastTicks && ticks->total > m_lastTicks->total) {
+        const quint64 busy = ticks->used < m_lastTicks->used ? 0 : ticks->used - m_lastTicks->used;
+        publish(this, m_cpuUsage, double(busy) / double(ticks->total - m_lastTicks->total),
+                &SystemMonitor::cpuUsageChanged);
+    }
+    m_lastTicks = TickSample{ticks->used, ticks->total};
+}
+
+} // namespace orvik

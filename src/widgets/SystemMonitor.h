@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+namespace orvik {
+
+namespace platform {
+class SystemSensors;
+} // namespace platform
+
+// Samples the battery, memory, disk, network and CPU every 2 s for the gauge and network widgets.
+class SystemMonitor final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isCharging READ isCharging NOTIFY isChargingChanged)
+    Q_PROPERTY(double cpuUsage READ cpuUsage NOTIFY cpuUsageChanged)
+    Q_PROPERTY(double memoryUsage READ memoryUsage NOTIFY memoryUsageChanged)
+    Q_PROPERTY(double memoryUsedGB READ memoryUsedGB NOTIFY memoryUsedGBChanged)
+    Q_PROPERTY(double diskUsage READ diskUsage NOTIFY diskUsageChanged)
+    Q_PROPERTY(double diskFreeGB READ diskFreeGB NOTIFY diskFreeGBChanged)
+    Q_PROPERTY(double downloadSpeed READ downloadSpeed NOTIFY downloadSpeedChanged)
+    Q_PROPERTY(double uploadSpeed READ uploadSpeed NOTIFY uploadSpeedChanged)
+
+public:
+    static constexpr int sampleIntervalMs = 2000;
+
+    // Takes the first sample at once.
+    SystemMonitor(platform::Clock& clock, platform::SystemSensors& sensors, QObject* parent = nullptr);
+    ~SystemMonitor() override;
+
+    static SystemMonitor& shared();
+
+    // Percent of the full charge; none without a battery.
+    std::optional<qint64> batteryLevel() const { return m_batteryLevel; }
+    bool isCharging() const { return m_isCharging; }
+    // 0 to 1.
+    double cpuUsage() const { return m_cpuUsage; }
+    double memoryUsage() const { return m_memoryUsage; }
+    // Gibibytes (2^30 bytes).
+    double memoryUsedGB() const { return m_memoryUsedGB; }
+    double diskUsage() const { return m_diskUsage; }
+    // Decimal gigabytes (10^9 bytes).
+    double diskFreeGB() const { return m_diskFreeGB; }
+    // Bytes per second.
+    double downloadSpeed() const { return m_downloadSpeed; }
+    double uploadSpeed() const { return m_uploadSpeed; }
+
+    // Takes one sample of every source and publishes what changed.
+    void refresh();
+
+signals:
+    void batteryLevelChanged(std::optional<qint64> batteryLevel);
+    void isChargingChanged(bool isCharging);
+    void cpuUsageChanged(double cpuUsage);
+    void memoryUsageChanged(double memoryUsage);
+    void memoryUsedGBChanged(double memoryUsedGB);
+    void diskUsageChanged(double diskUsage);
+    void diskFreeGBChanged(double diskFreeGB);
+    void downloadSpeedChanged(double downloadSpeed);
+    void uploadSpeedChanged(double uploadSpeed);
+
+private:
+    struct NetworkSample {
+        quint64 rx = 0;
+        quint64 tx = 0;
+        qint64 timeMs = 0;
+    };
+    struct TickSample {
+        quint64 used = 0;
+        quint64 total = 0;
+    };
+
+    void sampleBattery();
+    void sampleMemory();
+    void sampleDisk();
+    void sampleNetwork();
+    void sampleCpu();
+
+    platform::Clock& m_clock;
+    platform::SystemSensors& m_sensors;
+    std::optional<qint64> m_batteryLevel;
+    bool m_isCharging = false;
+    double m_cpuUsage = 0;
+    double m_memoryUsage = 0;
+    double m_memoryUsedGB = 0;
+    double m_diskUsage = 0;
+    double m_diskFreeGB = 0;
+    double m_downloadSpeed = 0;
+    double m_uploadSpeed = 0;
+    std::optional<NetworkSample> m_lastNetwork;
+    std::optional<TickSample> m_lastTicks;
+    std::unique_ptr<platform::ClockTimer> m_timer;
+};
+
+} // namespace orvik

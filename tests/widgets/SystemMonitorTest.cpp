@@ -1,0 +1,205 @@
+// The system monitor's rules over counters the test sets: what each sample publishes, the
+// order of the sources, the network and CPU deltas, and which writes notify.
+#include "widgets/SystemMonitor.h"
+#include "FakeClock.h"
+#include "FakeSystemSensors.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace orvik::test {
+namespace {
+
+using platform::PowerSource;
+
+class SystemMonitorTest : public ::testing::Test {
+protected:
+    FakeClock m_clock;
+    FakeSystemSensors m_sensors;
+};
+
+TEST_F(SystemMonitorTest, SamplesAtCreationAndEveryTwoSecondsInTheSourceOrder)
+{
+    SystemMonitor monitor(m_clock, m_sensors);
+    const QStringList order{QStringLiteral("battery"), QStringLiteral("memory"), QStringLiteral("disk"),
+                            QStringLiteral("network"), QStringLiteral("cpu")};
+    EXPECT_EQ(m_sensors.readings, order);
+
+    m_clock.advance(1999);
+    EXPECT_EQ(m_sensors.readings.size(), 5);
+    m_clock.advance(1);
+    EXPECT_EQ(m_sensors.readings, order + order);
+    m_clock.advance(4000);
+    EXPECT_EQ(m_sensors.readings.size(), 20);
+}
+
+TEST_F(SystemMonitorTest, BatteryLevelIsTruncatedFromTheFirstSourceThatCounts)
+{
+    struct Case {
+        const char* name;
+        QList<PowerSource> sources;
+        std::optional<qint64> level;
+        bool charging;
+    };
+    const Case cases[] = {
+        {"no power source", {}, std::nullopt, false},
+        {"50 of 80 is 62, not 63", {{50, 80, true}}, 62, true},
+        {"a full capacity of 0 is no battery", {{50, 0, true}}, std::nullopt, false},
+        {"a source without a current capacity does not count",
+         {{std::nullopt, 80, true}, {30, 60, false}},
+         50,
+         false},
+        {"the first counted source wins", {{10, 100, false}, {90, 100, true}}, 10, false},
+        {"not clamped", {{120, 100, false}}, 120, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSystemSensors sensors;
+        sensors.sources = c.sources;
+        SystemMonitor monitor(m_clock, sensors);
+        EXPECT_EQ(monitor.batteryLevel(), c.level);
+        EXPECT_EQ(monitor.isCharging(), c.charging);
+    }
+}
+
+TEST_F(SystemMonitorTest, ABatteryThatGoesAwayKeepsItsChargingState)
+{
+    m_sensors.sources = {{40, 100, true}};
+    SystemMonitor monitor(m_clock, m_sensors);
+    QSignalSpy level(&monitor, &SystemMonitor::batteryLevelChanged);
+    QSignalSpy charging(&monitor, &SystemMonitor::isChargingChanged);
+
+    m_sensors.sources.clear();
+    monitor.refresh();
+    EXPECT_EQ(monitor.batteryLevel(), std::nullopt);
+    EXPECT_TRUE(monitor.isCharging());
+    EXPECT_EQ(level.size(), 1);
+    EXPECT_EQ(charging.size(), 0);
+}
+
+TEST_F(SystemMonitorTest, MemoryAndDiskAreSharesClampedToOneAndSizesInTheirUnits)
+{
+    m_sensors.memoryBytes = platform::MemoryBytes{3.0 * (1 << 30), 8ull << 30};
+    m_sensors.diskSpace = platform::DiskSpace{500'000'000'000ull, 125'000'000'000ull};
+    SystemMonitor monitor(m_clock, m_sensors);
+    EXPECT_DOUBLE_EQ(monitor.memoryUsage(), 0.375);
+    EXPECT_DOUBLE_EQ(monitor.memoryUsedGB(), 3.0);
+    EXPECT_DOUBLE_EQ(monitor.diskUsage(), 0.75);
+    EXPECT_DOUBLE_EQ(monitor.diskFreeGB(), 125.0);
+
+    m_sensors.memoryBytes = platform::MemoryBytes{9.0 * (1 << 30), 8ull << 30};
+    m_sensors.diskSpace = platform::DiskSpace{100, 200};
+    monitor.refresh();
+    EXPECT_DOUBLE_EQ(monitor.memoryUsage(), 1.0);
+    EXPECT_DOUBLE_EQ(monitor.memoryUsedGB(), 9.0);
+    EXPECT_DOUBLE_EQ(monitor.diskUsage(), 0.0);
+
+    // No physical size, no disk total, or no reading at all: the values stay.
+    m_sensors.memoryBytes = platform::MemoryBytes{1.0, 0};
+    m_sensors.diskSpace = platform::DiskSpace{0, 0};
+    monitor.refresh();
+    m_sensors.memoryBytes.reset();
+    m_sensors.diskSpace.reset();
+    monitor.refresh();
+    EXPECT_DOUBLE_EQ(monitor.memoryUsage(), 1.0);
+    EXPECT_DOUBLE_EQ(monitor.diskUsage(), 0.0);
+    EXPECT_DOUBLE_EQ(monitor.diskFreeGB(), 0.0000002);
+}
+
+TEST_F(SystemMonitorTest, NetworkSpeedsComeFromTheSecondSampleOn)
+{
+    m_sensors.network = platform::NetworkBytes{1000, 500};
+    SystemMonitor monitor(m_clock, m_sensors);
+    QSignalSpy download(&monitor, &SystemMonitor::downloadSpeedChanged);
+    EXPECT_EQ(monitor.downloadSpeed(), 0);
+
+    m_sensors.network = platform::NetworkBytes{5000, 2500};
+    m_clock.advance(2000);
+    EXPECT_DOUBLE_EQ(monitor.downloadSpeed(), 2000);
+    EXPECT_DOUBLE_EQ(monitor.uploadSpeed(), 1000);
+    EXPECT_EQ(download.size(), 1);
+}
+
+TEST_F(SystemMonitorTest, SamplesCloserThanHalfASecondAreMeasuredOverHalfASecond)
+{
+    m_sensors.network = platform::NetworkBytes{0, 0};
+    SystemMonitor monitor(m_clock, m_sensors);
+    m_clock.advance(200);
+    m_sensors.network = platform::NetworkBytes{1000, 100};
+    monitor.refresh();
+    EXPECT_DOUBLE_EQ(monitor.downloadSpeed(), 2000);
+    EXPECT_DOUBLE_EQ(monitor.uploadSpeed(), 200);
+}
+
+TEST_F(SystemMonitorTest, ATotalThatDropsGivesNoTrafficAndBecomesTheNewReference)
+{
+    m_sensors.network = platform::NetworkBytes{10'000'000'000ull, 900};
+    SystemMonitor monitor(m_clock, m_sensors);
+    m_sensors.network = platform::NetworkBytes{4000, 2900};
+    m_clock.advance(2000);
+    EXPECT_EQ(monitor.downloadSpeed(), 0);
+    EXPECT_DOUBLE_EQ(monitor.uploadSpeed(), 1000);
+
+    m_sensors.network = platform::NetworkBytes{8000, 2900};
+    m_clock.advance(2000);
+    EXPECT_DOUBLE_EQ(monitor.downloadSpeed(), 2000);
+
+    // A failed reading changes neither the speeds nor the reference.
+    m_sensors.network.reset();
+    m_clock.advance(2000);
+    EXPECT_DOUBLE_EQ(monitor.downloadSpeed(), 2000);
+    m_sensors.network = platform::NetworkBytes{16000, 2900};
+    m_clock.advance(2000);
+    EXPECT_DOUBLE_EQ(monitor.downloadSpeed(), 2000); // 8000 bytes over the 4 s since the last reading
+}
+
+TEST_F(SystemMonitorTest, CpuUsageIsTheBusyShareOfTheTicksBetweenSamples)
+{
+    m_sensors.ticks = platform::CpuTicks{100, 1000};
+    SystemMonitor monitor(m_clock, m_sensors);
+    EXPECT_EQ(monitor.cpuUsage(), 0);
+
+    m_sensors.ticks = platform::CpuTicks{150, 1200};
+    monitor.refresh();
+    EXPECT_DOUBLE_EQ(monitor.cpuUsage(), 0.25);
+
+    // The total did not grow: the usage stays, the reference still moves (to busy 50).
+    m_sensors.ticks = platform::CpuTicks{50, 1200};
+    monitor.refresh();
+    EXPECT_DOUBLE_EQ(monitor.cpuUsage(), 0.25);
+    m_sensors.ticks = platform::CpuTicks{150, 1400};
+    monitor.refresh();
+    EXPECT_DOUBLE_EQ(monitor.cpuUsage(), 0.5);
+
+    // Busy ticks that drop while the total grows read as idle.
+    m_sensors.ticks = platform::CpuTicks{10, 1600};
+    monitor.refresh();
+    EXPECT_EQ(monitor.cpuUsage(), 0);
+}
+
+TEST_F(SystemMonitorTest, ASampleEqualToThePublishedValuesNotifiesNobody)
+{
+    m_sensors.sources = {{50, 100, true}};
+    m_sensors.memoryBytes = platform::MemoryBytes{1 << 30, 4ull << 30};
+    m_sensors.diskSpace = platform::DiskSpace{1000, 400};
+    m_sensors.network = platform::NetworkBytes{0, 0};
+    m_sensors.ticks = platform::CpuTicks{0, 0};
+    SystemMonitor monitor(m_clock, m_sensors);
+    m_clock.advance(2000);
+
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    const QMetaObject& meta = SystemMonitor::staticMetaObject;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        if (meta.method(i).methodType() == QMetaMethod::Signal)
+            spies.push_back(std::make_unique<QSignalSpy>(&monitor, meta.method(i)));
+    }
+    ASSERT_EQ(spies.size(), 9u);
+    m_clock.advance(2000);
+    m_clock.advance(2000);
+    for (const auto& spy : spies)
+        EXPECT_EQ(spy->size(), 0) << spy->signal().constData();
+}
+
+} // namespace
+} // namespace orvik::test
