@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace orvik {
 
@@ -74,7 +75,8 @@ private:
     QImage m_artwork;
     std::optional<QString> m_artworkKey;
     std::unique_ptr<platform::ClockTimer> m_timer;
-    std::unique_ptr<platform::ClockTimer> m_afterCommand;
+    // The refreshes queued after commands, each 0.35 s after its own.
+    std::vector<std::unique_ptr<platform::ClockTimer>> m_afterCommands;
 };
 
 } // namespace orvik
