@@ -22,14 +22,14 @@ const QByteArray& bigCalendar()
 {
     static const QByteArray text = [] {
         QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvik bench//EN\r\n";
-        const QDateTime origin(QDate(2025, 12, 1), QTime(8, 0), QTimeZone::UTC);
+        const QDateTime origin(QDate(2025, 12, 1), QTime(8, 0), QTimeZone::utc());
         for (int i = 0; i < kEventCount; ++i) {
             const QByteArray uid = "event-" + QByteArray::number(i) + "@bench";
             ics += "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20250101T000000Z\r\nSUMMARY:Event " +
                    QByteArray::number(i) + "\r\n";
             switch (i % 10) {
             case 0: { // a weekly series since 2019, with an exception
-                const QDateTime start = QDateTime(QDate(2019, 1, 7 + i % 5), QTime(9, 0), QTimeZone::UTC);
+                const QDateTime start = QDateTime(QDate(2019, 1, 7 + i % 5), QTime(9, 0), QTimeZone::utc());
                 ics += "DTSTART:" + stamp(start) + "\r\nDTEND:" + stamp(start.addSecs(1800)) +
                        "\r\nRRULE:FREQ=WEEKLY\r\nEXDATE:" + stamp(start.addDays(7 * 100)) + "\r\n";
                 break;
@@ -50,7 +50,7 @@ const QByteArray& bigCalendar()
             }
             ics += "END:VEVENT\r\n";
             if (i % 10 == 0) { // a changed occurrence of the weekly series
-                const QDateTime moved = QDateTime(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::UTC);
+                const QDateTime moved = QDateTime(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::utc());
                 ics += "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20250101T000000Z\r\nRECURRENCE-ID:" +
                        stamp(moved) + "\r\nDTSTART:" + stamp(moved.addSecs(7200)) + "\r\nDTEND:" +
                        stamp(moved.addSecs(9000)) + "\r\nSUMMARY:Moved\r\nEND:VEVENT\r\n";
@@ -62,7 +62,7 @@ const QByteArray& bigCalendar()
     return text;
 }
 
-const QDateTime now(QDate(2026, 12, 14), QTime(10, 0), QTimeZone::UTC);
+const QDateTime now(QDate(2026, 12, 14), QTime(10, 0), QTimeZone::utc());
 
 void BM_ParseCalendar(benchmark::State& state)
 {

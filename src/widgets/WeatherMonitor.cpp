@@ -158,6 +158,7 @@ void WeatherMonitor::fetchCity(const QString& city, const QString& query)
         const std::optional<OpenMeteo::Place> place = body ? OpenMeteo::parseGeocoding(*body) : std::nullopt;
         if (!place) {
             setErrorText(cityNotFoundText());
+            forgetSuccess(query);
             return;
         }
         fetchLocation(place->coordinate, place->locality.isEmpty() ? city : place->locality, query);
@@ -177,6 +178,7 @@ void WeatherMonitor::fetchLocation(platform::Coordinate coordinate, const std::o
             body ? OpenMeteo::parseForecast(*body) : std::nullopt;
         if (!weather) {
             setErrorText(weatherFailedText());
+            forgetSuccess(query);
             return;
         }
         // The unit is the one set now, when the answer arrives.
@@ -196,6 +198,14 @@ void WeatherMonitor::fetchLocation(platform::Coordinate coordinate, const std::o
         m_lastFetch = m_clock.monotonicMs();
         m_lastFetchQuery = query;
     });
+}
+
+void WeatherMonitor::forgetSuccess(const QString& query)
+{
+    // The last success of this query no longer holds off the next refresh: a failed fetch is
+    // tried again at the next one.
+    if (m_lastFetchQuery == query)
+        m_lastFetch.reset();
 }
 
 void WeatherMonitor::setErrorText(const std::optional<QString>& text)

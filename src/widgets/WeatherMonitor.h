@@ -78,6 +78,7 @@ private:
     void fetchCity(const QString& city, const QString& query);
     void fetchLocation(platform::Coordinate coordinate, const std::optional<QString>& placeName,
                        const QString& query);
+    void forgetSuccess(const QString& query);
     void setErrorText(const std::optional<QString>& text);
     QUrl serviceURL(const QString& key, const QString& fallback) const;
 

@@ -18,15 +18,14 @@ using Authorization = platform::CalendarSource::Authorization;
 
 QByteArray fixture(const char* name)
 {
-    QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("calendars/")) +
-               QLatin1String(name));
+    QFile file(QStringLiteral(ORVIK_TESTS_SOURCE_DIR "/platform/calendars/") + QLatin1String(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
 }
 
 QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0)
 {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::UTC);
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc());
 }
 
 struct Seen {

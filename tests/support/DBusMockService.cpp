@@ -47,7 +47,7 @@ bool DBusMockService::call(const QString& method, const QVariantList& arguments)
 void DBusMockService::stop()
 {
     m_process.stop();
-    QTest::qWaitFor([&] { return !sessionNameHasOwner(m_name); }, 10000);
+    (void)QTest::qWaitFor([&] { return !sessionNameHasOwner(m_name); }, 10000);
 }
 
 } // namespace orvik::test

@@ -80,7 +80,8 @@ void LocalHttpServer::answer(QTcpSocket* socket, const Response& response)
         stream(socket, response.streamBytes);
         return;
     }
-    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+    const qint64 length = response.declaredLength > 0 ? response.declaredLength : response.body.size();
+    head += "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
     socket->write(head + response.body);
     socket->disconnectFromHost();
 }

@@ -16,8 +16,6 @@ namespace orvik::test {
 // set, records every request, and can misbehave on purpose (never answer, answer late, send an
 // endless body).
 class LocalHttpServer : public QObject {
-    Q_OBJECT
-
 public:
     struct Response {
         int status = 200;
@@ -30,6 +28,8 @@ public:
         // Instead of `body`, send this many bytes of filler without a length, until the client
         // gives up.
         qint64 streamBytes = 0;
+        // Announce a body of this length (and send only `body`), when not 0.
+        qint64 declaredLength = 0;
     };
 
     LocalHttpServer();

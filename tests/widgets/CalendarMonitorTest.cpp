@@ -66,8 +66,9 @@ TEST_F(CalendarMonitorTest, TheNextTimedEventThatHasNotEndedIsShown)
         m_source.setEvents(c.events);
         m_monitor->refresh();
         ASSERT_EQ(m_monitor->nextEvent().has_value(), c.title.has_value());
-        if (c.title)
+        if (c.title) {
             EXPECT_EQ(m_monitor->nextEvent()->title, *c.title);
+        }
     }
     // The window: one hour back, seven days ahead.
     EXPECT_EQ(m_source.lastWindow().first, m_clock.now().addSecs(-3600));

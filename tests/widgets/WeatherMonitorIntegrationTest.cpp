@@ -29,7 +29,7 @@ const QString python = QStringLiteral("/usr/bin/python3");
 
 QString geoclueScript()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../support/geoclue-service.py"));
+    return QStringLiteral(ORVIK_TESTS_SOURCE_DIR "/support/geoclue-service.py");
 }
 
 class WeatherMonitorIntegrationTest : public TempHomeTest {

@@ -148,9 +148,9 @@ TEST_F(WeatherMonitorTest, ASuccessHoldsOffTheSameQueryFor900Seconds)
     // Fahrenheit is another query, and the answer is converted.
     m_context.useFahrenheit = true;
     m_monitor->refresh(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return forecasts() == 4; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return *m_monitor->temperature() > 30; }, 10000));
     EXPECT_DOUBLE_EQ(*m_monitor->temperature(), 3.4 * 9 / 5 + 32);
-    EXPECT_EQ(forecasts(), 4);
 }
 
 TEST_F(WeatherMonitorTest, FailuresChangeOnlyTheErrorTextAndAreRetried)
