@@ -124,8 +124,10 @@ TEST_F(NowPlayingMonitorIntegrationTest, MpvIsFollowedWithTypedFieldsLocalArtwor
          QStringLiteral("--no-video"), QStringLiteral("--idle=yes"), QStringLiteral("--loop-playlist=inf"),
          music + QStringLiteral("/first.flac"), music + QStringLiteral("/second.flac")}));
 
-    ASSERT_TRUE(pollUntil([&] { return m_monitor->track() && m_monitor->track()->isPlaying; }))
-        << title().toStdString();
+    // Until the file's tags are read the player names the track by its file.
+    ASSERT_TRUE(pollUntil([&] {
+        return m_monitor->track() && m_monitor->track()->isPlaying && !m_monitor->track()->album.isEmpty();
+    })) << title().toStdString();
     const NowPlayingTrack track = *m_monitor->track();
     EXPECT_EQ(track.title, QStringLiteral("Live || Unplugged")) << "the separator in a title stays whole";
     EXPECT_EQ(track.artist, QStringLiteral("Tester"));

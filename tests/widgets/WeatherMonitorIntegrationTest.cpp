@@ -122,7 +122,7 @@ TEST_F(WeatherMonitorIntegrationTest, TheWeatherOfTheUsersLocationComesFromGeoCl
 
 TEST_F(WeatherMonitorIntegrationTest, NoGeoClueOrARefusalIsNoLocationAccess)
 {
-    for (const QString mode : {QString(), QStringLiteral("deny"), QStringLiteral("refuse")}) {
+    for (const QString& mode : {QString(), QStringLiteral("deny"), QStringLiteral("refuse")}) {
         SCOPED_TRACE(mode.toStdString());
         if (!mode.isEmpty())
             startGeoClue(mode);
@@ -134,7 +134,7 @@ TEST_F(WeatherMonitorIntegrationTest, NoGeoClueOrARefusalIsNoLocationAccess)
         m_monitor.reset();
         m_location.reset();
         m_service.stop();
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] { return !m_bus->interface()->isServiceRegistered(platform::GeoClueLocation::serviceName).value(); },
             10000);
     }
