@@ -40,7 +40,8 @@ const QByteArray& bigCalendar()
                 break;
             }
             case 2: // an all-day event
-                ics += "DTSTART;VALUE=DATE:" + origin.addDays(i % 700).date().toString(QStringLiteral("yyyyMMdd")).toLatin1() +
+                ics += "DTSTART;VALUE=DATE:" +
+                       origin.addDays(i % 700).date().toString(QStringLiteral("yyyyMMdd")).toLatin1() +
                        "\r\n";
                 break;
             default: { // single events spread over two years
@@ -51,9 +52,10 @@ const QByteArray& bigCalendar()
             ics += "END:VEVENT\r\n";
             if (i % 10 == 0) { // a changed occurrence of the weekly series
                 const QDateTime moved = QDateTime(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::utc());
-                ics += "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20250101T000000Z\r\nRECURRENCE-ID:" +
-                       stamp(moved) + "\r\nDTSTART:" + stamp(moved.addSecs(7200)) + "\r\nDTEND:" +
-                       stamp(moved.addSecs(9000)) + "\r\nSUMMARY:Moved\r\nEND:VEVENT\r\n";
+                ics += "BEGIN:VEVENT\r\nUID:" + uid +
+                       "\r\nDTSTAMP:20250101T000000Z\r\nRECURRENCE-ID:" + stamp(moved) +
+                       "\r\nDTSTART:" + stamp(moved.addSecs(7200)) +
+                       "\r\nDTEND:" + stamp(moved.addSecs(9000)) + "\r\nSUMMARY:Moved\r\nEND:VEVENT\r\n";
             }
         }
         ics += "END:VCALENDAR\r\n";

@@ -50,14 +50,14 @@ QImage readLocalFile(const QString& path)
 void runOffThread(std::function<QImage()> work, const QObject* context, std::function<void(QImage)> done)
 {
     auto* watcher = new QFutureWatcher<QImage>();
-    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, context,
-                     [watcher, done = std::move(done)] {
-                         const QImage image = watcher->result();
-                         watcher->deleteLater();
-                         done(image);
-                     });
+    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, context, [watcher, done = std::move(done)] {
+        const QImage image = watcher->result();
+        watcher->deleteLater();
+        done(image);
+    });
     // Without a context the watcher is still freed when the work ends.
-    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, watcher, [watcher] { watcher->deleteLater(); });
+    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, watcher,
+                     [watcher] { watcher->deleteLater(); });
     watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
@@ -65,8 +65,7 @@ void runOffThread(std::function<QImage()> work, const QObject* context, std::fun
 
 ArtworkLoader::ArtworkLoader(platform::HttpFetcher& http)
     : m_http(http)
-{
-}
+{}
 
 void ArtworkLoader::load(const QUrl& url, const QObject* context, std::function<void(QImage)> done)
 {

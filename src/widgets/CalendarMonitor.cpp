@@ -8,8 +8,8 @@
 
 namespace orvik {
 
-CalendarMonitor::CalendarMonitor(platform::Clock& clock, platform::CalendarSource& source, HasWidget hasWidget,
-                                 QObject* parent)
+CalendarMonitor::CalendarMonitor(platform::Clock& clock, platform::CalendarSource& source,
+                                 HasWidget hasWidget, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
     , m_source(source)
@@ -27,8 +27,9 @@ CalendarMonitor::~CalendarMonitor()
 
 CalendarMonitor& CalendarMonitor::shared()
 {
-    static auto* monitor = new CalendarMonitor(platform::Clock::system(), platform::IcsCalendarSource::shared(),
-                                               [] { return DockStore::shared().hasWidget(WidgetKind::nextEvent); });
+    static auto* monitor =
+        new CalendarMonitor(platform::Clock::system(), platform::IcsCalendarSource::shared(),
+                            [] { return DockStore::shared().hasWidget(WidgetKind::nextEvent); });
     return *monitor;
 }
 
@@ -49,9 +50,8 @@ void CalendarMonitor::refresh()
         if (m_requested)
             return;
         m_requested = true;
-        m_source.requestFullAccess([this] {
-            QMetaObject::invokeMethod(this, &CalendarMonitor::refresh, Qt::QueuedConnection);
-        });
+        m_source.requestFullAccess(
+            [this] { QMetaObject::invokeMethod(this, &CalendarMonitor::refresh, Qt::QueuedConnection); });
         return;
     case platform::CalendarSource::Authorization::restricted:
     case platform::CalendarSource::Authorization::denied:

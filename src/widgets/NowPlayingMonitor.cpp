@@ -12,8 +12,9 @@
 
 namespace orvik {
 
-NowPlayingMonitor::NowPlayingMonitor(platform::Clock& clock, ScriptRunner& scripts, platform::HttpFetcher& http,
-                                     IsRunning isRunning, HasWidget hasWidget, QObject* parent)
+NowPlayingMonitor::NowPlayingMonitor(platform::Clock& clock, ScriptRunner& scripts,
+                                     platform::HttpFetcher& http, IsRunning isRunning, HasWidget hasWidget,
+                                     QObject* parent)
     : QObject(parent)
     , m_clock(clock)
     , m_scripts(scripts)

@@ -11,10 +11,12 @@
 namespace orvik::OpenMeteo {
 
 // The service's own addresses.
-inline QString defaultForecastURL() {
+inline QString defaultForecastURL()
+{
     return QStringLiteral("https://api.open-meteo.com/v1/forecast");
 }
-inline QString defaultGeocodingURL() {
+inline QString defaultGeocodingURL()
+{
     return QStringLiteral("https://geocoding-api.open-meteo.com/v1/search");
 }
 

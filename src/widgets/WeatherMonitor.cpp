@@ -28,8 +28,7 @@ QString trimmedHorizontally(const QString& text)
     return text.mid(from, to - from);
 }
 
-template <typename T>
-bool store(std::optional<T>& field, const std::optional<T>& value)
+template <typename T> bool store(std::optional<T>& field, const std::optional<T>& value)
 {
     if (field == value)
         return false;
@@ -51,7 +50,8 @@ WeatherMonitor::WeatherMonitor(platform::Clock& clock, platform::HttpFetcher& ht
 {
     platform::LocationProvider::Handlers handlers;
     handlers.authorizationChanged = [this] {
-        QMetaObject::invokeMethod(this, [this] { refresh(true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { refresh(true); }, Qt::QueuedConnection);
     };
     handlers.located = [this](platform::Coordinate coordinate) {
         QMetaObject::invokeMethod(
@@ -64,12 +64,14 @@ WeatherMonitor::WeatherMonitor(platform::Clock& clock, platform::HttpFetcher& ht
             Qt::QueuedConnection);
     };
     handlers.failed = [this] {
-        QMetaObject::invokeMethod(this, [this] { setErrorText(locationFailedText()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { setErrorText(locationFailedText()); }, Qt::QueuedConnection);
     };
     m_location.setHandlers(std::move(handlers));
 
     m_timer = m_clock.schedule(refreshIntervalMs, true, [this] { refresh(false); });
-    QMetaObject::invokeMethod(this, [this] { refresh(false); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { refresh(false); }, Qt::QueuedConnection);
 }
 
 WeatherMonitor::~WeatherMonitor()
@@ -83,8 +85,8 @@ WeatherMonitor& WeatherMonitor::shared()
         new WeatherMonitor(platform::Clock::system(), platform::NetworkHttpFetcher::shared(),
                            platform::GeoClueLocation::shared(), platform::Defaults::shared(), [] {
                                const DockStore& store = DockStore::shared();
-                               return Context{store.hasWidget(WidgetKind::weather), store.settings().weatherCity,
-                                              store.settings().useFahrenheit};
+                               return Context{store.hasWidget(WidgetKind::weather),
+                                              store.settings().weatherCity, store.settings().useFahrenheit};
                            });
     return *monitor;
 }
@@ -115,7 +117,8 @@ void WeatherMonitor::refresh(bool force)
     if (!context.hasWidget)
         return;
     const QString city = trimmedHorizontally(context.weatherCity);
-    const QString query = city + u'|' + (context.useFahrenheit ? QStringLiteral("true") : QStringLiteral("false"));
+    const QString query =
+        city + u'|' + (context.useFahrenheit ? QStringLiteral("true") : QStringLiteral("false"));
     // Held off only when the last success was for this very query, so a new city whose fetch
     // failed is tried again at the next refresh.
     if (!force && m_lastQuery == query && m_lastFetch && m_lastFetchQuery == query &&

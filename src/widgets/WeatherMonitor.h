@@ -62,10 +62,10 @@ public:
     // query succeeded less than 15 minutes ago.
     void refresh(bool force = false);
 
-    static QString noLocationAccessText();   // "No location access · enter a city in Settings"
-    static QString locationFailedText();     // "Couldn't get location"
-    static QString cityNotFoundText();       // "City not found"
-    static QString weatherFailedText();      // "Couldn't load weather"
+    static QString noLocationAccessText(); // "No location access · enter a city in Settings"
+    static QString locationFailedText();   // "Couldn't get location"
+    static QString cityNotFoundText();     // "City not found"
+    static QString weatherFailedText();    // "Couldn't load weather"
 
 signals:
     void temperatureChanged();

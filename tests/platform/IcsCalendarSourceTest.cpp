@@ -40,7 +40,8 @@ std::vector<Seen> seen(const QList<platform::CalendarEvent>& events)
 {
     std::vector<Seen> list;
     for (const platform::CalendarEvent& e : events)
-        list.push_back({e.title.value_or(QStringLiteral("<none>")), e.start.toUTC(), e.end.toUTC(), e.isAllDay, e.color});
+        list.push_back({e.title.value_or(QStringLiteral("<none>")), e.start.toUTC(), e.end.toUTC(),
+                        e.isAllDay, e.color});
     return list;
 }
 
@@ -84,7 +85,8 @@ TEST_F(IcsCalendarSourceTest, EveryCalendarIsReadWithRecurrencesExceptionsAllDay
         // Weekly since 2020 on Mondays: the 14th moved to 11:00, the 21st left out.
         // In file order: the rule's own occurrences, then the changed one.
         {QStringLiteral("Standup"), utc(2026, 12, 28, 9), utc(2026, 12, 28, 9, 15), false, evolutionBlue},
-        {QStringLiteral("Standup (moved)"), utc(2026, 12, 14, 11), utc(2026, 12, 14, 11, 30), false, evolutionBlue},
+        {QStringLiteral("Standup (moved)"), utc(2026, 12, 14, 11), utc(2026, 12, 14, 11, 30), false,
+         evolutionBlue},
         // The cancelled lunch is missing.
         {QStringLiteral("Holiday"), QDateTime(QDate(2026, 12, 15), QTime(0, 0)).toUTC(),
          QDateTime(QDate(2026, 12, 16), QTime(0, 0)).toUTC(), true, fileColour},
@@ -117,7 +119,9 @@ TEST_F(IcsCalendarSourceTest, OnlyOccurrencesOverlappingTheWindowAreGiven)
         // An occurrence that began before the window and is still running is in it.
         {utc(2026, 12, 28, 9, 10), utc(2026, 12, 28, 12), {QStringLiteral("2026-12-28T09:00:00Z")}},
         {utc(2026, 12, 28, 9, 15), utc(2026, 12, 28, 12), {}},
-        {utc(2020, 1, 1), utc(2020, 1, 14), {QStringLiteral("2020-01-06T09:00:00Z"), QStringLiteral("2020-01-13T09:00:00Z")}},
+        {utc(2020, 1, 1),
+         utc(2020, 1, 14),
+         {QStringLiteral("2020-01-06T09:00:00Z"), QStringLiteral("2020-01-13T09:00:00Z")}},
     };
     for (const auto& c : cases) {
         QStringList starts;

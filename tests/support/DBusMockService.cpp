@@ -41,7 +41,8 @@ bool DBusMockService::call(const QString& method, const QVariantList& arguments)
     QDBusMessage message =
         QDBusMessage::createMethodCall(m_name, m_path, QStringLiteral("org.freedesktop.DBus.Mock"), method);
     message.setArguments(arguments);
-    return QDBusConnection::sessionBus().call(message, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, 5000).type() ==
+           QDBusMessage::ReplyMessage;
 }
 
 void DBusMockService::stop()

@@ -34,7 +34,8 @@ LocalHttpServer::LocalHttpServer()
                 if (response.neverAnswer)
                     return;
                 if (response.delayMs > 0) {
-                    QTimer::singleShot(response.delayMs, socket, [this, socket, response] { answer(socket, response); });
+                    QTimer::singleShot(response.delayMs, socket,
+                                       [this, socket, response] { answer(socket, response); });
                     return;
                 }
                 answer(socket, response);
@@ -73,8 +74,8 @@ int LocalHttpServer::requestCount(const QString& path) const
 
 void LocalHttpServer::answer(QTcpSocket* socket, const Response& response)
 {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\nContent-Type: " +
-                      response.contentType + "\r\nConnection: close\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) +
+                      " Status\r\nContent-Type: " + response.contentType + "\r\nConnection: close\r\n";
     if (response.streamBytes > 0) {
         socket->write(head + "\r\n");
         stream(socket, response.streamBytes);

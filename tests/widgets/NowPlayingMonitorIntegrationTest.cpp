@@ -47,7 +47,8 @@ bool runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 class NowPlayingMonitorIntegrationTest : public ::testing::Test {
@@ -61,7 +62,8 @@ protected:
         m_monitor = std::make_unique<NowPlayingMonitor>(
             m_clock, *m_runner, m_http,
             [this](NowPlayingPlayer player) {
-                return DesktopScriptRunner::playerBusName(m_players, player, QDeadlineTimer(1500)).has_value();
+                return DesktopScriptRunner::playerBusName(m_players, player, QDeadlineTimer(1500))
+                    .has_value();
             },
             [] { return true; });
     }
@@ -104,14 +106,14 @@ TEST_F(NowPlayingMonitorIntegrationTest, MpvIsFollowedWithTypedFieldsLocalArtwor
         const char* title;
     } tracks[] = {{"first.flac", "Live || Unplugged"}, {"second.flac", "Second Song"}};
     for (const auto& track : tracks) {
-        ASSERT_TRUE(runTool(sox, {QStringLiteral("-n"), QStringLiteral("--comment"),
-                                  QStringLiteral("TITLE=") + QLatin1String(track.title),
-                                  QStringLiteral("--add-comment"), QStringLiteral("ARTIST=Tester"),
-                                  QStringLiteral("--add-comment"), QStringLiteral("ALBUM=Demo"),
-                                  QStringLiteral("-r"), QStringLiteral("8000"), QStringLiteral("-c"),
-                                  QStringLiteral("1"), music + QLatin1Char('/') + track.file,
-                                  QStringLiteral("synth"), QStringLiteral("120"), QStringLiteral("sine"),
-                                  QStringLiteral("440")}));
+        ASSERT_TRUE(
+            runTool(sox, {QStringLiteral("-n"), QStringLiteral("--comment"),
+                          QStringLiteral("TITLE=") + QLatin1String(track.title),
+                          QStringLiteral("--add-comment"), QStringLiteral("ARTIST=Tester"),
+                          QStringLiteral("--add-comment"), QStringLiteral("ALBUM=Demo"), QStringLiteral("-r"),
+                          QStringLiteral("8000"), QStringLiteral("-c"), QStringLiteral("1"),
+                          music + QLatin1Char('/') + track.file, QStringLiteral("synth"),
+                          QStringLiteral("120"), QStringLiteral("sine"), QStringLiteral("440")}));
     }
     QImage cover(8, 8, QImage::Format_ARGB32);
     cover.fill(Qt::red);
@@ -174,8 +176,8 @@ TEST_F(NowPlayingMonitorIntegrationTest, SpotifysArtworkIsDownloadedFromItsWebAd
     server.route(QStringLiteral("/image/ab67616d"), image);
 
     DBusMockService spotify;
-    if (!spotify.start(QStringLiteral("org.mpris.MediaPlayer2.spotify"), QStringLiteral("/org/mpris/MediaPlayer2"),
-                       playerInterface))
+    if (!spotify.start(QStringLiteral("org.mpris.MediaPlayer2.spotify"),
+                       QStringLiteral("/org/mpris/MediaPlayer2"), playerInterface))
         GTEST_SKIP() << "python-dbusmock is not available";
     const QVariantMap metadata{
         {QStringLiteral("xesam:title"), QStringLiteral("Song")},
@@ -183,9 +185,10 @@ TEST_F(NowPlayingMonitorIntegrationTest, SpotifysArtworkIsDownloadedFromItsWebAd
         {QStringLiteral("xesam:album"), QStringLiteral("Record")},
         {QStringLiteral("mpris:artUrl"), server.url(QStringLiteral("/image/ab67616d")).toString()},
     };
-    ASSERT_TRUE(spotify.call(QStringLiteral("AddProperties"),
-                             {playerInterface, QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")},
-                                                           {QStringLiteral("Metadata"), metadata}}}));
+    ASSERT_TRUE(spotify.call(
+        QStringLiteral("AddProperties"),
+        {playerInterface, QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")},
+                                      {QStringLiteral("Metadata"), metadata}}}));
 
     ASSERT_TRUE(pollUntil([&] { return m_monitor->track().has_value(); }));
     EXPECT_EQ(m_monitor->track()->player, NowPlayingPlayer::spotify);

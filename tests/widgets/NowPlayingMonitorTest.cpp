@@ -39,7 +39,8 @@ protected:
         TempHomeTest::SetUp();
         ASSERT_TRUE(m_server.listen());
         m_monitor = std::make_unique<NowPlayingMonitor>(
-            m_clock, m_scripts, m_http, [this](NowPlayingPlayer player) { return m_running.contains(player); },
+            m_clock, m_scripts, m_http,
+            [this](NowPlayingPlayer player) { return m_running.contains(player); },
             [this] { return m_hasWidget; });
     }
 
@@ -57,7 +58,8 @@ protected:
         return QTest::qWaitFor(
             [&] {
                 const QImage shown = m_monitor->artwork().convertToFormat(QImage::Format_ARGB32);
-                return expected.isNull() ? shown.isNull() : shown == expected.convertToFormat(QImage::Format_ARGB32);
+                return expected.isNull() ? shown.isNull()
+                                         : shown == expected.convertToFormat(QImage::Format_ARGB32);
             },
             10000);
     }
@@ -110,9 +112,10 @@ TEST_F(NowPlayingMonitorTest, ChoosesThePlayingTrackElseTheFirstPlayersAndParses
         {"no replies", std::nullopt, std::nullopt, std::nullopt},
         {"three parts", QStringLiteral("T||A||B"), std::nullopt, std::nullopt},
         {"empty title", QStringLiteral("||A||B||playing"), std::nullopt, std::nullopt},
-        {"any state but playing is paused", QStringLiteral("T||A||B||Playing"), std::nullopt, QStringLiteral("T"), false},
-        {"parts after the fifth ignored", QStringLiteral("T||A||B||playing||http://x/a.png||junk"), std::nullopt,
-         QStringLiteral("T"), true},
+        {"any state but playing is paused", QStringLiteral("T||A||B||Playing"), std::nullopt,
+         QStringLiteral("T"), false},
+        {"parts after the fifth ignored", QStringLiteral("T||A||B||playing||http://x/a.png||junk"),
+         std::nullopt, QStringLiteral("T"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +145,8 @@ TEST_F(NowPlayingMonitorTest, ChoosesThePlayingTrackElseTheFirstPlayersAndParses
 
 TEST_F(NowPlayingMonitorTest, ATrackFromRepliesHasItsFieldsAndKey)
 {
-    answer(NowPlayingPlayer::spotify, QStringLiteral("Title||Artist||Album||playing||https://i.example/a.jpg"));
+    answer(NowPlayingPlayer::spotify,
+           QStringLiteral("Title||Artist||Album||playing||https://i.example/a.jpg"));
     m_monitor->refresh();
     ASSERT_TRUE(m_monitor->track());
     const NowPlayingTrack& track = *m_monitor->track();
@@ -207,7 +211,8 @@ TEST_F(NowPlayingMonitorTest, ALateDownloadForAnEarlierTrackIsDropped)
            QStringLiteral("Second||A||B||playing||") + m_server.url(QStringLiteral("/quick.png")).toString());
     m_monitor->refresh();
     ASSERT_TRUE(artworkBecomes(QImage::fromData(pngOf(Qt::blue))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.requestCount(QStringLiteral("/slow.png")) == 1; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_server.requestCount(QStringLiteral("/slow.png")) == 1; }, 5000));
     QTest::qWait(800); // the slow answer has come and gone
     EXPECT_EQ(m_monitor->artwork().pixelColor(0, 0), QColor(Qt::blue));
 }
@@ -278,8 +283,11 @@ TEST_F(NowPlayingMonitorTest, CommandsGoToThePlayerOfTheTrackAndAskAgainSoonAfte
 
     m_monitor->send(QStringLiteral("next track"));
     m_monitor->send(QStringLiteral("previous track"));
-    EXPECT_EQ(m_scripts.count(ScriptTexts::playerCommand(NowPlayingPlayer::music, PlayerCommand::nextTrack)), 1);
-    EXPECT_EQ(m_scripts.count(ScriptTexts::playerCommand(NowPlayingPlayer::music, PlayerCommand::previousTrack)), 1);
+    EXPECT_EQ(m_scripts.count(ScriptTexts::playerCommand(NowPlayingPlayer::music, PlayerCommand::nextTrack)),
+              1);
+    EXPECT_EQ(
+        m_scripts.count(ScriptTexts::playerCommand(NowPlayingPlayer::music, PlayerCommand::previousTrack)),
+        1);
     m_clock.advance(NowPlayingMonitor::afterCommandDelayMs);
     EXPECT_EQ(asked(NowPlayingPlayer::music), 3) << "each command asks again";
 

@@ -52,8 +52,10 @@ protected:
                        R"("weather_code":61,"is_day":0}})";
         m_server.route(QStringLiteral("/v1/forecast"), weather);
         m_defaults = std::make_unique<platform::Defaults>(configHome() + QStringLiteral("/orvik"));
-        m_defaults->set(WeatherMonitor::forecastURLKey, m_server.url(QStringLiteral("/v1/forecast")).toString());
-        m_defaults->set(WeatherMonitor::geocodingURLKey, m_server.url(QStringLiteral("/v1/search")).toString());
+        m_defaults->set(WeatherMonitor::forecastURLKey,
+                        m_server.url(QStringLiteral("/v1/forecast")).toString());
+        m_defaults->set(WeatherMonitor::geocodingURLKey,
+                        m_server.url(QStringLiteral("/v1/search")).toString());
         m_log = homePath() + QStringLiteral("/geoclue.log");
     }
     void TearDown() override
@@ -71,10 +73,15 @@ protected:
     {
         ScopedEnvironment address("DBUS_SYSTEM_BUS_ADDRESS", m_systemBus.address());
         ScopedEnvironment log("GEOCLUE_LOG", QFile::encodeName(m_log));
-        ASSERT_TRUE(m_service.start(QFile::encodeName(python),
-                                    {geoclueScript(), mode, QStringLiteral("48.8566"), QStringLiteral("2.3522")}));
+        ASSERT_TRUE(
+            m_service.start(QFile::encodeName(python),
+                            {geoclueScript(), mode, QStringLiteral("48.8566"), QStringLiteral("2.3522")}));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return m_bus->interface()->isServiceRegistered(platform::GeoClueLocation::serviceName).value(); },
+            [&] {
+                return m_bus->interface()
+                    ->isServiceRegistered(platform::GeoClueLocation::serviceName)
+                    .value();
+            },
             10000));
     }
     void startMonitor(int locateTimeoutMs = platform::GeoClueLocation::defaultLocateTimeoutMs)
@@ -107,7 +114,8 @@ TEST_F(WeatherMonitorIntegrationTest, TheWeatherOfTheUsersLocationComesFromGeoCl
 {
     startGeoClue(QStringLiteral("locate"));
     startMonitor();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_monitor->temperature().has_value(); }, 15000)) << log().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_monitor->temperature().has_value(); }, 15000))
+        << log().toStdString();
     EXPECT_DOUBLE_EQ(*m_monitor->temperature(), 7.25);
     EXPECT_EQ(m_monitor->symbolName(), QStringLiteral("cloud.rain.fill"));
     EXPECT_EQ(m_monitor->placeName(), std::nullopt);
@@ -116,7 +124,8 @@ TEST_F(WeatherMonitorIntegrationTest, TheWeatherOfTheUsersLocationComesFromGeoCl
     EXPECT_EQ(query.queryItemValue(QStringLiteral("latitude")), QStringLiteral("48.85660"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("longitude")), QStringLiteral("2.35220"));
     // It said who it is and asked for a city's accuracy, and stopped once it had a place.
-    EXPECT_TRUE(log().contains(QStringLiteral("Client.Start desktop=orvik accuracy=4"))) << log().toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("Client.Start desktop=orvik accuracy=4")))
+        << log().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return log().contains(QStringLiteral("Client.Stop")); }, 5000));
 }
 
@@ -135,7 +144,11 @@ TEST_F(WeatherMonitorIntegrationTest, NoGeoClueOrARefusalIsNoLocationAccess)
         m_location.reset();
         m_service.stop();
         (void)QTest::qWaitFor(
-            [&] { return !m_bus->interface()->isServiceRegistered(platform::GeoClueLocation::serviceName).value(); },
+            [&] {
+                return !m_bus->interface()
+                            ->isServiceRegistered(platform::GeoClueLocation::serviceName)
+                            .value();
+            },
             10000);
     }
 }
@@ -144,7 +157,8 @@ TEST_F(WeatherMonitorIntegrationTest, ALocationThatNeverComesIsCouldNotGetLocati
 {
     startGeoClue(QStringLiteral("silent"));
     startMonitor(1000);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_monitor->errorText() == WeatherMonitor::locationFailedText(); }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return m_monitor->errorText() == WeatherMonitor::locationFailedText(); }, 15000));
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
 

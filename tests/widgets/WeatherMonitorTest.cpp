@@ -35,11 +35,12 @@ const QByteArray bavariaPlace =
 const QByteArray noPlace = R"({"generationtime_ms":0.3619194})";
 QByteArray forecast(double celsius, int code, int isDay = 1)
 {
-    return QByteArray(R"({"latitude":52.52,"longitude":13.419998,"generationtime_ms":0.0269413,)"
-                      R"("utc_offset_seconds":0,"timezone":"GMT","timezone_abbreviation":"GMT","elevation":38.0,)"
-                      R"("current_units":{"time":"iso8601","interval":"seconds","temperature_2m":"°C",)"
-                      R"("weather_code":"wmo code","is_day":""},"current":{"time":"2026-12-14T18:00",)"
-                      R"("interval":900,"temperature_2m":)") +
+    return QByteArray(
+               R"({"latitude":52.52,"longitude":13.419998,"generationtime_ms":0.0269413,)"
+               R"("utc_offset_seconds":0,"timezone":"GMT","timezone_abbreviation":"GMT","elevation":38.0,)"
+               R"("current_units":{"time":"iso8601","interval":"seconds","temperature_2m":"°C",)"
+               R"("weather_code":"wmo code","is_day":""},"current":{"time":"2026-12-14T18:00",)"
+               R"("interval":900,"temperature_2m":)") +
            QByteArray::number(celsius) + R"(,"weather_code":)" + QByteArray::number(code) + R"(,"is_day":)" +
            QByteArray::number(isDay) + "}}";
 }
@@ -51,8 +52,10 @@ protected:
         TempHomeTest::SetUp();
         ASSERT_TRUE(m_server.listen());
         m_defaults = std::make_unique<platform::Defaults>(configHome() + QStringLiteral("/orvik"));
-        m_defaults->set(WeatherMonitor::forecastURLKey, m_server.url(QStringLiteral("/v1/forecast")).toString());
-        m_defaults->set(WeatherMonitor::geocodingURLKey, m_server.url(QStringLiteral("/v1/search")).toString());
+        m_defaults->set(WeatherMonitor::forecastURLKey,
+                        m_server.url(QStringLiteral("/v1/forecast")).toString());
+        m_defaults->set(WeatherMonitor::geocodingURLKey,
+                        m_server.url(QStringLiteral("/v1/search")).toString());
         serveGeocoding(berlinPlace);
         serveForecast(forecast(3.4, 3));
         // The refresh queued at creation finds no widget yet, so each test starts from nothing.
@@ -169,7 +172,8 @@ TEST_F(WeatherMonitorTest, FailuresChangeOnlyTheErrorTextAndAreRetried)
     const struct {
         const char* name;
         LocalHttpServer::Response response;
-    } failures[] = {{"garbage", garbage}, {"500", serverError}, {"huge body", huge}, {"wrong shape", wrongShape}};
+    } failures[] = {
+        {"garbage", garbage}, {"500", serverError}, {"huge body", huge}, {"wrong shape", wrongShape}};
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.name);
         serveForecast(failure.response);
@@ -200,7 +204,8 @@ TEST_F(WeatherMonitorTest, ANewCityWhoseFetchFailedIsRetriedAtTheNextRefresh)
     m_context.weatherCity = QStringLiteral("Nowhere");
     serveGeocoding(noPlace);
     m_monitor->refresh(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_monitor->errorText() == WeatherMonitor::cityNotFoundText(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_monitor->errorText() == WeatherMonitor::cityNotFoundText(); }, 10000));
     const int searchesBefore = searches();
     m_clock.advanceSeconds(60); // the timer's next refresh, well within 900 s of Berlin's success
     EXPECT_TRUE(QTest::qWaitFor([&] { return searches() == searchesBefore + 1; }, 10000));
@@ -276,11 +281,16 @@ TEST(OpenMeteoTest, WeatherCodesMapToSymbolsAndWords)
         const char* symbol;
         const char* text;
     } cases[] = {
-        {0, true, "sun.max.fill", "Clear"},          {0, false, "moon.stars.fill", "Clear"},
-        {2, true, "cloud.sun.fill", "Partly Cloudy"}, {2, false, "cloud.moon.fill", "Partly Cloudy"},
-        {3, true, "cloud.fill", "Cloudy"},            {45, true, "cloud.fog.fill", "Foggy"},
-        {53, true, "cloud.drizzle.fill", "Drizzle"},  {63, true, "cloud.rain.fill", "Rain"},
-        {73, true, "cloud.snow.fill", "Snow"},        {95, false, "cloud.bolt.rain.fill", "Thunderstorms"},
+        {0, true, "sun.max.fill", "Clear"},
+        {0, false, "moon.stars.fill", "Clear"},
+        {2, true, "cloud.sun.fill", "Partly Cloudy"},
+        {2, false, "cloud.moon.fill", "Partly Cloudy"},
+        {3, true, "cloud.fill", "Cloudy"},
+        {45, true, "cloud.fog.fill", "Foggy"},
+        {53, true, "cloud.drizzle.fill", "Drizzle"},
+        {63, true, "cloud.rain.fill", "Rain"},
+        {73, true, "cloud.snow.fill", "Snow"},
+        {95, false, "cloud.bolt.rain.fill", "Thunderstorms"},
         {42, true, "cloud.fill", "Unknown"},
     };
     for (const auto& c : cases) {

@@ -26,17 +26,16 @@ void callAsync(const QDBusConnection& bus, QDBusMessage message, QObject* contex
 {
     QDBusPendingCall call = bus.asyncCall(message, callTimeoutMs);
     auto* watcher = new QDBusPendingCallWatcher(call, context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
-                     [watcher, done = std::move(done)] {
-                         watcher->deleteLater();
-                         done(watcher->reply());
-                     });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->reply());
+    });
 }
 
 QDBusMessage clientPropertySet(const QString& path, const QString& name, const QVariant& value)
 {
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(GeoClueLocation::serviceName, path, propertiesInterface, QStringLiteral("Set"));
+    QDBusMessage message = QDBusMessage::createMethodCall(GeoClueLocation::serviceName, path,
+                                                          propertiesInterface, QStringLiteral("Set"));
     message.setArguments({clientInterface, name, QVariant::fromValue(QDBusVariant(value))});
     return message;
 }
@@ -68,16 +67,19 @@ void GeoClueLocation::requestAuthorization()
     if (m_authorizing)
         return;
     if (!m_bus.isConnected()) {
-        QMetaObject::invokeMethod(this, [this] { decide(Authorization::restricted); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { decide(Authorization::restricted); }, Qt::QueuedConnection);
         return;
     }
     m_authorizing = true;
     callAsync(m_bus,
-              QDBusMessage::createMethodCall(serviceName, managerPath, managerInterface, QStringLiteral("GetClient")),
+              QDBusMessage::createMethodCall(serviceName, managerPath, managerInterface,
+                                             QStringLiteral("GetClient")),
               this, [this](const QDBusMessage& reply) {
                   m_authorizing = false;
                   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-                      const bool refused = reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.AccessDenied");
+                      const bool refused =
+                          reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.AccessDenied");
                       decide(refused ? Authorization::denied : Authorization::restricted);
                       return;
                   }
@@ -87,11 +89,13 @@ void GeoClueLocation::requestAuthorization()
                       return;
                   }
                   // GeoClue refuses to start a client that has not said who it is.
-                  m_bus.asyncCall(clientPropertySet(m_clientPath, QStringLiteral("DesktopId"), desktopId), callTimeoutMs);
-                  m_bus.asyncCall(clientPropertySet(m_clientPath, QStringLiteral("RequestedAccuracyLevel"), cityAccuracy),
+                  m_bus.asyncCall(clientPropertySet(m_clientPath, QStringLiteral("DesktopId"), desktopId),
                                   callTimeoutMs);
-                  m_bus.connect(serviceName, m_clientPath, clientInterface, QStringLiteral("LocationUpdated"), this,
-                                SLOT(onLocationUpdated(QDBusObjectPath, QDBusObjectPath)));
+                  m_bus.asyncCall(
+                      clientPropertySet(m_clientPath, QStringLiteral("RequestedAccuracyLevel"), cityAccuracy),
+                      callTimeoutMs);
+                  m_bus.connect(serviceName, m_clientPath, clientInterface, QStringLiteral("LocationUpdated"),
+                                this, SLOT(onLocationUpdated(QDBusObjectPath, QDBusObjectPath)));
                   decide(Authorization::authorized);
               });
 }
@@ -106,33 +110,36 @@ void GeoClueLocation::decide(Authorization authorization)
 void GeoClueLocation::requestLocation()
 {
     if (m_clientPath.isEmpty()) {
-        QMetaObject::invokeMethod(this, [this] { fail(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { fail(); }, Qt::QueuedConnection);
         return;
     }
     if (m_locating)
         return;
     m_locating = true;
     m_locateTimeout.start(m_locateTimeoutMs);
-    callAsync(m_bus, QDBusMessage::createMethodCall(serviceName, m_clientPath, clientInterface, QStringLiteral("Start")),
-              this, [this](const QDBusMessage& reply) {
-                  if (reply.type() == QDBusMessage::ReplyMessage || !m_locating)
-                      return;
-                  if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.AccessDenied")) {
-                      m_locating = false;
-                      m_locateTimeout.stop();
-                      decide(Authorization::denied);
-                      return;
-                  }
-                  fail();
-              });
+    callAsync(
+        m_bus,
+        QDBusMessage::createMethodCall(serviceName, m_clientPath, clientInterface, QStringLiteral("Start")),
+        this, [this](const QDBusMessage& reply) {
+            if (reply.type() == QDBusMessage::ReplyMessage || !m_locating)
+                return;
+            if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.AccessDenied")) {
+                m_locating = false;
+                m_locateTimeout.stop();
+                decide(Authorization::denied);
+                return;
+            }
+            fail();
+        });
 }
 
 void GeoClueLocation::onLocationUpdated(const QDBusObjectPath&, const QDBusObjectPath& newLocation)
 {
     if (!m_locating)
         return;
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(serviceName, newLocation.path(), propertiesInterface, QStringLiteral("GetAll"));
+    QDBusMessage message = QDBusMessage::createMethodCall(serviceName, newLocation.path(),
+                                                          propertiesInterface, QStringLiteral("GetAll"));
     message.setArguments({locationInterface});
     callAsync(m_bus, message, this, [this](const QDBusMessage& reply) {
         if (!m_locating)
@@ -179,9 +186,9 @@ void GeoClueLocation::fail()
 void GeoClueLocation::stopClient()
 {
     if (!m_clientPath.isEmpty())
-        m_bus.asyncCall(
-            QDBusMessage::createMethodCall(serviceName, m_clientPath, clientInterface, QStringLiteral("Stop")),
-            callTimeoutMs);
+        m_bus.asyncCall(QDBusMessage::createMethodCall(serviceName, m_clientPath, clientInterface,
+                                                       QStringLiteral("Stop")),
+                        callTimeoutMs);
 }
 
 } // namespace orvik::platform

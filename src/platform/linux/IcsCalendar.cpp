@@ -19,7 +19,8 @@ struct Occurrence {
 
 QDateTime wallTime(const icaltimetype& t)
 {
-    return QDateTime(QDate(t.year, t.month, t.day), t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, t.second));
+    return QDateTime(QDate(t.year, t.month, t.day),
+                     t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, t.second));
 }
 
 icaltimezone* zoneNamed(icalcomponent* root, const char* tzid)
@@ -73,8 +74,7 @@ public:
         : m_root(root)
         , m_from(from)
         , m_to(to)
-    {
-    }
+    {}
 
     // The occurrences of one event (one VEVENT) that overlap the window, earliest first,
     // leaving out those in `replaced` (starts taken over by a changed occurrence).
@@ -186,7 +186,8 @@ private:
                 // A floating start is entered by its wall time read as UTC; the day of margin
                 // covers the difference.
                 const icaltimezone* zone =
-                    dtstart.zone ? dtstart.zone : (icaltime_is_utc(dtstart) ? icaltimezone_get_utc_timezone() : nullptr);
+                    dtstart.zone ? dtstart.zone
+                                 : (icaltime_is_utc(dtstart) ? icaltimezone_get_utc_timezone() : nullptr);
                 icaltimetype jump = icaltime_from_timet_with_zone(time_t(enterAt), dtstart.is_date, zone);
                 icalrecur_iterator_set_start(iterator, jump);
             }
@@ -228,8 +229,7 @@ std::optional<quint32> parseCalendarColor(const QString& text)
 
 IcsCalendar::IcsCalendar(icalcomponent_impl* root)
     : m_root(root, [](icalcomponent_impl* component) { icalcomponent_free(component); })
-{
-}
+{}
 
 std::optional<IcsCalendar> IcsCalendar::parse(const QByteArray& text)
 {
@@ -251,7 +251,8 @@ std::optional<IcsCalendar> IcsCalendar::parse(const QByteArray& text)
          p = icalcomponent_get_next_property(root, ICAL_ANY_PROPERTY)) {
         const char* name = icalproperty_get_property_name(p);
         const QString propertyName = textOf(name);
-        if (propertyName == QLatin1String("COLOR") || propertyName == QLatin1String("X-APPLE-CALENDAR-COLOR")) {
+        if (propertyName == QLatin1String("COLOR") ||
+            propertyName == QLatin1String("X-APPLE-CALENDAR-COLOR")) {
             if (const auto color = parseCalendarColor(textOf(icalproperty_get_value_as_string(p)))) {
                 calendar.m_color = color;
                 break;

@@ -76,7 +76,8 @@ CalendarSource::Authorization IcsCalendarSource::authorization() const
 void IcsCalendarSource::requestFullAccess(std::function<void()> answered)
 {
     // Nobody is asked: the answer is the files there are.
-    QMetaObject::invokeMethod(this, [answered = std::move(answered)] { answered(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [answered = std::move(answered)] { answered(); }, Qt::QueuedConnection);
 }
 
 QList<CalendarEvent> IcsCalendarSource::events(const QDateTime& from, const QDateTime& to)
@@ -143,8 +144,9 @@ void IcsCalendarSource::watch()
     // Watch every folder that exists on the way to the calendars, so calendars that appear later
     // are seen too.
     QStringList paths;
-    for (const QString& folder : {m_dataHome, m_dataHome + QStringLiteral("/evolution"), evolutionCalendars(m_dataHome),
-                                  m_dataHome + QStringLiteral("/orvik"), ownCalendars(m_dataHome)}) {
+    for (const QString& folder :
+         {m_dataHome, m_dataHome + QStringLiteral("/evolution"), evolutionCalendars(m_dataHome),
+          m_dataHome + QStringLiteral("/orvik"), ownCalendars(m_dataHome)}) {
         if (QFileInfo(folder).isDir())
             paths.append(folder);
     }

@@ -78,21 +78,20 @@ void NetworkHttpFetcher::get(const QUrl& url, const Limits& limits, const QObjec
         abandon();
     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply] { reply->deleteLater(); });
-    QObject::connect(reply, &QNetworkReply::finished, context,
-                     [reply, transfer, maximumBytes, done = std::move(done)] {
-                         if (transfer->abandoned)
-                             return;
-                         if (!transfer->failed && reply->error() == QNetworkReply::NoError) {
-                             transfer->body += reply->read(maximumBytes + 1 - transfer->body.size());
-                             const int status =
-                                 reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                             if (transfer->body.size() <= maximumBytes && status >= 200 && status < 300) {
-                                 done(std::move(transfer->body));
-                                 return;
-                             }
-                         }
-                         done(std::nullopt);
-                     });
+    QObject::connect(
+        reply, &QNetworkReply::finished, context, [reply, transfer, maximumBytes, done = std::move(done)] {
+            if (transfer->abandoned)
+                return;
+            if (!transfer->failed && reply->error() == QNetworkReply::NoError) {
+                transfer->body += reply->read(maximumBytes + 1 - transfer->body.size());
+                const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                if (transfer->body.size() <= maximumBytes && status >= 200 && status < 300) {
+                    done(std::move(transfer->body));
+                    return;
+                }
+            }
+            done(std::nullopt);
+        });
 }
 
 } // namespace orvik::platform
