@@ -196,6 +196,13 @@ private:
             icaltimetype next = icalrecur_iterator_next(iterator);
             if (icaltime_is_null_time(next))
                 break;
+            // Read as UTC, a wall time is off by at most a day's offsets; occurrences that far
+            // before the window skip the costly conversion through their zone.
+            const qint64 roughly = qint64(icaltime_as_timet(next));
+            if (roughly + length + 2 * 86400 < m_from)
+                continue;
+            if (roughly - 2 * 86400 > m_to)
+                break;
             if (!next.zone && dtstart.zone)
                 next = icaltime_set_timezone(&next, dtstart.zone);
             const std::optional<qint64> at = epochOf(next, startZone, m_root);

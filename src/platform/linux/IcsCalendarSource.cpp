@@ -85,9 +85,9 @@ QList<CalendarEvent> IcsCalendarSource::events(const QDateTime& from, const QDat
     QList<CalendarEvent> events;
     const QStringList files = calendarFiles();
     for (const QString& path : files) {
-        const Cached& cached = load(path);
+        Cached& cached = load(path);
         if (cached.calendar)
-            events += cached.calendar->events(from, to, cached.sourceColor);
+            events += eventsOf(cached, from, to);
     }
     // Forget the files that are gone.
     for (auto it = m_cache.begin(); it != m_cache.end();) {
@@ -99,7 +99,26 @@ QList<CalendarEvent> IcsCalendarSource::events(const QDateTime& from, const QDat
     return events;
 }
 
-const IcsCalendarSource::Cached& IcsCalendarSource::load(const QString& path)
+QList<CalendarEvent> IcsCalendarSource::eventsOf(Cached& cached, const QDateTime& from, const QDateTime& to)
+{
+    // Expanding long recurring series is costly (thousands of steps each), and the window moves
+    // by a minute at a time: expand a day more on each side and filter that until it runs out.
+    if (!cached.expandedFrom.isValid() || from < cached.expandedFrom || to > cached.expandedTo) {
+        cached.expandedFrom = from.addDays(-1);
+        cached.expandedTo = to.addDays(1);
+        cached.expanded = cached.calendar->events(cached.expandedFrom, cached.expandedTo, cached.sourceColor);
+    }
+    QList<CalendarEvent> events;
+    for (const CalendarEvent& event : std::as_const(cached.expanded)) {
+        const bool hasLength = event.end > event.start;
+        if (event.start > to || event.end < from || (hasLength && event.end == from))
+            continue;
+        events.append(event);
+    }
+    return events;
+}
+
+IcsCalendarSource::Cached& IcsCalendarSource::load(const QString& path)
 {
     const QFileInfo info(path);
     Cached& cached = m_cache[path];

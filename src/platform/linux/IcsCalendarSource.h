@@ -44,9 +44,15 @@ private:
         qint64 size = -1;
         std::optional<IcsCalendar> calendar;
         std::optional<quint32> sourceColor;
+        // The occurrences of a window a day wider on each side than the one last asked for,
+        // reused while later windows lie inside it.
+        QList<CalendarEvent> expanded;
+        QDateTime expandedFrom;
+        QDateTime expandedTo;
     };
 
-    const Cached& load(const QString& path);
+    Cached& load(const QString& path);
+    static QList<CalendarEvent> eventsOf(Cached& cached, const QDateTime& from, const QDateTime& to);
     std::optional<quint32> evolutionColor(const QString& calendarPath) const;
     void watch();
 
