@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-private-dev qt6-svg-dev qt6-image-formats-plugins libqt6svg6
   libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-shape0-dev libxcb-composite0-dev libxcb-image0-dev libxcb-res0-dev
-  libcanberra-dev sound-theme-freedesktop libical-dev
+  libcanberra-dev sound-theme-freedesktop libical-dev tzdata
   adwaita-icon-theme hicolor-icon-theme
   # display sleep (xset)
   x11-xserver-utils

@@ -13,10 +13,14 @@
 #include "platform/linux/IconThemeSetup.h"
 #include "platform/linux/QtFilePanels.h"
 #include "platform/linux/XcbDesktops.h"
+#include "system/AppLauncher.h"
 #include "system/BadgeMonitor.h"
 #include "system/FolderCache.h"
 #include "system/LaunchAnimator.h"
+#include "widgets/CalendarMonitor.h"
+#include "widgets/NowPlayingMonitor.h"
 #include "widgets/TrashMonitor.h"
+#include "widgets/WeatherMonitor.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -83,6 +87,14 @@ void AppDelegate::createSharedServices()
     BadgeMonitor::shared();
     TrashMonitor::shared();
     FolderCache::shared();
+    NowPlayingMonitor& nowPlaying = NowPlayingMonitor::shared();
+    // The now-playing tap opens the player of the track shown.
+    AppLauncher::shared().setPlayerSource([&nowPlaying] {
+        const std::optional<NowPlayingTrack>& track = nowPlaying.track();
+        return track ? nowPlayingPlayerRawValue(track->player) : QString();
+    });
+    WeatherMonitor::shared();
+    CalendarMonitor::shared();
 }
 
 void AppDelegate::scheduleServiceRefresh()
@@ -98,6 +110,9 @@ void AppDelegate::refreshServices()
     m_refreshQueued = false;
     FolderCache::shared().refreshAll();
     TrashMonitor::shared().check();
+    WeatherMonitor::shared().refresh(false);
+    CalendarMonitor::shared().refresh();
+    NowPlayingMonitor::shared().refresh();
 }
 
 void AppDelegate::onDesktopChanged()

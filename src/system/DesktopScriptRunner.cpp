@@ -111,6 +111,14 @@ std::optional<QString> DesktopScriptRunner::run(const QString& text) {
     return (*action)(QDeadlineTimer(m_timeoutMs));
 }
 
+std::optional<QStringList> DesktopScriptRunner::runFields(const QString& text) {
+    const auto action = m_fieldActions.constFind(text);
+    if (action == m_fieldActions.constEnd()) {
+        return ScriptRunner::runFields(text);
+    }
+    return (*action)(QDeadlineTimer(m_timeoutMs));
+}
+
 void DesktopScriptRunner::addTrashActions() {
     m_actions.insert(ScriptTexts::openTrash(), [this](QDeadlineTimer deadline) -> std::optional<QString> {
         m_trashWindow.open(deadline);
@@ -167,16 +175,20 @@ void DesktopScriptRunner::addPlayerActions() {
     for (const ScriptPlayer player : {ScriptPlayer::spotify, ScriptPlayer::music}) {
         m_actions.insert(ScriptTexts::playerTrack(player),
                          [this, player](QDeadlineTimer deadline) -> std::optional<QString> {
-                             const auto busName = playerBusName(m_players, player, deadline);
-                             if (!busName) {
-                                 return std::nullopt;
-                             }
-                             const auto state = m_players.state(*busName, deadline);
+                             const auto state = playerState(player, deadline);
                              if (!state) {
                                  return std::nullopt;
                              }
                              return trackAnswer(*state, player);
                          });
+        m_fieldActions.insert(ScriptTexts::playerTrack(player),
+                              [this, player](QDeadlineTimer deadline) -> std::optional<QStringList> {
+                                  const auto state = playerState(player, deadline);
+                                  if (!state) {
+                                      return std::nullopt;
+                                  }
+                                  return trackFields(*state);
+                              });
         for (const PlayerCommand command :
              {PlayerCommand::playPause, PlayerCommand::nextTrack, PlayerCommand::previousTrack}) {
             m_actions.insert(ScriptTexts::playerCommand(player, command),
@@ -196,6 +208,15 @@ void DesktopScriptRunner::addPlayerActions() {
             ScriptTexts::musicArtwork(artworkPath),
             [this, artworkPath](QDeadlineTimer deadline) { return musicArtwork(artworkPath, deadline); });
     }
+}
+
+std::optional<platform::MprisPlayerState> DesktopScriptRunner::playerState(ScriptPlayer player,
+                                                                          QDeadlineTimer deadline) const {
+    const auto busName = playerBusName(m_players, player, deadline);
+    if (!busName) {
+        return std::nullopt;
+    }
+    return m_players.state(*busName, deadline);
 }
 
 std::optional<QString> DesktopScriptRunner::musicArtwork(const QString& path, QDeadlineTimer deadline) const {
@@ -245,6 +266,14 @@ QString DesktopScriptRunner::trackAnswer(const platform::MprisPlayerState& state
         fields.append(separableField(state.artUrl));
     }
     return fields.join(ScriptTexts::trackFieldSeparator());
+}
+
+QStringList DesktopScriptRunner::trackFields(const platform::MprisPlayerState& state) {
+    if (state.playbackStatus == QLatin1String("Stopped") || !state.hasTrack || state.title.isEmpty()) {
+        return {};
+    }
+    return {state.title, state.artists.join(QStringLiteral(", ")), state.album, state.playbackStatus.toLower(),
+            state.artUrl};
 }
 
 QString DesktopScriptRunner::separableField(const QString& field) {

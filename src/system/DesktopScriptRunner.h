@@ -55,6 +55,10 @@ public:
     DesktopScriptRunner(QDBusConnection bus, platform::Defaults& defaults, Options options);
 
     std::optional<QString> run(const QString& text) override;
+    // A player's track comes as its fields, as the player reports them: title, artists joined
+    // by ", ", album, state ("playing", "paused") and, for every player, the artwork address
+    // (empty when it gives none). No fields when it is stopped or has no titled track.
+    std::optional<QStringList> runFields(const QString& text) override;
 
     // The bus name of the player that stands for `player`: Spotify's own name when it is owned;
     // for Music, the first other MPRIS player. Nothing when that player is not running.
@@ -64,6 +68,8 @@ public:
     // The answer to the track text of `player` for what the player reports: empty when it is
     // stopped or has no titled track, else the fields joined by ScriptTexts::trackFieldSeparator().
     static QString trackAnswer(const platform::MprisPlayerState& state, ScriptPlayer player);
+    // The fields of runFields() for what the player reports.
+    static QStringList trackFields(const platform::MprisPlayerState& state);
 
     // `field` made safe to join with the separator: a vertical bar that touches another or ends
     // the field is written as a broken bar, so splitting the answer gives the fields back.
@@ -71,6 +77,7 @@ public:
 
 private:
     using Action = std::function<std::optional<QString>(QDeadlineTimer)>;
+    using FieldsAction = std::function<std::optional<QStringList>(QDeadlineTimer)>;
 
     void addTrashActions();
     void addAppearanceActions();
@@ -79,7 +86,10 @@ private:
 
     std::optional<QString> musicArtwork(const QString& path, QDeadlineTimer deadline) const;
 
+    std::optional<platform::MprisPlayerState> playerState(ScriptPlayer player, QDeadlineTimer deadline) const;
+
     QHash<QString, Action> m_actions;
+    QHash<QString, FieldsAction> m_fieldActions;
     platform::Defaults& m_defaults;
     platform::Trash m_trash;
     platform::TrashWindow m_trashWindow;

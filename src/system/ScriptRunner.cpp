@@ -1,6 +1,7 @@
 #include "system/ScriptRunner.h"
 
 #include "system/DesktopScriptRunner.h"
+#include "system/ScriptTexts.h"
 
 namespace orvik {
 
@@ -16,6 +17,17 @@ ScriptRunner& ScriptRunner::shared() {
     // very end of the process.
     static ScriptRunner* const desktopRunner = new DesktopScriptRunner();
     return *desktopRunner;
+}
+
+std::optional<QStringList> ScriptRunner::runFields(const QString& text) {
+    const std::optional<QString> answer = run(text);
+    if (!answer) {
+        return std::nullopt;
+    }
+    if (answer->isEmpty()) {
+        return QStringList();
+    }
+    return answer->split(ScriptTexts::trackFieldSeparator());
 }
 
 ScriptRunner* ScriptRunner::setShared(ScriptRunner* runner) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -19,6 +20,13 @@ public:
     virtual ~ScriptRunner() = default;
 
     virtual std::optional<QString> run(const QString& text) = 0;
+
+    // Runs a text whose answer is a record of text fields (a player's track) and gives the
+    // fields. This default has only run()'s single text and splits it at
+    // ScriptTexts::trackFieldSeparator(); a runner that has the fields themselves gives them
+    // unjoined, so a field that holds the separator stays whole and the others keep their place.
+    // Nothing when run() would give nothing; no fields for an empty answer.
+    virtual std::optional<QStringList> runFields(const QString& text);
 
     // The process-wide runner: the one installed with setShared(), else the desktop runner,
     // created on first use and kept until the process ends.

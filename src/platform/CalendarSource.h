@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace orvik::platform {
+
+// One occurrence of an event of the user's calendars (a recurring event gives one per
+// occurrence).
+struct CalendarEvent {
+    // Nothing when the event has no title.
+    std::optional<QString> title;
+    QDateTime start;
+    QDateTime end;
+    bool isAllDay = false;
+    // The calendar's colour as 0xAARRGGBB; nothing when the calendar has none.
+    std::optional<quint32> color;
+
+    bool operator==(const CalendarEvent&) const = default;
+};
+
+// The user's calendars: their events in a time window, and a notice when they change.
+class CalendarSource {
+public:
+    // The numbers are the ones the calendar monitor's rules use.
+    enum class Authorization { notDetermined = 0, restricted = 1, denied = 2, fullAccess = 3, writeOnly = 4 };
+
+    virtual ~CalendarSource() = default;
+
+    virtual Authorization authorization() const = 0;
+    // Asks for full access; `answered` is called once on the GUI thread when the answer is known,
+    // never before this call has returned.
+    virtual void requestFullAccess(std::function<void()> answered) = 0;
+    // Every occurrence of every calendar that overlaps [from, to], in the calendars' own order.
+    virtual QList<CalendarEvent> events(const QDateTime& from, const QDateTime& to) = 0;
+    // `changed` is called on the GUI thread whenever a calendar's events may have changed.
+    virtual void setChangedHandler(std::function<void()> changed) = 0;
+};
+
+} // namespace orvik::platform

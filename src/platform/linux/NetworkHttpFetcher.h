@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/HttpFetcher.h"
+
+#include <QNetworkAccessManager>
+
+namespace orvik::platform {
+
+// HTTP through Qt Network. Each request is bounded twice: by the total time of its limits and by
+// a silence of that length, and its body is dropped the moment it grows past the size limit, so
+// a server that never answers or sends without end costs one timer and no memory.
+class NetworkHttpFetcher final : public HttpFetcher {
+public:
+    NetworkHttpFetcher();
+    ~NetworkHttpFetcher() override;
+
+    // Made on the GUI thread on first use.
+    static NetworkHttpFetcher& shared();
+
+    void get(const QUrl& url, const Limits& limits, const QObject* context, Done done) override;
+
+private:
+    QNetworkAccessManager m_manager;
+};
+
+} // namespace orvik::platform

@@ -1,0 +1,101 @@
+#include "widgets/ArtworkLoader.h"
+
+#include "platform/HttpFetcher.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QObject>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+#include <utility>
+
+namespace orvik {
+namespace {
+
+QImage decoded(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // Decoded pixels are bounded too: a small file can claim an enormous picture.
+    reader.setAllocationLimit(256);
+    return reader.read();
+}
+
+// Reads a regular file of at most maximumBytes. A named pipe or a device would never end.
+QImage readLocalFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > ArtworkLoader::maximumBytes)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(ArtworkLoader::maximumBytes + 1);
+    if (bytes.size() > ArtworkLoader::maximumBytes)
+        return {};
+    return decoded(bytes);
+}
+
+// Runs `work` on the thread pool and hands its image to `done` on the GUI thread, unless
+// `context` is gone by then.
+void runOffThread(std::function<QImage()> work, const QObject* context, std::function<void(QImage)> done)
+{
+    auto* watcher = new QFutureWatcher<QImage>();
+    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, context, [watcher, done = std::move(done)] {
+        const QImage image = watcher->result();
+        watcher->deleteLater();
+        done(image);
+    });
+    // Without a context the watcher is still freed when the work ends.
+    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, watcher,
+                     [watcher] { watcher->deleteLater(); });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+} // namespace
+
+ArtworkLoader::ArtworkLoader(platform::HttpFetcher& http)
+    : m_http(http)
+{}
+
+void ArtworkLoader::load(const QUrl& url, const QObject* context, std::function<void(QImage)> done)
+{
+    const QString scheme = url.scheme().toLower();
+    if (url.isLocalFile()) {
+        const QString path = url.toLocalFile();
+        runOffThread([path] { return readLocalFile(path); }, context, std::move(done));
+        return;
+    }
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        platform::HttpFetcher::Limits limits;
+        limits.timeoutMs = downloadTimeoutMs;
+        limits.maximumBytes = maximumBytes;
+        QPointer<const QObject> guard(context);
+        m_http.get(url, limits, context,
+                   [guard, done = std::move(done)](std::optional<QByteArray> body) mutable {
+                       if (!guard)
+                           return;
+                       if (!body) {
+                           done(QImage());
+                           return;
+                       }
+                       runOffThread([bytes = std::move(*body)] { return decoded(bytes); }, guard.data(),
+                                    std::move(done));
+                   });
+        return;
+    }
+    // Nothing else is fetched; the answer still comes later, like every other.
+    QMetaObject::invokeMethod(
+        const_cast<QObject*>(context), [done = std::move(done)] { done(QImage()); }, Qt::QueuedConnection);
+}
+
+} // namespace orvik

@@ -1,0 +1,103 @@
+#include "widgets/CalendarMonitor.h"
+
+#include "model/DockStore.h"
+#include "platform/CalendarSource.h"
+#include "platform/linux/IcsCalendarSource.h"
+
+#include <QMetaObject>
+
+namespace orvik {
+
+CalendarMonitor::CalendarMonitor(platform::Clock& clock, platform::CalendarSource& source,
+                                 HasWidget hasWidget, QObject* parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_source(source)
+    , m_hasWidget(std::move(hasWidget))
+{
+    m_source.setChangedHandler([this] { refresh(); });
+    m_timer = m_clock.schedule(refreshIntervalMs, true, [this] { refresh(); });
+    QMetaObject::invokeMethod(this, &CalendarMonitor::refresh, Qt::QueuedConnection);
+}
+
+CalendarMonitor::~CalendarMonitor()
+{
+    m_source.setChangedHandler({});
+}
+
+CalendarMonitor& CalendarMonitor::shared()
+{
+    static auto* monitor =
+        new CalendarMonitor(platform::Clock::system(), platform::IcsCalendarSource::shared(),
+                            [] { return DockStore::shared().hasWidget(WidgetKind::nextEvent); });
+    return *monitor;
+}
+
+void CalendarMonitor::refresh()
+{
+    if (!m_hasWidget || !m_hasWidget())
+        return;
+    switch (m_source.authorization()) {
+    case platform::CalendarSource::Authorization::fullAccess: {
+        setAccessDenied(false);
+        const QDateTime now = m_clock.now();
+        const QList<platform::CalendarEvent> events =
+            m_source.events(now.addSecs(-windowBeforeSeconds), now.addSecs(windowAfterSeconds));
+        publish(nextEventAt(events, now));
+        return;
+    }
+    case platform::CalendarSource::Authorization::notDetermined:
+        if (m_requested)
+            return;
+        m_requested = true;
+        m_source.requestFullAccess(
+            [this] { QMetaObject::invokeMethod(this, &CalendarMonitor::refresh, Qt::QueuedConnection); });
+        return;
+    case platform::CalendarSource::Authorization::restricted:
+    case platform::CalendarSource::Authorization::denied:
+    case platform::CalendarSource::Authorization::writeOnly:
+        setAccessDenied(true);
+        publish(std::nullopt);
+        return;
+    }
+}
+
+std::optional<UpcomingEvent> CalendarMonitor::nextEventAt(const QList<platform::CalendarEvent>& events,
+                                                          const QDateTime& now)
+{
+    const platform::CalendarEvent* next = nullptr;
+    for (const platform::CalendarEvent& event : events) {
+        if (event.isAllDay || !(event.end > now))
+            continue;
+        // Strictly earlier only: of equal starts the first one given stays.
+        if (!next || event.start < next->start)
+            next = &event;
+    }
+    if (!next)
+        return std::nullopt;
+    UpcomingEvent upcoming;
+    upcoming.title = next->title.value_or(QStringLiteral("Event"));
+    upcoming.start = next->start;
+    upcoming.end = next->end;
+    if (next->color)
+        upcoming.color = QColor::fromRgba(*next->color);
+    return upcoming;
+}
+
+void CalendarMonitor::publish(const std::optional<UpcomingEvent>& event)
+{
+    if (m_nextEvent == event)
+        return;
+    m_nextEvent = event;
+    emit nextEventChanged();
+}
+
+void CalendarMonitor::setAccessDenied(bool denied)
+{
+    if (m_accessDenied == denied)
+        return;
+    m_accessDenied = denied;
+    emit accessDeniedChanged();
+}
+
+} // namespace orvik

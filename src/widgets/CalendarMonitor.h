@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "widgets/UpcomingEvent.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvik {
+
+namespace platform {
+class CalendarSource;
+struct CalendarEvent;
+} // namespace platform
+
+// The next timed event of the user's calendars that has not ended, for the next-event widget.
+// It looks every 60 s and whenever a calendar changes, while the dock holds a next-event widget,
+// and asks for calendar access at most once a run.
+class CalendarMonitor final : public QObject {
+    Q_OBJECT
+
+public:
+    using HasWidget = std::function<bool()>;
+
+    static constexpr int refreshIntervalMs = 60000;
+    // The window asked for around now: one hour back, seven days ahead.
+    static constexpr qint64 windowBeforeSeconds = 3600;
+    static constexpr qint64 windowAfterSeconds = 604800;
+
+    CalendarMonitor(platform::Clock& clock, platform::CalendarSource& source, HasWidget hasWidget,
+                    QObject* parent = nullptr);
+    ~CalendarMonitor() override;
+
+    static CalendarMonitor& shared();
+
+    const std::optional<UpcomingEvent>& nextEvent() const { return m_nextEvent; }
+    // Calendar access is anything but granted (after it was asked for).
+    bool accessDenied() const { return m_accessDenied; }
+
+    void refresh();
+    void publish(const std::optional<UpcomingEvent>& event);
+
+    // The event to show among `events` at `now`: the earliest-starting timed event that ends
+    // after now (the first of equal starts); nothing when there is none.
+    static std::optional<UpcomingEvent> nextEventAt(const QList<platform::CalendarEvent>& events,
+                                                    const QDateTime& now);
+
+signals:
+    void nextEventChanged();
+    void accessDeniedChanged();
+
+private:
+    void setAccessDenied(bool denied);
+
+    platform::Clock& m_clock;
+    platform::CalendarSource& m_source;
+    HasWidget m_hasWidget;
+    std::optional<UpcomingEvent> m_nextEvent;
+    bool m_accessDenied = false;
+    bool m_requested = false;
+    std::unique_ptr<platform::ClockTimer> m_timer;
+};
+
+} // namespace orvik

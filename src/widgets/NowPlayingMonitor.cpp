@@ -1,0 +1,153 @@
+#include "widgets/NowPlayingMonitor.h"
+
+#include "model/DockStore.h"
+#include "platform/linux/NetworkHttpFetcher.h"
+#include "system/DesktopScriptRunner.h"
+#include "system/ScriptRunner.h"
+#include "system/ScriptTexts.h"
+
+#include <QMetaObject>
+
+#include <vector>
+
+namespace orvik {
+
+NowPlayingMonitor::NowPlayingMonitor(platform::Clock& clock, ScriptRunner& scripts,
+                                     platform::HttpFetcher& http, IsRunning isRunning, HasWidget hasWidget,
+                                     QObject* parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_scripts(scripts)
+    , m_artworkLoader(http)
+    , m_isRunning(std::move(isRunning))
+    , m_hasWidget(std::move(hasWidget))
+{
+    m_timer = m_clock.schedule(refreshIntervalMs, true, [this] { refresh(); });
+    QMetaObject::invokeMethod(this, &NowPlayingMonitor::refresh, Qt::QueuedConnection);
+}
+
+NowPlayingMonitor::~NowPlayingMonitor() = default;
+
+NowPlayingMonitor& NowPlayingMonitor::shared()
+{
+    static auto* monitor = new NowPlayingMonitor(
+        platform::Clock::system(), ScriptRunner::shared(), platform::NetworkHttpFetcher::shared(),
+        [](NowPlayingPlayer player) {
+            static const platform::MprisPlayers players(QDBusConnection::sessionBus());
+            return DesktopScriptRunner::playerBusName(players, player,
+                                                      QDeadlineTimer(DesktopScriptRunner::defaultTimeoutMs))
+                .has_value();
+        },
+        [] { return DockStore::shared().hasWidget(WidgetKind::nowPlaying); });
+    return *monitor;
+}
+
+void NowPlayingMonitor::refresh()
+{
+    if (!m_hasWidget || !m_hasWidget()) {
+        if (!m_track)
+            return;
+        setTrack(std::nullopt);
+        setArtwork(QImage());
+        m_artworkKey.reset();
+        return;
+    }
+
+    QList<NowPlayingTrack> collected;
+    for (const NowPlayingPlayer player : allNowPlayingPlayers) {
+        if (!m_isRunning || !m_isRunning(player))
+            continue;
+        if (std::optional<NowPlayingTrack> track = fetchTrack(player))
+            collected.append(std::move(*track));
+    }
+    // The first playing track; when none plays, the first player's paused one.
+    std::optional<NowPlayingTrack> chosen;
+    for (const NowPlayingTrack& track : collected) {
+        if (track.isPlaying) {
+            chosen = track;
+            break;
+        }
+    }
+    if (!chosen && !collected.isEmpty())
+        chosen = collected.first();
+
+    setTrack(chosen);
+    if (chosen) {
+        const QString key = chosen->key();
+        if (m_artworkKey != key) {
+            m_artworkKey = key;
+            loadArtwork(*chosen);
+        }
+    } else {
+        setArtwork(QImage());
+        m_artworkKey.reset();
+    }
+}
+
+std::optional<NowPlayingTrack> NowPlayingMonitor::fetchTrack(NowPlayingPlayer player)
+{
+    const std::optional<QStringList> fields = m_scripts.runFields(ScriptTexts::playerTrack(player));
+    if (!fields || fields->size() < 4 || fields->at(0).isEmpty())
+        return std::nullopt;
+    NowPlayingTrack track;
+    track.title = fields->at(0);
+    track.artist = fields->at(1);
+    track.album = fields->at(2);
+    track.isPlaying = fields->at(3) == QLatin1String("playing");
+    track.player = player;
+    if (fields->size() > 4) {
+        const QUrl url(fields->at(4));
+        if (url.isValid() && !url.isEmpty() && !url.scheme().isEmpty())
+            track.artworkURL = url;
+    }
+    return track;
+}
+
+void NowPlayingMonitor::loadArtwork(const NowPlayingTrack& track)
+{
+    if (!track.artworkURL) {
+        setArtwork(QImage());
+        return;
+    }
+    const QString key = track.key();
+    m_artworkLoader.load(*track.artworkURL, this, [this, key](const QImage& image) {
+        // A newer track has asked for its own artwork meanwhile: this one is stale.
+        if (m_artworkKey == key)
+            setArtwork(image);
+    });
+}
+
+void NowPlayingMonitor::send(const QString& command)
+{
+    if (!m_track)
+        return;
+    const std::optional<PlayerCommand> known = ScriptTexts::playerCommandFromName(command);
+    if (!known)
+        return;
+    const NowPlayingPlayer player = m_track->player;
+    if (!m_isRunning || !m_isRunning(player))
+        return;
+    m_scripts.run(ScriptTexts::playerCommand(player, *known));
+    std::erase_if(m_afterCommands, [](const auto& timer) { return !timer->isActive(); });
+    m_afterCommands.push_back(m_clock.schedule(afterCommandDelayMs, false, [this] { refresh(); }));
+}
+
+void NowPlayingMonitor::setTrack(const std::optional<NowPlayingTrack>& track)
+{
+    if (m_track == track)
+        return;
+    m_track = track;
+    emit trackChanged();
+}
+
+void NowPlayingMonitor::setArtwork(const QImage& artwork)
+{
+    if (m_artwork.isNull() && artwork.isNull())
+        return;
+    if (m_artwork == artwork)
+        return;
+    m_artwork = artwork;
+    emit artworkChanged();
+}
+
+} // namespace orvik

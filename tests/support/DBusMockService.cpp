@@ -1,0 +1,54 @@
+#include "DBusMockService.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace orvik::test {
+namespace {
+
+// Debian's own interpreter: the one that has the dbus module.
+const QString python = QStringLiteral("/usr/bin/python3");
+
+} // namespace
+
+bool sessionNameHasOwner(const QString& name)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    message.setArguments({name});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, 2000);
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+}
+
+bool DBusMockService::start(const QString& name, const QString& path, const QString& interface)
+{
+    m_name = name;
+    m_path = path;
+    if (!QFileInfo(python).isExecutable() ||
+        !m_process.start(QFile::encodeName(python), {QStringLiteral("-m"), QStringLiteral("dbusmock"),
+                                                     QStringLiteral("--session"), name, path, interface})) {
+        return false;
+    }
+    return QTest::qWaitFor([&] { return sessionNameHasOwner(name); }, 10000);
+}
+
+bool DBusMockService::call(const QString& method, const QVariantList& arguments) const
+{
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(m_name, m_path, QStringLiteral("org.freedesktop.DBus.Mock"), method);
+    message.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, 5000).type() ==
+           QDBusMessage::ReplyMessage;
+}
+
+void DBusMockService::stop()
+{
+    m_process.stop();
+    (void)QTest::qWaitFor([&] { return !sessionNameHasOwner(m_name); }, 10000);
+}
+
+} // namespace orvik::test

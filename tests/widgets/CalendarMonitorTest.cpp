@@ -1,0 +1,140 @@
+#include "widgets/CalendarMonitor.h"
+
+#include "FakeCalendarSource.h"
+#include "FakeClock.h"
+#include "platform/CalendarSource.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace orvik::test {
+namespace {
+
+using Authorization = platform::CalendarSource::Authorization;
+
+class CalendarMonitorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_monitor = std::make_unique<CalendarMonitor>(m_clock, m_source, [this] { return m_hasWidget; });
+    }
+
+    // An event starting `startMinutes` from now and lasting `minutes`.
+    platform::CalendarEvent event(const char* title, int startMinutes, int minutes, bool allDay = false) const
+    {
+        platform::CalendarEvent e;
+        if (title)
+            e.title = QString::fromUtf8(title);
+        e.start = m_clock.now().addSecs(startMinutes * 60);
+        e.end = e.start.addSecs(minutes * 60);
+        e.isAllDay = allDay;
+        return e;
+    }
+
+    FakeClock m_clock;
+    FakeCalendarSource m_source;
+    bool m_hasWidget = true;
+    std::unique_ptr<CalendarMonitor> m_monitor;
+};
+
+TEST_F(CalendarMonitorTest, TheNextTimedEventThatHasNotEndedIsShown)
+{
+    const struct {
+        const char* name;
+        QList<platform::CalendarEvent> events;
+        std::optional<QString> title;
+    } cases[] = {
+        {"all-day events are never shown",
+         {event("Holiday", -60, 24 * 60, true), event("Standup", 30, 15)},
+         QStringLiteral("Standup")},
+        {"a running event comes before a later one",
+         {event("Later", 5, 30), event("Running", -30, 40)},
+         QStringLiteral("Running")},
+        {"an event that ends now has ended", {event("Over", -30, 30)}, std::nullopt},
+        {"equal starts keep the calendars' order",
+         {event("First", 10, 5), event("Second", 10, 50)},
+         QStringLiteral("First")},
+        {"no title", {event(nullptr, 10, 5)}, QStringLiteral("Event")},
+        {"nothing left", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_source.setEvents(c.events);
+        m_monitor->refresh();
+        ASSERT_EQ(m_monitor->nextEvent().has_value(), c.title.has_value());
+        if (c.title) {
+            EXPECT_EQ(m_monitor->nextEvent()->title, *c.title);
+        }
+    }
+    // The window: one hour back, seven days ahead.
+    EXPECT_EQ(m_source.lastWindow().first, m_clock.now().addSecs(-3600));
+    EXPECT_EQ(m_source.lastWindow().second, m_clock.now().addSecs(604800));
+}
+
+TEST_F(CalendarMonitorTest, AnUnchangedEventNotifiesNobodyAndColoursCount)
+{
+    platform::CalendarEvent meeting = event("Meeting", 10, 30);
+    meeting.color = 0xFF3366CC;
+    m_source.setEvents({meeting});
+    QSignalSpy changes(m_monitor.get(), &CalendarMonitor::nextEventChanged);
+    m_monitor->refresh();
+    m_monitor->refresh();
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(m_monitor->nextEvent()->color, QColor(0x33, 0x66, 0xCC));
+
+    meeting.color.reset();
+    m_source.setEvents({meeting});
+    m_monitor->refresh();
+    EXPECT_EQ(changes.count(), 2) << "a colour and none differ";
+}
+
+TEST_F(CalendarMonitorTest, AccessIsAskedOnceARunAndRefusalShowsAsDenied)
+{
+    m_source.setEvents({event("Meeting", 10, 30)});
+    m_source.setAuthorization(Authorization::notDetermined);
+    m_monitor->refresh();
+    m_monitor->refresh();
+    EXPECT_EQ(m_source.accessRequests(), 1);
+    EXPECT_EQ(m_source.queries(), 0);
+    EXPECT_FALSE(m_monitor->accessDenied());
+
+    m_source.answer(Authorization::denied);
+    QCoreApplication::processEvents(); // the answer refreshes
+    EXPECT_TRUE(m_monitor->accessDenied());
+    EXPECT_FALSE(m_monitor->nextEvent());
+
+    // Granted later (a calendar appeared): the next refresh finds events.
+    m_source.setAuthorization(Authorization::fullAccess);
+    m_source.notifyChanged();
+    EXPECT_FALSE(m_monitor->accessDenied());
+    ASSERT_TRUE(m_monitor->nextEvent());
+
+    m_source.setAuthorization(Authorization::notDetermined);
+    m_monitor->refresh();
+    EXPECT_EQ(m_source.accessRequests(), 1) << "never a second request in one run";
+}
+
+TEST_F(CalendarMonitorTest, WithoutAWidgetNothingIsReadOrAskedAndTimersAndChangesRefresh)
+{
+    m_hasWidget = false;
+    m_source.setAuthorization(Authorization::notDetermined);
+    QCoreApplication::processEvents();
+    m_clock.advance(CalendarMonitor::refreshIntervalMs * 2);
+    m_source.notifyChanged();
+    EXPECT_EQ(m_source.accessRequests(), 0);
+    EXPECT_EQ(m_source.queries(), 0);
+
+    m_hasWidget = true;
+    m_source.setAuthorization(Authorization::fullAccess);
+    m_clock.advance(CalendarMonitor::refreshIntervalMs);
+    EXPECT_EQ(m_source.queries(), 1);
+    m_source.notifyChanged();
+    EXPECT_EQ(m_source.queries(), 2);
+}
+
+} // namespace
+} // namespace orvik::test

@@ -1,0 +1,303 @@
+#include "widgets/NowPlayingMonitor.h"
+
+#include "FakeClock.h"
+#include "LocalHttpServer.h"
+#include "RecordingScriptRunner.h"
+#include "TempHomeTest.h"
+#include "platform/linux/NetworkHttpFetcher.h"
+#include "system/ScriptTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <set>
+
+namespace orvik::test {
+namespace {
+
+QByteArray pngOf(QColor color, int size = 4)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class NowPlayingMonitorTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        ASSERT_TRUE(m_server.listen());
+        m_monitor = std::make_unique<NowPlayingMonitor>(
+            m_clock, m_scripts, m_http,
+            [this](NowPlayingPlayer player) { return m_running.contains(player); },
+            [this] { return m_hasWidget; });
+    }
+
+    void answer(NowPlayingPlayer player, std::optional<QString> reply)
+    {
+        m_scripts.answer(ScriptTexts::playerTrack(player), std::move(reply));
+    }
+    qsizetype asked(NowPlayingPlayer player) const
+    {
+        return m_scripts.count(ScriptTexts::playerTrack(player));
+    }
+    // Waits until the artwork is `expected` (a null image: none).
+    bool artworkBecomes(const QImage& expected)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const QImage shown = m_monitor->artwork().convertToFormat(QImage::Format_ARGB32);
+                return expected.isNull() ? shown.isNull()
+                                         : shown == expected.convertToFormat(QImage::Format_ARGB32);
+            },
+            10000);
+    }
+
+    FakeClock m_clock;
+    RecordingScriptRunner m_scripts{false};
+    platform::NetworkHttpFetcher m_http;
+    LocalHttpServer m_server;
+    std::set<NowPlayingPlayer> m_running{NowPlayingPlayer::spotify, NowPlayingPlayer::music};
+    bool m_hasWidget = true;
+    std::unique_ptr<NowPlayingMonitor> m_monitor;
+};
+
+TEST_F(NowPlayingMonitorTest, WithoutAWidgetNoPlayerIsAskedAndTheTrackIsCleared)
+{
+    m_hasWidget = false;
+    answer(NowPlayingPlayer::music, QStringLiteral("Song||Artist||Album||playing"));
+    QCoreApplication::processEvents(); // the first refresh, queued at creation
+    m_clock.advance(NowPlayingMonitor::refreshIntervalMs * 3);
+    EXPECT_TRUE(m_scripts.texts().isEmpty());
+    EXPECT_FALSE(m_monitor->track());
+
+    m_hasWidget = true;
+    m_monitor->refresh();
+    ASSERT_TRUE(m_monitor->track());
+    QSignalSpy trackChanges(m_monitor.get(), &NowPlayingMonitor::trackChanged);
+    m_hasWidget = false;
+    m_scripts.clear();
+    m_monitor->refresh();
+    EXPECT_FALSE(m_monitor->track());
+    EXPECT_EQ(trackChanges.count(), 1);
+    EXPECT_TRUE(m_scripts.texts().isEmpty());
+}
+
+TEST_F(NowPlayingMonitorTest, ChoosesThePlayingTrackElseTheFirstPlayersAndParsesReplies)
+{
+    const QString spotifyPaused = QStringLiteral("S||SA||SB||paused||");
+    const QString musicPlaying = QStringLiteral("M||MA||MB||playing");
+    const QString musicPaused = QStringLiteral("M||MA||MB||paused");
+    struct Case {
+        const char* name;
+        std::optional<QString> spotify;
+        std::optional<QString> music;
+        std::optional<QString> title; // of the chosen track
+        bool isPlaying = false;
+    } cases[] = {
+        {"Spotify paused, Music playing", spotifyPaused, musicPlaying, QStringLiteral("M"), true},
+        {"both paused", spotifyPaused, musicPaused, QStringLiteral("S"), false},
+        {"Spotify stopped (empty reply)", QString(), musicPaused, QStringLiteral("M"), false},
+        {"no replies", std::nullopt, std::nullopt, std::nullopt},
+        {"three parts", QStringLiteral("T||A||B"), std::nullopt, std::nullopt},
+        {"empty title", QStringLiteral("||A||B||playing"), std::nullopt, std::nullopt},
+        {"any state but playing is paused", QStringLiteral("T||A||B||Playing"), std::nullopt,
+         QStringLiteral("T"), false},
+        {"parts after the fifth ignored", QStringLiteral("T||A||B||playing||http://x/a.png||junk"),
+         std::nullopt, QStringLiteral("T"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer(NowPlayingPlayer::spotify, c.spotify);
+        answer(NowPlayingPlayer::music, c.music);
+        m_monitor->refresh();
+        ASSERT_EQ(m_monitor->track().has_value(), c.title.has_value());
+        if (c.title) {
+            EXPECT_EQ(m_monitor->track()->title, *c.title);
+            EXPECT_EQ(m_monitor->track()->isPlaying, c.isPlaying);
+        }
+    }
+
+    // Both running players are asked each time, Spotify first.
+    m_scripts.clear();
+    m_monitor->refresh();
+    EXPECT_EQ(m_scripts.texts(), (QStringList{ScriptTexts::playerTrack(NowPlayingPlayer::spotify),
+                                              ScriptTexts::playerTrack(NowPlayingPlayer::music)}));
+
+    // A player that does not run is not asked at all.
+    m_running = {NowPlayingPlayer::music};
+    m_scripts.clear();
+    m_monitor->refresh();
+    EXPECT_EQ(asked(NowPlayingPlayer::spotify), 0);
+    EXPECT_EQ(asked(NowPlayingPlayer::music), 1);
+}
+
+TEST_F(NowPlayingMonitorTest, ATrackFromRepliesHasItsFieldsAndKey)
+{
+    answer(NowPlayingPlayer::spotify,
+           QStringLiteral("Title||Artist||Album||playing||https://i.example/a.jpg"));
+    m_monitor->refresh();
+    ASSERT_TRUE(m_monitor->track());
+    const NowPlayingTrack& track = *m_monitor->track();
+    EXPECT_EQ(track.artist, QStringLiteral("Artist"));
+    EXPECT_EQ(track.album, QStringLiteral("Album"));
+    EXPECT_EQ(track.player, NowPlayingPlayer::spotify);
+    EXPECT_EQ(track.artworkURL, QUrl(QStringLiteral("https://i.example/a.jpg")));
+    EXPECT_EQ(track.key(), QStringLiteral("com.spotify.client|Title|Artist|Album"));
+
+    NowPlayingTrack music = track;
+    music.player = NowPlayingPlayer::music;
+    EXPECT_EQ(music.key(), QStringLiteral("com.apple.Music|Title|Artist|Album"));
+}
+
+TEST_F(NowPlayingMonitorTest, ArtworkIsDownloadedOncePerTrackAndPausingKeepsIt)
+{
+    const QByteArray red = pngOf(Qt::red);
+    LocalHttpServer::Response cover;
+    cover.body = red;
+    cover.contentType = "image/png";
+    m_server.route(QStringLiteral("/red.png"), cover);
+    const QString url = m_server.url(QStringLiteral("/red.png")).toString();
+
+    QSignalSpy artworkChanges(m_monitor.get(), &NowPlayingMonitor::artworkChanged);
+    answer(NowPlayingPlayer::spotify, QStringLiteral("Song||A||B||playing||") + url);
+    m_monitor->refresh();
+    ASSERT_TRUE(artworkBecomes(QImage::fromData(red)));
+    EXPECT_EQ(artworkChanges.count(), 1);
+
+    QSignalSpy trackChanges(m_monitor.get(), &NowPlayingMonitor::trackChanged);
+    answer(NowPlayingPlayer::spotify, QStringLiteral("Song||A||B||paused||") + url);
+    m_monitor->refresh();
+    m_monitor->refresh();
+    EXPECT_EQ(trackChanges.count(), 1) << "paused once, then nothing changed";
+    EXPECT_FALSE(m_monitor->track()->isPlaying);
+    QTest::qWait(100);
+    EXPECT_EQ(m_server.requestCount(QStringLiteral("/red.png")), 1);
+    EXPECT_EQ(artworkChanges.count(), 1);
+
+    // A track without an artwork address clears it at once.
+    answer(NowPlayingPlayer::spotify, QStringLiteral("Other||A||B||playing||"));
+    m_monitor->refresh();
+    EXPECT_TRUE(m_monitor->artwork().isNull());
+}
+
+TEST_F(NowPlayingMonitorTest, ALateDownloadForAnEarlierTrackIsDropped)
+{
+    LocalHttpServer::Response slow;
+    slow.body = pngOf(Qt::red);
+    slow.contentType = "image/png";
+    slow.delayMs = 400;
+    m_server.route(QStringLiteral("/slow.png"), slow);
+    LocalHttpServer::Response quick;
+    quick.body = pngOf(Qt::blue);
+    quick.contentType = "image/png";
+    m_server.route(QStringLiteral("/quick.png"), quick);
+
+    answer(NowPlayingPlayer::spotify,
+           QStringLiteral("First||A||B||playing||") + m_server.url(QStringLiteral("/slow.png")).toString());
+    m_monitor->refresh();
+    answer(NowPlayingPlayer::spotify,
+           QStringLiteral("Second||A||B||playing||") + m_server.url(QStringLiteral("/quick.png")).toString());
+    m_monitor->refresh();
+    ASSERT_TRUE(artworkBecomes(QImage::fromData(pngOf(Qt::blue))));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_server.requestCount(QStringLiteral("/slow.png")) == 1; }, 5000));
+    QTest::qWait(800); // the slow answer has come and gone
+    EXPECT_EQ(m_monitor->artwork().pixelColor(0, 0), QColor(Qt::blue));
+}
+
+TEST_F(NowPlayingMonitorTest, ArtworkFailuresAndOtherAddressesGiveNoImage)
+{
+    const QString before = writeFile(QStringLiteral("art/before.png"), pngOf(Qt::gray));
+    const QString image = writeFile(QStringLiteral("art/cover.png"), pngOf(Qt::green));
+    const QString notImage = writeFile(QStringLiteral("art/notes.txt"), "not an image");
+    QDir().mkpath(homePath() + QStringLiteral("/art/folder.png"));
+    LocalHttpServer::Response failing;
+    failing.status = 500;
+    failing.body = pngOf(Qt::red);
+    m_server.route(QStringLiteral("/500.png"), failing);
+    LocalHttpServer::Response oversized;
+    oversized.body = pngOf(Qt::red);
+    oversized.declaredLength = ArtworkLoader::maximumBytes + 1;
+    m_server.route(QStringLiteral("/oversized.png"), oversized);
+
+    const struct {
+        QString url;
+        bool hasImage;
+    } cases[] = {
+        {QUrl::fromLocalFile(image).toString(), true},
+        {QUrl::fromLocalFile(notImage).toString(), false},
+        {QUrl::fromLocalFile(homePath() + QStringLiteral("/art/folder.png")).toString(), false},
+        {QUrl::fromLocalFile(homePath() + QStringLiteral("/art/missing.png")).toString(), false},
+        {m_server.url(QStringLiteral("/500.png")).toString(), false},
+        {m_server.url(QStringLiteral("/oversized.png")).toString(), false},
+        {QStringLiteral("ftp://127.0.0.1/cover.png"), false},
+        {QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngOf(Qt::red).toBase64()), false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.left(80).toStdString());
+        // Each starts from an image, so "none" is a change that can be waited for.
+        answer(NowPlayingPlayer::music,
+               QStringLiteral("Before %1||A||B||playing||").arg(n) + QUrl::fromLocalFile(before).toString());
+        m_monitor->refresh();
+        ASSERT_TRUE(artworkBecomes(QImage(before)));
+        answer(NowPlayingPlayer::music, QStringLiteral("Track %1||A||B||playing||").arg(n++) + c.url);
+        m_monitor->refresh();
+        EXPECT_TRUE(artworkBecomes(c.hasImage ? QImage(image) : QImage()));
+    }
+}
+
+TEST_F(NowPlayingMonitorTest, CommandsGoToThePlayerOfTheTrackAndAskAgainSoonAfter)
+{
+    const QString playPause = ScriptTexts::playerCommand(NowPlayingPlayer::music, PlayerCommand::playPause);
+    m_monitor->send(QStringLiteral("playpause"));
+    EXPECT_TRUE(m_scripts.texts().isEmpty()) << "no track, no command";
+
+    answer(NowPlayingPlayer::music, QStringLiteral("Song||A||B||playing"));
+    m_monitor->refresh();
+    m_scripts.clear();
+
+    m_monitor->send(QStringLiteral("stop"));
+    EXPECT_TRUE(m_scripts.texts().isEmpty()) << "not one of the three commands";
+
+    m_monitor->send(QStringLiteral("playpause"));
+    EXPECT_EQ(m_scripts.texts(), QStringList{playPause});
+    answer(NowPlayingPlayer::music, QStringLiteral("Song||A||B||paused"));
+    m_clock.advance(NowPlayingMonitor::afterCommandDelayMs - 1);
+    EXPECT_EQ(asked(NowPlayingPlayer::music), 0);
+    m_clock.advance(1);
+    EXPECT_EQ(asked(NowPlayingPlayer::music), 1);
+    EXPECT_FALSE(m_monitor->track()->isPlaying);
+
+    m_monitor->send(QStringLiteral("next track"));
+    m_monitor->send(QStringLiteral("previous track"));
+    EXPECT_EQ(m_scripts.count(ScriptTexts::playerCommand(NowPlayingPlayer::music, PlayerCommand::nextTrack)),
+              1);
+    EXPECT_EQ(
+        m_scripts.count(ScriptTexts::playerCommand(NowPlayingPlayer::music, PlayerCommand::previousTrack)),
+        1);
+    m_clock.advance(NowPlayingMonitor::afterCommandDelayMs);
+    EXPECT_EQ(asked(NowPlayingPlayer::music), 3) << "each command asks again";
+
+    // The player has quit: nothing is sent and nothing is asked afterwards.
+    m_running.clear();
+    m_scripts.clear();
+    m_monitor->send(QStringLiteral("playpause"));
+    m_clock.advance(NowPlayingMonitor::afterCommandDelayMs * 2);
+    EXPECT_TRUE(m_scripts.texts().isEmpty());
+}
+
+} // namespace
+} // namespace orvik::test
