@@ -14,7 +14,7 @@ packages=(
   adwaita-icon-theme hicolor-icon-theme
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox wmctrl xdotool x11-utils x11-apps xterm
+  xvfb openbox wmctrl xdotool x11-utils x11-apps xterm strace
   dbus dbus-x11 python3-dbusmock trash-cli dunst libnotify-bin
   mpv mpv-mpris pulseaudio pulseaudio-utils sox imagemagick
 )
