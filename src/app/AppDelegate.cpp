@@ -30,8 +30,7 @@ AppDelegate::AppDelegate(QObject* parent)
 AppDelegate::AppDelegate(Services services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
-{
-}
+{}
 
 AppDelegate::~AppDelegate()
 {

@@ -5,8 +5,7 @@ namespace orvik {
 CoalescedLoop::CoalescedLoop(std::function<void()> work, QObject* parent)
     : QObject(parent)
     , m_work(std::move(work))
-{
-}
+{}
 
 void CoalescedLoop::changed()
 {

@@ -17,8 +17,7 @@ public:
     explicit CoalescedLoop(std::function<void()> work, QObject* parent = nullptr);
 
     // Runs the work once more for every change `signal` of `sender` reports.
-    template <typename Sender, typename Signal>
-    void observe(const Sender* sender, Signal signal)
+    template <typename Sender, typename Signal> void observe(const Sender* sender, Signal signal)
     {
         connect(sender, signal, this, &CoalescedLoop::changed);
     }

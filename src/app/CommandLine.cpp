@@ -57,8 +57,10 @@ QString CommandLine::helpText()
     Options options;
     QCommandLineParser parser;
     setUp(parser, options);
-    // Without an application object the parser cannot know the program's name.
-    return parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("orvik"));
+    // The parser names the program after the application object, which does not exist yet
+    // when the options are read: the first line is given the program's own name instead.
+    const QString text = parser.helpText();
+    return QStringLiteral("Usage: orvik [options]\n") + text.mid(text.indexOf(QLatin1Char('\n')) + 1);
 }
 
 QString CommandLine::versionText()

@@ -26,15 +26,16 @@ QString menuLabel(const QString& text)
 
 } // namespace
 
-MenuBarContent::MenuBarContent(DockStore& store, std::function<void()> openSettings, std::function<void()> quit,
-                               QObject* parent)
+MenuBarContent::MenuBarContent(DockStore& store, std::function<void()> openSettings,
+                               std::function<void()> quit, QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_menu(std::make_unique<QMenu>())
 {
     m_settings = m_menu->addAction(QStringLiteral("Settings…"));
     m_settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    connect(m_settings, &QAction::triggered, this, [openSettings = std::move(openSettings)] { openSettings(); });
+    connect(m_settings, &QAction::triggered, this,
+            [openSettings = std::move(openSettings)] { openSettings(); });
 
     m_menu->addSeparator();
 

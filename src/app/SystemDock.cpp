@@ -56,8 +56,7 @@ std::optional<bool> booleanOf(const QVariant& value)
 
 SystemDock::SystemDock(Services services)
     : m_services(std::move(services))
-{
-}
+{}
 
 SystemDock::~SystemDock() = default;
 
@@ -196,7 +195,7 @@ std::optional<std::uint32_t> SystemDock::frontmostOtherWindow()
         return std::nullopt;
     const QList<platform::WindowInfo> all = windows.windows();
     const auto found = std::find_if(all.begin(), all.end(),
-                                     [active](const platform::WindowInfo& info) { return info.id == active; });
+                                    [active](const platform::WindowInfo& info) { return info.id == active; });
     // A window the process of which cannot be told is not known to be ours.
     if (found != all.end() && found->pid != 0 && found->pid == m_services.ownProcessId)
         return std::nullopt;
@@ -206,7 +205,8 @@ std::optional<std::uint32_t> SystemDock::frontmostOtherWindow()
 bool SystemDock::windowExists(std::uint32_t window)
 {
     const QList<platform::WindowInfo> all = m_services.windows->windows();
-    return std::any_of(all.begin(), all.end(), [window](const platform::WindowInfo& info) { return info.id == window; });
+    return std::any_of(all.begin(), all.end(),
+                       [window](const platform::WindowInfo& info) { return info.id == window; });
 }
 
 void SystemDock::activateIfNotFrontmost(std::uint32_t window)

@@ -18,8 +18,7 @@ const QString& dockDomain()
 
 SystemTools::SystemTools(platform::Defaults& defaults)
     : m_defaults(defaults)
-{
-}
+{}
 
 SystemTools& SystemTools::shared()
 {

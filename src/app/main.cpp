@@ -38,9 +38,8 @@ int reachRunningDock(int argc, char** argv, const CommandLine& line, const platf
                                      "settings window\n"));
         return 1;
     }
-    const QString holder = lock.holderProcessId()
-                               ? QStringLiteral(" (process %1)").arg(*lock.holderProcessId())
-                               : QString();
+    const QString holder =
+        lock.holderProcessId() ? QStringLiteral(" (process %1)").arg(*lock.holderProcessId()) : QString();
     print(stderr, QStringLiteral("orvik: a dock is already running in this session%1; "
                                  "\"orvik --settings\" opens its settings window\n")
                       .arg(holder));
@@ -112,7 +111,8 @@ int main(int argc, char** argv)
     QObject::connect(&app, &QApplication::aboutToQuit, &delegate, &AppDelegate::terminate);
     delegate.start();
 
-    MenuBarExtra menuBar(DockStore::shared(), [&delegate] { delegate.openSettings(); }, [] { QApplication::quit(); });
+    MenuBarExtra menuBar(
+        DockStore::shared(), [&delegate] { delegate.openSettings(); }, [] { QApplication::quit(); });
 
     platform::DockBusService busService;
     QObject::connect(&busService, &platform::DockBusService::openSettingsRequested, &delegate,

@@ -49,7 +49,8 @@ private:
 
 TEST_F(MenuBarContentTest, ListsItsEntriesInOrderAndShowsProfilesOnlyWhenThereAreTwo)
 {
-    EXPECT_EQ(entries(), (QStringList{"Settings…", "-", "Position", "Auto-Hide", "-", "Restore System Dock", "Quit"}));
+    EXPECT_EQ(entries(),
+              (QStringList{"Settings…", "-", "Position", "Auto-Hide", "-", "Restore System Dock", "Quit"}));
     EXPECT_EQ(content().settingsAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     EXPECT_EQ(content().quitAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -67,7 +68,8 @@ TEST_F(MenuBarContentTest, ListsItsEntriesInOrderAndShowsProfilesOnlyWhenThereAr
     EXPECT_EQ(store().activeProfileID(), store().profiles().constFirst().id);
     EXPECT_TRUE(content().profileActions()[0]->isChecked());
     EXPECT_FALSE(content().profileActions()[1]->isChecked());
-    EXPECT_EQ(content().profileMenuAction()->text(), QStringLiteral("Profile: ") + store().profiles()[0].name);
+    EXPECT_EQ(content().profileMenuAction()->text(),
+              QStringLiteral("Profile: ") + store().profiles()[0].name);
 
     // An active id that names no profile.
     store().setActiveProfileID(QUuid::createUuid());
@@ -140,18 +142,18 @@ TEST(MenuBarIconTest, IsDrawnWithTheBarAtTheBottomInTheInkForThePanel)
 {
     for (const bool dark : {true, false}) {
         const QColor ink = menuBarInk(dark);
-        const QImage image = menuBarImage(ink, 2);
+        const QImage image = menuBarImage(ink, 2).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(image.size(), QSize(36, 36));
         // In image pixels (y down): the bar's middle at x 9, y 18 - 5.8; the middle dot at y 18 - 9.3.
         const QColor bar = image.pixelColor(18, qRound((18 - 5.8) * 2));
         const QColor dot = image.pixelColor(18, qRound((18 - 9.3) * 2));
         const QColor mirroredBar = image.pixelColor(18, qRound(5.8 * 2));
-        const QColor centre = image.pixelColor(18, 18 + 6);
+        const QColor aboveTheDots = image.pixelColor(18, (18 - 13) * 2);
         EXPECT_GT(bar.alpha(), 200);
         EXPECT_EQ(bar.red(), ink.red());
         EXPECT_GT(dot.alpha(), 200);
         EXPECT_EQ(mirroredBar.alpha(), 0) << "drawn upside down";
-        EXPECT_EQ(centre.alpha(), 0);
+        EXPECT_EQ(aboveTheDots.alpha(), 0);
         // The ring passes through the top edge's middle.
         EXPECT_GT(image.pixelColor(18, 2).alpha(), 100);
     }

@@ -39,7 +39,8 @@ QByteArray run(const QString& program, const QStringList& arguments)
 bool hasDockWindow(qint64 pid)
 {
     const QList<QByteArray> windows =
-        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid)})
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid)})
             .split('\n');
     for (const QByteArray& window : windows) {
         if (window.trimmed().isEmpty())
@@ -160,6 +161,14 @@ namespace orvik::test {
 
 class OrvikProgramIntegrationTest : public StoreFixture {
 protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        // The fixture marks each save in the stored flag of automatic switching; the program
+        // must read the real flag.
+        QObject::disconnect(&defaults(), &platform::Defaults::changed, nullptr, nullptr);
+    }
+
     void TearDown() override
     {
         if (m_orvik.state() != QProcess::NotRunning) {
@@ -174,7 +183,8 @@ protected:
     // The user's settings and system Dock before the program starts, written out.
     void seed(bool hideSystemDock, bool systemDockAutohide, std::optional<double> systemDockDelay)
     {
-        store().mutateSettings([hideSystemDock](DockSettings& settings) { settings.hideSystemDock = hideSystemDock; });
+        store().mutateSettings(
+            [hideSystemDock](DockSettings& settings) { settings.hideSystemDock = hideSystemDock; });
         defaults().set(QStringLiteral("autohide"), systemDockAutohide, dockDomain());
         if (systemDockDelay)
             defaults().set(QStringLiteral("autohide-delay"), *systemDockDelay, dockDomain());
@@ -257,7 +267,13 @@ TEST_F(OrvikProgramIntegrationTest, AnswersItsOptionsAndSaysWhyWithoutADisplay)
         {"unknown option", {"--bogus"}, {}, {}, 2, "", "Unknown option"},
         {"stray argument", {"start"}, {}, {}, 2, "", "Unexpected argument: start"},
         {"no display", {}, {"DISPLAY", "WAYLAND_DISPLAY"}, {}, 1, "", "no X11 display"},
-        {"Wayland without XWayland", {}, {"DISPLAY"}, {{"WAYLAND_DISPLAY", "wayland-7"}}, 1, "", "no XWayland"},
+        {"Wayland without XWayland",
+         {},
+         {"DISPLAY"},
+         {{"WAYLAND_DISPLAY", "wayland-7"}},
+         1,
+         "",
+         "no XWayland"},
         {"a display that is not there", {}, {}, {{"DISPLAY", ":4711"}}, 1, "", "cannot open the X11 display"},
     };
     for (const auto& c : cases) {
@@ -272,10 +288,12 @@ TEST_F(OrvikProgramIntegrationTest, AnswersItsOptionsAndSaysWhyWithoutADisplay)
         EXPECT_EQ(finished.exitCode, c.exitCode);
         EXPECT_TRUE(finished.out.contains(c.out)) << finished.out.constData();
         EXPECT_TRUE(finished.err.contains(c.err)) << finished.err.constData();
-        if (c.exitCode == 2)
+        if (c.exitCode == 2) {
             EXPECT_TRUE(finished.err.contains("Usage: orvik")) << finished.err.constData();
-        if (c.exitCode == 1)
+        }
+        if (c.exitCode == 1) {
             EXPECT_EQ(finished.err.count('\n'), 1) << finished.err.constData();
+        }
     }
     EXPECT_FALSE(QDir(configHome() + QStringLiteral("/orvik")).exists()) << "something was stored";
 }
@@ -325,7 +343,8 @@ TEST_F(OrvikProgramIntegrationTest, ASecondStartLeavesTheFirstDockAloneAndCanOpe
     EXPECT_TRUE(waitForFinish());
 }
 
-class TerminationSignalTest : public OrvikProgramIntegrationTest, public ::testing::WithParamInterface<int> {};
+class TerminationSignalTest : public OrvikProgramIntegrationTest,
+                              public ::testing::WithParamInterface<int> {};
 
 // However the program is asked to end, the system Dock it hid comes back and what it changed
 // last is on disk.
@@ -334,8 +353,10 @@ TEST_P(TerminationSignalTest, GivesTheSystemDockBackAndWritesTheLastChange)
     seed(true, false, 0.5);
     startOrvik();
     ASSERT_TRUE(waitForDock());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return systemDockHidden(); }, 10000));
-    ASSERT_TRUE(onDisk(configHome()).boolValue(SystemDock::savedKey));
+    // The two domains are two files, written one after the other.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return systemDockHidden() && onDisk(configHome()).boolValue(SystemDock::savedKey); },
+        10000));
 
     ::kill(static_cast<pid_t>(m_orvik.processId()), GetParam());
     ASSERT_TRUE(waitForFinish());
@@ -367,20 +388,27 @@ TEST_F(OrvikProgramIntegrationTest, TheTrayMenuReachesTheHostAndQuitsThroughIt)
     ASSERT_TRUE(QTest::qWaitFor([this] { return systemDockHidden(); }, 10000));
 
     const QJsonObject menu = host.layout();
-    EXPECT_EQ(visibleEntries(menu), (QStringList{"Settings…", "-", "Position", "Auto-Hide", "-",
-                                                 "Restore System Dock", "Quit"}));
+    EXPECT_EQ(visibleEntries(menu),
+              (QStringList{"Settings…", "-", "Position", "Auto-Hide", "-", "Restore System Dock", "Quit"}));
     const QJsonObject position = entryLabelled(menu, QStringLiteral("Position"));
     EXPECT_EQ(visibleEntries(position), (QStringList{"Bottom", "Left", "Right"}));
-    EXPECT_EQ(entryLabelled(position, QStringLiteral("Bottom")).value(QStringLiteral("toggle-state")).toInt(), 1);
-    EXPECT_EQ(entryLabelled(position, QStringLiteral("Left")).value(QStringLiteral("toggle-state")).toInt(), 0);
-    EXPECT_EQ(entryLabelled(menu, QStringLiteral("Auto-Hide")).value(QStringLiteral("toggle-state")).toInt(), 0);
-    EXPECT_TRUE(entryLabelled(menu, QStringLiteral("Restore System Dock")).value(QStringLiteral("enabled")).toBool(true));
+    EXPECT_EQ(entryLabelled(position, QStringLiteral("Bottom")).value(QStringLiteral("toggle-state")).toInt(),
+              1);
+    EXPECT_EQ(entryLabelled(position, QStringLiteral("Left")).value(QStringLiteral("toggle-state")).toInt(),
+              0);
+    EXPECT_EQ(entryLabelled(menu, QStringLiteral("Auto-Hide")).value(QStringLiteral("toggle-state")).toInt(),
+              0);
+    EXPECT_TRUE(entryLabelled(menu, QStringLiteral("Restore System Dock"))
+                    .value(QStringLiteral("enabled"))
+                    .toBool(true));
 
     // A choice made in the menu, and quitting right after it.
     EXPECT_EQ(host.command("click Left"), "clicked");
     EXPECT_TRUE(QTest::qWaitFor(
         [&host] {
-            return entryLabelled(host.layout(), QStringLiteral("Left")).value(QStringLiteral("toggle-state")).toInt() == 1;
+            return entryLabelled(host.layout(), QStringLiteral("Left"))
+                       .value(QStringLiteral("toggle-state"))
+                       .toInt() == 1;
         },
         10000));
     EXPECT_EQ(host.command("click Quit"), "clicked");
@@ -390,7 +418,8 @@ TEST_F(OrvikProgramIntegrationTest, TheTrayMenuReachesTheHostAndQuitsThroughIt)
     EXPECT_EQ(systemDockValue("autohide-delay"), QVariant(0.5));
     platform::Defaults saved = onDisk(configHome());
     EXPECT_FALSE(saved.contains(SystemDock::savedKey));
-    const auto settings = DockStore::mergeStoredSettings(QJsonDocument::fromJson(saved.data(DockStore::settingsKey)).object());
+    const auto settings =
+        DockStore::mergeStoredSettings(QJsonDocument::fromJson(saved.data(DockStore::settingsKey)).object());
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->position, DockPosition::left);
 }
@@ -404,8 +433,9 @@ TEST_F(OrvikProgramIntegrationTest, NeverRunsTheSystemDockTools)
     ASSERT_TRUE(host.start());
     const QString trace = homePath() + QStringLiteral("/execve.trace");
     startOrvik({}, QStringLiteral("strace"),
-               {QStringLiteral("-f"), QStringLiteral("--seccomp-bpf"), QStringLiteral("-qq"), QStringLiteral("-e"),
-                QStringLiteral("trace=execve"), QStringLiteral("-o"), trace, orvikBinary});
+               {QStringLiteral("-f"), QStringLiteral("--seccomp-bpf"), QStringLiteral("-qq"),
+                QStringLiteral("-e"), QStringLiteral("trace=execve"), QStringLiteral("-o"), trace,
+                orvikBinary});
     ASSERT_TRUE(host.readLine(60000).startsWith("registered "));
     ASSERT_TRUE(QTest::qWaitFor([this] { return systemDockHidden(); }, 15000));
 
@@ -433,7 +463,8 @@ TEST_F(OrvikProgramIntegrationTest, NeverRunsTheSystemDockTools)
 
 TEST_F(OrvikProgramIntegrationTest, SwitchingTheDesktopSwitchesToItsLinkedProfile)
 {
-    ASSERT_TRUE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("0")}) == 0);
+    ASSERT_TRUE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("0")}) ==
+                0);
     desktops.setCurrent(2);
     store().createProfile(QStringLiteral("Work"), QStringLiteral("briefcase"), false);
     const QUuid work = *store().activeProfileID();

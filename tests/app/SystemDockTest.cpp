@@ -36,7 +36,8 @@ public:
     QList<QStringList> commands;
 };
 
-const QStringList hideDelay{"/usr/bin/defaults", "write", "com.apple.dock", "autohide-delay", "-float", "1000.0"};
+const QStringList hideDelay{"/usr/bin/defaults", "write",  "com.apple.dock",
+                            "autohide-delay",    "-float", "1000.0"};
 const QStringList autohideOn{"/usr/bin/defaults", "write", "com.apple.dock", "autohide", "-bool", "true"};
 const QStringList autohideOff{"/usr/bin/defaults", "write", "com.apple.dock", "autohide", "-bool", "false"};
 const QStringList deleteDelay{"/usr/bin/defaults", "delete", "com.apple.dock", "autohide-delay"};
@@ -95,7 +96,10 @@ protected:
             m_defaults->set(QStringLiteral("autohide-delay"), *delay, dockDomain());
     }
 
-    QVariant dockValue(const char* key) const { return m_defaults->object(QString::fromLatin1(key), dockDomain()); }
+    QVariant dockValue(const char* key) const
+    {
+        return m_defaults->object(QString::fromLatin1(key), dockDomain());
+    }
     bool hasKey(const QString& key) const { return m_defaults->contains(key); }
     QList<QStringList> takeCommands() { return std::exchange(m_tools->commands, {}); }
 
@@ -345,7 +349,7 @@ TEST_F(SystemDockTest, DelaysAreWrittenAsTheShortestTextThatReadsBack)
     const struct {
         double seconds;
         const char* text;
-    } cases[] = {{1000, "1000.0"}, {0.5, "0.5"}, {0.1, "0.1"}, {0, "0.0"}, {1.0 / 3, "0.3333333333333333"},
+    } cases[] = {{1000, "1000.0"},   {0.5, "0.5"}, {0.1, "0.1"}, {0, "0.0"}, {1.0 / 3, "0.3333333333333333"},
                  {2.5e-7, "2.5e-07"}};
     for (const auto& c : cases)
         EXPECT_EQ(SystemTools::delayText(c.seconds), QLatin1String(c.text)) << c.seconds;

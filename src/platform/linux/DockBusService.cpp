@@ -19,8 +19,7 @@ QDBusConnection bus()
 
 DockBusService::DockBusService(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 DockBusService::~DockBusService()
 {

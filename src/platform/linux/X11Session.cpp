@@ -27,9 +27,10 @@ X11Session X11Session::check(const Environment& environment,
         !environment.waylandDisplay.isEmpty() || environment.sessionType.trimmed().toLower() == "wayland";
     if (environment.display.isEmpty()) {
         session.problem =
-            wayland ? QStringLiteral("orvik: this Wayland session has no XWayland (DISPLAY is not set); "
-                                     "Orvik needs an X11 display")
-                    : QStringLiteral("orvik: no X11 display (DISPLAY is not set); Orvik needs an X11 display");
+            wayland
+                ? QStringLiteral("orvik: this Wayland session has no XWayland (DISPLAY is not set); "
+                                 "Orvik needs an X11 display")
+                : QStringLiteral("orvik: no X11 display (DISPLAY is not set); Orvik needs an X11 display");
         return session;
     }
     if (!canOpen(environment.display)) {
