@@ -16,7 +16,7 @@ packages=(
   x11-xserver-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox wmctrl xdotool x11-utils x11-apps xterm
+  xvfb openbox wmctrl xdotool x11-utils x11-apps xterm strace
   dbus dbus-x11 python3-dbusmock trash-cli dunst libnotify-bin fuse3 python3-fusepy
   mpv mpv-mpris pulseaudio pulseaudio-utils sox imagemagick
 )

@@ -1,36 +1,36 @@
 #include "app/AppDelegate.h"
 
-#include "dock/icons/IconCache.h"
+#include "app/CoalescedLoop.h"
+#include "app/SystemDock.h"
 #include "dock/view/DockEntryController.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
+#include "dock/icons/IconCache.h"
 #include "dock/view/TileActions.h"
 #include "model/DockStore.h"
+#include "platform/Defaults.h"
 #include "platform/Desktops.h"
 #include "platform/FilePanels.h"
 #include "platform/linux/CanberraSounds.h"
 #include "platform/linux/IconThemeSetup.h"
 #include "platform/linux/QtFilePanels.h"
 #include "platform/linux/XcbDesktops.h"
-#include "system/AppLauncher.h"
-#include "system/BadgeMonitor.h"
-#include "system/FolderCache.h"
 #include "system/LaunchAnimator.h"
-#include "widgets/CalendarMonitor.h"
-#include "widgets/NowPlayingMonitor.h"
-#include "widgets/TrashMonitor.h"
-#include "widgets/WeatherMonitor.h"
-
-#include <QGuiApplication>
-#include <QTimer>
 
 namespace orvik {
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
+    , m_ownBackends(true)
 {
+    m_services.services = SharedServices::system();
 }
+
+AppDelegate::AppDelegate(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{}
 
 AppDelegate::~AppDelegate()
 {
@@ -43,29 +43,58 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::start()
 {
-    installPlatformBackends();
+    if (m_ownBackends)
+        installPlatformBackends();
 
-    // Loads (or, at the very first start, creates) everything the dock keeps.
-    DockStore& store = DockStore::shared();
-    store.setBeep([] { platform::CanberraSounds::shared().beep(); });
+    // 1. Loads (or, at the very first start, creates) everything the dock keeps.
+    if (!m_services.store) {
+        m_services.store = &DockStore::shared();
+        m_services.store->setBeep([] { platform::CanberraSounds::shared().beep(); });
+    }
+    if (!m_services.defaults)
+        m_services.defaults = &platform::Defaults::shared();
+    if (!m_services.desktops)
+        m_services.desktops = &platform::Desktops::shared();
+    DockStore& store = *m_services.store;
 
-    // The dock on its display, tucked when auto-hide is on, shown without taking focus.
-    m_dock = std::make_unique<DockWindowController>(store);
-    IconCache::shared(); // empties itself whenever the store's custom icons or icon pack change
-    auto tiles = DockEntryView::createShared();
-    DockEntryView& tileView = *tiles;
-    m_dock->view().setTilePainter(std::move(tiles));
-    // Owned by the view: taps, the options popover and drops onto tiles.
-    new DockEntryController(m_dock->view(), tileView, store, LaunchAnimator::shared(), TileActions::shared(),
-                            &m_dock->view());
-    m_dock->showPanel();
+    // 2. and 3. The dock on its display, tucked when auto-hide is on, shown without taking focus.
+    if (m_services.showDock)
+        m_services.showDock();
+    else
+        showDock();
 
-    createSharedServices();
+    // 4. Hiding the system Dock waits until start-up is over and the loops are armed.
+    if (store.settings().hideSystemDock) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_terminated)
+                    (m_services.systemDock ? *m_services.systemDock : SystemDock::shared()).hide();
+            },
+            Qt::QueuedConnection);
+    }
 
-    connect(&store, &DockStore::itemsChanged, this, &AppDelegate::scheduleServiceRefresh);
-    connect(&store, &DockStore::settingsChanged, this, &AppDelegate::scheduleServiceRefresh);
-    connect(&platform::Desktops::shared(), &platform::Desktops::currentDesktopChanged, this,
-            &AppDelegate::onDesktopChanged);
+    // 5. The settings loop: any change of the settings brings the system Dock in step.
+    m_settingsLoop = new CoalescedLoop([this] { syncSystemDock(); }, this);
+    m_settingsLoop->observe(&store, &DockStore::settingsChanged);
+
+    // 6. The shared services, created in their order.
+    if (m_services.services.create)
+        m_services.services.create();
+
+    // 7. The dock loop: any change of the items or settings makes every service look again.
+    m_dockLoop = new CoalescedLoop(
+        [this] {
+            if (m_services.services.refresh)
+                m_services.services.refresh();
+        },
+        this);
+    m_dockLoop->observe(&store, &DockStore::itemsChanged);
+    m_dockLoop->observe(&store, &DockStore::settingsChanged);
+
+    // 8. A change of the active desktop may switch the profile.
+    connect(m_services.desktops, &platform::Desktops::currentDesktopChanged, this,
+            &AppDelegate::handleSpaceChange);
 }
 
 void AppDelegate::installPlatformBackends()
@@ -81,44 +110,55 @@ void AppDelegate::installPlatformBackends()
     platform::FilePanels::setShared(m_filePanels.get());
 }
 
-void AppDelegate::createSharedServices()
+void AppDelegate::showDock()
 {
-    // Each creates its own timer and queues its first refresh.
-    BadgeMonitor::shared();
-    TrashMonitor::shared();
-    FolderCache::shared();
-    NowPlayingMonitor& nowPlaying = NowPlayingMonitor::shared();
-    // The now-playing tap opens the player of the track shown.
-    AppLauncher::shared().setPlayerSource([&nowPlaying] {
-        const std::optional<NowPlayingTrack>& track = nowPlaying.track();
-        return track ? nowPlayingPlayerRawValue(track->player) : QString();
-    });
-    WeatherMonitor::shared();
-    CalendarMonitor::shared();
+    DockStore& store = *m_services.store;
+    m_dock = std::make_unique<DockWindowController>(store);
+    IconCache::shared(); // empties itself whenever the store's custom icons or icon pack change
+    auto tiles = DockEntryView::createShared();
+    DockEntryView& tileView = *tiles;
+    m_dock->view().setTilePainter(std::move(tiles));
+    // Owned by the view: taps, the options popover and drops onto tiles.
+    new DockEntryController(m_dock->view(), tileView, store, LaunchAnimator::shared(), TileActions::shared(),
+                            &m_dock->view());
+    m_dock->showPanel();
 }
 
-void AppDelegate::scheduleServiceRefresh()
+void AppDelegate::syncSystemDock()
 {
-    if (m_refreshQueued)
+    if (m_terminated)
         return;
-    m_refreshQueued = true;
-    QTimer::singleShot(0, this, &AppDelegate::refreshServices);
+    SystemDock& systemDock = m_services.systemDock ? *m_services.systemDock : SystemDock::shared();
+    const bool hide = m_services.store->settings().hideSystemDock;
+    const bool saved = systemDock.isSaved();
+    if (hide && !saved)
+        systemDock.hide();
+    else if (!hide && saved)
+        systemDock.restore(false);
 }
 
-void AppDelegate::refreshServices()
+void AppDelegate::handleSpaceChange()
 {
-    m_refreshQueued = false;
-    FolderCache::shared().refreshAll();
-    TrashMonitor::shared().check();
-    WeatherMonitor::shared().refresh(false);
-    CalendarMonitor::shared().refresh();
-    NowPlayingMonitor::shared().refresh();
+    const std::uint64_t id = m_services.store->currentSpaceIDOrZero();
+    if (id != 0)
+        m_services.store->switchProfile(id);
 }
 
-void AppDelegate::onDesktopChanged()
+void AppDelegate::terminate()
 {
-    DockStore& store = DockStore::shared();
-    store.switchProfile(store.currentSpaceIDOrZero());
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    if (m_services.systemDock || m_services.store)
+        (m_services.systemDock ? *m_services.systemDock : SystemDock::shared()).restore(true);
+    if (m_services.defaults)
+        m_services.defaults->flush();
+}
+
+void AppDelegate::openSettings()
+{
+    if (m_settingsOpener)
+        m_settingsOpener();
 }
 
 } // namespace orvik

@@ -1,47 +1,79 @@
 #pragma once
 
+#include "app/SharedServices.h"
+
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace orvik {
 
+class CoalescedLoop;
 class DockStore;
 class DockWindowController;
+class SystemDock;
 
 namespace platform {
+class Defaults;
 class Desktops;
 class FilePanels;
 } // namespace platform
 
-// Start-up and shutdown of the whole program: installs the desktop's backends, loads the
-// store, shows the dock, creates the shared services in their order and keeps them in step
-// with the store, and switches profiles when the active desktop changes.
+// Start-up and shutdown of the whole program. Start-up loads the store, shows the dock, hides
+// the system Dock when asked to, keeps the system Dock in step with the settings (the settings
+// loop), creates the shared services in their order and keeps them in step with the dock's
+// items and settings (the dock loop), and switches profiles when the active desktop changes.
+// Shutdown gives the system Dock back and writes what is still pending.
 class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
+    // What the delegate drives; a null member stands for the process's own.
+    struct Services {
+        DockStore* store = nullptr;
+        platform::Defaults* defaults = nullptr;
+        SystemDock* systemDock = nullptr;
+        platform::Desktops* desktops = nullptr;
+        // Makes and shows the dock window; by default the delegate's own controller.
+        std::function<void()> showDock;
+        SharedServices services;
+    };
+
+    // The running program: the desktop's backends and the shared services.
     explicit AppDelegate(QObject* parent = nullptr);
+    explicit AppDelegate(Services services, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // Runs the start-up steps once the application object exists.
+    // The start-up routine, once the application object exists.
     void start();
+    // The termination routine: gives the system Dock back, waiting for it, and writes every
+    // pending default. Runs at most once, however the program is ended.
+    void terminate();
+
+    // Opens the settings window (or brings it to the front): the one way in, for the tray menu
+    // and for a second start of the program. Does nothing visible until an opener is set.
+    void openSettings();
+    void setSettingsOpener(std::function<void()> opener) { m_settingsOpener = std::move(opener); }
 
     DockWindowController* dock() const { return m_dock.get(); }
 
 private:
     void installPlatformBackends();
-    void createSharedServices();
-    // Refreshes the services that read the items or settings; several changes within one
-    // turn of the event loop cause one refresh.
-    void scheduleServiceRefresh();
-    void refreshServices();
-    void onDesktopChanged();
+    void showDock();
+    // The settings loop's work.
+    void syncSystemDock();
+    void handleSpaceChange();
 
+    Services m_services;
+    bool m_ownBackends = false;
+    bool m_terminated = false;
     std::unique_ptr<platform::Desktops> m_desktops;
     std::unique_ptr<platform::FilePanels> m_filePanels;
     std::unique_ptr<DockWindowController> m_dock;
-    bool m_refreshQueued = false;
+    CoalescedLoop* m_settingsLoop = nullptr;
+    CoalescedLoop* m_dockLoop = nullptr;
+    std::function<void()> m_settingsOpener;
 };
 
 } // namespace orvik

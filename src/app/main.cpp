@@ -1,19 +1,106 @@
 #include "app/AppDelegate.h"
+#include "app/CommandLine.h"
+#include "app/MenuBarExtra.h"
+#include "model/DockStore.h"
 #include "platform/Defaults.h"
+#include "platform/linux/DockBusService.h"
+#include "platform/linux/InstanceLock.h"
 #include "platform/linux/TerminationSignals.h"
+#include "platform/linux/X11Session.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <vector>
 
 using namespace orvik;
 
+namespace {
+
+// How long `orvik --settings` waits for a dock that holds the lock but is still starting.
+constexpr int settingsRequestTimeoutMs = 5000;
+
+void print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// A second start: the dock that runs is asked to open its settings window, or told about.
+int reachRunningDock(int argc, char** argv, const CommandLine& line, const platform::InstanceLock& lock)
+{
+    if (line.openSettings) {
+        QCoreApplication app(argc, argv);
+        if (platform::DockBusService::requestOpenSettings(settingsRequestTimeoutMs))
+            return 0;
+        print(stderr, QStringLiteral("orvik: the running dock did not answer the request to open its "
+                                     "settings window\n"));
+        return 1;
+    }
+    const QString holder =
+        lock.holderProcessId() ? QStringLiteral(" (process %1)").arg(*lock.holderProcessId()) : QString();
+    print(stderr, QStringLiteral("orvik: a dock is already running in this session%1; "
+                                 "\"orvik --settings\" opens its settings window\n")
+                      .arg(holder));
+    return 1;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine line = CommandLine::parse(arguments);
+    switch (line.action) {
+    case CommandLine::Action::showHelp:
+        print(stdout, CommandLine::helpText());
+        return 0;
+    case CommandLine::Action::showVersion:
+        print(stdout, CommandLine::versionText());
+        return 0;
+    case CommandLine::Action::refuse:
+        print(stderr, QStringLiteral("orvik: %1\n\n").arg(line.error) + CommandLine::helpText());
+        return CommandLine::usageExitCode;
+    case CommandLine::Action::runDock:
+        break;
+    }
+
+    // One dock per session, settled before any stored file is read or written.
+    const platform::InstanceLock lock;
+    if (lock.state() == platform::InstanceLock::State::held)
+        return reachRunningDock(argc, argv, line, lock);
+    if (lock.state() == platform::InstanceLock::State::failed)
+        print(stderr, QStringLiteral("orvik: no private runtime folder for the single-instance lock; "
+                                     "a second dock would not be stopped\n"));
+
+    // Qt would abort without a display; say why instead.
+    const platform::X11Session session = platform::X11Session::checkCurrent();
+    if (!session.usable) {
+        print(stderr, session.problem + QLatin1Char('\n'));
+        return 1;
+    }
+    // Asked for on our own command line rather than in the environment, which the apps the
+    // dock starts inherit.
+    std::vector<char*> qtArguments(argv, argv + argc);
+    char platformOption[] = "-platform";
+    char xcbPlatform[] = "xcb";
+    if (session.forceXcb)
+        qtArguments.insert(qtArguments.begin() + 1, {platformOption, xcbPlatform});
+    int qtArgumentCount = static_cast<int>(qtArguments.size());
+    qtArguments.push_back(nullptr);
+
+    QApplication app(qtArgumentCount, qtArguments.data());
     QApplication::setApplicationName(QStringLiteral("Orvik"));
     QApplication::setOrganizationName(QStringLiteral("Orvik"));
+    QApplication::setApplicationVersion(QStringLiteral(ORVIK_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("orvik"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // A termination signal quits through the event loop, so aboutToQuit flushes the settings.
+    // A termination signal quits through the event loop like "Quit" does, so the system Dock
+    // is given back and the settings are written.
     platform::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &platform::TerminationSignals::terminationRequested, &app,
                      &QApplication::quit);
@@ -21,6 +108,19 @@ int main(int argc, char** argv)
     platform::Defaults::shared();
 
     AppDelegate delegate;
+    QObject::connect(&app, &QApplication::aboutToQuit, &delegate, &AppDelegate::terminate);
     delegate.start();
+
+    MenuBarExtra menuBar(
+        DockStore::shared(), [&delegate] { delegate.openSettings(); }, [] { QApplication::quit(); });
+
+    platform::DockBusService busService;
+    QObject::connect(&busService, &platform::DockBusService::openSettingsRequested, &delegate,
+                     &AppDelegate::openSettings);
+    busService.publish();
+
+    if (line.openSettings)
+        QMetaObject::invokeMethod(&delegate, &AppDelegate::openSettings, Qt::QueuedConnection);
+
     return app.exec();
 }

@@ -1,21 +1,31 @@
-// The real program, started as a user would start it, in an empty home on a private X server.
+// The real program, started as a user would start it, in an empty home on a private X server
+// with a private session bus.
+#include "app/SystemDock.h"
 #include "model/DockStore.h"
 #include "platform/Defaults.h"
+#include "system/DesktopScriptRunner.h"
 
-#include "TempHomeTest.h"
+#include "StoreFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace orvik;
 
 namespace {
+
+const QString orvikBinary = QStringLiteral(ORVIK_BINARY);
 
 QByteArray run(const QString& program, const QStringList& arguments)
 {
@@ -44,35 +54,438 @@ bool hasDockWindow(qint64 pid)
     return false;
 }
 
+// The process id the running dock wrote into its lock.
+qint64 lockHolder()
+{
+    QFile lock(QFile::decodeName(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/orvik/orvik.lock"));
+    if (!lock.open(QIODevice::ReadOnly))
+        return 0;
+    return lock.readAll().trimmed().toLongLong();
+}
+
+struct Finished {
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QByteArray out;
+    QByteArray err;
+};
+
+Finished runToEnd(const QStringList& arguments, const QProcessEnvironment& environment, int timeoutMs = 30000)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(orvikBinary, arguments);
+    Finished finished;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return finished;
+    }
+    finished.exitCode = process.exitCode();
+    finished.status = process.exitStatus();
+    finished.out = process.readAllStandardOutput();
+    finished.err = process.readAllStandardError();
+    return finished;
+}
+
+// The test tray host (status_notifier_watcher.py) on the private session bus.
+class TrayHost {
+public:
+    bool start()
+    {
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral(ORVIK_TEST_SCRIPTS "/status_notifier_watcher.py")});
+        return m_process.waitForStarted(5000) && readLine(15000) == "ready";
+    }
+    ~TrayHost()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+
+    QByteArray readLine(int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!m_process.canReadLine() && !deadline.hasExpired())
+            m_process.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
+        return m_process.canReadLine() ? m_process.readLine().trimmed() : QByteArray();
+    }
+
+    QByteArray command(const QByteArray& line)
+    {
+        m_process.write(line + '\n');
+        return readLine(10000);
+    }
+
+    // The menu's entries as the host sees them.
+    QJsonObject layout() { return QJsonDocument::fromJson(command("layout")).object(); }
+
+private:
+    QProcess m_process;
+};
+
+// The visible entries of a menu node: labels, "-" for separators.
+QStringList visibleEntries(const QJsonObject& node)
+{
+    QStringList entries;
+    for (const QJsonValue& child : node.value(QStringLiteral("children")).toArray()) {
+        const QJsonObject entry = child.toObject();
+        if (!entry.value(QStringLiteral("visible")).toBool(true))
+            continue;
+        entries.append(entry.value(QStringLiteral("type")).toString() == QLatin1String("separator")
+                           ? QStringLiteral("-")
+                           : entry.value(QStringLiteral("label")).toString());
+    }
+    return entries;
+}
+
+QJsonObject entryLabelled(const QJsonObject& node, const QString& label)
+{
+    for (const QJsonValue& child : node.value(QStringLiteral("children")).toArray()) {
+        const QJsonObject entry = child.toObject();
+        if (entry.value(QStringLiteral("label")).toString() == label)
+            return entry;
+        const QJsonObject inner = entryLabelled(entry, label);
+        if (!inner.isEmpty())
+            return inner;
+    }
+    return {};
+}
+
 } // namespace
 
-class OrvikProgramIntegrationTest : public test::TempHomeTest {};
+namespace orvik::test {
+
+class OrvikProgramIntegrationTest : public StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        // The fixture marks each save in the stored flag of automatic switching; the program
+        // must read the real flag.
+        QObject::disconnect(&defaults(), &platform::Defaults::changed, nullptr, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (m_orvik.state() != QProcess::NotRunning) {
+            m_orvik.kill();
+            m_orvik.waitForFinished(5000);
+        }
+        StoreFixture::TearDown();
+    }
+
+    const QString& dockDomain() const { return DesktopScriptRunner::systemDockDomain; }
+
+    // The user's settings and system Dock before the program starts, written out.
+    void seed(bool hideSystemDock, bool systemDockAutohide, std::optional<double> systemDockDelay)
+    {
+        store().mutateSettings(
+            [hideSystemDock](DockSettings& settings) { settings.hideSystemDock = hideSystemDock; });
+        defaults().set(QStringLiteral("autohide"), systemDockAutohide, dockDomain());
+        if (systemDockDelay)
+            defaults().set(QStringLiteral("autohide-delay"), *systemDockDelay, dockDomain());
+        defaults().flush();
+    }
+
+    // The stored state as the program left it on disk.
+    static platform::Defaults onDisk(const QString& configHome)
+    {
+        return platform::Defaults(configHome + QStringLiteral("/orvik"));
+    }
+    QVariant systemDockValue(const char* key) const
+    {
+        return onDisk(configHome()).object(QString::fromLatin1(key), DesktopScriptRunner::systemDockDomain);
+    }
+    bool systemDockHidden() const { return systemDockValue("autohide-delay") == QVariant(1000.0); }
+
+    void startOrvik(const QStringList& arguments = {}, const QString& program = orvikBinary,
+                    const QStringList& programArguments = {})
+    {
+        m_orvik.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_orvik.start(program, programArguments + arguments);
+        ASSERT_TRUE(m_orvik.waitForStarted(5000));
+    }
+
+    // Waits until the dock (of the lock's holder, when the program was started through another
+    // one) shows its window.
+    bool waitForDock()
+    {
+        return QTest::qWaitFor(
+            [this] {
+                const qint64 pid = lockHolder();
+                return pid > 0 && hasDockWindow(pid);
+            },
+            30000);
+    }
+
+    bool waitForFinish()
+    {
+        return m_orvik.waitForFinished(20000) && m_orvik.exitStatus() == QProcess::NormalExit &&
+               m_orvik.exitCode() == 0;
+    }
+
+    QProcess m_orvik;
+};
 
 TEST_F(OrvikProgramIntegrationTest, ShowsTheDockAndKeepsTheFirstStartStateThroughATerminationSignal)
 {
-    QProcess orvik;
-    orvik.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    orvik.start(QStringLiteral(ORVIK_BINARY), {});
-    ASSERT_TRUE(orvik.waitForStarted(5000));
-
-    bool shown = false;
-    for (QDeadlineTimer deadline(20000); !shown && !deadline.hasExpired();) {
-        QTest::qWait(200);
-        shown = hasDockWindow(orvik.processId());
-    }
-    EXPECT_TRUE(shown) << "no dock window appeared";
+    startOrvik();
+    EXPECT_TRUE(waitForDock()) << "no dock window appeared";
 
     // SIGTERM must end the program through its event loop, writing what it holds.
-    orvik.terminate();
-    ASSERT_TRUE(orvik.waitForFinished(10000));
-    EXPECT_EQ(orvik.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(orvik.exitCode(), 0);
+    m_orvik.terminate();
+    ASSERT_TRUE(waitForFinish());
 
     const QString file = configHome() + QStringLiteral("/orvik/orvik.cbor");
     ASSERT_TRUE(QFile::exists(file));
-    platform::Defaults saved(configHome() + QStringLiteral("/orvik"));
+    platform::Defaults saved = onDisk(configHome());
     EXPECT_TRUE(saved.boolValue(DockStore::halvoMigrationKey));
     const QJsonArray items = QJsonDocument::fromJson(saved.data(DockStore::itemsKey)).array();
     EXPECT_FALSE(items.isEmpty()) << "the first-start items were not saved";
     EXPECT_TRUE(saved.contains(DockStore::settingsKey));
 }
+
+// The options, and every way of having no display, end at once with a message and a status,
+// never with Qt's abort, and before anything is stored.
+TEST_F(OrvikProgramIntegrationTest, AnswersItsOptionsAndSaysWhyWithoutADisplay)
+{
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QStringList unset;
+        QList<QPair<QString, QString>> set;
+        int exitCode;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"help", {"--help"}, {"DISPLAY"}, {}, 0, "Usage: orvik [options]", ""},
+        {"version", {"--version"}, {"DISPLAY"}, {}, 0, "orvik " ORVIK_VERSION "\n", ""},
+        {"unknown option", {"--bogus"}, {}, {}, 2, "", "Unknown option"},
+        {"stray argument", {"start"}, {}, {}, 2, "", "Unexpected argument: start"},
+        {"no display", {}, {"DISPLAY", "WAYLAND_DISPLAY"}, {}, 1, "", "no X11 display"},
+        {"Wayland without XWayland",
+         {},
+         {"DISPLAY"},
+         {{"WAYLAND_DISPLAY", "wayland-7"}},
+         1,
+         "",
+         "no XWayland"},
+        {"a display that is not there", {}, {}, {{"DISPLAY", ":4711"}}, 1, "", "cannot open the X11 display"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : c.unset)
+            environment.remove(name);
+        for (const auto& [name, value] : c.set)
+            environment.insert(name, value);
+        const Finished finished = runToEnd(c.arguments, environment);
+        EXPECT_EQ(finished.status, QProcess::NormalExit);
+        EXPECT_EQ(finished.exitCode, c.exitCode);
+        EXPECT_TRUE(finished.out.contains(c.out)) << finished.out.constData();
+        EXPECT_TRUE(finished.err.contains(c.err)) << finished.err.constData();
+        if (c.exitCode == 2) {
+            EXPECT_TRUE(finished.err.contains("Usage: orvik")) << finished.err.constData();
+        }
+        if (c.exitCode == 1) {
+            EXPECT_EQ(finished.err.count('\n'), 1) << finished.err.constData();
+        }
+    }
+    EXPECT_FALSE(QDir(configHome() + QStringLiteral("/orvik")).exists()) << "something was stored";
+}
+
+TEST_F(OrvikProgramIntegrationTest, RunsThroughXWaylandInAWaylandSession)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-7"));
+    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    m_orvik.setProcessEnvironment(environment);
+    startOrvik();
+    EXPECT_TRUE(waitForDock());
+    m_orvik.terminate();
+    EXPECT_TRUE(waitForFinish());
+}
+
+TEST_F(OrvikProgramIntegrationTest, ASecondStartLeavesTheFirstDockAloneAndCanOpenItsSettings)
+{
+    startOrvik();
+    ASSERT_TRUE(waitForDock());
+
+    // Started from another home, so anything it stored would show.
+    QTemporaryDir otherHome;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), otherHome.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), otherHome.path() + QStringLiteral("/.config"));
+    const Finished second = runToEnd({}, environment);
+    EXPECT_EQ(second.status, QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.err.contains("already running")) << second.err.constData();
+    EXPECT_TRUE(second.err.contains(QByteArray::number(m_orvik.processId())));
+    EXPECT_TRUE(QDir(otherHome.path()).isEmpty()) << "the second start stored something";
+
+    const Finished settings = runToEnd({QStringLiteral("--settings")}, environment);
+    EXPECT_EQ(settings.status, QProcess::NormalExit);
+    EXPECT_EQ(settings.exitCode, 0) << settings.err.constData();
+    EXPECT_TRUE(QDir(otherHome.path()).isEmpty());
+    EXPECT_EQ(m_orvik.state(), QProcess::Running);
+
+    // A dock killed outright leaves no lock behind.
+    m_orvik.kill();
+    m_orvik.waitForFinished(5000);
+    startOrvik();
+    EXPECT_TRUE(waitForDock());
+    m_orvik.terminate();
+    EXPECT_TRUE(waitForFinish());
+}
+
+class TerminationSignalTest : public OrvikProgramIntegrationTest,
+                              public ::testing::WithParamInterface<int> {};
+
+// However the program is asked to end, the system Dock it hid comes back and what it changed
+// last is on disk.
+TEST_P(TerminationSignalTest, GivesTheSystemDockBackAndWritesTheLastChange)
+{
+    seed(true, false, 0.5);
+    startOrvik();
+    ASSERT_TRUE(waitForDock());
+    // The two domains are two files, written one after the other.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return systemDockHidden() && onDisk(configHome()).boolValue(SystemDock::savedKey); },
+        10000));
+
+    ::kill(static_cast<pid_t>(m_orvik.processId()), GetParam());
+    ASSERT_TRUE(waitForFinish());
+
+    EXPECT_EQ(systemDockValue("autohide"), QVariant(false));
+    EXPECT_EQ(systemDockValue("autohide-delay"), QVariant(0.5));
+    const platform::Defaults saved = onDisk(configHome());
+    for (const QString& key : {SystemDock::savedKey, SystemDock::autohideKey, SystemDock::originalDelayKey,
+                               SystemDock::originalDelayRecordedKey})
+        EXPECT_FALSE(saved.contains(key)) << qPrintable(key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM  ? "SIGTERM"
+                                                : info.param == SIGINT ? "SIGINT"
+                                                                       : "SIGHUP");
+                         });
+
+// The tray menu as a StatusNotifier host sees it, and "Quit" chosen through it.
+TEST_F(OrvikProgramIntegrationTest, TheTrayMenuReachesTheHostAndQuitsThroughIt)
+{
+    seed(true, true, 0.5);
+    TrayHost host;
+    ASSERT_TRUE(host.start()) << "the test tray host did not start";
+    startOrvik();
+    const QByteArray registered = host.readLine(30000);
+    ASSERT_TRUE(registered.startsWith("registered ")) << registered.constData();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return systemDockHidden(); }, 10000));
+
+    const QJsonObject menu = host.layout();
+    EXPECT_EQ(visibleEntries(menu),
+              (QStringList{"Settings…", "-", "Position", "Auto-Hide", "-", "Restore System Dock", "Quit"}));
+    const QJsonObject position = entryLabelled(menu, QStringLiteral("Position"));
+    EXPECT_EQ(visibleEntries(position), (QStringList{"Bottom", "Left", "Right"}));
+    EXPECT_EQ(entryLabelled(position, QStringLiteral("Bottom")).value(QStringLiteral("toggle-state")).toInt(),
+              1);
+    EXPECT_EQ(entryLabelled(position, QStringLiteral("Left")).value(QStringLiteral("toggle-state")).toInt(),
+              0);
+    EXPECT_EQ(entryLabelled(menu, QStringLiteral("Auto-Hide")).value(QStringLiteral("toggle-state")).toInt(),
+              0);
+    EXPECT_TRUE(entryLabelled(menu, QStringLiteral("Restore System Dock"))
+                    .value(QStringLiteral("enabled"))
+                    .toBool(true));
+
+    // A choice made in the menu, and quitting right after it.
+    EXPECT_EQ(host.command("click Left"), "clicked");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&host] {
+            return entryLabelled(host.layout(), QStringLiteral("Left"))
+                       .value(QStringLiteral("toggle-state"))
+                       .toInt() == 1;
+        },
+        10000));
+    EXPECT_EQ(host.command("click Quit"), "clicked");
+    ASSERT_TRUE(waitForFinish());
+
+    EXPECT_EQ(systemDockValue("autohide"), QVariant(true));
+    EXPECT_EQ(systemDockValue("autohide-delay"), QVariant(0.5));
+    platform::Defaults saved = onDisk(configHome());
+    EXPECT_FALSE(saved.contains(SystemDock::savedKey));
+    const auto settings =
+        DockStore::mergeStoredSettings(QJsonDocument::fromJson(saved.data(DockStore::settingsKey)).object());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->position, DockPosition::left);
+}
+
+// The system Dock's tools are only ever played: under strace, hiding, settings changes and
+// giving the Dock back run no "killall" and no "defaults".
+TEST_F(OrvikProgramIntegrationTest, NeverRunsTheSystemDockTools)
+{
+    seed(true, true, 0.5);
+    TrayHost host;
+    ASSERT_TRUE(host.start());
+    const QString trace = homePath() + QStringLiteral("/execve.trace");
+    startOrvik({}, QStringLiteral("strace"),
+               {QStringLiteral("-f"), QStringLiteral("--seccomp-bpf"), QStringLiteral("-qq"),
+                QStringLiteral("-e"), QStringLiteral("trace=execve"), QStringLiteral("-o"), trace,
+                orvikBinary});
+    ASSERT_TRUE(host.readLine(60000).startsWith("registered "));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return systemDockHidden(); }, 15000));
+
+    EXPECT_EQ(host.command("click Auto-Hide"), "clicked");
+    EXPECT_EQ(host.command("click Right"), "clicked");
+    EXPECT_EQ(host.command("click Quit"), "clicked");
+    ASSERT_TRUE(waitForFinish());
+
+    QFile file(trace);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    int executions = 0;
+    for (const QByteArray& line : lines) {
+        if (!line.contains("execve("))
+            continue;
+        ++executions;
+        EXPECT_FALSE(line.contains("killall")) << line.constData();
+        EXPECT_FALSE(line.contains("/defaults")) << line.constData();
+    }
+    EXPECT_GE(executions, 1) << "strace saw nothing";
+    EXPECT_EQ(systemDockValue("autohide"), QVariant(true));
+    EXPECT_EQ(systemDockValue("autohide-delay"), QVariant(0.5));
+    EXPECT_FALSE(onDisk(configHome()).contains(SystemDock::savedKey));
+}
+
+TEST_F(OrvikProgramIntegrationTest, SwitchingTheDesktopSwitchesToItsLinkedProfile)
+{
+    ASSERT_TRUE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("0")}) ==
+                0);
+    desktops.setCurrent(2);
+    store().createProfile(QStringLiteral("Work"), QStringLiteral("briefcase"), false);
+    const QUuid work = *store().activeProfileID();
+    store().assignCurrentSpace(work);
+    store().activateProfile(store().profiles().constFirst().id);
+    store().setAutoSwitchProfilesBySpace(true);
+    defaults().flush();
+
+    startOrvik();
+    ASSERT_TRUE(waitForDock());
+    const auto activeProfile = [this] {
+        return QUuid::fromString(onDisk(configHome()).string(DockStore::activeProfileKey));
+    };
+    EXPECT_NE(activeProfile(), work);
+
+    ASSERT_EQ(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("1")}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activeProfile() == work; }, 10000));
+
+    m_orvik.terminate();
+    EXPECT_TRUE(waitForFinish());
+    QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("0")});
+}
+
+} // namespace orvik::test

@@ -1,0 +1,46 @@
+#include "app/SharedServices.h"
+
+#include "system/AppLauncher.h"
+#include "system/BadgeMonitor.h"
+#include "system/FolderCache.h"
+#include "widgets/BluetoothMonitor.h"
+#include "widgets/CalendarMonitor.h"
+#include "widgets/NowPlayingMonitor.h"
+#include "widgets/QuickToggles.h"
+#include "widgets/TrashMonitor.h"
+#include "widgets/WeatherMonitor.h"
+
+namespace orvik {
+
+SharedServices SharedServices::system()
+{
+    SharedServices services;
+    // Each creates its own timer and queues its first refresh.
+    services.create = [] {
+        BadgeMonitor::shared();
+        TrashMonitor::shared();
+        FolderCache::shared();
+        NowPlayingMonitor& nowPlaying = NowPlayingMonitor::shared();
+        // The now-playing tap opens the player of the track shown.
+        AppLauncher::shared().setPlayerSource([&nowPlaying] {
+            const std::optional<NowPlayingTrack>& track = nowPlaying.track();
+            return track ? nowPlayingPlayerRawValue(track->player) : QString();
+        });
+        WeatherMonitor::shared();
+        CalendarMonitor::shared();
+        BluetoothMonitor::shared();
+        QuickToggles::shared();
+    };
+    services.refresh = [] {
+        FolderCache::shared().refreshAll();
+        TrashMonitor::shared().check();
+        WeatherMonitor::shared().refresh(false);
+        CalendarMonitor::shared().refresh();
+        BluetoothMonitor::shared().refresh();
+        QuickToggles::shared().refresh();
+        NowPlayingMonitor::shared().refresh();
+    };
+    return services;
+}
+
+} // namespace orvik

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace orvik::platform {
+
+// The running dock's own name on the session bus. A second start of the program, which may
+// not run a dock of its own, asks the first one through it to open its settings window.
+class DockBusService : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.orvik.Dock")
+
+public:
+    static inline const QString serviceName = QStringLiteral("org.orvik.Dock");
+    static inline const QString objectPath = QStringLiteral("/org/orvik/Dock");
+    static inline const QString interfaceName = QStringLiteral("org.orvik.Dock");
+
+    // On the session bus.
+    explicit DockBusService(QObject* parent = nullptr);
+    ~DockBusService() override;
+
+    // Publishes the object and takes the name; false when there is no bus or the name is
+    // someone else's.
+    bool publish();
+
+    // Asks the dock that owns the name to open its settings window. A dock that is still
+    // starting is given until `timeoutMs` to appear; false when none answers by then.
+    static bool requestOpenSettings(int timeoutMs);
+
+public slots:
+    Q_SCRIPTABLE void OpenSettings();
+
+signals:
+    void openSettingsRequested();
+
+private:
+    bool m_published = false;
+};
+
+} // namespace orvik::platform
