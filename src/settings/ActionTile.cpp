@@ -130,11 +130,14 @@ void ActionTile::paintEvent(QPaintEvent*)
     painter.fillPath(card, UIPalette::cardBackground());
     painter.setPen(QPen(mix(UIPalette::cardStroke(), SettingsStyle::white(0.18), t), 1));
     painter.drawPath(card);
-    if (hasFocus()) {
+    if (SettingsStyle::showsFocusRing(*this)) {
         painter.setPen(QPen(UIPalette::accent(), 1));
         painter.drawPath(card);
     }
 
+    // The stack sits in the middle when the row makes the tile taller than its content.
+    const double offset = std::max(0.0, (bounds.height() - heightForWidth(width())) / 2.0);
+    painter.translate(0, offset);
     const QRectF plate(bounds.center().x() - plateSide / 2.0, verticalPadding, plateSide, plateSide);
     const QPainterPath platePath = ContinuousRoundedRect::path(plate, 11);
     painter.fillPath(platePath, SettingsStyle::white(0.07));

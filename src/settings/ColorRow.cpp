@@ -62,7 +62,7 @@ protected:
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(SettingsStyle::white(0.15), 1));
         painter.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
-        if (m_selected || hasFocus()) {
+        if (m_selected || SettingsStyle::showsFocusRing(*this)) {
             painter.setPen(QPen(UIPalette::accent(), m_selected ? 2 : 1));
             painter.drawEllipse(outer.adjusted(1, 1, -1, -1));
         }
@@ -107,7 +107,8 @@ protected:
         }
         painter.fillRect(rect(), m_color);
         painter.setClipping(false);
-        painter.setPen(QPen(hasFocus() ? UIPalette::accent() : SettingsStyle::white(0.25), 1));
+        painter.setPen(
+            QPen(SettingsStyle::showsFocusRing(*this) ? UIPalette::accent() : SettingsStyle::white(0.25), 1));
         painter.drawPath(shape);
     }
 

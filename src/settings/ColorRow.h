@@ -3,6 +3,7 @@
 #include "model/CodableColor.h"
 
 #include <QColor>
+#include <QColorDialog>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -11,7 +12,6 @@
 #include <functional>
 
 class QAbstractButton;
-class QColorDialog;
 class QLabel;
 class QSlider;
 

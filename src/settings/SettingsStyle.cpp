@@ -99,4 +99,9 @@ void SettingsStyle::setLabelColor(QLabel& label, const QColor& color)
     label.setPalette(palette);
 }
 
+bool SettingsStyle::showsFocusRing(const QWidget& widget)
+{
+    return widget.hasFocus() && widget.window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 } // namespace orvik

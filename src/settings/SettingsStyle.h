@@ -32,6 +32,10 @@ struct SettingsStyle {
     static QLabel* label(const QString& text, double pixelSize, QFont::Weight weight, const QColor& color,
                          QWidget* parent = nullptr);
     static void setLabelColor(QLabel& label, const QColor& color);
+
+    // Whether `widget` shows its focus ring: it has the focus and the focus moved by keyboard
+    // (a window's first control takes the focus on opening without asking for a ring).
+    static bool showsFocusRing(const QWidget& widget);
 };
 
 } // namespace orvik

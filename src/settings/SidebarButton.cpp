@@ -68,7 +68,7 @@ void SidebarButton::paintEvent(QPaintEvent*)
                           row.height());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 
-    if (hasFocus()) {
+    if (SettingsStyle::showsFocusRing(*this)) {
         QPen focus(UIPalette::accent(), 1);
         painter.setPen(focus);
         painter.drawPath(ContinuousRoundedRect::path(row.adjusted(0.5, 0.5, -0.5, -0.5), 9));

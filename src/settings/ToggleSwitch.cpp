@@ -2,6 +2,7 @@
 
 #include "dock/ContinuousRoundedRect.h"
 #include "dock/UIPalette.h"
+#include "settings/SettingsStyle.h"
 
 #include <QPainter>
 
@@ -33,7 +34,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     painter.drawEllipse(QRectF(x, track.top() + inset + 0.5, knob, knob));
     painter.setBrush(isEnabled() ? QColor(Qt::white) : QColor(200, 200, 200));
     painter.drawEllipse(QRectF(x, track.top() + inset, knob, knob));
-    if (hasFocus()) {
+    if (SettingsStyle::showsFocusRing(*this)) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(UIPalette::accent().lighter(140), 1));
         painter.drawPath(ContinuousRoundedRect::capsule(track));

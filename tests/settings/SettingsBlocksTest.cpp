@@ -49,7 +49,7 @@ protected:
     {
         QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        widget.render(&image);
+        widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         return image;
     }
 

@@ -105,6 +105,9 @@ TEST_F(SettingsWindowIntegrationTest, MapsAtItsSizeFollowsRealClicksAndMagnifies
     EXPECT_TRUE(test::waitUntil([&] { return dock.hoveredId() == second; }));
     EXPECT_GT(dock.targetScale(second), 1.3);
     settle();
+    window->repaint();
+    // Let the X server take the frame before it is read back.
+    test::waitUntil([] { return false; }, 300);
     QGuiApplication::primaryScreen()
         ->grabWindow(0, window->geometry().x(), window->geometry().y(), 940, 720)
         .save(QCoreApplication::applicationDirPath() + QStringLiteral("/settings-x11.png"));
