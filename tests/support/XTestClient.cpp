@@ -154,6 +154,21 @@ void XTestClient::setRootWindowList(const QByteArray& property, const QList<std:
     xcb_flush(m_connection);
 }
 
+std::uint32_t XTestClient::createFilledPixmap(int width, int height, std::uint32_t rgb)
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    const xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
+    xcb_create_pixmap(m_connection, screen->root_depth, pixmap, m_root, uint16_t(width), uint16_t(height));
+    const xcb_gcontext_t gc = xcb_generate_id(m_connection);
+    const uint32_t foreground = rgb;
+    xcb_create_gc(m_connection, gc, pixmap, XCB_GC_FOREGROUND, &foreground);
+    const xcb_rectangle_t all{0, 0, uint16_t(width), uint16_t(height)};
+    xcb_poly_fill_rectangle(m_connection, pixmap, gc, 1, &all);
+    xcb_free_gc(m_connection, gc);
+    xcb_flush(m_connection);
+    return pixmap;
+}
+
 void XTestClient::flush()
 {
     xcb_flush(m_connection);

@@ -48,6 +48,10 @@ public:
     // Sets a list of window ids on the root window (a client list without a window manager).
     void setRootWindowList(const QByteArray& property, const QList<std::uint32_t>& windows);
     std::uint32_t atom(const QByteArray& name);
+    std::uint32_t rootWindow() const { return m_root; }
+    // A pixmap of the root's depth filled with one colour (0xRRGGBB), as a desktop setter
+    // leaves its background behind; freed with the connection.
+    std::uint32_t createFilledPixmap(int width, int height, std::uint32_t rgb);
     void flush();
     // Windows for which WM_DELETE_WINDOW arrived so far.
     QList<std::uint32_t> deleteRequests();

@@ -1,0 +1,39 @@
+#include "settings/SettingsContext.h"
+
+#include "dock/DockEntryController.h"
+#include "dock/DockEntryView.h"
+#include "dock/DockView.h"
+#include "dock/IconCache.h"
+#include "dock/TileActions.h"
+#include "model/DockStore.h"
+#include "platform/Defaults.h"
+#include "platform/FilePanels.h"
+#include "system/LaunchAnimator.h"
+#include "system/RunningAppsMonitor.h"
+
+namespace orvik {
+
+SettingsContext SettingsContext::system()
+{
+    SettingsContext context;
+    context.store = &DockStore::shared();
+    context.defaults = &platform::Defaults::shared();
+    context.icons = &IconCache::shared();
+    context.filePanels = &platform::FilePanels::shared();
+    context.running = &RunningAppsMonitor::shared();
+    DockStore* store = context.store;
+    RunningAppsMonitor* running = context.running;
+    context.makePreviewDock = [store, running](QWidget* parent) {
+        auto* view = new DockView(*store, running, true, parent);
+        auto tiles = DockEntryView::createShared();
+        DockEntryView& tileView = *tiles;
+        view->setTilePainter(std::move(tiles));
+        // Owned by the view: taps launch, a right click opens the item's options on the store.
+        new DockEntryController(*view, tileView, *store, LaunchAnimator::shared(), TileActions::shared(),
+                                view);
+        return view;
+    };
+    return context;
+}
+
+} // namespace orvik

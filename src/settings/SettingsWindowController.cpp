@@ -1,0 +1,54 @@
+#include "settings/SettingsWindowController.h"
+
+#include "settings/SettingsView.h"
+
+#include <QApplication>
+
+namespace orvik {
+
+SettingsWindowController::SettingsWindowController(std::function<SettingsContext()> makeContext,
+                                                   QObject* parent)
+    : QObject(parent)
+    , m_makeContext(std::move(makeContext))
+{}
+
+SettingsWindowController::~SettingsWindowController()
+{
+    delete m_window.data();
+}
+
+SettingsWindowController& SettingsWindowController::shared()
+{
+    static auto* controller = new SettingsWindowController([] { return SettingsContext::system(); }, qApp);
+    return *controller;
+}
+
+void SettingsWindowController::open()
+{
+    if (!m_window) {
+        auto* window = new SettingsView(m_makeContext());
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowFlag(Qt::Window);
+        // A fixed size the window manager is told about, so it offers no resizing.
+        window->setMinimumSize(SettingsView::fixedSize);
+        window->setMaximumSize(SettingsView::fixedSize);
+        connect(window, &QObject::destroyed, this, [this] { emit closed(); });
+        m_window = window;
+        window->show();
+        emit opened();
+    } else {
+        if (m_window->isMinimized())
+            m_window->showNormal();
+        m_window->show();
+    }
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void SettingsWindowController::close()
+{
+    if (m_window)
+        m_window->close();
+}
+
+} // namespace orvik

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "dock/AnimationDriver.h"
+#include "dock/DockPointer.h"
+#include "dock/DockView.h"
+#include "dock/IconCache.h"
+#include "platform/linux/DesktopPicture.h"
+#include "settings/SettingsContext.h"
+#include "settings/WallpaperBackground.h"
+
+#include "StoreFixture.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+namespace orvik::test {
+
+// A desktop picture the test chooses (none unless set), counting how often it is read.
+class FakeDesktopPicture final : public platform::DesktopPicture {
+public:
+    QImage picture() override
+    {
+        ++reads;
+        return image;
+    }
+    QImage image;
+    int reads = 0;
+};
+
+// A settings context over the test store and defaults, a private icon cache, the fake file
+// panels, no running apps, and a preview dock on a private pointer and an animation driver on
+// the fake clock. The desktop picture is the fake's (none: the gradient).
+class SettingsFixture : public StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        platform::DesktopPicture::setShared(&desktopPicture);
+        WallpaperBackground::resetForTesting();
+    }
+
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        platform::DesktopPicture::setShared(nullptr);
+        WallpaperBackground::resetForTesting();
+        StoreFixture::TearDown();
+    }
+
+    SettingsContext context()
+    {
+        SettingsContext context;
+        context.store = &store();
+        context.defaults = &defaults();
+        context.icons = &icons;
+        context.filePanels = &panels;
+        context.running = nullptr;
+        context.makePreviewDock = [this](QWidget* parent) {
+            return new DockView(store(), nullptr, true, pointer, driver, parent);
+        };
+        return context;
+    }
+
+    // Lets every animation on the fake clock finish.
+    void settle() { clock.advance(1500); }
+
+    // Writes the widget as a PNG beside the test binary (the build folder), at 2x.
+    static void saveScreenshot(QWidget& widget, const QString& name)
+    {
+        QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        widget.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        painter.end();
+        image.save(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
+    }
+
+    FakeDesktopPicture desktopPicture;
+    IconCache icons{IconCache::Sources{}};
+    DockPointer pointer;
+    AnimationDriver driver{clock};
+};
+
+} // namespace orvik::test
