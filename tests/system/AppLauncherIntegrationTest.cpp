@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "LogCapture.h"
 #include "QtGTestPrinters.h"
 #include "RealAppsFixture.h"
 
@@ -119,6 +120,30 @@ TEST_F(AppLauncherIntegrationTest, RefusesLaunchersFromUntrustedPlacesAndEndsThe
     clock.advance(8000);
     launcher.launch(untrusted);
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(marker); }));
+}
+
+// The program is there but cannot be run: GIO's reason is what the user needs to mend it.
+TEST_F(AppLauncherIntegrationTest, AFailedLaunchIsReportedOnceWithGiosReason)
+{
+    QTemporaryDir dir;
+    const QString broken = dir.path() + "/broken";
+    {
+        QFile script(broken);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/nonexistent/interpreter\n");
+    }
+    QFile::setPermissions(broken, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString app = write("orvik-test-broken.desktop", "Name=Broken\nExec=" + broken.toUtf8() + "\n");
+    catalog.reload();
+
+    test::LogCapture log;
+    launcher.launch(app);
+    ASSERT_TRUE(waitUntil([&] { return !log.warnings().isEmpty(); }));
+    const QStringList reports = log.warningsContaining(app);
+    ASSERT_EQ(reports.size(), 1) << log.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(reports.constFirst().contains(broken)) << reports.constFirst().toStdString();
+    EXPECT_TRUE(reports.constFirst().contains("No such file or directory"))
+        << reports.constFirst().toStdString();
 }
 
 TEST_F(AppLauncherIntegrationTest, AMissingAppFailsAtOnce)
