@@ -1,5 +1,7 @@
 #include "platform/Trash.h"
 
+#include "platform/RemoveTree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,57 +110,12 @@ QString mountRootOf(const QString& path) {
     return QDir::cleanPath(QStorageInfo(existing).rootPath());
 }
 
-bool removeTreeAt(int parentFd, const QByteArray& name);
-
-// Empties the folder open as `dirFd` (which this function closes) without following links.
-bool removeContents(int dirFd) {
-    DIR* dir = ::fdopendir(dirFd);
-    if (!dir) {
-        ::close(dirFd);
-        return false;
-    }
-    bool ok = true;
-    QList<QByteArray> names;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry) {
-            if (errno != 0)
-                ok = false;
-            break;
-        }
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    for (const QByteArray& name : names)
-        ok = removeTreeAt(::dirfd(dir), name) && ok;
-    ::closedir(dir);
-    return ok;
-}
-
-bool removeTreeAt(int parentFd, const QByteArray& name) {
-    struct stat st {};
-    if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT;
-    if (!S_ISDIR(st.st_mode))
-        return ::unlinkat(parentFd, name.constData(), 0) == 0 || errno == ENOENT;
-    // Trashed folders may be read-only (caches, checkouts); the user owns them and wants them gone.
-    if ((st.st_mode & S_IRWXU) != S_IRWXU && st.st_uid == ::getuid())
-        ::fchmodat(parentFd, name.constData(), (st.st_mode & 07777) | S_IRWXU, 0);
-    const int fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = removeContents(fd);
-    return (::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT) && ok;
-}
-
 bool emptyFolder(const QString& folder) {
     const int fd =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT;
-    return removeContents(fd);
+    return removeFolderContents(fd);
 }
 
 } // namespace

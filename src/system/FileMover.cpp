@@ -1,5 +1,7 @@
 #include "system/FileMover.h"
 
+#include "platform/RemoveTree.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -29,29 +31,6 @@ NameState nameState(const QByteArray& path) {
     if (::lstat(path.constData(), &st) == 0)
         return NameState::taken;
     return errno == ENOENT ? NameState::free : NameState::unusable;
-}
-
-// Removes a file, link or whole folder tree without following symbolic links.
-void removeTree(const QByteArray& path) {
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0)
-        return;
-    if (!S_ISDIR(st.st_mode)) {
-        ::unlink(path.constData());
-        return;
-    }
-    if (DIR* dir = ::opendir(path.constData())) {
-        std::vector<QByteArray> children;
-        while (const dirent* entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                children.push_back(path + '/' + name);
-        }
-        ::closedir(dir);
-        for (const QByteArray& child : children)
-            removeTree(child);
-    }
-    ::rmdir(path.constData());
 }
 
 bool copyFileContents(int from, int to) {
@@ -100,6 +79,9 @@ struct CopyGuard {
 
 // Copies `from` to `to`, creating every file, folder and link exclusively. Returns 0, or the
 // errno of the failure (EEXIST when `to` is taken). A failed copy leaves nothing behind.
+// Our own walk, because neither library does this: QFile::copy follows links and copies
+// single files; GIO's g_file_copy copies single files too (a folder gives
+// G_IO_ERROR_WOULD_RECURSE) and would need guarding against a copy into itself all the same.
 int copyTree(const QByteArray& from, const QByteArray& to, CopyGuard& guard) {
     struct stat st {};
     if (::lstat(from.constData(), &st) != 0)
@@ -170,7 +152,7 @@ int copyTree(const QByteArray& from, const QByteArray& to, CopyGuard& guard) {
     for (const QByteArray& name : names) {
         const int error = copyTree(from + '/' + name, to + '/' + name, guard);
         if (error != 0) {
-            removeTree(to);
+            platform::removeTree(to);
             return error;
         }
     }
@@ -293,7 +275,7 @@ QString FileMover::moveIntoFolder(const QString& sourcePath, const QString& fold
                 }
                 if (copyError != 0)
                     return {};
-                removeTree(from);
+                platform::removeTree(from);
                 return destination;
             }
             copyOnly = true;
