@@ -128,6 +128,12 @@ QString Trash::homeTrashPath() {
                            QLatin1String("/Trash"));
 }
 
+bool Trash::createHomeTrash()
+{
+    const QString home = homeTrashPath();
+    return makePathPrivate(home + QLatin1String("/files")) && makePathPrivate(home + QLatin1String("/info"));
+}
+
 QStringList Trash::localMountRoots() {
     // Read from the kernel's table rather than through QStorageInfo, which asks every mount
     // for its size first: a network mount that stopped answering would hang each check.
@@ -262,7 +268,7 @@ bool Trash::moveToTrash(const QString& path, QString* pathInTrash) const {
 
     // Without an existing home trash, Qt falls back to the working directory and still
     // reports success; make sure the folders are there first.
-    if (!makePathPrivate(home + QLatin1String("/files")) || !makePathPrivate(home + QLatin1String("/info")))
+    if (!createHomeTrash())
         return false;
 
     QString target;

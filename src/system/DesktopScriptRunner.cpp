@@ -112,8 +112,8 @@ std::optional<QString> DesktopScriptRunner::run(const QString& text) {
 }
 
 void DesktopScriptRunner::addTrashActions() {
-    m_actions.insert(ScriptTexts::openTrash(), [this](QDeadlineTimer deadline) -> std::optional<QString> {
-        m_trashWindow.open(deadline);
+    m_actions.insert(ScriptTexts::openTrash(), [this](QDeadlineTimer) -> std::optional<QString> {
+        m_trashWindow.open();
         return std::nullopt;
     });
     m_actions.insert(ScriptTexts::countTrash(), [this](QDeadlineTimer deadline) -> std::optional<QString> {
