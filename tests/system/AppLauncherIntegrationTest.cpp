@@ -122,18 +122,12 @@ TEST_F(AppLauncherIntegrationTest, RefusesLaunchersFromUntrustedPlacesAndEndsThe
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(marker); }));
 }
 
-// The program is there but cannot be run: GIO's reason is what the user needs to mend it.
+// An app started over the bus whose service is nowhere to be found: GIO's reason is what the
+// user needs to mend it.
 TEST_F(AppLauncherIntegrationTest, AFailedLaunchIsReportedOnceWithGiosReason)
 {
-    QTemporaryDir dir;
-    const QString broken = dir.path() + "/broken";
-    {
-        QFile script(broken);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/nonexistent/interpreter\n");
-    }
-    QFile::setPermissions(broken, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString app = write("orvik-test-broken.desktop", "Name=Broken\nExec=" + broken.toUtf8() + "\n");
+    const QString app = write("org.orvik.TestUnstartable.desktop",
+                              "Name=Unstartable\nExec=/bin/true\nDBusActivatable=true\n");
     catalog.reload();
 
     test::LogCapture log;
@@ -141,8 +135,10 @@ TEST_F(AppLauncherIntegrationTest, AFailedLaunchIsReportedOnceWithGiosReason)
     ASSERT_TRUE(waitUntil([&] { return !log.warnings().isEmpty(); }));
     const QStringList reports = log.warningsContaining(app);
     ASSERT_EQ(reports.size(), 1) << log.warnings().join(u'\n').toStdString();
-    EXPECT_TRUE(reports.constFirst().contains(broken)) << reports.constFirst().toStdString();
-    EXPECT_TRUE(reports.constFirst().contains("No such file or directory"))
+    EXPECT_TRUE(reports.constFirst().contains("org.orvik.TestUnstartable"))
+        << reports.constFirst().toStdString();
+    // The bus daemon's words, handed on by GIO.
+    EXPECT_TRUE(reports.constFirst().contains("not provided by any .service files"))
         << reports.constFirst().toStdString();
 }
 
