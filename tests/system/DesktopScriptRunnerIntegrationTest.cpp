@@ -510,7 +510,11 @@ TEST_F(TrashHandlerTest, TheTrashFolderMadeForTheFolderHandlerIsPrivate)
     installHandler({"inode/directory"});
     EXPECT_EQ(m_runner->run(ScriptTexts::openTrash()), std::nullopt);
     const QString files = platform::Trash::homeTrashPath() + QStringLiteral("/files");
-    EXPECT_EQ(handlerArguments(), QUrl::fromLocalFile(files).toEncoded() + '\n');
+    // GIO hands a local folder over as a path or as a URL, as the handler's entry allows.
+    const QByteArray opened = handlerArguments();
+    EXPECT_TRUE(opened == QFile::encodeName(files) + '\n' ||
+                opened == QUrl::fromLocalFile(files).toEncoded() + '\n')
+        << opened.toStdString();
     for (const QString& folder : {platform::Trash::homeTrashPath(), files,
                                   platform::Trash::homeTrashPath() + QStringLiteral("/info")}) {
         struct stat st {};
