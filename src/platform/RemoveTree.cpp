@@ -47,8 +47,9 @@ bool removeTreeAt(int parentFd, const QByteArray& name)
         return errno == ENOENT;
     if (!S_ISDIR(st.st_mode))
         return ::unlinkat(parentFd, name.constData(), 0) == 0 || errno == ENOENT;
-    if ((st.st_mode & S_IRWXU) != S_IRWXU && st.st_uid == ::getuid())
-        ::fchmodat(parentFd, name.constData(), (st.st_mode & 07777) | S_IRWXU, 0);
+    if ((st.st_mode & S_IRWXU) != S_IRWXU && st.st_uid == ::getuid() &&
+        ::fchmodat(parentFd, name.constData(), (st.st_mode & 07777) | S_IRWXU, 0) != 0)
+        return false;
     const int fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
