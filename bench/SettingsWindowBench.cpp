@@ -1,10 +1,10 @@
 // The settings window: opening it (construction, layout and the first paint of every part,
 // the live preview included), and one frame of the live preview while the pointer sweeps
 // across it (the hover step, the glide on the clock and the repaint of the preview's area).
-#include "dock/AnimationDriver.h"
-#include "dock/DockPointer.h"
-#include "dock/DockView.h"
-#include "dock/IconCache.h"
+#include "dock/animation/AnimationDriver.h"
+#include "dock/panel/DockPointer.h"
+#include "dock/view/DockView.h"
+#include "dock/icons/IconCache.h"
 #include "model/DockStore.h"
 #include "platform/Defaults.h"
 #include "settings/DockPreviewHero.h"

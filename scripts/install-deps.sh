@@ -1,34 +1,64 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Orvik needs to build, run and test.
-# Idempotent: when every package is already present it does nothing.
+# Installs the Debian 12 packages Orvik needs, by purpose:
+#   scripts/install-deps.sh [build] [run] [headless] [test] [package]
+#     build     compiler, CMake and the development files (always included)
+#     run       what the dock needs while it runs
+#     headless  a private X server, window manager, pointer driver and screenshot tools, for
+#               running the dock without a display (scripts/run, scripts/measure-dock)
+#     test      what the tests need besides: GoogleTest, real peers (players, notification server, ...)
+#     package   the tools that build and check the Debian package
+# Only missing packages are installed, and only for them is root asked for (through sudo), so
+# everything else runs as the calling user. With every package present it does nothing.
 set -euo pipefail
 
-packages=(
-  # toolchain
+build=(
   build-essential cmake ninja-build pkg-config
-  # Qt 6 and the libraries behind the platform layer
-  qt6-base-dev qt6-base-private-dev qt6-svg-dev qt6-image-formats-plugins libqt6svg6
-  libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas
-  libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-shape0-dev libxcb-composite0-dev libxcb-image0-dev libxcb-res0-dev
-  libcanberra-dev sound-theme-freedesktop libical-dev tzdata
-  adwaita-icon-theme hicolor-icon-theme
+  qt6-base-dev qt6-base-private-dev qt6-svg-dev
+  libglib2.0-dev libxcb1-dev libxcb-shape0-dev libxcb-res0-dev libcanberra-dev libical-dev
+)
+run=(
+  libqt6svg6 qt6-image-formats-plugins
+  gsettings-desktop-schemas sound-theme-freedesktop adwaita-icon-theme hicolor-icon-theme
+  pulseaudio-utils x11-utils dbus tzdata
   # display sleep (xset)
   x11-xserver-utils
-  # tests and benchmarks
+)
+headless=(
+  xvfb openbox xterm x11-apps imagemagick xdotool
+)
+test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox wmctrl xdotool x11-utils x11-apps xterm strace
-  dbus dbus-x11 python3-dbusmock trash-cli dunst libnotify-bin fuse3 python3-fusepy
+  dbus dbus-x11 python3-dbusmock libglib2.0-bin trash-cli dunst libnotify-bin fuse3 python3-fusepy
   mpv mpv-mpris pulseaudio pulseaudio-utils sox imagemagick
 )
+package=(
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db
+)
+
+packages=("${build[@]}")
+for group in "$@"; do
+  case "$group" in
+    build) ;;
+    run) packages+=("${run[@]}") ;;
+    headless) packages+=("${headless[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    package) packages+=("${package[@]}") ;;
+    *) echo "install-deps.sh: unknown group '$group' (build, run, headless, test, package)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+# The same package may be in two groups.
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+echo "Installing missing Debian packages: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,5 +1,7 @@
 #include "platform/Defaults.h"
 
+#include "platform/LogCategories.h"
+
 #include <QCborArray>
 #include <QCborValue>
 #include <QCoreApplication>
@@ -87,9 +89,18 @@ QCborMap& Defaults::load(const QString& domain) const
                         keep = file.fileName() + QStringLiteral(".corrupt.%1").arg(n);
                 }
                 QSaveFile copy(keep);
-                if (!alreadyKept && copy.open(QIODevice::WriteOnly)) {
-                    copy.write(bytes);
-                    copy.commit();
+                if (alreadyKept ||
+                    (copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && copy.commit())) {
+                    qCWarning(lcStore).noquote()
+                        << QStringLiteral("The settings file %1 cannot be read: its contents are kept in %2 "
+                                          "and the defaults are used.")
+                               .arg(file.fileName(), keep);
+                } else {
+                    qCWarning(lcStore).noquote()
+                        << QStringLiteral(
+                               "The settings file %1 cannot be read, and its contents cannot be kept "
+                               "in %2 (%3): the defaults are used.")
+                               .arg(file.fileName(), keep, copy.errorString());
                 }
             }
         }
@@ -236,14 +247,29 @@ bool Defaults::write(const QString& domain)
 {
     if (!isValidDomainName(domain))
         return false;
-    if (!QDir().mkpath(m_directory))
-        return false;
+    QString error;
     QSaveFile file(filePath(domain));
-    if (!file.open(QIODevice::WriteOnly))
+    if (!QDir().mkpath(m_directory)) {
+        error = QStringLiteral("the folder %1 cannot be made").arg(m_directory);
+    } else if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+    } else {
+        file.write(QCborValue(m_domains.value(domain)).toCbor());
+        if (!file.commit())
+            error = file.errorString();
+    }
+    if (!error.isEmpty()) {
+        if (!m_unsaved.contains(domain)) {
+            m_unsaved.insert(domain);
+            qCWarning(lcStore).noquote()
+                << QStringLiteral(
+                       "Cannot save the settings to %1 (%2): changes are kept until they can be saved.")
+                       .arg(file.fileName(), error);
+        }
         return false;
-    file.write(QCborValue(m_domains.value(domain)).toCbor());
-    if (!file.commit())
-        return false;
+    }
+    if (m_unsaved.remove(domain))
+        qCInfo(lcStore).noquote() << QStringLiteral("Saved the settings to %1 again.").arg(file.fileName());
     ++m_fileWrites;
     return true;
 }

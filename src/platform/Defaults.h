@@ -71,6 +71,8 @@ private:
     QString m_directory;
     mutable QHash<QString, QCborMap> m_domains;
     QSet<QString> m_dirty;
+    // Domains whose last write failed: the failure is reported when it starts, not at each retry.
+    QSet<QString> m_unsaved;
     QTimer m_flushTimer;
     int m_fileWrites = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/Trash.h"
 
+#include "platform/RemoveTree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,51 +113,6 @@ QString mountRootOf(const QString& path) {
     return QDir::cleanPath(QStorageInfo(existing).rootPath());
 }
 
-bool removeTreeAt(int parentFd, const QByteArray& name);
-
-// Empties the folder open as `dirFd` (which this function closes) without following links.
-bool removeContents(int dirFd) {
-    DIR* dir = ::fdopendir(dirFd);
-    if (!dir) {
-        ::close(dirFd);
-        return false;
-    }
-    bool ok = true;
-    QList<QByteArray> names;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry) {
-            if (errno != 0)
-                ok = false;
-            break;
-        }
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    for (const QByteArray& name : names)
-        ok = removeTreeAt(::dirfd(dir), name) && ok;
-    ::closedir(dir);
-    return ok;
-}
-
-bool removeTreeAt(int parentFd, const QByteArray& name) {
-    struct stat st {};
-    if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT;
-    if (!S_ISDIR(st.st_mode))
-        return ::unlinkat(parentFd, name.constData(), 0) == 0 || errno == ENOENT;
-    // Trashed folders may be read-only (caches, checkouts); the user owns them and wants them gone.
-    if ((st.st_mode & S_IRWXU) != S_IRWXU && st.st_uid == ::getuid())
-        ::fchmodat(parentFd, name.constData(), (st.st_mode & 07777) | S_IRWXU, 0);
-    const int fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = removeContents(fd);
-    return (::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT) && ok;
-}
-
 qint64 nanoseconds(const timespec& time) {
     return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
@@ -201,6 +158,12 @@ Trash::Trash(std::function<QStringList()> otherMountRoots)
 QString Trash::homeTrashPath() {
     return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                            QLatin1String("/Trash"));
+}
+
+bool Trash::createHomeTrash()
+{
+    const QString home = homeTrashPath();
+    return makePathPrivate(home + QLatin1String("/files")) && makePathPrivate(home + QLatin1String("/info"));
 }
 
 QStringList Trash::localMountRoots() {
@@ -337,7 +300,7 @@ bool Trash::moveToTrash(const QString& path, QString* pathInTrash) const {
 
     // Without an existing home trash, Qt falls back to the working directory and still
     // reports success; make sure the folders are there first.
-    if (!makePathPrivate(home + QLatin1String("/files")) || !makePathPrivate(home + QLatin1String("/info")))
+    if (!createHomeTrash())
         return false;
 
     QString target;
@@ -462,7 +425,7 @@ bool Trash::erase(const Snapshot& snapshot) const {
             }
 
             if (eraseFile) {
-                if (!removeTreeAt(filesFd, entry.name)) {
+                if (!platform::removeTreeAt(filesFd, entry.name)) {
                     // What is left of the item stays restorable with its information.
                     ok = false;
                     continue;

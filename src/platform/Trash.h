@@ -23,6 +23,9 @@ public:
 
     // $XDG_DATA_HOME/Trash, whether it exists or not.
     static QString homeTrashPath();
+    // Makes the home trash's "files" and "info" folders, and every missing folder above them,
+    // with owner-only access. True when both are there.
+    static bool createHomeTrash();
     static QStringList localMountRoots();
     // The mount points of `mountTable` (the text of /proc/self/mounts) whose trash folders take
     // part: writable file systems on this machine that hold the user's files. Decided from the

@@ -1,7 +1,7 @@
 #include "settings/ActionTile.h"
 
-#include "dock/ContinuousRoundedRect.h"
-#include "dock/UIPalette.h"
+#include "dock/look/ContinuousRoundedRect.h"
+#include "dock/look/UIPalette.h"
 #include "platform/linux/Symbols.h"
 #include "settings/SettingsStyle.h"
 

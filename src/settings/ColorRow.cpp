@@ -1,7 +1,7 @@
 #include "settings/ColorRow.h"
 
-#include "dock/DockColors.h"
-#include "dock/UIPalette.h"
+#include "dock/look/DockColors.h"
+#include "dock/look/UIPalette.h"
 #include "settings/SettingsStyle.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #include "settings/DockPreviewHero.h"
 
-#include "dock/ContinuousRoundedRect.h"
-#include "dock/DockGeometry.h"
-#include "dock/DockView.h"
+#include "dock/look/ContinuousRoundedRect.h"
+#include "dock/panel/DockGeometry.h"
+#include "dock/view/DockView.h"
 #include "model/DockStore.h"
 #include "platform/linux/Symbols.h"
 #include "settings/SettingsContext.h"

@@ -1,10 +1,10 @@
 #include "settings/MiniDock.h"
 
-#include "dock/AppIconView.h"
-#include "dock/ContinuousRoundedRect.h"
-#include "dock/DockBackground.h"
-#include "dock/DockColors.h"
-#include "dock/IconCache.h"
+#include "dock/icons/AppIconView.h"
+#include "dock/look/ContinuousRoundedRect.h"
+#include "dock/look/DockBackground.h"
+#include "dock/look/DockColors.h"
+#include "dock/icons/IconCache.h"
 #include "platform/linux/Symbols.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "settings/SettingsStyle.h"
 
-#include "dock/DockFont.h"
-#include "dock/UIPalette.h"
+#include "dock/look/DockFont.h"
+#include "dock/look/UIPalette.h"
 
 #include <QApplication>
 #include <QLabel>

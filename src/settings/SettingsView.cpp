@@ -1,6 +1,6 @@
 #include "settings/SettingsView.h"
 
-#include "dock/UIPalette.h"
+#include "dock/look/UIPalette.h"
 #include "platform/Defaults.h"
 #include "settings/DockPreviewHero.h"
 #include "settings/PageHeader.h"

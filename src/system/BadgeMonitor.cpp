@@ -2,6 +2,7 @@
 
 #include "model/DockStore.h"
 #include "platform/AppCatalog.h"
+#include "platform/LogCategories.h"
 
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
@@ -55,6 +56,11 @@ BadgeMonitor::BadgeMonitor(QDBusConnection bus, platform::Clock& clock, BadgeSet
             // 1: now the owner, 4: already was.
             if (reply.isValid() && (reply.value() == 1 || reply.value() == 4))
                 setOwnsLauncherName(true);
+            else if (reply.isError())
+                qCWarning(lcSystem).noquote()
+                    << QStringLiteral("The session bus refused the name %1: %2 (%3); badges sent to it alone "
+                                      "are missed.")
+                           .arg(launcherBusName(), reply.error().message(), reply.error().name());
             finished->deleteLater();
         });
     }

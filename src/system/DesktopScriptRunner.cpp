@@ -120,8 +120,8 @@ std::optional<QStringList> DesktopScriptRunner::runFields(const QString& text) {
 }
 
 void DesktopScriptRunner::addTrashActions() {
-    m_actions.insert(ScriptTexts::openTrash(), [this](QDeadlineTimer deadline) -> std::optional<QString> {
-        m_trashWindow.open(deadline);
+    m_actions.insert(ScriptTexts::openTrash(), [this](QDeadlineTimer) -> std::optional<QString> {
+        m_trashWindow.open();
         return std::nullopt;
     });
     m_actions.insert(ScriptTexts::countTrash(), [this](QDeadlineTimer deadline) -> std::optional<QString> {

@@ -1,5 +1,7 @@
 #include "system/FileMover.h"
 
+#include "platform/RemoveTree.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -30,29 +32,6 @@ NameState nameState(const QByteArray& path) {
     if (::lstat(path.constData(), &st) == 0)
         return NameState::taken;
     return errno == ENOENT ? NameState::free : NameState::unusable;
-}
-
-// Removes a file, link or whole folder tree without following symbolic links.
-void removeTree(const QByteArray& path) {
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0)
-        return;
-    if (!S_ISDIR(st.st_mode)) {
-        ::unlink(path.constData());
-        return;
-    }
-    if (DIR* dir = ::opendir(path.constData())) {
-        std::vector<QByteArray> children;
-        while (const dirent* entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                children.push_back(path + '/' + name);
-        }
-        ::closedir(dir);
-        for (const QByteArray& child : children)
-            removeTree(child);
-    }
-    ::rmdir(path.constData());
 }
 
 bool copyFileContents(int from, int to) {
@@ -101,6 +80,9 @@ struct CopyGuard {
 
 // Copies `from` to `to`, creating every file, folder and link exclusively. Returns 0, or the
 // errno of the failure (EEXIST when `to` is taken). A failed copy leaves nothing behind.
+// Our own walk, because neither library does this: QFile::copy follows links and copies
+// single files; GIO's g_file_copy copies single files too (a folder gives
+// G_IO_ERROR_WOULD_RECURSE) and would need guarding against a copy into itself all the same.
 int copyTree(const QByteArray& from, const QByteArray& to, CopyGuard& guard) {
     struct stat st {};
     if (::lstat(from.constData(), &st) != 0)
@@ -171,7 +153,7 @@ int copyTree(const QByteArray& from, const QByteArray& to, CopyGuard& guard) {
     for (const QByteArray& name : names) {
         const int error = copyTree(from + '/' + name, to + '/' + name, guard);
         if (error != 0) {
-            removeTree(to);
+            platform::removeTree(to);
             return error;
         }
     }
@@ -305,12 +287,12 @@ QString FileMover::moveIntoFolder(const QString& sourcePath, const QString& fold
         if (::renameat2(AT_FDCWD, partial.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
             break;
         if (errno != EEXIST || !nextName()) {
-            removeTree(partial);
+            platform::removeTree(partial);
             return {};
         }
     }
     if (acrossFileSystems)
-        removeTree(from);
+        platform::removeTree(from);
     return folderPrefix + candidate;
 }
 

@@ -1,15 +1,14 @@
 #include "widgets/ArtworkLoader.h"
 
+#include "platform/Background.h"
 #include "platform/HttpFetcher.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QImageReader>
 #include <QObject>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 #include <utility>
@@ -45,20 +44,11 @@ QImage readLocalFile(const QString& path)
     return decoded(bytes);
 }
 
-// Runs `work` on the thread pool and hands its image to `done` on the GUI thread, unless
-// `context` is gone by then.
+// Decodes `work`'s image away from the GUI thread (a local file may sit on a stalled mount) and
+// hands it to `done` on the GUI thread, unless `context` is gone by then.
 void runOffThread(std::function<QImage()> work, const QObject* context, std::function<void(QImage)> done)
 {
-    auto* watcher = new QFutureWatcher<QImage>();
-    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, context, [watcher, done = std::move(done)] {
-        const QImage image = watcher->result();
-        watcher->deleteLater();
-        done(image);
-    });
-    // Without a context the watcher is still freed when the work ends.
-    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, watcher,
-                     [watcher] { watcher->deleteLater(); });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
+    platform::runInBackground(const_cast<QObject*>(context), std::move(work), std::move(done));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/Defaults.h"
 
+#include "LogCapture.h"
 #include "TempHomeTest.h"
 
 #include <QDir>
@@ -101,12 +102,16 @@ TEST_F(DefaultsTest, UnreadableFilesAreKeptAndReadAsEmpty)
         file.write(c.bytes);
         file.close();
 
+        test::LogCapture log;
         Defaults defaults(dir());
         EXPECT_TRUE(defaults.domain(QStringLiteral("orvik")).isEmpty());
         defaults.set(QStringLiteral("k"), 1);
         defaults.flush();
         QFile kept(dir() + QStringLiteral("/orvik.cbor.corrupt"));
         EXPECT_EQ(kept.exists(), c.keptAside);
+        // Said once, naming where the bytes went.
+        EXPECT_EQ(log.warnings().size(), c.keptAside ? 1 : 0) << log.warnings().join(u'\n').toStdString();
+        EXPECT_EQ(log.warningsContaining(kept.fileName()).size(), c.keptAside ? 1 : 0);
         if (c.keptAside) {
             ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
             EXPECT_EQ(kept.readAll(), c.bytes);
@@ -138,6 +143,35 @@ TEST_F(DefaultsTest, UnreadableBytesAreKeptOnceHoweverOftenTheyAreRead)
     for (int start = 0; start < 2; ++start)
         Defaults(dir()).domain(QStringLiteral("earlier"));
     EXPECT_EQ(keptCopies(), 2);
+}
+
+// A read-only home or a full disk: the failure is said when it starts, not at every later
+// change, and the changes are saved as soon as the file can be written again.
+TEST_F(DefaultsTest, ASettingsFileThatCannotBeWrittenIsReportedOnceAndSavedLater)
+{
+    // A folder in the file's place fails every write, even for root, who ignores permissions.
+    const QString path = dir() + QStringLiteral("/orvik.cbor");
+    ASSERT_TRUE(QDir().mkpath(path));
+    test::LogCapture log;
+    Defaults defaults(dir());
+    for (int change = 1; change <= 3; ++change) {
+        defaults.set(QStringLiteral("k"), change);
+        defaults.flush();
+    }
+    ASSERT_EQ(log.warnings().size(), 1) << log.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(log.warnings().constFirst().contains(path));
+
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    defaults.set(QStringLiteral("k"), 4);
+    defaults.flush();
+    EXPECT_EQ(Defaults(dir()).integer(QStringLiteral("k")), 4);
+
+    // A new failure after the recovery is a new report.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    defaults.set(QStringLiteral("k"), 5);
+    defaults.flush();
+    EXPECT_EQ(log.warnings().size(), 2);
 }
 
 TEST_F(DefaultsTest, DomainNamesNeverLeaveTheFolder)

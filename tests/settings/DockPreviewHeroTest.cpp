@@ -1,7 +1,7 @@
 #include "settings/DockPreviewHero.h"
-#include "dock/DockGeometry.h"
-#include "dock/DockLayout.h"
-#include "dock/DockView.h"
+#include "dock/panel/DockGeometry.h"
+#include "dock/view/DockLayout.h"
+#include "dock/view/DockView.h"
 #include "settings/SettingsView.h"
 
 #include "SettingsFixture.h"

@@ -1,4 +1,4 @@
-#include "dock/UIPalette.h"
+#include "dock/look/UIPalette.h"
 #include "settings/ActionTile.h"
 #include "settings/ColorRow.h"
 #include "settings/KeyedWidgetList.h"

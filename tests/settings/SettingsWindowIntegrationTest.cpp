@@ -1,7 +1,7 @@
 // The settings window on a real X server with openbox: it maps at its fixed size, the real
 // pointer (xdotool) clicks every sidebar entry, and hovering the live preview magnifies it.
-#include "dock/DockLayout.h"
-#include "dock/DockView.h"
+#include "dock/view/DockLayout.h"
+#include "dock/view/DockView.h"
 #include "settings/DockPreviewHero.h"
 #include "settings/SettingsPage.h"
 #include "settings/SettingsSidebar.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "dock/AnimationDriver.h"
-#include "dock/DockPointer.h"
-#include "dock/DockView.h"
-#include "dock/IconCache.h"
+#include "dock/animation/AnimationDriver.h"
+#include "dock/panel/DockPointer.h"
+#include "dock/view/DockView.h"
+#include "dock/icons/IconCache.h"
 #include "platform/linux/DesktopPicture.h"
 #include "settings/SettingsContext.h"
 #include "settings/WallpaperBackground.h"

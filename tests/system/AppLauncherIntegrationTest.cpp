@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "LogCapture.h"
 #include "QtGTestPrinters.h"
 #include "RealAppsFixture.h"
 
@@ -119,6 +120,26 @@ TEST_F(AppLauncherIntegrationTest, RefusesLaunchersFromUntrustedPlacesAndEndsThe
     clock.advance(8000);
     launcher.launch(untrusted);
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(marker); }));
+}
+
+// An app started over the bus whose service is nowhere to be found: GIO's reason is what the
+// user needs to mend it.
+TEST_F(AppLauncherIntegrationTest, AFailedLaunchIsReportedOnceWithGiosReason)
+{
+    const QString app = write("org.orvik.TestUnstartable.desktop",
+                              "Name=Unstartable\nExec=/bin/true\nDBusActivatable=true\n");
+    catalog.reload();
+
+    test::LogCapture log;
+    launcher.launch(app);
+    ASSERT_TRUE(waitUntil([&] { return !log.warnings().isEmpty(); }));
+    const QStringList reports = log.warningsContaining(app);
+    ASSERT_EQ(reports.size(), 1) << log.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(reports.constFirst().contains("org.orvik.TestUnstartable"))
+        << reports.constFirst().toStdString();
+    // The bus daemon's words, handed on by GIO.
+    EXPECT_TRUE(reports.constFirst().contains("not provided by any .service files"))
+        << reports.constFirst().toStdString();
 }
 
 TEST_F(AppLauncherIntegrationTest, AMissingAppFailsAtOnce)

@@ -5,6 +5,7 @@
 #include "system/DesktopScriptRunner.h"
 
 #include "ChildProcess.h"
+#include "LogCapture.h"
 #include "platform/Defaults.h"
 #include "platform/GLibIncludes.h"
 #include "platform/Trash.h"
@@ -27,10 +28,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <functional>
 #include <iostream>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace orvik {
 namespace {
@@ -401,24 +405,127 @@ TEST_F(DesktopScriptRunnerIntegrationTest, OpeningTheTrashAsksTheRunningFileMana
     EXPECT_EQ(file.readAll(), "trash:///|");
 }
 
-TEST_F(DesktopScriptRunnerIntegrationTest, WithoutAFileManagerTheTrashHandlerIsLaunched) {
+// A file manager that is not running yet is started by the bus for the user's click.
+TEST_F(DesktopScriptRunnerIntegrationTest, TheBusStartsTheFileManagerToShowTheTrash)
+{
+    if (!QFileInfo(python).isExecutable()) {
+        GTEST_SKIP() << "python3 is not available";
+    }
     ASSERT_FALSE(nameHasOwner(QStringLiteral("org.freedesktop.FileManager1")));
-    const QString log = m_scratch.path() + QStringLiteral("/handler.log");
-    const QString handler =
-        writeFile(m_scratch.path() + QStringLiteral("/handler"),
-                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + QFile::encodeName(log) + "\"\n", true);
-    writeFile(m_dataHome + QStringLiteral("/applications/orvik-test-files.desktop"),
-              "[Desktop Entry]\nType=Application\nName=Files\nExec=" + QFile::encodeName(handler) +
-                  " %u\nMimeType=x-scheme-handler/trash;inode/directory;\n");
-    writeFile(m_configHome + QStringLiteral("/mimeapps.list"),
-              "[Default Applications]\nx-scheme-handler/trash=orvik-test-files.desktop\n"
-              "inode/directory=orvik-test-files.desktop\n");
+    const QString log = m_scratch.path() + QStringLiteral("/show-folders.log");
+    const QString fileManager = writeFile(m_scratch.path() + QStringLiteral("/file-manager.py"), R"(
+import dbus, dbus.service, dbus.mainloop.glib, sys
+from gi.repository import GLib
+dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+loop = GLib.MainLoop()
+bus = dbus.SessionBus()
+class FileManager(dbus.service.Object):
+    @dbus.service.method('org.freedesktop.FileManager1', in_signature='ass', out_signature='')
+    def ShowFolders(self, uris, startup_id):
+        open(sys.argv[1], 'w').write(' '.join(uris) + '|' + startup_id)
+        GLib.timeout_add(200, loop.quit)
+FileManager(bus, '/org/freedesktop/FileManager1')
+name = dbus.service.BusName('org.freedesktop.FileManager1', bus)
+loop.run()
+)");
+    // The bus of the integration tests looks for services in this process's data folder.
+    writeFile(m_dataHome + QStringLiteral("/dbus-1/services/org.freedesktop.FileManager1.service"),
+              "[D-BUS Service]\nName=org.freedesktop.FileManager1\nExec=" + QFile::encodeName(python) + ' ' +
+                  QFile::encodeName(fileManager) + ' ' + QFile::encodeName(log) + '\n');
 
     EXPECT_EQ(m_runner->run(ScriptTexts::openTrash()), std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo(log).size() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(log).size() > 0; }, 20000));
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "trash:///\n");
+    EXPECT_EQ(file.readAll(), "trash:///|");
+    QFile::remove(m_dataHome + QStringLiteral("/dbus-1/services/org.freedesktop.FileManager1.service"));
+}
+
+class TrashHandlerTest : public DesktopScriptRunnerIntegrationTest {
+protected:
+    // Installs a desktop handler that records its arguments, the default for `types`.
+    void installHandler(const QByteArrayList& types)
+    {
+        const QString handler =
+            writeFile(m_scratch.path() + QStringLiteral("/handler"),
+                      "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + QFile::encodeName(m_log) + "\"\n", true);
+        writeFile(m_dataHome + QStringLiteral("/applications/orvik-test-files.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Files\nExec=" + QFile::encodeName(handler) +
+                      " %u\nMimeType=" + types.join(';') + ";\n");
+        QByteArray defaults = "[Default Applications]\n";
+        for (const QByteArray& type : types) {
+            defaults += type + "=orvik-test-files.desktop\n";
+        }
+        writeFile(m_configHome + QStringLiteral("/mimeapps.list"), defaults);
+    }
+    QByteArray handlerArguments()
+    {
+        if (!waitUntil([&] { return QFileInfo(m_log).size() > 0; })) {
+            return {};
+        }
+        QFile file(m_log);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    const QString m_log = m_scratch.path() + QStringLiteral("/handler.log");
+};
+
+TEST_F(TrashHandlerTest, WithoutAFileManagerTheTrashHandlerIsLaunched)
+{
+    ASSERT_FALSE(nameHasOwner(QStringLiteral("org.freedesktop.FileManager1")));
+    installHandler({"x-scheme-handler/trash", "inode/directory"});
+    test::LogCapture log;
+    EXPECT_EQ(m_runner->run(ScriptTexts::openTrash()), std::nullopt);
+    EXPECT_EQ(handlerArguments(), "trash:///\n");
+    // No file manager at all on the bus is no failure to report.
+    EXPECT_EQ(log.warnings(), QStringList());
+}
+
+TEST_F(TrashHandlerTest, AFileManagerThatRefusesIsReportedOnceAndTheHandlerOpensTheTrash)
+{
+    MockService fileManager;
+    if (!fileManager.start(QStringLiteral("org.freedesktop.FileManager1"),
+                           QStringLiteral("/org/freedesktop/FileManager1"),
+                           QStringLiteral("org.freedesktop.FileManager1"))) {
+        GTEST_SKIP() << "python-dbusmock is not available";
+    }
+    ASSERT_TRUE(fileManager.call(QStringLiteral("AddMethod"),
+                                 {QStringLiteral("org.freedesktop.FileManager1"),
+                                  QStringLiteral("ShowFolders"), QStringLiteral("ass"), QString(),
+                                  QStringLiteral("raise dbus.exceptions.DBusException('not now', "
+                                                 "name='org.freedesktop.DBus.Error.AccessDenied')")}));
+    installHandler({"x-scheme-handler/trash", "inode/directory"});
+
+    test::LogCapture log;
+    for (int click = 0; click < 2; ++click) {
+        QFile::remove(m_log);
+        EXPECT_EQ(m_runner->run(ScriptTexts::openTrash()), std::nullopt);
+        EXPECT_EQ(handlerArguments(), "trash:///\n");
+    }
+    const QStringList reports =
+        log.warningsContaining(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    ASSERT_EQ(reports.size(), 1) << log.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(reports.constFirst().contains(QStringLiteral("not now")));
+}
+
+// Only a folder handler: the Trash it has to show is made first, private as the Trash must be.
+TEST_F(TrashHandlerTest, TheTrashFolderMadeForTheFolderHandlerIsPrivate)
+{
+    ASSERT_FALSE(QFileInfo::exists(platform::Trash::homeTrashPath()));
+    installHandler({"inode/directory"});
+    EXPECT_EQ(m_runner->run(ScriptTexts::openTrash()), std::nullopt);
+    const QString files = platform::Trash::homeTrashPath() + QStringLiteral("/files");
+    // GIO hands a local folder over as a path or as a URL, as the handler's entry allows.
+    const QByteArray opened = handlerArguments();
+    EXPECT_TRUE(opened == QFile::encodeName(files) + '\n' ||
+                opened == QUrl::fromLocalFile(files).toEncoded() + '\n')
+        << opened.toStdString();
+    for (const QString& folder : {platform::Trash::homeTrashPath(), files,
+                                  platform::Trash::homeTrashPath() + QStringLiteral("/info")}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0) << folder.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << folder.toStdString();
+    }
 }
 
 // ---- Appearance ------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "platform/GLibIncludes.h"
 #include "platform/GioAppCatalog.h"
+#include "platform/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -19,13 +20,24 @@ void reportLater(std::function<void(bool)> finished, bool ok) {
 }
 
 struct PendingLaunch {
+    QString what; // the app's entry, or the address opened
     std::function<void(bool)> finished;
 };
+
+// Says why a launch failed in GIO's words (a missing program, a broken Exec line, no handler).
+void reportFailure(const QString& what, GError* error)
+{
+    qCWarning(lcPlatform).noquote() << QStringLiteral("Cannot open %1: %2")
+                                           .arg(what, error ? QString::fromUtf8(error->message)
+                                                            : QStringLiteral("unknown error"));
+}
 
 void launchFinished(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PendingLaunch> pending(static_cast<PendingLaunch*>(data));
     GError* error = nullptr;
     const bool ok = g_app_info_launch_uris_finish(G_APP_INFO(source), result, &error);
+    if (!ok)
+        reportFailure(pending->what, error);
     if (error)
         g_error_free(error);
     // GIO calls back from the main context, which is the GUI thread's event loop.
@@ -33,9 +45,12 @@ void launchFinished(GObject* source, GAsyncResult* result, gpointer data) {
         pending->finished(ok);
 }
 
-void openUrlFinished(GObject*, GAsyncResult* result, gpointer) {
+void openUrlFinished(GObject*, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<PendingLaunch> pending(static_cast<PendingLaunch*>(data));
     GError* error = nullptr;
-    g_app_info_launch_default_for_uri_finish(result, &error);
+    if (!g_app_info_launch_default_for_uri_finish(result, &error))
+        reportFailure(pending->what, error);
     if (error)
         g_error_free(error);
 }
@@ -48,6 +63,9 @@ GioAppOpener::GioAppOpener(AppCatalog& catalog)
 void GioAppOpener::openApp(const QString& appPath, const QList<QUrl>& urls,
                            std::function<void(bool)> finished) {
     if (!isLaunchAllowed(appPath, m_catalog.applicationFolders())) {
+        qCWarning(lcPlatform).noquote()
+            << QStringLiteral("Not starting %1: it is neither in an applications folder nor the user's own.")
+                   .arg(appPath);
         reportLater(std::move(finished), false);
         return;
     }
@@ -57,6 +75,8 @@ void GioAppOpener::openApp(const QString& appPath, const QList<QUrl>& urls,
     else
         info.reset(g_desktop_app_info_new_from_filename(QFile::encodeName(appPath).constData()));
     if (!info) {
+        qCWarning(lcPlatform).noquote()
+            << QStringLiteral("Cannot open %1: it is not a valid app entry.").arg(appPath);
         reportLater(std::move(finished), false);
         return;
     }
@@ -71,7 +91,7 @@ void GioAppOpener::openApp(const QString& appPath, const QList<QUrl>& urls,
         uris = g_list_append(uris, const_cast<char*>(uri.constData()));
 
     g_app_info_launch_uris_async(G_APP_INFO(info.get()), uris, nullptr, nullptr, &launchFinished,
-                                 new PendingLaunch{std::move(finished)});
+                                 new PendingLaunch{appPath, std::move(finished)});
     g_list_free(uris);
 }
 
@@ -79,7 +99,8 @@ void GioAppOpener::openUrl(const QUrl& url) {
     if (!url.isValid() || url.isEmpty())
         return;
     const QByteArray uri = url.toEncoded();
-    g_app_info_launch_default_for_uri_async(uri.constData(), nullptr, nullptr, &openUrlFinished, nullptr);
+    g_app_info_launch_default_for_uri_async(uri.constData(), nullptr, nullptr, &openUrlFinished,
+                                            new PendingLaunch{url.toDisplayString(), {}});
 }
 
 } // namespace orvik::platform

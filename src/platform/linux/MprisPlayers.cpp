@@ -1,5 +1,7 @@
 #include "platform/linux/MprisPlayers.h"
 
+#include "platform/LogCategories.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -34,6 +36,17 @@ std::optional<QDBusMessage> callBefore(const QDBusConnection& bus, QDBusMessage 
     message.setAutoStartService(false);
     QDBusMessage reply = bus.call(message, QDBus::Block, timeoutOf(deadline));
     if (reply.type() != QDBusMessage::ReplyMessage) {
+        // Players are asked again and again; a refusal is said once for each player and kind.
+        // The bus itself answering "no such name" only means a player has gone.
+        const bool refused = reply.type() == QDBusMessage::ErrorMessage &&
+                             message.service() != QLatin1String("org.freedesktop.DBus") &&
+                             reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown");
+        if (refused && isFirstReport(message.service() + QLatin1Char(' ') + message.member() +
+                                     QLatin1Char(' ') + reply.errorName())) {
+            qCWarning(lcPlatform).noquote()
+                << QStringLiteral("%1 refused %2: %3 (%4)")
+                       .arg(message.service(), message.member(), reply.errorMessage(), reply.errorName());
+        }
         return std::nullopt;
     }
     return reply;

@@ -1,82 +1,119 @@
 #include "platform/linux/TrashWindow.h"
 
 #include "platform/GLibIncludes.h"
+#include "platform/LogCategories.h"
 #include "platform/Trash.h"
 
+#include <QCoreApplication>
+#include <QDBusError>
 #include <QDBusMessage>
-#include <QDir>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QUrl>
 
-#include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace orvik::platform {
 namespace {
 
 const QString fileManagerService = QStringLiteral("org.freedesktop.FileManager1");
 
-// Launches the handler the user chose for `uri` (looked up by its scheme, or for a local folder
-// by the folder type), with the URI as an argument. The lookup reads only the desktop's own
-// association files: asking GIO to open an arbitrary URI may first query a virtual file system
-// daemon, which can keep the dock waiting for a long time.
-bool launchHandlerFor(const QString& uri, const char* contentType) {
-    GAppInfo* app = contentType ? g_app_info_get_default_for_type(contentType, FALSE)
-                                : g_app_info_get_default_for_uri_scheme(QUrl(uri).scheme().toUtf8().constData());
-    if (!app) {
-        return false;
-    }
-    const QByteArray text = uri.toUtf8();
-    GList uris = {};
-    uris.data = const_cast<char*>(text.constData());
+struct PendingLaunch {
+    QByteArray uri;
+    std::function<void()> otherwise; // run when the launch fails
+};
+
+void launchFinished(GObject* source, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<PendingLaunch> pending(static_cast<PendingLaunch*>(data));
     GError* error = nullptr;
-    const bool launched = g_app_info_launch_uris(app, &uris, nullptr, &error);
-    if (error) {
-        g_error_free(error);
+    if (!g_app_info_launch_uris_finish(G_APP_INFO(source), result, &error)) {
+        qCWarning(lcPlatform).noquote() << QStringLiteral("Cannot open %1: %2")
+                                               .arg(QString::fromUtf8(pending->uri),
+                                                    error ? QString::fromUtf8(error->message) : QString());
+        if (pending->otherwise)
+            pending->otherwise();
     }
+    if (error)
+        g_error_free(error);
+}
+
+// Launches the handler the user chose for `uri` (looked up by its scheme, or for a local folder
+// by the folder type), with the URI as an argument; `otherwise` runs when there is none or it
+// cannot be started. The lookup reads only the desktop's own association files: asking GIO to
+// open an arbitrary URI may first query a virtual file system daemon, which can keep the dock
+// waiting for a long time.
+void launchHandlerFor(const QString& uri, const char* contentType, std::function<void()> otherwise)
+{
+    GAppInfo* app = contentType
+                        ? g_app_info_get_default_for_type(contentType, FALSE)
+                        : g_app_info_get_default_for_uri_scheme(QUrl(uri).scheme().toUtf8().constData());
+    if (!app) {
+        if (otherwise)
+            otherwise();
+        return;
+    }
+    auto* pending = new PendingLaunch{uri.toUtf8(), std::move(otherwise)};
+    GList uris = {};
+    uris.data = pending->uri.data();
+    g_app_info_launch_uris_async(app, &uris, nullptr, nullptr, &launchFinished, pending);
     g_object_unref(app);
-    return launched;
+}
+
+void openTrashFolder()
+{
+    // The trash may not exist yet; a folder handler cannot open what is not there.
+    if (!Trash::createHomeTrash()) {
+        qCWarning(lcPlatform).noquote()
+            << QStringLiteral("Cannot show the Trash: %1 cannot be made.").arg(Trash::homeTrashPath());
+        return;
+    }
+    const QString files = Trash::homeTrashPath() + QStringLiteral("/files");
+    launchHandlerFor(QUrl::fromLocalFile(files).toString(QUrl::FullyEncoded), "inode/directory", [] {
+        if (isFirstReport(QStringLiteral("trash folder handler")))
+            qCWarning(lcPlatform) << "Cannot show the Trash: there is no file manager to open it with.";
+    });
+}
+
+void openWithHandlers()
+{
+    launchHandlerFor(TrashWindow::trashUri, nullptr, &openTrashFolder);
 }
 
 } // namespace
 
 TrashWindow::TrashWindow(QDBusConnection bus)
-    : m_bus(std::move(bus)) {}
+    : m_bus(std::move(bus))
+{}
 
-bool TrashWindow::open(QDeadlineTimer deadline) const {
-    if (askFileManager(deadline)) {
-        return true;
-    }
-    if (launchHandlerFor(trashUri, nullptr)) {
-        return true;
-    }
-    // The trash folder may not exist yet; a folder handler cannot open what is not there.
-    const QString files = Trash::homeTrashPath() + QStringLiteral("/files");
-    if (!QDir().mkpath(files)) {
-        return false;
-    }
-    return launchHandlerFor(QUrl::fromLocalFile(files).toString(QUrl::FullyEncoded), "inode/directory");
-}
-
-bool TrashWindow::askFileManager(QDeadlineTimer deadline) const {
-    if (deadline.hasExpired() || !m_bus.isConnected()) {
-        return false;
-    }
-    QDBusMessage hasOwner = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-    hasOwner.setArguments({fileManagerService});
-    const int timeout = deadline.isForever() ? -1 : int(std::max<qint64>(1, deadline.remainingTime()));
-    const QDBusMessage reply = m_bus.call(hasOwner, QDBus::Block, timeout);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
-        !reply.arguments().constFirst().toBool()) {
-        return false;
+void TrashWindow::open() const
+{
+    if (!m_bus.isConnected()) {
+        openWithHandlers();
+        return;
     }
     QDBusMessage show =
         QDBusMessage::createMethodCall(fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
                                        fileManagerService, QStringLiteral("ShowFolders"));
     show.setArguments({QStringList{trashUri}, QString()});
-    show.setAutoStartService(false);
-    // The file manager may take its time to draw the window; nothing waits for it.
-    return m_bus.send(show);
+    // The user asked for the Trash: a file manager that is not running yet may be started.
+    show.setAutoStartService(true);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(show), QCoreApplication::instance());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        if (!call->isError())
+            return;
+        const QDBusError error = call->error();
+        // No file manager on this bus at all is no failure: the other ways are for that.
+        if (error.type() != QDBusError::ServiceUnknown &&
+            isFirstReport(fileManagerService + QLatin1Char(' ') + error.name())) {
+            qCWarning(lcPlatform).noquote()
+                << QStringLiteral("The file manager (%1) refused to show the Trash: %2 (%3)")
+                       .arg(fileManagerService, error.message(), error.name());
+        }
+        openWithHandlers();
+    });
 }
 
 } // namespace orvik::platform

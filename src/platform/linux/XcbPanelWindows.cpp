@@ -63,6 +63,8 @@ void XcbPanelWindows::prepareDockPanel(QWindow& window)
         xcbWindow->setWindowType(QNativeInterface::Private::QXcbWindow::Dock);
 
     const auto id = static_cast<xcb_window_t>(window.winId());
+    // Two plain property writes on Qt's own connection: xcb-ewmh's setters would first need its
+    // whole atom table interned there, a round trip for eighty atoms to save four.
     const xcb_atom_t cardinal = XCB_ATOM_CARDINAL;
     const uint32_t allDesktops = 0xFFFFFFFF;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, internAtom(connection, "_NET_WM_DESKTOP"),

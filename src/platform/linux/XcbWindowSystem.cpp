@@ -47,6 +47,12 @@ constexpr std::array<const char*, XcbWindowSystem::atomCount> atomNames = {
     "_KDE_NET_WM_DESKTOP_FILE",
 };
 
+// The EWMH and ICCCM properties are read here by hand rather than with xcb-ewmh and xcb-icccm.
+// xcb-ewmh fetches each property whole (its length is UINT_MAX), while other clients can write
+// what they like into their windows' properties, so every read here is capped; it knows nothing
+// of _GTK_APPLICATION_ID or _KDE_NET_WM_DESKTOP_FILE, and interns some eighty atoms at start
+// where we need twenty-odd. xcb-icccm would only split WM_CLASS. What they would spare us is
+// Reply below.
 // Upper bounds of what we read of each property, in 32-bit units.
 constexpr uint32_t maxListLength = 1u << 16;
 constexpr uint32_t maxTextLength = 256;
