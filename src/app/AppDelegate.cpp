@@ -17,6 +17,7 @@
 #include "system/FolderCache.h"
 #include "system/LaunchAnimator.h"
 #include "widgets/TrashMonitor.h"
+#include "widgets/tiles/WidgetTileFactory.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -50,6 +51,7 @@ void AppDelegate::start()
     IconCache::shared(); // empties itself whenever the store's custom icons or icon pack change
     auto tiles = DockEntryView::createShared();
     DockEntryView& tileView = *tiles;
+    tileView.setWidgetPainterFactory(WidgetTileFactory::shared().painterFactory());
     m_dock->view().setTilePainter(std::move(tiles));
     // Owned by the view: taps, the options popover and drops onto tiles.
     new DockEntryController(m_dock->view(), tileView, store, LaunchAnimator::shared(), TileActions::shared(),
