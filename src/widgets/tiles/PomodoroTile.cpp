@@ -57,8 +57,9 @@ void PomodoroTile::paint(QPainter& painter, const TileLayout& layout)
     const double timeHeight = TileDrawing::textSize(painter, time, s * 0.19, QFont::DemiBold).height();
     const double top = area.center().y() - (symbolSide + timeHeight) / 2;
     TileDrawing::symbol(painter, QPointF(area.center().x(), top + symbolSide / 2), symbol, symbolSide, color);
-    TileDrawing::text(painter, QRectF(area.left(), top + symbolSide, area.width(), timeHeight), time,
-                      s * 0.19, QFont::DemiBold, Qt::white);
+    // The time may reach over the ring's padding rather than be cut.
+    TileDrawing::text(painter, QRectF(layout.box.left(), top + symbolSide, layout.box.width(), timeHeight),
+                      time, s * 0.19, QFont::DemiBold, Qt::white);
 }
 
 QString PomodoroTile::buttonAt(const TileLayout& layout, const QPointF& point) const

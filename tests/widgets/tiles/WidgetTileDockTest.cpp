@@ -1,4 +1,5 @@
 #include "dock/AnimationDriver.h"
+#include "dock/DockColors.h"
 #include "dock/DockEntryView.h"
 #include "dock/DockGeometry.h"
 #include "dock/DockPointer.h"
