@@ -15,6 +15,9 @@ namespace orvik {
 // clipped to the tile, and a faint white rim. The host hands in the tile's full slot (see
 // `tileSize`); with the common icon shape on, the visible tile is smaller than its slot by the
 // shape's margin and sits in its middle.
+//
+// A host outside the dock (a gallery card) draws a tile of a given icon size by asking
+// `tileSize` for its slot and calling `paint` with it, and repaints when `repaintNeeded` fires.
 class WidgetTile : public WidgetTilePainter {
     Q_OBJECT
 
