@@ -81,14 +81,14 @@ void BM_PaintAllSixteenWidgetTiles(benchmark::State& state)
     const WidgetTileFactory factory = services.factory();
     DockSettings settings;
     std::vector<std::unique_ptr<WidgetTilePainter>> tiles;
-    std::vector<std::pair<QRectF, WidgetTileParams>> slots;
+    std::vector<std::pair<QRectF, WidgetTileParams>> frames;
     double x = 8;
     for (int i = 0; i < 16; ++i) {
         WidgetTileParams params;
         params.kind = static_cast<WidgetKind>(i);
         params.size = settings.iconSize;
         const QSizeF size = WidgetTile::tileSize(params, settings);
-        slots.emplace_back(QRectF(QPointF(x, 8), size), params);
+        frames.emplace_back(QRectF(QPointF(x, 8), size), params);
         tiles.push_back(factory.create(params.kind));
         x += size.width() + settings.spacing;
     }
@@ -100,7 +100,7 @@ void BM_PaintAllSixteenWidgetTiles(benchmark::State& state)
         painter.setRenderHint(QPainter::Antialiasing);
         for (size_t i = 0; i < tiles.size(); ++i) {
             if (tiles[i])
-                tiles[i]->paint(painter, slots[i].first, slots[i].second, settings);
+                tiles[i]->paint(painter, frames[i].first, frames[i].second, settings);
         }
     };
     paintAll(); // warm the symbol and shadow caches as the first frame of a dock does
