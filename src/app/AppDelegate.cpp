@@ -17,6 +17,7 @@
 #include "platform/linux/QtFilePanels.h"
 #include "platform/linux/XcbDesktops.h"
 #include "system/LaunchAnimator.h"
+#include "widgets/tiles/WidgetTileFactory.h"
 
 namespace orvik {
 
@@ -117,6 +118,7 @@ void AppDelegate::showDock()
     IconCache::shared(); // empties itself whenever the store's custom icons or icon pack change
     auto tiles = DockEntryView::createShared();
     DockEntryView& tileView = *tiles;
+    tileView.setWidgetPainterFactory(WidgetTileFactory::shared().painterFactory());
     m_dock->view().setTilePainter(std::move(tiles));
     // Owned by the view: taps, the options popover and drops onto tiles.
     new DockEntryController(m_dock->view(), tileView, store, LaunchAnimator::shared(), TileActions::shared(),

@@ -14,14 +14,8 @@ QSizeF DockGeometry::entrySize(const DockEntry& entry, const DockSettings& setti
     case Case::folder:
     case Case::trash:
         return {s * ws, s * hs};
-    case Case::widget: {
-        // Side docks show every widget as one icon square; only a bottom dock has room for
-        // the wide kinds.
-        if (vertical)
-            return {s * ws, s * hs};
-        const WidgetKind kind = entry.content.asWidget()->kind;
-        return {s * settings.widgetWidth(kind) * ws, s * settings.widgetHeight(kind) * hs};
-    }
+    case Case::widget:
+        return widgetSize(entry.content.asWidget()->kind, s, ws, hs, settings, vertical);
     case Case::spacer: {
         // Spacers and separators ignore the item's own scales.
         const double w = entry.content.asSpacer()->width;
@@ -31,6 +25,15 @@ QSizeF DockGeometry::entrySize(const DockEntry& entry, const DockSettings& setti
         return vertical ? QSizeF(s, 14) : QSizeF(14, s);
     }
     return {s, s};
+}
+
+QSizeF DockGeometry::widgetSize(WidgetKind kind, double size, double widthScale, double heightScale,
+                                const DockSettings& settings, bool vertical) {
+    // Side docks show every widget as one icon square; only a bottom dock has room for the
+    // wide kinds.
+    if (vertical)
+        return {size * widthScale, size * heightScale};
+    return {size * settings.widgetWidth(kind) * widthScale, size * settings.widgetHeight(kind) * heightScale};
 }
 
 double DockGeometry::mainExtent(const DockEntry& entry, const DockSettings& settings, bool vertical) {

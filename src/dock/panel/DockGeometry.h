@@ -17,6 +17,9 @@ public:
 
     // Width and height of one tile before magnification.
     static QSizeF entrySize(const DockEntry& entry, const DockSettings& settings, bool vertical);
+    // A widget tile of `kind` drawn for an icon side of `size` with the item's own scales.
+    static QSizeF widgetSize(WidgetKind kind, double size, double widthScale, double heightScale,
+                             const DockSettings& settings, bool vertical);
     // The tile's length along the dock and its thickness across it.
     static double mainExtent(const DockEntry& entry, const DockSettings& settings, bool vertical);
     static double crossExtent(const DockEntry& entry, const DockSettings& settings, bool vertical);

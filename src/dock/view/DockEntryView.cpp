@@ -228,7 +228,8 @@ WidgetTilePainter& DockEntryView::widgetPainter(WidgetKind kind)
         std::unique_ptr<WidgetTilePainter> painter = m_widgetFactory ? m_widgetFactory(kind) : nullptr;
         if (!painter)
             painter = std::make_unique<PlaceholderWidgetTile>();
-        connect(painter.get(), &WidgetTilePainter::repaintNeeded, this, &TilePainter::repaintNeeded);
+        connect(painter.get(), &WidgetTilePainter::repaintNeeded, this,
+                [this, kind] { emit widgetRepaintNeeded(kind); });
         found = m_widgetPainters.emplace(kind, std::move(painter)).first;
     }
     return *found->second;
@@ -286,6 +287,16 @@ void DockEntryView::paint(QPainter& painter, const DockEntry& entry, const QRect
     else
         paintContent(painter, entry, frame, state, settings);
     painter.restore();
+}
+
+QRectF DockEntryView::reach(const DockEntry& entry, const QRectF& frame, const TileState& state,
+                            const DockSettings& settings) const
+{
+    // As far as the drop highlight's layer reaches: the marks, badges and the growth all stay
+    // within half a tile of the bounced frame.
+    const double margin = std::max(frame.width(), frame.height()) * 0.5 + 1;
+    return frame.translated(contentOffset(entry.id, settings, state.position))
+        .adjusted(-margin, -margin, margin, margin);
 }
 
 void DockEntryView::paintLayered(QPainter& painter, const DockEntry& entry, const QRectF& frame,

@@ -60,6 +60,8 @@ public:
                const DockSettings& settings) override;
     void paintOverlay(QPainter& painter, const DockEntry& entry, const QRectF& frame, const TileState& state,
                       const DockSettings& settings) override;
+    QRectF reach(const DockEntry& entry, const QRectF& frame, const TileState& state,
+                 const DockSettings& settings) const override;
 
     // --- Tile states ---------------------------------------------------------------------------
     // The tile files are dragged over (empty for none).

@@ -17,7 +17,9 @@
 #include <QHash>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +85,27 @@ void DockView::setTilePainter(std::unique_ptr<TilePainter> painter)
         disconnect(m_tilePainter.get(), nullptr, this, nullptr);
     m_tilePainter = std::move(painter);
     connect(m_tilePainter.get(), &TilePainter::repaintNeeded, this, qOverload<>(&QWidget::update));
+    connect(m_tilePainter.get(), &TilePainter::widgetRepaintNeeded, this, &DockView::repaintWidgetTiles);
     update();
+}
+
+void DockView::repaintWidgetTiles(WidgetKind kind)
+{
+    if (m_contentDirty) {
+        update();
+        return;
+    }
+    const size_t count = std::min(static_cast<size_t>(m_shown.size()), m_presented.size());
+    for (size_t i = 0; i < count; ++i) {
+        const auto* widget = m_shown[static_cast<qsizetype>(i)].content.asWidget();
+        if (!widget || widget->kind != kind)
+            continue;
+        // A drop target is drawn grown by an eighth; a pixel more covers the antialiased edge.
+        const QRectF frame = m_presented[i].frame;
+        const double margin = std::max(frame.width(), frame.height()) * 0.07 + 1;
+        const QRectF area = frame.adjusted(-margin, -margin, margin, margin);
+        update(QRectF(area.topLeft() * m_viewScale, area.size() * m_viewScale).toAlignedRect());
+    }
 }
 
 void DockView::setViewScale(double scale)
@@ -450,7 +472,7 @@ TileState DockView::stateFor(int index) const
 
 // --- Painting --------------------------------------------------------------------------------
 
-void DockView::paintEvent(QPaintEvent*)
+void DockView::paintEvent(QPaintEvent* event)
 {
     ensureContent();
     ++m_paintCount;
@@ -461,9 +483,20 @@ void DockView::paintEvent(QPaintEvent*)
         painter.scale(m_viewScale, m_viewScale);
     const DockSettings& settings = m_store.settings();
     DockBackground::paint(painter, m_presentedPlate, settings, isVertical(), m_isPreview);
-    for (qsizetype i = 0; i < m_shown.size(); ++i)
-        m_tilePainter->paint(painter, m_shown[i], m_presented[static_cast<size_t>(i)].frame,
-                             stateFor(static_cast<int>(i)), settings);
+    // A tick of one widget repaints its rectangle only: tiles that cannot reach it are skipped.
+    const QRegion dirty = event->region();
+    const bool everything = dirty.boundingRect().contains(rect());
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        const QRectF& frame = m_presented[static_cast<size_t>(i)].frame;
+        const TileState state = stateFor(static_cast<int>(i));
+        if (!everything) {
+            const QRectF reach = m_tilePainter->reach(m_shown[i], frame, state, settings);
+            const QRectF shown(reach.topLeft() * m_viewScale, reach.size() * m_viewScale);
+            if (!dirty.intersects(shown.toAlignedRect()))
+                continue;
+        }
+        m_tilePainter->paint(painter, m_shown[i], frame, state, settings);
+    }
     for (qsizetype i = 0; i < m_shown.size(); ++i)
         m_tilePainter->paintOverlay(painter, m_shown[i], m_presented[static_cast<size_t>(i)].frame,
                                     stateFor(static_cast<int>(i)), settings);

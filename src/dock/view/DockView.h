@@ -158,6 +158,7 @@ private:
     void startFrames();
     bool stepFrame(qint64 nowMs);
     void handlePreviewHover(const std::optional<QPointF>& location);
+    void repaintWidgetTiles(WidgetKind kind);
     void updateWindowPreview();
     TileState stateFor(int index) const;
     QSet<QString> runningPathSet() const;

@@ -5,4 +5,10 @@ namespace orvik {
 void TilePainter::paintOverlay(QPainter&, const DockEntry&, const QRectF&, const TileState&,
                                const DockSettings&) {}
 
+QRectF TilePainter::reach(const DockEntry&, const QRectF&, const TileState&, const DockSettings&) const
+{
+    constexpr double everywhere = 1e9;
+    return {-everywhere / 2, -everywhere / 2, everywhere, everywhere};
+}
+
 } // namespace orvik

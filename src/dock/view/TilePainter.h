@@ -45,11 +45,19 @@ public:
                        const DockSettings& settings) = 0;
     virtual void paintOverlay(QPainter& painter, const DockEntry& entry, const QRectF& frame,
                               const TileState& state, const DockSettings& settings);
+    // The area paint() may draw into for a tile in `frame` (marks and shadows that overhang
+    // it included); a tile whose reach misses the area being repainted is not painted. By
+    // default a tile may draw anywhere.
+    virtual QRectF reach(const DockEntry& entry, const QRectF& frame, const TileState& state,
+                         const DockSettings& settings) const;
 
 signals:
     // Something a tile shows changed outside the view's knowledge (an icon finished loading,
-    // a widget's value ticked): the view repaints.
+    // a badge appeared): the view repaints.
     void repaintNeeded();
+    // Only what the widget tiles of `kind` show changed (a clock ticked, a reading arrived):
+    // the view repaints those tiles' rectangles and nothing else.
+    void widgetRepaintNeeded(orvik::WidgetKind kind);
 };
 
 } // namespace orvik

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "widgets/tiles/TileContent.h"
+
+namespace orvik {
+
+class TileClock;
+
+// The clock widget: one clock face for the current time zone, redrawn at every second.
+class ClockTile : public TileContent {
+    Q_OBJECT
+
+public:
+    explicit ClockTile(TileClock& clock, QObject* parent = nullptr);
+
+    void paint(QPainter& painter, const TileLayout& layout) override;
+
+private:
+    TileClock& m_clock;
+};
+
+} // namespace orvik

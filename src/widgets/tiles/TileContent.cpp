@@ -1,0 +1,17 @@
+#include "widgets/tiles/TileContent.h"
+
+namespace orvik {
+
+QString TileContent::buttonAt(const TileLayout&, const QPointF&) const
+{
+    return {};
+}
+
+void TileContent::click(const QString&) {}
+
+QString TileContent::toolTip(const TileLayout&, const QPointF&) const
+{
+    return {};
+}
+
+} // namespace orvik

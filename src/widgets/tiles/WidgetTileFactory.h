@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dock/view/WidgetTilePainter.h"
+#include "model/WidgetKind.h"
+
+#include <functional>
+#include <memory>
+
+namespace orvik {
+
+class PomodoroTimer;
+class ShelfStore;
+class TileClock;
+
+// Makes the widget tile of each kind over the services it shows. Each host (the dock, the
+// settings window) makes its own tiles, so a tile repaints only its host.
+class WidgetTileFactory {
+public:
+    struct Services {
+        TileClock* clock = nullptr;
+        PomodoroTimer* pomodoro = nullptr;
+        ShelfStore* shelf = nullptr;
+    };
+
+    explicit WidgetTileFactory(Services services);
+
+    // Over the shared services of the running program, each looked up (and so created) only
+    // when the first tile that shows it is made.
+    static WidgetTileFactory shared();
+
+    // The tile of `kind`; null when a service it shows is missing.
+    std::unique_ptr<WidgetTilePainter> create(WidgetKind kind) const;
+
+    // As the dock's widget-painter hook wants it.
+    std::function<std::unique_ptr<WidgetTilePainter>(WidgetKind kind)> painterFactory() const;
+
+private:
+    explicit WidgetTileFactory(std::function<Services(WidgetKind kind)> services);
+
+    std::function<Services(WidgetKind kind)> m_services;
+};
+
+} // namespace orvik

@@ -1,0 +1,208 @@
+#include "dock/animation/AnimationDriver.h"
+#include "dock/look/DockColors.h"
+#include "dock/view/DockEntryView.h"
+#include "dock/panel/DockGeometry.h"
+#include "dock/panel/DockPointer.h"
+#include "dock/view/DockView.h"
+#include "dock/icons/IconCache.h"
+#include "platform/Defaults.h"
+#include "widgets/PomodoroTimer.h"
+#include "widgets/ShelfStore.h"
+#include "widgets/tiles/TileClock.h"
+#include "widgets/tiles/WidgetTileFactory.h"
+
+#include "FakeNotifications.h"
+#include "FakeSounds.h"
+#include "StoreFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orvik::test {
+namespace {
+
+// Records the area of every paint the dock view receives.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions << static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QList<QRegion> regions;
+};
+
+// A dock of widget tiles over fake services, drawn by the real dock view.
+class WidgetTileDockTest : public StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        clock.setNow(QDateTime(QDate(2026, 1, 5), QTime(10, 9, 30, 500)));
+        m_shelfDefaults = std::make_unique<platform::Defaults>(configHome() + QStringLiteral("/orvik-shelf"));
+        shelf = std::make_unique<ShelfStore>(*m_shelfDefaults, sounds);
+        pomodoro = std::make_unique<PomodoroTimer>(clock, sounds, notifications,
+                                                   [] { return PomodoroTimer::Lengths{}; });
+    }
+
+    void TearDown() override
+    {
+        m_view.reset();
+        StoreFixture::TearDown();
+    }
+
+    WidgetTileFactory::Services services()
+    {
+        WidgetTileFactory::Services s;
+        s.clock = &ticks;
+        s.pomodoro = pomodoro.get();
+        s.shelf = shelf.get();
+        return s;
+    }
+
+    void setWidgets(const QList<WidgetKind>& kinds, const QList<DockItem>& before = {})
+    {
+        QList<DockItem> items = before;
+        for (const WidgetKind kind : kinds)
+            items << DockItem::make(DockItem::Kind::widget(kind));
+        store().setItems(items);
+    }
+
+    DockView& makeDock(DockPosition position)
+    {
+        DockSettings settings = store().settings();
+        settings.position = position;
+        store().setSettings(settings);
+        m_view = std::make_unique<DockView>(store(), nullptr, false, m_pointer, m_driver);
+        DockEntryView::Sources sources;
+        sources.icons = &m_icons;
+        auto tiles = std::make_unique<DockEntryView>(sources, m_driver);
+        tiles->setWidgetPainterFactory(WidgetTileFactory(services()).painterFactory());
+        m_view->setTilePainter(std::move(tiles));
+        const bool vertical = position != DockPosition::bottom;
+        const QSizeF size = DockGeometry::windowSize(store().entries({}), store().settings(), vertical);
+        m_view->resize(qCeil(size.width()), qCeil(size.height()));
+        return *m_view;
+    }
+
+    // The dock over a desktop-like backdrop at `scale` device pixels per point.
+    QImage render(DockView& view, double scale)
+    {
+        QImage image(view.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        QPainter painter(&image);
+        QLinearGradient backdrop(0, 0, view.width(), view.height());
+        backdrop.setColorAt(0, QColor(58, 72, 110));
+        backdrop.setColorAt(1, QColor(120, 84, 130));
+        painter.fillRect(QRect(QPoint(), view.size()), backdrop);
+        view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        return image;
+    }
+
+    FakeSounds sounds;
+    FakeNotifications notifications;
+    TileClock ticks{clock};
+    std::unique_ptr<ShelfStore> shelf;
+    std::unique_ptr<PomodoroTimer> pomodoro;
+
+private:
+    std::unique_ptr<platform::Defaults> m_shelfDefaults;
+    DockPointer m_pointer;
+    AnimationDriver m_driver{clock};
+    IconCache m_icons{IconCache::Sources{}};
+    std::unique_ptr<DockView> m_view;
+};
+
+QList<WidgetKind> allKinds()
+{
+    QList<WidgetKind> kinds;
+    for (int i = 0; i < 16; ++i)
+        kinds << static_cast<WidgetKind>(i);
+    return kinds;
+}
+
+TEST_F(WidgetTileDockTest, EveryTileIsDrawnInABottomAndASideDockAtOneAndTwoTimes)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    setWidgets(allKinds());
+    pomodoro->toggle();
+    clock.advance(65000); // a running pomodoro, 23:55 left
+    for (const DockPosition position : {DockPosition::bottom, DockPosition::left}) {
+        DockView& view = makeDock(position);
+        ASSERT_EQ(view.shownEntries().size(), 16);
+        for (const double scale : {1.0, 2.0}) {
+            const QImage image = render(view, scale);
+            const QString name = QStringLiteral("%1/widget-tiles-%2-%3x.png")
+                                     .arg(folder, position == DockPosition::bottom ? QStringLiteral("bottom")
+                                                                                   : QStringLiteral("left"))
+                                     .arg(scale);
+            ASSERT_TRUE(image.save(name)) << name.toStdString();
+            // Every tile is drawn: the middle of each slot shows the tile's fill, not the backdrop.
+            const QColor fill = toQColor(store().settings().widgetTileColor);
+            for (const DockEntry& entry : view.shownEntries()) {
+                if (position != DockPosition::bottom &&
+                    entry.content.asWidget()->kind == WidgetKind::nowPlaying)
+                    continue; // the artwork fills the whole tile
+                const QRectF frame = *view.presentedFrame(entry.id);
+                const QPointF top(frame.center().x(), frame.top() + frame.height() * 0.09);
+                const QColor seen = image.pixelColor((top * scale).toPoint());
+                EXPECT_LT(std::abs(seen.red() - fill.red()) + std::abs(seen.blue() - fill.blue()), 60)
+                    << entry.label().value_or(QString()).toStdString() << " in " << name.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(WidgetTileDockTest, AClockTickRepaintsTheClockTileAloneAndNothingWakesWithoutAClock)
+{
+    QList<DockItem> apps;
+    for (int i = 0; i < 6; ++i)
+        apps << DockItem::make(
+            DockItem::Kind::app(homePath() + QStringLiteral("/apps/app%1.desktop").arg(i)));
+    setWidgets({WidgetKind::findMy, WidgetKind::clock, WidgetKind::pomodoro}, apps);
+    DockView& view = makeDock(DockPosition::bottom);
+    PaintRecorder paints(view);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.isEmpty(); }, 5000));
+    QCoreApplication::processEvents();
+    paints.regions.clear();
+
+    const DockEntry& clockEntry = view.shownEntries()[7];
+    ASSERT_EQ(clockEntry.content.asWidget()->kind, WidgetKind::clock);
+    const QRectF clockFrame = *view.presentedFrame(clockEntry.id);
+    for (int second = 0; second < 3; ++second) {
+        clock.advance(1000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.isEmpty(); }, 5000)) << second;
+        const QRect painted = paints.regions.first().boundingRect();
+        EXPECT_TRUE(clockFrame.adjusted(-8, -8, 8, 8).contains(painted)) << second;
+        EXPECT_LT(painted.width(), view.width() / 4);
+        paints.regions.clear();
+    }
+
+    // Without a clock on the dock the shared timer stops once the last face was drawn.
+    setWidgets({WidgetKind::findMy}, apps);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.isEmpty(); }, 5000));
+    QCoreApplication::processEvents();
+    clock.advance(2000);
+    QCoreApplication::processEvents();
+    paints.regions.clear();
+    clock.advance(10000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(paints.regions.isEmpty());
+    EXPECT_FALSE(ticks.isWaiting());
+}
+
+} // namespace
+} // namespace orvik::test
