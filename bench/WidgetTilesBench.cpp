@@ -9,9 +9,6 @@
 #include "dock/icons/IconCache.h"
 #include "model/DockStore.h"
 #include "platform/Defaults.h"
-#include "widgets/PomodoroTimer.h"
-#include "widgets/ShelfStore.h"
-#include "widgets/tiles/TileClock.h"
 #include "widgets/tiles/WidgetTile.h"
 #include "widgets/tiles/WidgetTileFactory.h"
 
@@ -19,9 +16,8 @@
 #include "FakeClock.h"
 #include "FakeDesktops.h"
 #include "FakeFilePanels.h"
-#include "FakeNotifications.h"
 #include "FakeRandomSource.h"
-#include "FakeSounds.h"
+#include "widgets/tiles/WidgetServicesFixture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -45,32 +41,18 @@ QApplication& application()
     return app;
 }
 
-// The services of every tile, over fakes.
+// The services of every tile, over fakes, with the readings of a busy afternoon.
 struct Services {
     Services()
-        : defaults(home.path())
-        , shelf(defaults, sounds)
-        , pomodoro(clock, sounds, notifications, [] { return PomodoroTimer::Lengths{}; })
-        , ticks(clock)
-    {}
-
-    WidgetTileFactory factory()
+        : fixture(clock, home.path())
     {
-        WidgetTileFactory::Services s;
-        s.clock = &ticks;
-        s.pomodoro = &pomodoro;
-        s.shelf = &shelf;
-        return WidgetTileFactory(s);
+        fixture.fillWithReadings();
     }
+    WidgetTileFactory factory() { return fixture.factory(); }
 
     QTemporaryDir home;
     test::FakeClock clock{QDateTime(QDate(2026, 1, 5), QTime(10, 9, 30))};
-    test::FakeSounds sounds;
-    test::FakeNotifications notifications;
-    platform::Defaults defaults;
-    ShelfStore shelf;
-    PomodoroTimer pomodoro;
-    TileClock ticks;
+    test::WidgetServicesFixture fixture;
 };
 
 void BM_PaintAllSixteenWidgetTiles(benchmark::State& state)

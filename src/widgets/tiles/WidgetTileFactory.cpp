@@ -1,13 +1,26 @@
 #include "widgets/tiles/WidgetTileFactory.h"
 
+#include "widgets/BluetoothMonitor.h"
+#include "widgets/CalendarMonitor.h"
+#include "widgets/NowPlayingMonitor.h"
 #include "widgets/PomodoroTimer.h"
+#include "widgets/QuickToggles.h"
 #include "widgets/ShelfStore.h"
+#include "widgets/SystemMonitor.h"
+#include "widgets/WeatherMonitor.h"
+#include "widgets/tiles/BluetoothTile.h"
 #include "widgets/tiles/ClockTile.h"
 #include "widgets/tiles/DateTile.h"
 #include "widgets/tiles/FindMyTile.h"
+#include "widgets/tiles/GaugeTile.h"
+#include "widgets/tiles/NetworkTile.h"
+#include "widgets/tiles/NextEventTile.h"
+#include "widgets/tiles/NowPlayingTile.h"
 #include "widgets/tiles/PomodoroTile.h"
+#include "widgets/tiles/QuickTogglesTile.h"
 #include "widgets/tiles/ShelfTile.h"
 #include "widgets/tiles/TileClock.h"
+#include "widgets/tiles/WeatherTile.h"
 #include "widgets/tiles/WidgetTile.h"
 #include "widgets/tiles/WorldClockTile.h"
 
@@ -37,7 +50,30 @@ WidgetTileFactory WidgetTileFactory::shared()
         case WidgetKind::shelf:
             services.shelf = &ShelfStore::shared();
             break;
-        default:
+        case WidgetKind::battery:
+        case WidgetKind::cpu:
+        case WidgetKind::memory:
+        case WidgetKind::disk:
+        case WidgetKind::network:
+            services.system = &SystemMonitor::shared();
+            break;
+        case WidgetKind::bluetooth:
+            services.bluetooth = &BluetoothMonitor::shared();
+            break;
+        case WidgetKind::quickToggles:
+            services.toggles = &QuickToggles::shared();
+            break;
+        case WidgetKind::nowPlaying:
+            services.nowPlaying = &NowPlayingMonitor::shared();
+            break;
+        case WidgetKind::weather:
+            services.weather = &WeatherMonitor::shared();
+            break;
+        case WidgetKind::nextEvent:
+            services.calendar = &CalendarMonitor::shared();
+            services.clock = &TileClock::shared();
+            break;
+        case WidgetKind::findMy:
             break;
         }
         return services;
@@ -76,12 +112,32 @@ std::unique_ptr<WidgetTilePainter> WidgetTileFactory::create(WidgetKind kind) co
     case WidgetKind::cpu:
     case WidgetKind::memory:
     case WidgetKind::disk:
-    case WidgetKind::nowPlaying:
-    case WidgetKind::weather:
-    case WidgetKind::nextEvent:
-    case WidgetKind::bluetooth:
+        if (s.system)
+            content = std::make_unique<GaugeTile>(kind, *s.system);
+        break;
     case WidgetKind::network:
+        if (s.system)
+            content = std::make_unique<NetworkTile>(*s.system);
+        break;
+    case WidgetKind::bluetooth:
+        if (s.bluetooth)
+            content = std::make_unique<BluetoothTile>(*s.bluetooth);
+        break;
     case WidgetKind::quickToggles:
+        if (s.toggles)
+            content = std::make_unique<QuickTogglesTile>(*s.toggles);
+        break;
+    case WidgetKind::nowPlaying:
+        if (s.nowPlaying)
+            content = std::make_unique<NowPlayingTile>(*s.nowPlaying);
+        break;
+    case WidgetKind::weather:
+        if (s.weather)
+            content = std::make_unique<WeatherTile>(*s.weather);
+        break;
+    case WidgetKind::nextEvent:
+        if (s.calendar && s.clock)
+            content = std::make_unique<NextEventTile>(*s.calendar, *s.clock);
         break;
     }
     if (!content)

@@ -8,9 +8,15 @@
 
 namespace orvik {
 
+class BluetoothMonitor;
+class CalendarMonitor;
+class NowPlayingMonitor;
 class PomodoroTimer;
+class QuickToggles;
 class ShelfStore;
+class SystemMonitor;
 class TileClock;
+class WeatherMonitor;
 
 // Makes the widget tile of each kind over the services it shows. Each host (the dock, the
 // settings window) makes its own tiles, so a tile repaints only its host.
@@ -20,6 +26,12 @@ public:
         TileClock* clock = nullptr;
         PomodoroTimer* pomodoro = nullptr;
         ShelfStore* shelf = nullptr;
+        SystemMonitor* system = nullptr;
+        BluetoothMonitor* bluetooth = nullptr;
+        QuickToggles* toggles = nullptr;
+        NowPlayingMonitor* nowPlaying = nullptr;
+        WeatherMonitor* weather = nullptr;
+        CalendarMonitor* calendar = nullptr;
     };
 
     explicit WidgetTileFactory(Services services);

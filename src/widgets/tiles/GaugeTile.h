@@ -1,0 +1,43 @@
+#pragma once
+
+#include "widgets/tiles/TileContent.h"
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+namespace orvik {
+
+class SystemMonitor;
+
+// The battery, CPU, memory and disk widgets: one ring gauge over the system monitor's reading.
+// A tile repaints only when the reading its kind shows changes.
+class GaugeTile : public TileContent {
+    Q_OBJECT
+
+public:
+    struct Reading {
+        double value = 0;
+        QString label;
+        QString symbol;
+        QColor color;
+    };
+
+    GaugeTile(WidgetKind kind, SystemMonitor& monitor, QObject* parent = nullptr);
+
+    void paint(QPainter& painter, const TileLayout& layout) override;
+
+    // What the gauge of `kind` shows for the monitor's current values.
+    Reading reading() const;
+    static Reading batteryReading(std::optional<qint64> level, bool isCharging);
+    static Reading usageReading(WidgetKind kind, double fraction);
+    // A share as a whole percentage, halves away from zero, no percent sign: 0.125 → "13".
+    static QString percentLabel(double fraction);
+
+private:
+    WidgetKind m_kind;
+    SystemMonitor& m_monitor;
+};
+
+} // namespace orvik

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "widgets/UpcomingEvent.h"
+#include "widgets/tiles/TileContent.h"
+
+#include <QDateTime>
+
+namespace orvik {
+
+class CalendarMonitor;
+class TileClock;
+
+// The next-event widget: the next calendar event with its calendar's colour, start time and a
+// relative time turned at every minute, or a note that there is none (or no calendar access).
+class NextEventTile : public TileContent {
+    Q_OBJECT
+
+public:
+    NextEventTile(CalendarMonitor& calendar, TileClock& clock, QObject* parent = nullptr);
+
+    void paint(QPainter& painter, const TileLayout& layout) override;
+
+    // "in 5 min", "in 2 h 5 min", "Now · 25 min left", "Tue"; compact: "5 min", "2 h", "now".
+    static QString relativeText(const UpcomingEvent& event, const QDateTime& now, bool compact);
+    // The start as a time in the user's short format.
+    static QString startText(const UpcomingEvent& event);
+    static QString emptyText(bool accessDenied);
+
+private:
+    CalendarMonitor& m_calendar;
+    TileClock& m_clock;
+};
+
+} // namespace orvik

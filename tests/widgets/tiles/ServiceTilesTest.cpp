@@ -1,0 +1,314 @@
+#include "widgets/tiles/BluetoothTile.h"
+#include "widgets/tiles/GaugeTile.h"
+#include "widgets/tiles/NetworkTile.h"
+#include "widgets/tiles/NextEventTile.h"
+#include "widgets/tiles/NowPlayingTile.h"
+#include "widgets/tiles/QuickTogglesTile.h"
+#include "widgets/tiles/StandardColor.h"
+#include "widgets/tiles/WeatherTile.h"
+#include "widgets/tiles/WidgetTile.h"
+
+#include "TempHomeTest.h"
+#include "widgets/tiles/WidgetServicesFixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace orvik::test {
+namespace {
+
+TileLayout tile(double size, double widthIcons, double heightIcons, bool compact = false)
+{
+    TileLayout layout;
+    layout.size = size;
+    layout.width = size * widthIcons;
+    layout.height = size * heightIcons;
+    layout.compact = compact;
+    layout.frame = QRectF(0, 0, layout.width, layout.height);
+    layout.box = layout.frame;
+    return layout;
+}
+
+TEST(GaugeTile, BatteryShowsItsLevelChargingAndAMissingBattery)
+{
+    struct Case {
+        std::optional<qint64> level;
+        bool charging;
+        double value;
+        const char* label;
+        const char* symbol;
+        StandardColor color;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, 0, "\u2014", "", StandardColor::yellow},
+        {std::nullopt, true, 0, "\u2014", "bolt.fill", StandardColor::yellow},
+        {19, false, 0.19, "19", "", StandardColor::yellow},
+        {20, false, 0.2, "20", "", StandardColor::green},
+        {100, true, 1, "100", "bolt.fill", StandardColor::green},
+    };
+    for (const Case& c : cases) {
+        const auto r = GaugeTile::batteryReading(c.level, c.charging);
+        EXPECT_DOUBLE_EQ(r.value, c.value);
+        EXPECT_EQ(r.label, QString::fromUtf8(c.label));
+        EXPECT_EQ(r.symbol, QString::fromLatin1(c.symbol));
+        EXPECT_EQ(r.color, standardColor(c.color)) << c.level.value_or(-1);
+    }
+}
+
+TEST(GaugeTile, UsageGaugesRoundHalvesUpAndTheDiskTurnsRedAboveNinetyPercent)
+{
+    struct Case {
+        WidgetKind kind;
+        double fraction;
+        const char* label;
+        const char* symbol;
+        StandardColor color;
+    };
+    const Case cases[] = {
+        {WidgetKind::cpu, 0.125, "13", "cpu", StandardColor::orange},
+        {WidgetKind::cpu, 0.994, "99", "cpu", StandardColor::orange},
+        {WidgetKind::cpu, 0, "0", "cpu", StandardColor::orange},
+        {WidgetKind::memory, 0.5, "50", "memorychip", StandardColor::purple},
+        {WidgetKind::memory, 1.2, "120", "memorychip", StandardColor::purple}, // the label is not held
+        {WidgetKind::disk, 0.9, "90", "internaldrive", StandardColor::teal},
+        {WidgetKind::disk, 0.9001, "90", "internaldrive", StandardColor::red},
+        {WidgetKind::disk, std::nan(""), "\u2014", "internaldrive", StandardColor::teal},
+    };
+    for (const Case& c : cases) {
+        const auto r = GaugeTile::usageReading(c.kind, c.fraction);
+        EXPECT_EQ(r.label, QString::fromUtf8(c.label)) << c.fraction;
+        EXPECT_EQ(r.symbol, QString::fromLatin1(c.symbol));
+        EXPECT_EQ(r.color, standardColor(c.color)) << c.fraction;
+    }
+}
+
+TEST(NetworkTile, SpeedsAreWrittenInDecimalUnits)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, "0 KB/s"},           {999, "0 KB/s"},       {1500, "1 KB/s"},         {999999, "999 KB/s"},
+        {1000000, "1.0 MB/s"},   {1250000, "1.2 MB/s"}, {99999999, "100.0 MB/s"}, {100000000, "100 MB/s"},
+        {250000000, "250 MB/s"}, {-5, "0 KB/s"},        {std::nan(""), "0 KB/s"}, {INFINITY, "0 KB/s"},
+    };
+    for (const auto& [rate, text] : cases)
+        EXPECT_EQ(NetworkTile::formatSpeed(rate), QString::fromLatin1(text)) << rate;
+}
+
+TEST(BluetoothTile, TheTileWidthDecidesHowManyDevicesShow)
+{
+    EXPECT_EQ(BluetoothTile::capacity(tile(50, 2.2, 1)), 2);
+    EXPECT_EQ(BluetoothTile::capacity(tile(50, 1, 1)), 1);
+    EXPECT_EQ(BluetoothTile::capacity(tile(50, 0.5, 1)), 1);
+    EXPECT_EQ(BluetoothTile::capacity(tile(50, 3.8, 1)), 4);
+    EXPECT_EQ(BluetoothTile::capacity(tile(50, 3.8, 1, true)), 1);
+    // One device in a wide tile: at most 1.4 icons and the tile's height.
+    EXPECT_DOUBLE_EQ(BluetoothTile::gaugeSide(tile(50, 2.2, 1), 1), 50);
+    EXPECT_DOUBLE_EQ(BluetoothTile::gaugeSide(tile(50, 2.2, 2), 1), 70);
+    EXPECT_DOUBLE_EQ(BluetoothTile::gaugeSide(tile(50, 2.2, 2), 2), 55);
+}
+
+TEST(QuickTogglesTile, ButtonsFormAGridUntilTheTileIsWideEnoughForARow)
+{
+    const std::tuple<double, double, double> cases[] = {
+        {1.8, 1, 0.3}, {2.6, 1, 0.468}, {3, 1, 0.52}, {1, 1, 0.3}, {1.8, 2, 0.54}};
+    for (const auto& [width, height, side] : cases)
+        EXPECT_NEAR(QuickTogglesTile::buttonSide(tile(100, width, height)), side * 100, 1e-9) << width;
+    const TileLayout grid = tile(100, 1.8, 1);
+    const QRectF first = QuickTogglesTile::buttonFrame(grid, QuickTogglesTile::Button::darkMode);
+    const QRectF fourth = QuickTogglesTile::buttonFrame(grid, QuickTogglesTile::Button::sleepDisplay);
+    EXPECT_NEAR(fourth.left() - first.left(), 30 * 1.28, 1e-9);
+    EXPECT_NEAR(fourth.top() - first.top(), 30 * 1.28, 1e-9);
+    const TileLayout row = tile(100, 3, 1);
+    EXPECT_DOUBLE_EQ(QuickTogglesTile::buttonFrame(row, QuickTogglesTile::Button::sleepDisplay).top(),
+                     QuickTogglesTile::buttonFrame(row, QuickTogglesTile::Button::darkMode).top());
+}
+
+TEST(WeatherTile, TemperaturesAreWholeDegreesAndNeverMinusZero)
+{
+    const std::pair<double, const char*> cases[] = {{21.5, "22°"}, {-0.4, "0°"}, {-0.5, "-1°"}, {-2.5, "-3°"},
+                                                    {0, "0°"},     {-0.0, "0°"}, {99.49, "99°"}};
+    for (const auto& [temperature, text] : cases)
+        EXPECT_EQ(WeatherTile::temperatureText(temperature), QString::fromUtf8(text)) << temperature;
+    EXPECT_EQ(WeatherTile::toolTipText(QStringLiteral("Ankara"), QStringLiteral("Clear"), std::nullopt),
+              QStringLiteral("Ankara · Clear"));
+    EXPECT_EQ(WeatherTile::toolTipText(QStringLiteral("<b>Ankara</b>"), std::nullopt,
+                                       QStringLiteral("Couldn't load weather")),
+              QStringLiteral("<b>Ankara</b> · Couldn't load weather"));
+    EXPECT_EQ(WeatherTile::toolTipText(std::nullopt, std::nullopt, std::nullopt), QString());
+}
+
+TEST(NextEventTile, RelativeTimesCountWholeMinutes)
+{
+    const QDateTime now(QDate(2026, 1, 5), QTime(9, 0)); // a Monday
+    const auto event = [&](qint64 startSeconds, qint64 endSeconds) {
+        UpcomingEvent e;
+        e.title = QStringLiteral("Standup");
+        e.start = now.addSecs(startSeconds);
+        e.end = now.addSecs(endSeconds);
+        return e;
+    };
+    struct Case {
+        qint64 start, end;
+        const char* normal;
+        const char* compact;
+    };
+    const Case cases[] = {
+        {59 * 60 + 59, 7200, "in 59 min", "59 min"},
+        {30, 7200, "in 0 min", "0 min"},
+        {3600, 7200, "in 1 h 0 min", "1 h"},
+        {2 * 3600 + 5 * 60, 9000, "in 2 h 5 min", "2 h"},
+        {1439 * 60, 1500 * 60, "in 23 h 59 min", "23 h"},
+        {1440 * 60, 1500 * 60, "Tue", "Tue"},
+        {-600, 25 * 60 + 30, "Now · 25 min left", "now"},
+        {-600, 30, "Now · 0 min left", "now"},
+        {-600, -60, "Now · 0 min left", "now"},
+        {0, 600, "Now · 10 min left", "now"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NextEventTile::relativeText(event(c.start, c.end), now, false), QString::fromUtf8(c.normal))
+            << c.start;
+        EXPECT_EQ(NextEventTile::relativeText(event(c.start, c.end), now, true), QString::fromUtf8(c.compact))
+            << c.start;
+    }
+    EXPECT_EQ(NextEventTile::emptyText(true), QStringLiteral("Calendar access needed"));
+    EXPECT_EQ(NextEventTile::emptyText(false), QStringLiteral("No upcoming events"));
+}
+
+// --- Tiles over their services -------------------------------------------------------------------
+
+class ServiceTilesTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        services = std::make_unique<WidgetServicesFixture>(clock, configHome() + QStringLiteral("/orvik"));
+    }
+    void TearDown() override
+    {
+        services.reset();
+        TempHomeTest::TearDown();
+    }
+
+    WidgetTileParams params(WidgetKind kind, bool compact = false) const
+    {
+        WidgetTileParams p;
+        p.kind = kind;
+        p.size = 60;
+        p.compact = compact;
+        return p;
+    }
+    QRectF frame(WidgetKind kind, bool compact = false) const
+    {
+        return QRectF(QPointF(0, 0), WidgetTile::tileSize(params(kind, compact), settings));
+    }
+
+    FakeClock clock{QDateTime(QDate(2026, 1, 5), QTime(10, 9, 30))};
+    DockSettings settings;
+    std::unique_ptr<WidgetServicesFixture> services;
+};
+
+TEST_F(ServiceTilesTest, QuickToggleButtonsShowTheStateReadBackAndRunTheirActions)
+{
+    auto tile = services->factory().create(WidgetKind::quickToggles);
+    auto* content = dynamic_cast<QuickTogglesTile*>(&static_cast<WidgetTile&>(*tile).content());
+    ASSERT_TRUE(content);
+    services->appearance.dark = false;
+    services->wifi.power = false;
+    services->toggles.refresh();
+    QCoreApplication::processEvents();
+    using Button = QuickTogglesTile::Button;
+    EXPECT_FALSE(content->isOn(Button::darkMode));
+    EXPECT_EQ(content->symbolName(Button::wifi), QStringLiteral("wifi.slash"));
+    EXPECT_FALSE(content->isOn(Button::sleepDisplay));
+
+    const QRectF f = frame(WidgetKind::quickToggles);
+    const TileLayout layout = WidgetTile::layout(f, params(WidgetKind::quickToggles), settings);
+    const QPointF sleep = QuickTogglesTile::buttonFrame(layout, Button::sleepDisplay).center();
+    EXPECT_EQ(tile->toolTip(f, sleep, params(WidgetKind::quickToggles), settings),
+              QStringLiteral("Sleep Display"));
+    const QString button = tile->buttonAt(f, sleep, params(WidgetKind::quickToggles), settings);
+    ASSERT_EQ(button, QStringLiteral("sleepDisplay"));
+    tile->click(button, params(WidgetKind::quickToggles));
+    EXPECT_EQ(services->display.sleeps, 1);
+    EXPECT_FALSE(content->isOn(Button::sleepDisplay)); // never drawn as on
+
+    const QPointF wifi = QuickTogglesTile::buttonFrame(layout, Button::wifi).center();
+    tile->click(tile->buttonAt(f, wifi, params(WidgetKind::quickToggles), settings),
+                params(WidgetKind::quickToggles));
+    EXPECT_EQ(services->wifi.powerRequests, QList<bool>({true}));
+}
+
+TEST_F(ServiceTilesTest, WithoutATrackThePlayerButtonsAreDimAndDoNothing)
+{
+    auto tile = services->factory().create(WidgetKind::nowPlaying);
+    auto* content = dynamic_cast<NowPlayingTile*>(&static_cast<WidgetTile&>(*tile).content());
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->titleText(), QStringLiteral("Nothing playing"));
+    EXPECT_EQ(content->subtitleText(), QStringLiteral("Open Music or Spotify"));
+    EXPECT_EQ(content->playPauseSymbol(), QStringLiteral("play.fill"));
+
+    const QRectF wide = frame(WidgetKind::nowPlaying);
+    const TileLayout layout = WidgetTile::layout(wide, params(WidgetKind::nowPlaying), settings);
+    const QPointF play = NowPlayingTile::buttonFrames(layout)[1].center();
+    // The dimmed button still takes the click, so it is not the tile's tap, and sends nothing.
+    const QString button = tile->buttonAt(wide, play, params(WidgetKind::nowPlaying), settings);
+    EXPECT_EQ(button, NowPlayingTile::playPauseButton);
+    const qsizetype before = services->scripts.texts().size();
+    tile->click(button, params(WidgetKind::nowPlaying));
+    EXPECT_EQ(services->scripts.texts().size(), before);
+    // The compact tile shows no button at all.
+    const QRectF square = frame(WidgetKind::nowPlaying, true);
+    const TileLayout compact = WidgetTile::layout(square, params(WidgetKind::nowPlaying, true), settings);
+    EXPECT_EQ(tile->buttonAt(square, NowPlayingTile::compactButtonFrame(compact).center(),
+                             params(WidgetKind::nowPlaying, true), settings),
+              QString());
+}
+
+TEST_F(ServiceTilesTest, EveryServiceTileWithReadingsIsDrawnInBothDocksAtOneAndTwoTimes)
+{
+    services->fillWithReadings();
+    ASSERT_TRUE(services->system.batteryLevel());
+    ASSERT_TRUE(services->nowPlaying.track());
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const WidgetTileFactory factory = services->factory();
+    for (const bool compact : {false, true}) {
+        for (const double scale : {1.0, 2.0}) {
+            QList<QRectF> frames;
+            double along = 8;
+            for (int i = 0; i < 16; ++i) {
+                const QSizeF size =
+                    WidgetTile::tileSize(params(static_cast<WidgetKind>(i), compact), settings);
+                frames << (compact ? QRectF(QPointF(8, along), size) : QRectF(QPointF(along, 8), size));
+                along += (compact ? size.height() : size.width()) + 6;
+            }
+            const QSizeF canvas = compact ? QSizeF(76, along + 2) : QSizeF(along + 2, 76);
+            QImage image((canvas * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            QPainter painter(&image);
+            QLinearGradient backdrop(0, 0, canvas.width(), canvas.height());
+            backdrop.setColorAt(0, QColor(28, 28, 32));
+            backdrop.setColorAt(1, QColor(44, 40, 52));
+            painter.fillRect(QRectF(QPointF(), canvas), backdrop);
+            for (int i = 0; i < 16; ++i) {
+                auto tile = factory.create(static_cast<WidgetKind>(i));
+                ASSERT_TRUE(tile) << i;
+                tile->paint(painter, frames[i], params(static_cast<WidgetKind>(i), compact), settings);
+            }
+            painter.end();
+            const QString name = QStringLiteral("%1/widget-tiles-with-readings-%2-%3x.png")
+                                     .arg(folder, compact ? QStringLiteral("left") : QStringLiteral("bottom"))
+                                     .arg(scale);
+            ASSERT_TRUE(image.save(name)) << name.toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace orvik::test
