@@ -1,8 +1,8 @@
 #include "widgets/tiles/NowPlayingTile.h"
 
-#include "dock/BlurredShadow.h"
-#include "dock/ContinuousRoundedRect.h"
-#include "dock/DockFont.h"
+#include "dock/look/BlurredShadow.h"
+#include "dock/look/ContinuousRoundedRect.h"
+#include "dock/look/DockFont.h"
 #include "widgets/NowPlayingMonitor.h"
 #include "widgets/tiles/StandardColor.h"
 #include "widgets/tiles/TileDrawing.h"
