@@ -7,6 +7,7 @@
 #include "platform/linux/InstanceLock.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/X11Session.h"
+#include "settings/SettingsWindowController.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -108,6 +109,7 @@ int main(int argc, char** argv)
     platform::Defaults::shared();
 
     AppDelegate delegate;
+    delegate.setSettingsOpener([] { SettingsWindowController::shared().open(); });
     QObject::connect(&app, &QApplication::aboutToQuit, &delegate, &AppDelegate::terminate);
     delegate.start();
 
