@@ -51,4 +51,14 @@ void SettingsWindowController::close()
         m_window->close();
 }
 
+SettingsView* SettingsWindowController::window() const
+{
+    return m_window;
+}
+
+bool SettingsWindowController::isOpen() const
+{
+    return !m_window.isNull();
+}
+
 } // namespace orvik

@@ -28,8 +28,8 @@ public:
     void open();
     void close();
     // The open window, or null.
-    SettingsView* window() const { return m_window; }
-    bool isOpen() const { return m_window != nullptr; }
+    SettingsView* window() const;
+    bool isOpen() const;
 
 signals:
     void opened();

@@ -135,14 +135,16 @@ TEST(RecordDecodingRobustness, AnyBytesGiveAValueOrAnError) {
         SCOPED_TRACE(row.name);
         const auto parsed = parseJson(row.bytes);
         const QJsonValue value = parsed.ok() ? parsed.value() : QJsonValue();
-        if (!parsed.ok())
+        if (!parsed.ok()) {
             EXPECT_FALSE(parsed.error().isEmpty());
+        }
         for (const NamedDecoder& decoder : decoders()) {
             QString error;
             const bool ok = parsed.ok() && decoder.decode(value, error);
             EXPECT_EQ(ok, (row.ok & decoder.which) != 0) << decoder.name << ": " << error.toStdString();
-            if (parsed.ok() && !ok)
+            if (parsed.ok() && !ok) {
                 EXPECT_FALSE(error.isEmpty()) << decoder.name;
+            }
         }
     }
 }

@@ -30,10 +30,11 @@ TEST_F(FreedesktopDesktopPictureTest, OnlyLocalFileUrisNameAPicture)
     };
     for (const auto& [uri, path] : cases) {
         const auto local = FreedesktopDesktopPicture::localPath(QString::fromUtf8(uri));
-        if (path)
+        if (path) {
             EXPECT_EQ(local, QString::fromUtf8(path)) << uri;
-        else
+        } else {
             EXPECT_EQ(local, std::nullopt) << uri;
+        }
     }
 }
 

@@ -9,7 +9,7 @@ using orvik::platform::XcbWindowSystem;
 namespace {
 
 TEST(XcbWindowSystem, WithoutADisplayListsNothingAndIgnoresRequests) {
-    for (const QByteArray display : {QByteArray(), QByteArray(":4242"), QByteArray("not a display")}) {
+    for (const QByteArray& display : {QByteArray(), QByteArray(":4242"), QByteArray("not a display")}) {
         XcbWindowSystem windows(display);
         QSignalSpy changed(&windows, &XcbWindowSystem::windowsChanged);
         EXPECT_FALSE(windows.isAvailable());

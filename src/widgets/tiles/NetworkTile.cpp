@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace orvik {
@@ -27,8 +28,13 @@ QString NetworkTile::formatSpeed(double bytesPerSecond)
     if (k < 1000)
         return QString::number(std::floor(k), 'f', 0) + QStringLiteral(" KB/s");
     const double m = k / 1000;
-    if (m < 100)
-        return QString::asprintf("%.1f MB/s", m);
+    if (m < 100) {
+        // Rounded as C's "%.1f" rounds (1.25 gives 1.2), whatever the locale; Qt's formatting
+        // rounds halves up.
+        char digits[32];
+        const auto end = std::to_chars(digits, digits + sizeof digits, m, std::chars_format::fixed, 1).ptr;
+        return QString::fromLatin1(digits, end - digits) + QStringLiteral(" MB/s");
+    }
     return QString::number(std::floor(m), 'f', 0) + QStringLiteral(" MB/s");
 }
 

@@ -17,6 +17,7 @@
 #include "platform/Trash.h"
 #include "platform/linux/XcbPanelWindows.h"
 #include "system/LaunchAnimator.h"
+#include "platform/TrashEmptier.h"
 #include "widgets/TrashMonitor.h"
 
 #include "FakeAlerts.h"
@@ -168,7 +169,7 @@ protected:
     DockWindowController& showDock()
     {
         m_trash = std::make_unique<TrashMonitor>(platform::Clock::system(), m_sounds, m_alerts, m_scripts,
-                                                 platform::Trash(), [] { return true; });
+                                                 platform::Trash(), m_emptier, [] { return true; });
         DockWindowController::Services services;
         services.store = &store();
         services.clock = &platform::Clock::system();
@@ -231,6 +232,7 @@ protected:
     AnimationDriver m_animations{platform::Clock::system()};
     IconCache m_icons{IconCache::Sources{}};
     LaunchAnimator m_launching{platform::Clock::system(), [] { return true; }};
+    platform::TrashEmptier m_emptier;
     std::unique_ptr<TrashMonitor> m_trash;
     std::unique_ptr<DockWindowController> m_dock;
     DockEntryView* m_tiles = nullptr;
