@@ -14,7 +14,7 @@ set -euo pipefail
 build=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-private-dev qt6-svg-dev
-  libglib2.0-dev libxcb1-dev libxcb-shape0-dev libxcb-res0-dev libcanberra-dev libical-dev
+  libglib2.0-dev libxcb1-dev libxcb-shape0-dev libxcb-res0-dev libxcb-xinput-dev libcanberra-dev libical-dev
 )
 run=(
   libqt6svg6 qt6-image-formats-plugins

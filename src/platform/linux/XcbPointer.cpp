@@ -4,9 +4,12 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QScreen>
+#include <QSocketNotifier>
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <cstdlib>
 
@@ -33,10 +36,21 @@ XcbPointer::XcbPointer()
     const XcbRootConnection server = connectToRoot();
     m_connection = server.connection;
     m_root = server.root;
+    if (!m_connection)
+        return;
+    m_motionSelected = selectRawMotion();
+    if (m_motionSelected) {
+        m_notifier =
+            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read);
+        m_notifier->setEnabled(false);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
+                         [this] { socketReadable(); });
+    }
 }
 
 XcbPointer::~XcbPointer()
 {
+    m_notifier.reset();
     if (m_connection)
         xcb_disconnect(m_connection);
 }
@@ -45,6 +59,95 @@ XcbPointer& XcbPointer::shared()
 {
     static XcbPointer pointer;
     return pointer;
+}
+
+bool XcbPointer::selectRawMotion()
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(m_connection, &xcb_input_id);
+    if (!extension || !extension->present)
+        return false;
+    // Raw events reach the root window whatever grabs are active from XInput 2.1 on; the server
+    // enables XI2 for a client only after it states the version it speaks.
+    xcb_input_xi_query_version_reply_t* version = xcb_input_xi_query_version_reply(
+        m_connection, xcb_input_xi_query_version(m_connection, 2, 2), nullptr);
+    if (!version)
+        return false;
+    const bool recent =
+        version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 1);
+    std::free(version);
+    if (!recent)
+        return false;
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t mask;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};
+    xcb_generic_error_t* error = xcb_request_check(
+        m_connection, xcb_input_xi_select_events_checked(m_connection, m_root, 1, &mask.head));
+    if (error) {
+        std::free(error);
+        return false;
+    }
+    return true;
+}
+
+bool XcbPointer::drainEvents(bool readSocket)
+{
+    bool moved = false;
+    // Only raw motion is selected on this connection; anything else is an error reply to a
+    // request that had none, and tells nothing about the pointer.
+    while (xcb_generic_event_t* event =
+               readSocket ? xcb_poll_for_event(m_connection) : xcb_poll_for_queued_event(m_connection)) {
+        if ((event->response_type & 0x7f) == XCB_GE_GENERIC)
+            moved = true;
+        std::free(event);
+    }
+    return moved;
+}
+
+void XcbPointer::socketReadable()
+{
+    if (!drainEvents(true) || !m_moved)
+        return;
+    m_notifier->setEnabled(false);
+    std::function<void()> moved = std::move(m_moved);
+    m_moved = nullptr;
+    moved();
+}
+
+bool XcbPointer::canReportMotion() const
+{
+    return m_motionSelected && !xcb_connection_has_error(m_connection);
+}
+
+void XcbPointer::notifyOnNextMotion(std::function<void()> moved)
+{
+    if (!m_motionSelected)
+        return;
+    m_moved = std::move(moved);
+    // Motion that came in after the last position was read is already on the socket, where the
+    // notifier would not report it again.
+    if (drainEvents(true) || xcb_connection_has_error(m_connection)) {
+        m_notifier->setEnabled(false);
+        QMetaObject::invokeMethod(
+            m_notifier.get(),
+            [this] {
+                if (!m_moved)
+                    return;
+                std::function<void()> pending = std::move(m_moved);
+                m_moved = nullptr;
+                pending();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_notifier->setEnabled(true);
+}
+
+void XcbPointer::cancelMotionNotification()
+{
+    m_moved = nullptr;
+    if (m_notifier)
+        m_notifier->setEnabled(false);
 }
 
 std::optional<QPointF> XcbPointer::queryServer()
@@ -57,6 +160,10 @@ std::optional<QPointF> XcbPointer::queryServer()
         return std::nullopt;
     const QPointF position(reply->root_x, reply->root_y);
     std::free(reply);
+    // Motion that reached the queue before this reply is part of the position just read; drop
+    // it, so it neither piles up nor wakes anyone for a move already seen.
+    if (m_motionSelected)
+        drainEvents(false);
     return position;
 }
 
@@ -66,6 +173,9 @@ QPointF XcbPointer::position()
         if (const auto position = queryServer())
             return *position;
     }
+    // Nothing reads the socket on this path: keep the motion of a moving pointer from piling up.
+    if (m_motionSelected)
+        drainEvents(true);
     return QPointF(QCursor::pos());
 }
 
