@@ -274,17 +274,78 @@ void DockView::relayout(const Animation& animation)
     const int hovered = m_layout.hoveredIndex();
     const QString hoveredId = hovered >= 0 ? m_shown[hovered].id : QString();
     const bool hoverChanged = hoveredId != m_hoveredId;
+    const int previousHovered = m_hovered;
     m_hovered = hovered;
     if (hoverChanged) {
         m_hoveredId = hoveredId;
         emit hoveredIdChanged(m_hoveredId);
         updateWindowPreview();
     }
-    if (changed || hoverChanged || resized) {
+    if (resized) {
         present(now);
         startFrames();
         update();
+    } else if (changed || hoverChanged) {
+        presentChanges(now, hoverChanged ? previousHovered : m_hovered);
+        startFrames();
     }
+}
+
+QRectF DockView::labelBand(const QRectF& tile) const
+{
+    // The label stands in the headroom beside the tile, on the side away from the screen edge;
+    // its width is the text's, so the band runs the whole length of the view.
+    const QSizeF view = logicalSize();
+    switch (effectivePosition()) {
+    case DockPosition::left:
+        return QRectF(tile.right(), 0, std::max(0.0, view.width() - tile.right()), view.height());
+    case DockPosition::right:
+        return QRectF(0, 0, std::max(0.0, tile.left()), view.height());
+    case DockPosition::bottom:
+        break;
+    }
+    return QRectF(0, 0, view.width(), std::max(0.0, tile.top()));
+}
+
+void DockView::presentChanges(qint64 nowMs, int previousHovered)
+{
+    const std::vector<DockLayoutTile> before = m_presented;
+    const QRectF plateBefore = m_presentedPlate;
+    present(nowMs);
+    if (m_contentDirty || before.size() != m_presented.size() || m_viewScale != 1) {
+        update();
+        return;
+    }
+    const DockSettings& settings = m_store.settings();
+    QRegion damage;
+    const auto add = [&damage](const QRectF& area) {
+        if (!area.isEmpty())
+            damage += area.toAlignedRect();
+    };
+    for (size_t i = 0; i < m_presented.size(); ++i) {
+        const DockLayoutTile& was = before[i];
+        const DockLayoutTile& now = m_presented[i];
+        const int index = static_cast<int>(i);
+        const bool labelled = index == m_hovered || index == previousHovered;
+        const bool hoverMoved = m_hovered != previousHovered && labelled;
+        if (was.frame == now.frame && was.scale == now.scale && was.collapsed == now.collapsed && !hoverMoved)
+            continue;
+        const DockEntry& entry = m_shown[static_cast<qsizetype>(i)];
+        const TileState state = stateFor(index);
+        add(m_tilePainter->reach(entry, was.frame, state, settings));
+        add(m_tilePainter->reach(entry, now.frame, state, settings));
+        if (labelled) {
+            add(labelBand(was.frame));
+            add(labelBand(now.frame));
+        }
+    }
+    if (plateBefore != m_presentedPlate) {
+        const double shadow = DockBackground::shadowReach() + 1;
+        add(plateBefore.adjusted(-shadow, -shadow, shadow, shadow));
+        add(m_presentedPlate.adjusted(-shadow, -shadow, shadow, shadow));
+    }
+    if (!damage.isEmpty())
+        update(damage);
 }
 
 void DockView::present(qint64 nowMs)
@@ -326,8 +387,7 @@ void DockView::startFrames()
 
 bool DockView::stepFrame(qint64 nowMs)
 {
-    present(nowMs);
-    update();
+    presentChanges(nowMs, m_hovered);
     return isAnimating();
 }
 

@@ -155,6 +155,11 @@ private:
     void rebuildContent(const Animation& animation);
     void relayout(const Animation& animation);
     void present(qint64 nowMs);
+    // Presents the row at `nowMs` and repaints only what moved: the old and new reach of every
+    // tile whose frame changed, the plate with its shadow, and the label's band when a hovered
+    // tile moved.
+    void presentChanges(qint64 nowMs, int previousHovered);
+    QRectF labelBand(const QRectF& tile) const;
     void startFrames();
     bool stepFrame(qint64 nowMs);
     void handlePreviewHover(const std::optional<QPointF>& location);
