@@ -128,7 +128,7 @@ private:
     std::map<WidgetKind, std::unique_ptr<WidgetTilePainter>> m_widgetPainters;
     // Widget tiles drawn once per size step and content, so a magnifying sweep lays out their
     // text only when it changes; dropped when the kind repaints or the settings change.
-    QCache<QString, QPixmap> m_widgetPixels{3 * 1024 * 1024};
+    QCache<QString, QPixmap> m_widgetPixels{1024 * 1024};
     DockSettings m_widgetPixelSettings;
     QHash<QString, TileVisual> m_visuals;
     QHash<QString, QString> m_labels;

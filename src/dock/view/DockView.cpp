@@ -20,6 +20,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -291,6 +292,37 @@ void DockView::relayout(const Animation& animation)
     }
 }
 
+void DockView::warmCaches()
+{
+    ensureContent();
+    const DockSettings& settings = m_store.settings();
+    if (!settings.magnification || m_target.size() != static_cast<size_t>(m_shown.size()))
+        return;
+    const double largest = std::max(1.0, settings.magnificationScale);
+    // Icons are kept in steps of 8 pixels: a step of 4 meets every one of them.
+    const double step = 4.0 / std::max(settings.iconSize, 1.0);
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(devicePixelRatioF());
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        const QRectF rest = m_target[static_cast<size_t>(i)].frame;
+        const double restScale = m_target[static_cast<size_t>(i)].scale;
+        if (rest.isEmpty() || !(restScale > 0))
+            continue;
+        TileState state = stateFor(static_cast<int>(i));
+        state.showsLabel = false;
+        for (double scale = 1; scale < largest + step; scale += step) {
+            const double k = std::min(scale, largest);
+            QPainter painter(&scratch);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            state.scale = k;
+            const double grow = k / restScale;
+            m_tilePainter->paint(painter, m_shown[i], QRectF(QPointF(0, 0), rest.size() * grow), state,
+                                 settings);
+        }
+    }
+}
+
 QRectF DockView::labelBand(const QRectF& tile) const
 {
     // The label stands in the headroom beside the tile, on the side away from the screen edge;
@@ -536,6 +568,10 @@ void DockView::paintEvent(QPaintEvent* event)
 {
     ensureContent();
     ++m_paintCount;
+    if (!m_cachesWarmed && !m_isPreview) {
+        m_cachesWarmed = true;
+        QTimer::singleShot(0, this, &DockView::warmCaches);
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -2,6 +2,8 @@
 
 #include "platform/linux/XcbRootConnection.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -27,6 +29,45 @@ bool screensUnscaled()
     return true;
 }
 
+// Pointer motion and crossings that Qt reads for this application's own windows, in core or
+// XInput 2 form.
+class OwnWindowsMotion final : public QAbstractNativeEventFilter {
+public:
+    OwnWindowsMotion(int inputOpcode, std::function<void()> moved)
+        : m_inputOpcode(inputOpcode)
+        , m_moved(std::move(moved))
+    {}
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t" || !message)
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_MOTION_NOTIFY:
+        case XCB_ENTER_NOTIFY:
+        case XCB_LEAVE_NOTIFY:
+            m_moved();
+            break;
+        case XCB_GE_GENERIC: {
+            const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
+            if (generic->extension == m_inputOpcode &&
+                (generic->event_type == XCB_INPUT_MOTION || generic->event_type == XCB_INPUT_ENTER ||
+                 generic->event_type == XCB_INPUT_LEAVE))
+                m_moved();
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    int m_inputOpcode;
+    std::function<void()> m_moved;
+};
+
 } // namespace
 
 XcbPointer::XcbPointer()
@@ -45,11 +86,19 @@ XcbPointer::XcbPointer()
         m_notifier->setEnabled(false);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
                          [this] { socketReadable(); });
+        m_ownWindowsFilter = std::make_unique<OwnWindowsMotion>(m_inputOpcode, [this] {
+            if (m_moved)
+                reportMotion();
+        });
+        QCoreApplication::instance()->installNativeEventFilter(m_ownWindowsFilter.get());
     }
 }
 
 XcbPointer::~XcbPointer()
 {
+    if (m_ownWindowsFilter && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(m_ownWindowsFilter.get());
+    m_ownWindowsFilter.reset();
     m_notifier.reset();
     if (m_connection)
         xcb_disconnect(m_connection);
@@ -66,6 +115,7 @@ bool XcbPointer::selectRawMotion()
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(m_connection, &xcb_input_id);
     if (!extension || !extension->present)
         return false;
+    m_inputOpcode = extension->major_opcode;
     // Raw events reach the root window whatever grabs are active from XInput 2.1 on; the server
     // enables XI2 for a client only after it states the version it speaks.
     xcb_input_xi_query_version_reply_t* version = xcb_input_xi_query_version_reply(
@@ -80,7 +130,8 @@ bool XcbPointer::selectRawMotion()
     struct {
         xcb_input_event_mask_t head;
         std::uint32_t mask;
-    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+           XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_MOTION};
     xcb_generic_error_t* error = xcb_request_check(
         m_connection, xcb_input_xi_select_events_checked(m_connection, m_root, 1, &mask.head));
     if (error) {
@@ -106,12 +157,17 @@ bool XcbPointer::drainEvents(bool readSocket)
 
 void XcbPointer::socketReadable()
 {
-    if (!drainEvents(true) || !m_moved)
-        return;
+    if (drainEvents(true) && m_moved)
+        reportMotion();
+}
+
+void XcbPointer::reportMotion()
+{
     m_notifier->setEnabled(false);
     std::function<void()> moved = std::move(m_moved);
     m_moved = nullptr;
-    moved();
+    if (moved)
+        moved();
 }
 
 bool XcbPointer::canReportMotion() const
@@ -131,11 +187,8 @@ void XcbPointer::notifyOnNextMotion(std::function<void()> moved)
         QMetaObject::invokeMethod(
             m_notifier.get(),
             [this] {
-                if (!m_moved)
-                    return;
-                std::function<void()> pending = std::move(m_moved);
-                m_moved = nullptr;
-                pending();
+                if (m_moved)
+                    reportMotion();
             },
             Qt::QueuedConnection);
         return;

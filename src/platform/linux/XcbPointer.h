@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractNativeEventFilter;
 class QSocketNotifier;
 struct xcb_connection_t;
 
@@ -17,9 +18,10 @@ namespace orvik::platform {
 // asks the X server over a connection of its own: QCursor::pos() goes through Qt's event-reader
 // thread, and the thread hand-offs of that round trip cost more than the question itself.
 // Motion comes as XInput2 raw motion selected on the root window, which the server sends for
-// every device (XTEST included) whichever window has the pointer or a grab. Falls back to
-// QCursor::pos() where there is no X display or the screens are scaled, and reports no motion
-// where the server lacks XInput 2.
+// every device whichever window has the pointer or a grab. A warped pointer moves no device and
+// sends no raw motion, so pointer motion over the root window and over this application's own
+// windows (which Qt reads) wakes the tick as well. Falls back to QCursor::pos() where there is no
+// X display or the screens are scaled, and reports no motion where the server lacks XInput 2.1.
 class XcbPointer final : public PointerMotion {
 public:
     XcbPointer();
@@ -42,11 +44,14 @@ private:
     // Reads what the server sent; true when a motion event was among it.
     bool drainEvents(bool readSocket);
     void socketReadable();
+    void reportMotion();
 
     xcb_connection_t* m_connection = nullptr;
     unsigned int m_root = 0;
     bool m_motionSelected = false;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<QAbstractNativeEventFilter> m_ownWindowsFilter;
+    int m_inputOpcode = -1;
     std::function<void()> m_moved;
 };
 
