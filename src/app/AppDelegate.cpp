@@ -2,6 +2,7 @@
 
 #include "app/CoalescedLoop.h"
 #include "app/SystemDock.h"
+#include "dock/view/DockDragController.h"
 #include "dock/view/DockEntryController.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
@@ -121,8 +122,9 @@ void AppDelegate::showDock()
     tileView.setWidgetPainterFactory(WidgetTileFactory::shared().painterFactory());
     m_dock->view().setTilePainter(std::move(tiles));
     // Owned by the view: taps, the options popover and drops onto tiles.
-    new DockEntryController(m_dock->view(), tileView, store, LaunchAnimator::shared(), TileActions::shared(),
-                            &m_dock->view());
+    auto* tileController = new DockEntryController(m_dock->view(), tileView, store, LaunchAnimator::shared(),
+                                                   TileActions::shared(), &m_dock->view());
+    DockDragController::install(m_dock->view(), *tileController);
     m_dock->showPanel();
 }
 

@@ -1,5 +1,6 @@
 #include "settings/SettingsContext.h"
 
+#include "dock/view/DockDragController.h"
 #include "dock/view/DockEntryController.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
@@ -29,8 +30,9 @@ SettingsContext SettingsContext::system()
         DockEntryView& tileView = *tiles;
         view->setTilePainter(std::move(tiles));
         // Owned by the view: taps launch, a right click opens the item's options on the store.
-        new DockEntryController(*view, tileView, *store, LaunchAnimator::shared(), TileActions::shared(),
-                                view);
+        auto* tileController = new DockEntryController(*view, tileView, *store, LaunchAnimator::shared(),
+                                              TileActions::shared(), view);
+        DockDragController::install(*view, *tileController);
         return view;
     };
     return context;

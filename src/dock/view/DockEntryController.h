@@ -105,6 +105,8 @@ private:
     void entriesChanged();
     void launchingChanged();
     std::optional<DockEntry> entryById(const QString& id) const;
+    // A tile no longer in the row, known only by its id.
+    static DockEntry goneEntry(const QString& id);
     int tileAt(const QPointF& widgetPoint) const;
 
     DockView& m_view;
