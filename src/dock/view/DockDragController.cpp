@@ -66,13 +66,20 @@ DockDragController::~DockDragController()
 {
     m_services.animations->stop(this);
     m_services.animations->stop(&m_poofFrames);
-    // A drag cut short by the view going away must not hold the dock open.
-    if (m_view.drag() || m_previewItem) {
-        if (!m_view.isPreview() && m_services.overlay)
+    // A drag cut short by the view going away must not hold the dock open. The view may be
+    // half destroyed by now (this controller is its child): it is not asked anything.
+    if (m_active) {
+        if (m_services.overlay)
             m_services.overlay->hide();
-        DockActivity::setDockDragActive(false);
+        setDragActive(false);
         DragVisual::shared().setOutside(false);
     }
+}
+
+void DockDragController::setDragActive(bool active)
+{
+    m_active = active;
+    DockActivity::setDockDragActive(active);
 }
 
 DockDragController* DockDragController::install(DockView& view, DockEntryController& tiles)
@@ -157,7 +164,7 @@ void DockDragController::handleDragChanged(const DockEntry& entry, const QList<D
                                         DockDragGeometry::removalDistance(entries, settings, vertical);
 
     if (!current) {
-        DockActivity::setDockDragActive(true);
+        setDragActive(true);
         if (m_services.hideWindowPreviews)
             m_services.hideWindowPreviews();
         DockDrag drag;
@@ -231,7 +238,7 @@ void DockDragController::handleDragEnded(const DockEntry& entry, const QList<Doc
             clearDrag();
             m_services.store->removeItem(id);
         });
-        DockActivity::setDockDragActive(false);
+        setDragActive(false);
         DragVisual::shared().setOutside(false);
         return;
     }
@@ -280,7 +287,7 @@ void DockDragController::handleDragCancelled()
     AnimationTransaction::withAnimation(removeSpring, [&] { clearDrag(); });
     if (!m_view.isPreview())
         m_services.overlay->hide();
-    DockActivity::setDockDragActive(false);
+    setDragActive(false);
     DragVisual::shared().setOutside(false);
 }
 
@@ -319,7 +326,7 @@ void DockDragController::finish(const DockDrag& drag, const QList<DockEntry>& en
     // The commit sees the live order, so it runs while the drag is still set.
     commitMove(drag, entries);
     AnimationTransaction::withoutAnimation([&] { clearDrag(); });
-    DockActivity::setDockDragActive(false);
+    setDragActive(false);
     DragVisual::shared().setOutside(false);
 }
 

@@ -108,11 +108,15 @@ private:
     void addPreviewPoof(const QPointF& location);
     QPointF screenPoint(const QPointF& location) const;
     void clearDrag();
+    // Tells the dock tick that a drag holds the dock.
+    void setDragActive(bool active);
     void checkButton();
     void stopButtonCheck();
 
     DockView& m_view;
     Services m_services;
+    // A drag of this view holds the dock (from its start until it is removed or finished).
+    bool m_active = false;
     // The preview's lifted icon, drawn by paintPreviewOverlay.
     std::unique_ptr<DraggedItemView> m_previewItem;
     // When each preview puff appeared, and the timers that drop them.
