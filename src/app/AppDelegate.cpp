@@ -6,6 +6,8 @@
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
+#include "dock/view/ItemOptionsServices.h"
+#include "dock/view/ItemOptionsView.h"
 #include "dock/icons/IconCache.h"
 #include "dock/view/TileActions.h"
 #include "model/DockStore.h"
@@ -121,8 +123,9 @@ void AppDelegate::showDock()
     tileView.setWidgetPainterFactory(WidgetTileFactory::shared().painterFactory());
     m_dock->view().setTilePainter(std::move(tiles));
     // Owned by the view: taps, the options popover and drops onto tiles.
-    new DockEntryController(m_dock->view(), tileView, store, LaunchAnimator::shared(), TileActions::shared(),
-                            &m_dock->view());
+    auto* tileController = new DockEntryController(m_dock->view(), tileView, store, LaunchAnimator::shared(),
+                                                   TileActions::shared(), &m_dock->view());
+    tileController->setPopoverFactory(ItemOptionsView::popoverFactory(ItemOptionsServices::shared()));
     m_dock->showPanel();
 }
 

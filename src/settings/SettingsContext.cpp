@@ -3,6 +3,8 @@
 #include "dock/view/DockEntryController.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
+#include "dock/view/ItemOptionsServices.h"
+#include "dock/view/ItemOptionsView.h"
 #include "dock/icons/IconCache.h"
 #include "dock/view/TileActions.h"
 #include "model/DockStore.h"
@@ -29,8 +31,12 @@ SettingsContext SettingsContext::system()
         DockEntryView& tileView = *tiles;
         view->setTilePainter(std::move(tiles));
         // Owned by the view: taps launch, a right click opens the item's options on the store.
-        new DockEntryController(*view, tileView, *store, LaunchAnimator::shared(), TileActions::shared(),
-                                view);
+        auto* controller = new DockEntryController(*view, tileView, *store, LaunchAnimator::shared(),
+                                                   TileActions::shared(), view);
+        ItemOptionsServices options = ItemOptionsServices::shared();
+        options.store = store;
+        options.running = running;
+        controller->setPopoverFactory(ItemOptionsView::popoverFactory(options));
         return view;
     };
     return context;
