@@ -7,6 +7,8 @@
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
+#include "dock/view/ItemOptionsServices.h"
+#include "dock/view/ItemOptionsView.h"
 #include "dock/icons/IconCache.h"
 #include "dock/view/TileActions.h"
 #include "model/DockStore.h"
@@ -125,6 +127,7 @@ void AppDelegate::showDock()
     auto* tileController = new DockEntryController(m_dock->view(), tileView, store, LaunchAnimator::shared(),
                                                    TileActions::shared(), &m_dock->view());
     DockDragController::install(m_dock->view(), *tileController);
+    tileController->setPopoverFactory(ItemOptionsView::popoverFactory(ItemOptionsServices::shared()));
     m_dock->showPanel();
 }
 

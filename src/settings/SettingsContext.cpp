@@ -4,6 +4,8 @@
 #include "dock/view/DockEntryController.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
+#include "dock/view/ItemOptionsServices.h"
+#include "dock/view/ItemOptionsView.h"
 #include "dock/icons/IconCache.h"
 #include "dock/view/TileActions.h"
 #include "model/DockStore.h"
@@ -30,9 +32,13 @@ SettingsContext SettingsContext::system()
         DockEntryView& tileView = *tiles;
         view->setTilePainter(std::move(tiles));
         // Owned by the view: taps launch, a right click opens the item's options on the store.
-        auto* tileController = new DockEntryController(*view, tileView, *store, LaunchAnimator::shared(),
-                                              TileActions::shared(), view);
-        DockDragController::install(*view, *tileController);
+        auto* controller = new DockEntryController(*view, tileView, *store, LaunchAnimator::shared(),
+                                                   TileActions::shared(), view);
+        DockDragController::install(*view, *controller);
+        ItemOptionsServices options = ItemOptionsServices::shared();
+        options.store = store;
+        options.running = running;
+        controller->setPopoverFactory(ItemOptionsView::popoverFactory(options));
         return view;
     };
     return context;
