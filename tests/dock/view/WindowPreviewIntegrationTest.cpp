@@ -14,6 +14,7 @@
 #include "dock/view/WindowPreviewView.h"
 #include "platform/Clock.h"
 #include "platform/linux/ProcProcessTable.h"
+#include "platform/linux/XcbDesktops.h"
 #include "platform/linux/XcbPanelWindows.h"
 #include "platform/linux/XcbWindowCapture.h"
 #include "platform/linux/XcbWindowSystem.h"
@@ -21,6 +22,7 @@
 #include "system/RunningAppsMonitor.h"
 
 #include "ChildProcess.h"
+#include "DesktopSwitching.h"
 #include "FakeAppCatalog.h"
 #include "QtGTestPrinters.h"
 #include "StoreFixture.h"
@@ -312,4 +314,41 @@ TEST_F(WindowPreviewIntegrationTest, WindowsThatAreGoneOrUnmappedGiveNoPicture)
         EXPECT_TRUE(images->at(2).isNull());
         EXPECT_TRUE(m_capture.isAvailable());
     }
+}
+
+TEST_F(WindowPreviewIntegrationTest, WindowOnAnotherDesktopGivesThePlaceholderAndIsRaisedThere)
+{
+    platform::XcbDesktops desktops;
+    ASSERT_TRUE(test::switchToDesktop(0));
+    ASSERT_TRUE(test::waitForDesktop(desktops, 1));
+    test::XTestClient::Window spec;
+    spec.instance = "elsewhere";
+    spec.windowClass = "Elsewhere";
+    const std::uint32_t window = m_x.create(spec);
+    ASSERT_TRUE(waitUntil([&] { return m_windows.stackingOrder().contains(window); }));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("wmctrl"),
+                                {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(window),
+                                 QStringLiteral("-t"), QStringLiteral("1")}),
+              0);
+
+    // Off this desktop the window is unmapped: nothing to read, so the placeholder.
+    QObject context;
+    std::optional<QList<QImage>> images;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (images && images->value(0).isNull())
+                return true;
+            images.reset();
+            m_capture.capture({{window, QSize(100, 75)}}, &context,
+                              [&](const QList<QImage>& i) { images = i; });
+            return false;
+        },
+        5000));
+
+    m_capture.raise(window);
+    EXPECT_TRUE(test::waitForDesktop(desktops, 2));
+    EXPECT_TRUE(waitUntil([&] { return m_windows.activeWindow() == window; }, 5000));
+    m_x.destroy(window);
+    EXPECT_TRUE(test::switchToDesktop(0));
+    EXPECT_TRUE(test::waitForDesktop(desktops, 1));
 }
