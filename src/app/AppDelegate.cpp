@@ -2,6 +2,7 @@
 
 #include "app/CoalescedLoop.h"
 #include "app/SystemDock.h"
+#include "dock/icons/IconCache.h"
 #include "dock/view/DockDragController.h"
 #include "dock/view/DockEntryController.h"
 #include "dock/view/DockEntryView.h"
@@ -9,8 +10,8 @@
 #include "dock/view/DockWindowController.h"
 #include "dock/view/ItemOptionsServices.h"
 #include "dock/view/ItemOptionsView.h"
-#include "dock/icons/IconCache.h"
 #include "dock/view/TileActions.h"
+#include "dock/view/WindowPreviewController.h"
 #include "model/DockStore.h"
 #include "platform/Defaults.h"
 #include "platform/Desktops.h"
@@ -117,7 +118,9 @@ void AppDelegate::installPlatformBackends()
 void AppDelegate::showDock()
 {
     DockStore& store = *m_services.store;
+    m_windowPreviews = std::make_unique<WindowPreviewController>(store);
     m_dock = std::make_unique<DockWindowController>(store);
+    m_windowPreviews->attach(*m_dock);
     IconCache::shared(); // empties itself whenever the store's custom icons or icon pack change
     auto tiles = DockEntryView::createShared();
     DockEntryView& tileView = *tiles;
