@@ -3,6 +3,7 @@
 #include "app/CoalescedLoop.h"
 #include "app/SystemDock.h"
 #include "dock/view/DockEntryController.h"
+#include "dock/view/FilePopovers.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
@@ -121,8 +122,9 @@ void AppDelegate::showDock()
     tileView.setWidgetPainterFactory(WidgetTileFactory::shared().painterFactory());
     m_dock->view().setTilePainter(std::move(tiles));
     // Owned by the view: taps, the options popover and drops onto tiles.
-    new DockEntryController(m_dock->view(), tileView, store, LaunchAnimator::shared(), TileActions::shared(),
-                            &m_dock->view());
+    auto* controller = new DockEntryController(m_dock->view(), tileView, store, LaunchAnimator::shared(),
+                                               TileActions::shared(), &m_dock->view());
+    controller->setFilePopoverFactory(&FilePopovers::make);
     m_dock->showPanel();
 }
 

@@ -1,6 +1,7 @@
 #include "settings/SettingsContext.h"
 
 #include "dock/view/DockEntryController.h"
+#include "dock/view/FilePopovers.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
 #include "dock/icons/IconCache.h"
@@ -29,8 +30,9 @@ SettingsContext SettingsContext::system()
         DockEntryView& tileView = *tiles;
         view->setTilePainter(std::move(tiles));
         // Owned by the view: taps launch, a right click opens the item's options on the store.
-        new DockEntryController(*view, tileView, *store, LaunchAnimator::shared(), TileActions::shared(),
-                                view);
+        auto* controller = new DockEntryController(*view, tileView, *store, LaunchAnimator::shared(),
+                                                   TileActions::shared(), view);
+        controller->setFilePopoverFactory(&FilePopovers::make);
         return view;
     };
     return context;
