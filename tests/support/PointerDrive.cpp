@@ -39,6 +39,22 @@ bool pressAndGlide(const QPoint& from, const QPoint& to, int steps)
     return true;
 }
 
+bool dragGesture(const QPoint& from, const QPoint& to, int steps, double restSeconds)
+{
+    const auto move = [](const QPoint& point) {
+        return QStringList{QStringLiteral("mousemove"), QString::number(point.x()),
+                           QString::number(point.y())};
+    };
+    const QStringList pause{QStringLiteral("sleep"), QStringLiteral("0.03")};
+    QStringList arguments = move(from) + pause;
+    arguments << QStringLiteral("mousedown") << QStringLiteral("1");
+    for (int i = 1; i <= steps; ++i)
+        arguments += move(from + (to - from) * i / steps) + pause;
+    arguments << QStringLiteral("sleep") << QString::number(restSeconds) << QStringLiteral("mouseup")
+              << QStringLiteral("1");
+    return runProgram(QStringLiteral("xdotool"), arguments, nullptr, 20000) == 0;
+}
+
 QStringList trashedPaths()
 {
     QString listing;

@@ -17,6 +17,11 @@ bool movePointer(const QPoint& point);
 // Presses the left button, glides to `to` in steps as a hand would (each step lets both sides
 // of a drag exchange their messages), and stays pressed.
 bool pressAndGlide(const QPoint& from, const QPoint& to, int steps = 24);
+// One whole drag with the left button, as a single xdotool run: press at `from`, glide to `to`
+// in steps, rest there for `restSeconds`, and let go. For drags that start in this process: the
+// drag's own event loop holds this process until the button comes up, so the pointer must be
+// driven by a program that does not wait for it step by step.
+bool dragGesture(const QPoint& from, const QPoint& to, int steps = 24, double restSeconds = 0.6);
 // The original paths of the items in the Trash, as trash-cli lists them.
 QStringList trashedPaths();
 

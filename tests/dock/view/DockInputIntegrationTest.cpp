@@ -15,17 +15,17 @@
 #include "dock/view/WidgetTilePainter.h"
 #include "platform/Clock.h"
 #include "platform/Trash.h"
+#include "platform/TrashEmptier.h"
 #include "platform/linux/XcbPanelWindows.h"
 #include "system/LaunchAnimator.h"
-#include "platform/TrashEmptier.h"
 #include "widgets/TrashMonitor.h"
 
 #include "FakeAlerts.h"
 #include "FakeSounds.h"
+#include "PointerDrive.h"
 #include "QtGTestPrinters.h"
 #include "RecordingScriptRunner.h"
 #include "StoreFixture.h"
-#include "PointerDrive.h"
 #include "XTestClient.h"
 
 #include <QCoreApplication>
