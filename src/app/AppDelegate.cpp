@@ -5,6 +5,7 @@
 #include "dock/icons/IconCache.h"
 #include "dock/view/DockDragController.h"
 #include "dock/view/DockEntryController.h"
+#include "dock/view/FilePopovers.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
@@ -131,6 +132,7 @@ void AppDelegate::showDock()
                                                    TileActions::shared(), &m_dock->view());
     DockDragController::install(m_dock->view(), *tileController);
     tileController->setPopoverFactory(ItemOptionsView::popoverFactory(ItemOptionsServices::shared()));
+    tileController->setFilePopoverFactory(&FilePopovers::make);
     m_dock->showPanel();
 }
 

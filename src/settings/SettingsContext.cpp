@@ -2,6 +2,7 @@
 
 #include "dock/view/DockDragController.h"
 #include "dock/view/DockEntryController.h"
+#include "dock/view/FilePopovers.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
 #include "dock/view/ItemOptionsServices.h"
@@ -39,6 +40,7 @@ SettingsContext SettingsContext::system()
         options.store = store;
         options.running = running;
         controller->setPopoverFactory(ItemOptionsView::popoverFactory(options));
+        controller->setFilePopoverFactory(&FilePopovers::make);
         return view;
     };
     return context;
