@@ -31,6 +31,8 @@ test=(
   xvfb openbox wmctrl xdotool x11-utils x11-apps xterm strace
   dbus dbus-x11 python3-dbusmock libglib2.0-bin trash-cli dunst libnotify-bin fuse3 python3-fusepy
   mpv mpv-mpris pulseaudio pulseaudio-utils sox imagemagick
+  # the fuzzers of the decoders (scripts/fuzz): clang with libFuzzer and its sanitizer runtimes
+  clang libclang-rt-dev
 )
 package=(
   dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db
