@@ -124,7 +124,7 @@ void AppDelegate::showDock()
     // Owned by the view: taps, the options popover and drops onto tiles.
     auto* tileController = new DockEntryController(m_dock->view(), tileView, store, LaunchAnimator::shared(),
                                                    TileActions::shared(), &m_dock->view());
-    DockDragController::install(m_dock->view(), *tileController);
+    DockDragController::install(m_dock->view(), store, *tileController);
     m_dock->showPanel();
 }
 

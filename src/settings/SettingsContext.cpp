@@ -31,8 +31,8 @@ SettingsContext SettingsContext::system()
         view->setTilePainter(std::move(tiles));
         // Owned by the view: taps launch, a right click opens the item's options on the store.
         auto* tileController = new DockEntryController(*view, tileView, *store, LaunchAnimator::shared(),
-                                              TileActions::shared(), view);
-        DockDragController::install(*view, *tileController);
+                                                       TileActions::shared(), view);
+        DockDragController::install(*view, *store, *tileController);
         return view;
     };
     return context;
