@@ -17,15 +17,17 @@ namespace {
 
 QList<DockEntry> fortyEntries()
 {
-    QList<DockEntry> entries;
+    QList<DockItem> items;
     for (int i = 0; i < 34; ++i)
-        entries << DockEntry::fromItem(
-            DockItem::make(DockItem::Kind::app(QStringLiteral("/apps/app%1.desktop").arg(i))));
-    for (const DockItem::Kind& kind :
-         {DockItem::Kind::separator(), DockItem::Kind::widget(WidgetKind::clock),
-          DockItem::Kind::widget(WidgetKind::network), DockItem::Kind::spacer(30),
-          DockItem::Kind::separator(), DockItem::Kind::trash()})
-        entries << DockEntry::fromItem(DockItem::make(kind));
+        items << DockItem::make(DockItem::Kind::app(QStringLiteral("/apps/app%1.desktop").arg(i)));
+    items << DockItem::make(DockItem::Kind::separator())
+          << DockItem::make(DockItem::Kind::widget(WidgetKind::clock))
+          << DockItem::make(DockItem::Kind::widget(WidgetKind::network))
+          << DockItem::make(DockItem::Kind::spacer(30)) << DockItem::make(DockItem::Kind::separator())
+          << DockItem::make(DockItem::Kind::trash());
+    QList<DockEntry> entries;
+    for (const DockItem& item : items)
+        entries << DockEntry::fromItem(item);
     return entries;
 }
 
