@@ -2,8 +2,11 @@
 
 #include "dock/view/DockDragController.h"
 #include "dock/view/DockEntryController.h"
+#include "dock/view/FilePopovers.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
+#include "dock/view/ItemOptionsServices.h"
+#include "dock/view/ItemOptionsView.h"
 #include "dock/icons/IconCache.h"
 #include "dock/view/TileActions.h"
 #include "model/DockStore.h"
@@ -30,9 +33,14 @@ SettingsContext SettingsContext::system()
         DockEntryView& tileView = *tiles;
         view->setTilePainter(std::move(tiles));
         // Owned by the view: taps launch, a right click opens the item's options on the store.
-        auto* tileController = new DockEntryController(*view, tileView, *store, LaunchAnimator::shared(),
-                                                       TileActions::shared(), view);
-        DockDragController::install(*view, *store, *tileController);
+        auto* controller = new DockEntryController(*view, tileView, *store, LaunchAnimator::shared(),
+                                                   TileActions::shared(), view);
+        DockDragController::install(*view, *store, *controller);
+        ItemOptionsServices options = ItemOptionsServices::shared();
+        options.store = store;
+        options.running = running;
+        controller->setPopoverFactory(ItemOptionsView::popoverFactory(options));
+        controller->setFilePopoverFactory(&FilePopovers::make);
         return view;
     };
     return context;

@@ -438,8 +438,8 @@ void DockEntryController::showPopover(PopoverKind kind, const DockEntry& entry)
     const std::optional<QRectF> frame = m_view.presentedFrame(entry.id);
     if (!frame)
         return;
-    PopoverWindow* popover =
-        m_popoverFactory ? m_popoverFactory(kind, entry, &m_view) : makePlaceholderPopover(kind, &m_view);
+    const PopoverFactory& factory = kind == PopoverKind::options ? m_popoverFactory : m_filePopoverFactory;
+    PopoverWindow* popover = factory ? factory(kind, entry, &m_view) : makePlaceholderPopover(kind, &m_view);
     if (!popover)
         return;
     m_popover = popover;
