@@ -130,7 +130,7 @@ void AppDelegate::showDock()
     // Owned by the view: taps, the options popover and drops onto tiles.
     auto* tileController = new DockEntryController(m_dock->view(), tileView, store, LaunchAnimator::shared(),
                                                    TileActions::shared(), &m_dock->view());
-    DockDragController::install(m_dock->view(), *tileController);
+    DockDragController::install(m_dock->view(), store, *tileController);
     tileController->setPopoverFactory(ItemOptionsView::popoverFactory(ItemOptionsServices::shared()));
     tileController->setFilePopoverFactory(&FilePopovers::make);
     m_dock->showPanel();

@@ -35,7 +35,7 @@ SettingsContext SettingsContext::system()
         // Owned by the view: taps launch, a right click opens the item's options on the store.
         auto* controller = new DockEntryController(*view, tileView, *store, LaunchAnimator::shared(),
                                                    TileActions::shared(), view);
-        DockDragController::install(*view, *controller);
+        DockDragController::install(*view, *store, *controller);
         ItemOptionsServices options = ItemOptionsServices::shared();
         options.store = store;
         options.running = running;

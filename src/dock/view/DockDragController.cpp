@@ -82,10 +82,10 @@ void DockDragController::setDragActive(bool active)
     DockActivity::setDockDragActive(active);
 }
 
-DockDragController* DockDragController::install(DockView& view, DockEntryController& tiles)
+DockDragController* DockDragController::install(DockView& view, DockStore& store, DockEntryController& tiles)
 {
     Services services;
-    services.store = &DockStore::shared();
+    services.store = &store;
     services.sounds = &platform::CanberraSounds::shared();
     services.clock = &platform::Clock::system();
     services.animations = &AnimationDriver::shared();

@@ -75,8 +75,9 @@ public:
     DockDragController(DockView& view, Services services, QObject* parent = nullptr);
     ~DockDragController() override;
 
-    // Drag handling over the shared services for `view`, owned by the view, fed by `tiles`.
-    static DockDragController* install(DockView& view, DockEntryController& tiles);
+    // Drag handling for `view` over `store` and the shared services, owned by the view, fed
+    // by `tiles`.
+    static DockDragController* install(DockView& view, DockStore& store, DockEntryController& tiles);
     // Feeds this controller from the tile controller's gesture.
     void connectTo(DockEntryController& tiles);
 

@@ -46,6 +46,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -330,7 +331,7 @@ TEST_F(DockDragIntegrationTest, TileDraggedOffTheDockVanishesInAPuff)
 
     ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<PoofView*>(m_overlay->content()) != nullptr; }));
-    auto* puff = qobject_cast<PoofView*>(m_overlay->content());
+    const QPointer<PoofView> puff = qobject_cast<PoofView*>(m_overlay->content());
     // Half-way through the puff.
     ASSERT_TRUE(waitUntil([&] { return !puff || puff->progress() >= 0.5; }, 2000));
     ASSERT_TRUE(puff);
