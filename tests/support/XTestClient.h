@@ -39,6 +39,7 @@ public:
     // Creates and maps a window; returns its id. It accepts WM_DELETE_WINDOW.
     std::uint32_t create(const Window& window);
     void destroy(std::uint32_t window);
+    void resize(std::uint32_t window, int width, int height);
     // Sets (or, with an empty list, removes) a property of atoms or a text property directly.
     void setAtoms(std::uint32_t window, const QByteArray& property, const QList<QByteArray>& atoms);
     // Sets `property` to raw data of any type and format (8, 16 or 32), as a careless or hostile

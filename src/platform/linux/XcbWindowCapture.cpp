@@ -136,7 +136,11 @@ bool XcbWindowCapture::isAvailable() const
 
 void XcbWindowCapture::dropConnection()
 {
-    delete m_notifier;
+    // The connection may be lost while the notifier is reporting it.
+    if (m_notifier) {
+        m_notifier->setEnabled(false);
+        m_notifier->deleteLater();
+    }
     m_notifier = nullptr;
     if (m_server.connection)
         xcb_disconnect(m_server.connection);
