@@ -497,6 +497,13 @@ void ItemOptionsView::buildDockControls()
         settings.position = static_cast<DockPosition>(id);
         store->setSettings(settings);
     });
+    // A segmented control: the chosen edge filled with the accent.
+    segments->setStyleSheet(
+        QStringLiteral(
+            "QToolButton { border: 1px solid rgba(255, 255, 255, 30); background: rgba(255, 255, 255, "
+            "15); color: #ececf0; padding: 2px 4px; }"
+            "QToolButton:checked { background: %1; border-color: %1; color: white; }")
+            .arg(UIPalette::accent().name()));
     positionRow->addWidget(segments, 0, Qt::AlignVCenter);
     controls->addLayout(positionRow);
 
@@ -537,7 +544,14 @@ void ItemOptionsView::fillAddMenu()
     // the folder panel's nested loop may outlive.
     m_addMenu->addAction(QStringLiteral("Spacer"), store, [store] { store->addSpacer(); });
     m_addMenu->addAction(QStringLiteral("Separator"), store, [store] { store->addSeparator(); });
-    m_addMenu->addAction(QStringLiteral("Folder…"), store, [s] { chooseFolders(s); });
+    // The popover stays open, set aside while the panel is up.
+    const QPointer<PopoverWindow> popover = qobject_cast<PopoverWindow*>(window());
+    m_addMenu->addAction(QStringLiteral("Folder…"), store, [s, popover] {
+        if (popover)
+            popover->runWhileSetAside([s] { chooseFolders(s); });
+        else
+            chooseFolders(s);
+    });
     if (!store->hasTrash())
         m_addMenu->addAction(QStringLiteral("Trash"), store, [store] { store->addTrash(); });
     m_addMenu->addSeparator();
