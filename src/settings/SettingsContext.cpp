@@ -1,6 +1,8 @@
 #include "settings/SettingsContext.h"
 
+#include "dock/view/DockDragController.h"
 #include "dock/view/DockEntryController.h"
+#include "dock/view/FilePopovers.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
 #include "dock/view/ItemOptionsServices.h"
@@ -33,10 +35,12 @@ SettingsContext SettingsContext::system()
         // Owned by the view: taps launch, a right click opens the item's options on the store.
         auto* controller = new DockEntryController(*view, tileView, *store, LaunchAnimator::shared(),
                                                    TileActions::shared(), view);
+        DockDragController::install(*view, *controller);
         ItemOptionsServices options = ItemOptionsServices::shared();
         options.store = store;
         options.running = running;
         controller->setPopoverFactory(ItemOptionsView::popoverFactory(options));
+        controller->setFilePopoverFactory(&FilePopovers::make);
         return view;
     };
     return context;

@@ -29,7 +29,7 @@ ItemOptionsServices ItemOptionsServices::shared()
     services.trash = &TrashMonitor::shared();
     services.launch = [](const QString& path) { AppLauncher::shared().launch(path); };
     services.performWidgetAction = [](WidgetKind kind) { AppLauncher::shared().performWidgetAction(kind); };
-    services.reveal = [](const QString& path) { platform::FileManagerWindow::session().showItem(path); };
+    services.reveal = [](const QString& path) { platform::FileManagerWindow::showItems({QUrl::fromLocalFile(path)}); };
     services.openFolder = [](const QString& path) {
         AppLauncher::shared().openURLString(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
     };

@@ -1,58 +1,58 @@
 #include "platform/linux/FileManagerWindow.h"
 
 #include "platform/LogCategories.h"
+#include "platform/linux/DefaultHandler.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
+#include <QStringList>
 
 namespace orvik::platform {
 namespace {
 
 const QString fileManagerService = QStringLiteral("org.freedesktop.FileManager1");
 
-void openParentFolder(const QString& path)
+// The folder handler is looked up by type only: asking GIO to open any URI may first wait on a
+// virtual file system daemon.
+void openFolder(const QString& path)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)) &&
-        isFirstReport(QStringLiteral("file manager folder handler"))) {
-        qCWarning(lcPlatform) << "Cannot show a file: there is no file manager to open its folder with.";
-    }
+    launchDefaultHandler(QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()), "inode/directory", [] {
+        if (isFirstReport(QStringLiteral("no folder handler")))
+            qCWarning(lcPlatform) << "Cannot show files: there is no file manager to open their folder with.";
+    });
 }
 
 } // namespace
 
-FileManagerWindow::FileManagerWindow(QDBusConnection bus)
-    : m_bus(std::move(bus))
-{}
-
-FileManagerWindow FileManagerWindow::session()
+void FileManagerWindow::showItems(const QList<QUrl>& urls)
 {
-    return FileManagerWindow(QDBusConnection::sessionBus());
-}
-
-void FileManagerWindow::showItem(const QString& path) const
-{
-    if (path.isEmpty())
+    QStringList uris;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            uris << QString::fromUtf8(url.toEncoded());
+    }
+    if (uris.isEmpty())
         return;
-    if (!m_bus.isConnected()) {
-        openParentFolder(path);
+    const QString folder = QFileInfo(urls.first().toLocalFile()).absolutePath();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        openFolder(folder);
         return;
     }
     QDBusMessage show =
         QDBusMessage::createMethodCall(fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
                                        fileManagerService, QStringLiteral("ShowItems"));
-    show.setArguments({QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)}, QString()});
+    show.setArguments({uris, QString()});
     // The user asked for the file manager: one that is not running yet may be started.
     show.setAutoStartService(true);
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(show), QCoreApplication::instance());
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(show), QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [path](QDBusPendingCallWatcher* call) {
+                     [folder](QDBusPendingCallWatcher* call) {
                          call->deleteLater();
                          if (!call->isError())
                              return;
@@ -60,10 +60,10 @@ void FileManagerWindow::showItem(const QString& path) const
                          if (error.type() != QDBusError::ServiceUnknown &&
                              isFirstReport(fileManagerService + QLatin1Char(' ') + error.name())) {
                              qCWarning(lcPlatform).noquote()
-                                 << QStringLiteral("The file manager (%1) refused to show a file: %2 (%3)")
+                                 << QStringLiteral("The file manager (%1) refused to show files: %2 (%3)")
                                         .arg(fileManagerService, error.message(), error.name());
                          }
-                         openParentFolder(path);
+                         openFolder(folder);
                      });
 }
 

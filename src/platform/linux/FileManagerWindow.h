@@ -1,27 +1,19 @@
 #pragma once
 
-#include <QDBusConnection>
-#include <QString>
+#include <QList>
+#include <QUrl>
 
 namespace orvik::platform {
 
-// Shows a file or folder selected in the user's file manager.
+// Shows files in the user's file manager, each selected in the window of its folder.
 //
-// Asks the file manager over its standard interface (org.freedesktop.FileManager1, ShowItems)
-// to open the item's folder with the item selected, letting the bus start one for this; when
-// none answers, or it refuses, opens the item's parent folder with the desktop's folder handler
-// instead (the item then is not selected). Nothing waits for the answer.
+// Asks the file manager over its standard interface (org.freedesktop.FileManager1 ShowItems on
+// the session bus, letting the bus start one); when none answers or it refuses, opens the folder
+// of the first file with the default folder handler, which shows the folder without selecting
+// anything. Nothing waits: the bus's answer and the handler's start are handled when they come.
 class FileManagerWindow {
 public:
-    explicit FileManagerWindow(QDBusConnection bus);
-
-    // The session bus's file manager.
-    static FileManagerWindow session();
-
-    void showItem(const QString& path) const;
-
-private:
-    QDBusConnection m_bus;
+    static void showItems(const QList<QUrl>& urls);
 };
 
 } // namespace orvik::platform
