@@ -26,6 +26,7 @@
 #include "QtGTestPrinters.h"
 #include "system/RealAppsFixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -227,6 +228,14 @@ TEST_F(ItemOptionsIntegrationTest, RowsPickedWithThePointerReachTheStoredDock)
     defaults.flush();
     EXPECT_TRUE(
         platform::Defaults(config.path()).data(DockStore::settingsKey).contains("\"position\":\"right\""));
+    // The popover follows its tile to the dock's new side, still counted once.
+    ASSERT_TRUE(waitUntil([&] {
+        return controller->popover() &&
+               controller->popover()->currentArrowEdge() == PopoverWindow::ArrowEdge::leading;
+    })) << "the popover stayed where the dock was";
+    EXPECT_EQ(DockActivity::openPopoverCount(), 1);
+    QTest::qWait(100);
+    screenshot(QStringLiteral("dock-moved-right"));
 
     // The separator's remove row: the popover goes and so does the separator, on disk too.
     ASSERT_TRUE(click(centreOf(options->row(QStringLiteral("Remove from Dock")))));
@@ -247,6 +256,7 @@ TEST_F(ItemOptionsIntegrationTest, AddFolderRunsTheFilePanelWhileThePopoverStays
     // The panel runs its own loop: look at it from inside, then cancel it with the keyboard.
     bool panelShown = false;
     int countDuringPanel = -1;
+    bool multipleFolders = false;
     QTimer probe;
     probe.setInterval(100);
     QObject::connect(&probe, &QTimer::timeout, [&] {
@@ -255,6 +265,9 @@ TEST_F(ItemOptionsIntegrationTest, AddFolderRunsTheFilePanelWhileThePopoverStays
             return;
         panelShown = true;
         countDuringPanel = DockActivity::openPopoverCount();
+        // Several folders can be chosen at once.
+        auto* files = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        multipleFolders = files && files->selectionMode() == QAbstractItemView::ExtendedSelection;
         dialog->grab().save(QCoreApplication::applicationDirPath() +
                             QStringLiteral("/popover-add-folder-panel.png"));
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
@@ -268,6 +281,7 @@ TEST_F(ItemOptionsIntegrationTest, AddFolderRunsTheFilePanelWhileThePopoverStays
     QTest::qWait(200);
 
     EXPECT_EQ(countDuringPanel, 1);
+    EXPECT_TRUE(multipleFolders);
     EXPECT_EQ(store->items().size(), 1);
     // Back on screen, and counted once all along.
     ASSERT_TRUE(popover);

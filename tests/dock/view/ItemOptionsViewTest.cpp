@@ -216,6 +216,8 @@ TEST_F(ItemOptionsViewTest, EachOtherKindShowsItsOwnRows)
         SCOPED_TRACE(c.title.toStdString());
         EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("ItemOptionsView.title"))->text(), c.title);
         EXPECT_EQ(titles(view), c.rows);
+        view.adjustSize(); // as the popover sizes itself around it
+        EXPECT_EQ(view.width(), ItemOptionsView::contentWidth);
         EXPECT_EQ(view.findChild<ItemSizeEditor*>() != nullptr, c.sizeEditor);
         EXPECT_TRUE(view.row(QStringLiteral("Remove from Dock"))->isDestructive());
         EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("ItemOptionsView.sortRow")) != nullptr,
