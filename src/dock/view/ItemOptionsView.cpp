@@ -6,6 +6,7 @@
 #include "dock/look/ContinuousRoundedRect.h"
 #include "dock/look/SliderRow.h"
 #include "dock/look/UIPalette.h"
+#include "dock/view/DockView.h"
 #include "dock/view/ItemSizeEditor.h"
 #include "dock/view/OptionRow.h"
 #include "dock/view/PopoverWindow.h"
@@ -141,6 +142,67 @@ void chooseFolders(const ItemOptionsServices& services)
         services.store->addFolders(chosen);
 }
 
+// Keeps an options popover beside its tile when the dock moves to another edge or display:
+// once the dock's window has moved or changed size (or the settings changed), the popover is
+// placed again at the tile, on the dock's new side.
+class PopoverFollower : public QObject {
+public:
+    PopoverFollower(PopoverWindow* popover, DockView* view, DockStore* store, QString tileId)
+        : QObject(popover)
+        , m_popover(popover)
+        , m_view(view)
+        , m_tileId(std::move(tileId))
+    {
+        view->window()->installEventFilter(this);
+        connect(store, &DockStore::settingsChanged, this, &PopoverFollower::schedule);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            schedule();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void schedule()
+    {
+        // Wait for the dock to lay itself out for its new place.
+        if (!m_pending) {
+            m_pending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_pending = false;
+                place();
+            });
+        }
+    }
+
+    void place()
+    {
+        if (!m_view || !m_popover->isVisible() || m_popover->isSetAside())
+            return;
+        const std::optional<QRectF> frame = m_view->presentedFrame(m_tileId);
+        if (!frame)
+            return;
+        const double scale = m_view->viewScale();
+        const QRectF scaled(frame->topLeft() * scale, frame->size() * scale);
+        const QRect anchor(m_view->mapToGlobal(scaled.topLeft().toPoint()), scaled.size().toSize());
+        if (anchor == m_lastAnchor && m_view->effectivePosition() == m_lastPosition)
+            return;
+        m_lastAnchor = anchor;
+        m_lastPosition = m_view->effectivePosition();
+        m_popover->popUp(anchor, m_lastPosition, false);
+    }
+
+    PopoverWindow* m_popover;
+    QPointer<DockView> m_view;
+    QString m_tileId;
+    QRect m_lastAnchor;
+    DockPosition m_lastPosition = DockPosition::bottom;
+    bool m_pending = false;
+};
+
 } // namespace
 
 ItemOptionsView::ItemOptionsView(DockEntry entry, ItemOptionsServices services, std::function<void()> close,
@@ -155,7 +217,6 @@ ItemOptionsView::ItemOptionsView(DockEntry entry, ItemOptionsServices services, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(sectionSpacing);
-    column->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
     buildHeader();
     buildSizeSection();
@@ -497,6 +558,13 @@ void ItemOptionsView::buildDockControls()
         settings.position = static_cast<DockPosition>(id);
         store->setSettings(settings);
     });
+    // A segmented control: the chosen edge filled with the accent.
+    segments->setStyleSheet(
+        QStringLiteral(
+            "QToolButton { border: 1px solid rgba(255, 255, 255, 30); background: rgba(255, 255, 255, "
+            "15); color: #ececf0; padding: 2px 4px; }"
+            "QToolButton:checked { background: %1; border-color: %1; color: white; }")
+            .arg(UIPalette::accent().name()));
     positionRow->addWidget(segments, 0, Qt::AlignVCenter);
     controls->addLayout(positionRow);
 
@@ -537,7 +605,14 @@ void ItemOptionsView::fillAddMenu()
     // the folder panel's nested loop may outlive.
     m_addMenu->addAction(QStringLiteral("Spacer"), store, [store] { store->addSpacer(); });
     m_addMenu->addAction(QStringLiteral("Separator"), store, [store] { store->addSeparator(); });
-    m_addMenu->addAction(QStringLiteral("Folder…"), store, [s] { chooseFolders(s); });
+    // The popover stays open, set aside while the panel is up.
+    const QPointer<PopoverWindow> popover = qobject_cast<PopoverWindow*>(window());
+    m_addMenu->addAction(QStringLiteral("Folder…"), store, [s, popover] {
+        if (popover)
+            popover->runWhileSetAside([s] { chooseFolders(s); });
+        else
+            chooseFolders(s);
+    });
     if (!store->hasTrash())
         m_addMenu->addAction(QStringLiteral("Trash"), store, [store] { store->addTrash(); });
     m_addMenu->addSeparator();
@@ -669,6 +744,8 @@ ItemOptionsView::popoverFactory(ItemOptionsServices services, DockEntryControlle
             if (guard)
                 guard->close();
         }));
+        if (auto* view = qobject_cast<DockView*>(parent))
+            new PopoverFollower(popover, view, services.store, entry.id);
         return popover;
     };
 }

@@ -4,11 +4,13 @@
 #include "dock/look/UIPalette.h"
 #include "dock/panel/DockActivity.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -176,8 +178,42 @@ void PopoverWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
+void PopoverWindow::runWhileSetAside(const std::function<void()>& task)
+{
+    const QPointer<PopoverWindow> self(this);
+    const bool wasVisible = isVisible();
+    m_setAside = true;
+    hide();
+    task();
+    if (!self)
+        return;
+    m_setAside = false;
+    if (wasVisible && !m_closed) {
+        show();
+        raise();
+        activateWindow();
+    }
+}
+
+void PopoverWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    m_closed = true;
+    // Set aside, it gets no hide event for this close.
+    if (m_setAside && m_counted) {
+        uncount();
+        emit dismissed();
+    }
+}
+
 void PopoverWindow::hideEvent(QHideEvent* event)
 {
+    if (m_setAside) {
+        QWidget::hideEvent(event);
+        return;
+    }
     const bool wasCounted = m_counted;
     uncount();
     QWidget::hideEvent(event);

@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
+
 namespace orvik {
 
 // The base of every tile popover (item options, folder stack, file shelf): a frameless dark
@@ -39,6 +41,12 @@ public:
     // `activate`, the popover also takes the keyboard focus.
     void popUp(const QRect& anchor, DockPosition position, bool activate);
 
+    // Runs `task`, a modal panel with an event loop of its own, with the popover set aside: off
+    // the screen (a pop-up on screen would take the panel's clicks) but still open and counted,
+    // back in place when the task ends. Closed meanwhile (its tile went), it stays closed.
+    void runWhileSetAside(const std::function<void()>& task);
+    bool isSetAside() const { return m_setAside; }
+
     // Whether this popover is counted in DockActivity::openPopoverCount right now.
     bool isCounted() const { return m_counted; }
     ArrowEdge currentArrowEdge() const { return m_arrowEdge; }
@@ -57,6 +65,7 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -73,6 +82,8 @@ private:
     QRect m_anchor;
     DockPosition m_position = DockPosition::bottom;
     bool m_counted = false;
+    bool m_setAside = false;
+    bool m_closed = false;
 };
 
 } // namespace orvik

@@ -1,5 +1,6 @@
 #include "platform/linux/QtFilePanels.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -25,6 +26,15 @@ QList<QUrl> QtFilePanels::open(const OpenRequest& request) {
     if (request.choosesDirectories) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        if (request.allowsMultiple) {
+            // The toolkit's folder mode picks one folder; its own dialog's views can select
+            // several, and it then hands all of them back.
+            dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+            for (const char* name : {"listView", "treeView"}) {
+                if (auto* view = dialog.findChild<QAbstractItemView*>(QLatin1String(name)))
+                    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            }
+        }
     } else {
         dialog.setFileMode(request.allowsMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     }

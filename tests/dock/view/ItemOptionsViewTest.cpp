@@ -216,6 +216,8 @@ TEST_F(ItemOptionsViewTest, EachOtherKindShowsItsOwnRows)
         SCOPED_TRACE(c.title.toStdString());
         EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("ItemOptionsView.title"))->text(), c.title);
         EXPECT_EQ(titles(view), c.rows);
+        view.adjustSize(); // as the popover sizes itself around it
+        EXPECT_EQ(view.width(), ItemOptionsView::contentWidth);
         EXPECT_EQ(view.findChild<ItemSizeEditor*>() != nullptr, c.sizeEditor);
         EXPECT_TRUE(view.row(QStringLiteral("Remove from Dock"))->isDestructive());
         EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("ItemOptionsView.sortRow")) != nullptr,
@@ -514,6 +516,55 @@ TEST_F(ItemOptionsPopoverTest, CountStaysExactOnEveryWayOut)
     store().removeItem(clockItem.id);
     settle();
     EXPECT_FALSE(popover);
+    EXPECT_EQ(DockActivity::openPopoverCount(), 0);
+}
+
+// A file panel that lets the test act while it is up.
+class HookedFilePanels : public platform::FilePanels {
+public:
+    std::function<void()> whileOpen;
+    QList<QUrl> open(const OpenRequest&) override
+    {
+        if (whileOpen)
+            whileOpen();
+        return {};
+    }
+    std::optional<QUrl> save(const SaveRequest&) override { return std::nullopt; }
+};
+
+TEST_F(ItemOptionsPopoverTest, APanelSetsThePopoverAsideAndATileGoneMeanwhileClosesIt)
+{
+    HookedFilePanels hooked;
+    ItemOptionsServices s = services();
+    s.filePanels = &hooked;
+    controller->setPopoverFactory(ItemOptionsView::popoverFactory(s));
+
+    // While the panel is up the popover is off the screen, still counted; then back.
+    ItemOptionsView* options = open(trashItem);
+    ASSERT_TRUE(options);
+    QPointer<PopoverWindow> popover = controller->popover();
+    bool hiddenDuringPanel = false;
+    int countDuringPanel = -1;
+    hooked.whileOpen = [&] {
+        hiddenDuringPanel = !popover->isVisible() && popover->isSetAside();
+        countDuringPanel = DockActivity::openPopoverCount();
+    };
+    options->triggerAddMenu(QStringLiteral("Folder…"));
+    EXPECT_TRUE(hiddenDuringPanel);
+    EXPECT_EQ(countDuringPanel, 1);
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(DockActivity::openPopoverCount(), 1);
+
+    // The tile goes while the panel is up: the popover stays closed and uncounted.
+    hooked.whileOpen = [&] {
+        store().removeItem(trashItem.id);
+        settle();
+    };
+    options->triggerAddMenu(QStringLiteral("Folder…"));
+    settle();
+    EXPECT_FALSE(popover);
+    EXPECT_EQ(controller->popover(), nullptr);
     EXPECT_EQ(DockActivity::openPopoverCount(), 0);
 }
 
