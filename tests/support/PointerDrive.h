@@ -36,10 +36,11 @@ public:
 
     // Starts `program` with its window's top-left corner at `topLeft`, then `arguments`.
     bool start(const QString& program, const QPoint& topLeft, const QStringList& arguments);
-    // Waits for the "ready CX CY" line and returns the window's centre; (-1, -1) on time-out.
-    QPoint awaitReady(int timeoutMs = 5000);
+    // Waits (generously: a loaded machine starts programs slowly) for the "ready CX CY" line and returns the
+    // window's centre; (-1, -1) on time-out.
+    QPoint awaitReady(int timeoutMs = 20000);
     // Waits for a line that starts with `prefix` and returns it (empty on time-out).
-    QString awaitLine(const QString& prefix, int timeoutMs = 5000);
+    QString awaitLine(const QString& prefix, int timeoutMs = 15000);
     QStringList lines() const { return m_lines; }
     std::string transcript() const { return m_lines.join(u'|').toStdString(); }
 

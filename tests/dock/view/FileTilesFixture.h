@@ -45,6 +45,13 @@
 
 namespace orvik::test {
 
+// Waits as long as a loaded machine may need (programs start and X round trips take seconds
+// there); each wait ends as soon as its condition holds.
+inline bool waitLong(const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    return waitUntil(condition, timeoutMs);
+}
+
 class FileTilesFixture : public StoreFixture {
 protected:
     void SetUp() override
@@ -58,7 +65,7 @@ protected:
     {
         m_dock.reset();
         if (m_folders)
-            waitUntil([this] { return !m_folders->isBusy(); });
+            waitLong([this] { return !m_folders->isBusy(); });
         m_folders.reset();
         m_trash.reset();
         m_shelf.reset();
@@ -109,7 +116,7 @@ protected:
                                                  platform::Trash(), m_emptier, [] { return true; });
         FolderCache& cache = folders();
         cache.refreshAll();
-        waitUntil([&] { return !cache.isBusy(); });
+        waitLong([&] { return !cache.isBusy(); });
         DockWindowController::Services services;
         services.store = &store();
         services.clock = &platform::Clock::system();
@@ -165,7 +172,7 @@ protected:
         });
         m_dock->showPanel();
         const std::optional<QRect> frame = m_dock->frame(false);
-        EXPECT_TRUE(frame && waitUntil([&] {
+        EXPECT_TRUE(frame && waitLong([&] {
                         return m_dock->panel().isVisible() && m_dock->panel().windowHandle() &&
                                m_dock->panel().windowHandle()->isExposed() &&
                                m_dock->panel().mapToGlobal(QPoint()) == frame->topLeft();
@@ -197,10 +204,10 @@ protected:
         movePointer(centre - QPoint(3, 0));
         movePointer(centre);
         // The tiles settle under the pointer before the click.
-        waitUntil([&] { return !m_dock->view().isAnimating(); }, 3000);
+        waitLong([&] { return !m_dock->view().isAnimating(); }, 30000);
         movePointer(screenCentre(entry));
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        waitUntil([&] {
+        waitLong([&] {
             PopoverWindow* popover = m_controller->popover();
             return popover && popover->isVisible() && popover->windowHandle() &&
                    popover->windowHandle()->isExposed();

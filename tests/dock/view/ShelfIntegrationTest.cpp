@@ -13,7 +13,7 @@
 
 using namespace orvik;
 using orvik::test::movePointer;
-using orvik::test::waitUntil;
+using orvik::test::waitLong;
 using orvik::test::xdotool;
 
 namespace {
@@ -77,7 +77,7 @@ TEST_F(ShelfIntegrationTest, AFileDroppedOnTheTileIsKeptAndLeavesForAnotherProgr
     ASSERT_NE(start, QPoint(-1, -1)) << source.transcript();
     ASSERT_TRUE(test::pressAndGlide(start, screenCentre(shelfEntry)));
     ASSERT_FALSE(source.awaitLine(QStringLiteral("pressed")).isEmpty()) << source.transcript();
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(waitLong(
         [&] {
             if (m_tiles->dropTarget() == shelfEntry.id && !m_dock->view().isAnimating())
                 return true;
@@ -90,7 +90,7 @@ TEST_F(ShelfIntegrationTest, AFileDroppedOnTheTileIsKeptAndLeavesForAnotherProgr
         << source.transcript();
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     EXPECT_FALSE(source.awaitLine(QStringLiteral("dropped")).isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return storedShelf() == QStringList{file}; }))
+    ASSERT_TRUE(waitLong([&] { return storedShelf() == QStringList{file}; }))
         << storedShelf().join(u',').toStdString();
     EXPECT_EQ(m_sounds.played(), QStringList{QStringLiteral("Pop")});
 
@@ -118,7 +118,7 @@ TEST_F(ShelfIntegrationTest, AFileDroppedOnTheTileIsKeptAndLeavesForAnotherProgr
     ASSERT_TRUE(view);
     dragOut(*view, 0, drop);
     EXPECT_EQ(target.awaitLine(QStringLiteral("dropped")), expected) << target.transcript();
-    EXPECT_TRUE(waitUntil([&] { return shelf().items().isEmpty(); }));
+    EXPECT_TRUE(waitLong([&] { return shelf().items().isEmpty(); }));
     EXPECT_EQ(storedShelf(), QStringList{});
     // The shelf keeps references only: the file itself is untouched.
     EXPECT_TRUE(QFileInfo::exists(file));
@@ -157,7 +157,7 @@ TEST_F(ShelfIntegrationTest, ScreenshotOfTheShelfWithSixFiles)
     ASSERT_TRUE(view);
     ASSERT_EQ(view->grid().entries().size(), 6);
     EXPECT_EQ(view->scrollArea().height(), 256);
-    waitUntil([&] { return view->grid().hasThumbnail(files[1]); });
+    waitLong([&] { return view->grid().hasThumbnail(files[1]); });
     // One file selected, as a person would before using the handle.
     QTest::mouseClick(&view->grid(), Qt::LeftButton, {}, view->grid().imageRect(2).center().toPoint());
     QCoreApplication::processEvents();

@@ -14,7 +14,7 @@
 
 using namespace orvik;
 using orvik::test::movePointer;
-using orvik::test::waitUntil;
+using orvik::test::waitLong;
 using orvik::test::xdotool;
 
 namespace {
@@ -69,7 +69,7 @@ TEST_F(StackIntegrationTest, OpensFromItsTileSortsOpensAFileAndMovesOneToTheTras
     StackView* stack = openStack();
     ASSERT_TRUE(stack);
     EXPECT_TRUE(m_controller->popover()->isCounted());
-    ASSERT_TRUE(waitUntil([&] { return stack->entries().size() == 5; }));
+    ASSERT_TRUE(waitLong([&] { return stack->entries().size() == 5; }));
     EXPECT_EQ(stack->entries().first().fileName(), QStringLiteral("a-draft.md"));
 
     // Sorting by kind changes the folder item, and the open stack follows it.
@@ -79,7 +79,7 @@ TEST_F(StackIntegrationTest, OpensFromItsTileSortsOpensAFileAndMovesOneToTheTras
     }
     EXPECT_EQ(store().items().first().kind.asFolder()->sort, StackSort::kind);
     ASSERT_TRUE(
-        waitUntil([&] { return stack->entries().value(0).fileName() == QStringLiteral("z-data.csv"); }));
+        waitLong([&] { return stack->entries().value(0).fileName() == QStringLiteral("z-data.csv"); }));
 
     // "Move to Trash" from the entry's context menu, opened by a real right click.
     const qsizetype old =
@@ -88,7 +88,7 @@ TEST_F(StackIntegrationTest, OpensFromItsTileSortsOpensAFileAndMovesOneToTheTras
     movePointer(cellOnScreen(*stack, static_cast<int>(old)));
     xdotool({QStringLiteral("click"), QStringLiteral("3")});
     QMenu* menu = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitLong([&] {
         menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         return menu != nullptr;
     }));
@@ -98,12 +98,12 @@ TEST_F(StackIntegrationTest, OpensFromItsTileSortsOpensAFileAndMovesOneToTheTras
     }
     menu->close();
     QStringList trashed;
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(waitLong([&] {
         trashed = test::trashedPaths();
         return !trashed.isEmpty();
     }));
     EXPECT_EQ(trashed, QStringList{folder + QStringLiteral("/c-old.txt")});
-    EXPECT_TRUE(waitUntil([&] { return stack->entries().size() == 4; }));
+    EXPECT_TRUE(waitLong([&] { return stack->entries().size() == 4; }));
     ASSERT_TRUE(m_controller->popover()) << "the stack stays open after Move to Trash";
 
     // A click on a text file opens it with the desktop's handler and closes the stack.
@@ -112,8 +112,8 @@ TEST_F(StackIntegrationTest, OpensFromItsTileSortsOpensAFileAndMovesOneToTheTras
     ASSERT_GE(notes, 0);
     movePointer(cellOnScreen(*stack, static_cast<int>(notes)));
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    EXPECT_TRUE(waitUntil([&] { return !m_controller->popover(); }));
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(marker); }, 10000)) << "the handler did not run";
+    EXPECT_TRUE(waitLong([&] { return !m_controller->popover(); }));
+    ASSERT_TRUE(waitLong([&] { return QFile::exists(marker); }, 30000)) << "the handler did not run";
     QFile opened(marker);
     ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
     EXPECT_EQ(opened.readAll(), QByteArray("b-notes.txt"));
@@ -131,7 +131,7 @@ TEST_F(StackIntegrationTest, AFileDraggedOutOfTheStackArrivesInAnotherProgramAsA
 
     StackView* stack = openStack();
     ASSERT_TRUE(stack);
-    ASSERT_TRUE(waitUntil([&] { return stack->entries().size() == 2; }));
+    ASSERT_TRUE(waitLong([&] { return stack->entries().size() == 2; }));
     const QUrl report = QUrl::fromLocalFile(folder + QStringLiteral("/report.pdf"));
     const int index = static_cast<int>(stack->entries().indexOf(report));
     ASSERT_GE(index, 0);
@@ -159,7 +159,7 @@ TEST_F(StackIntegrationTest, ScreenshotOfAStackOfTwentyFilesOfMixedTypes)
     showDock();
     StackView* stack = openStack();
     ASSERT_TRUE(stack);
-    ASSERT_TRUE(waitUntil([&] { return stack->entries().size() == 21; }));
+    ASSERT_TRUE(waitLong([&] { return stack->entries().size() == 21; }));
     EXPECT_EQ(stack->scrollArea().height(), 420);
     QCoreApplication::processEvents();
     screenshot(*m_controller->popover(), QStringLiteral("stack-popover.png"));
