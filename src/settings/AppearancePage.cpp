@@ -182,6 +182,9 @@ AppearancePage::AppearancePage(const SettingsContext& context, QWidget* parent)
     resetRow->addWidget(reset);
     column->addLayout(resetRow);
 
+    // Extra height stays below the content.
+    column->addStretch(1);
+
     connect(&m_store, &DockStore::settingsChanged, this, &AppearancePage::refresh);
     refresh();
 }

@@ -248,6 +248,9 @@ BehaviorPage::BehaviorPage(const SettingsContext& context, QWidget* parent)
     interactions->addWidget(m_accessibilityRow);
     column->addWidget(interactions);
 
+    // Extra height stays below the content.
+    column->addStretch(1);
+
     m_timer = new QTimer(this);
     m_timer->setInterval(permissionInterval);
     connect(m_timer, &QTimer::timeout, this, &BehaviorPage::refreshPermissions);

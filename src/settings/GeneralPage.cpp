@@ -78,6 +78,9 @@ GeneralPage::GeneralPage(const SettingsContext& context, QWidget* parent)
     about->addLayout(row);
     column->addWidget(about);
 
+    // Extra height stays below the content.
+    column->addStretch(1);
+
     connect(&m_store, &DockStore::settingsChanged, m_hideRow, &ToggleRow::refresh);
 }
 

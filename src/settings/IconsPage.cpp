@@ -102,6 +102,9 @@ IconsPage::IconsPage(const SettingsContext& context, QWidget* parent)
     pack->addLayout(row);
     column->addWidget(pack);
 
+    // Extra height stays below the content.
+    column->addStretch(1);
+
     connect(&m_store, &DockStore::itemsChanged, this, &IconsPage::syncCells);
     connect(&m_store, &DockStore::customIconsChanged, this, &IconsPage::syncCells);
     connect(&m_store, &DockStore::settingsChanged, this, &IconsPage::syncCells);

@@ -33,6 +33,7 @@ public:
         , m_icons(icons)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
     QSize sizeHint() const override
@@ -102,10 +103,15 @@ ProfileCard::ProfileCard(QUuid id, DockStore& store, IconCache& icons, QWidget* 
     m_symbolButton->setIconSize(QSize(18, 18));
     m_symbolButton->setPopupMode(QToolButton::InstantPopup);
     m_symbolMenu = new QMenu(m_symbolButton);
-    for (const QString& symbol : symbolChoices()) {
-        m_symbolMenu->addAction(platform::Symbols::icon(symbol, SettingsStyle::primary()), symbol, this,
-                                [this, symbol] { m_store.setProfileSymbol(m_id, symbol); });
-    }
+    for (const QString& symbol : symbolChoices())
+        m_symbolMenu->addAction(symbol, this, [this, symbol] { m_store.setProfileSymbol(m_id, symbol); });
+    // Ten tinted icons per card are drawn only when the menu is first opened.
+    connect(m_symbolMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction* action : m_symbolMenu->actions()) {
+            if (action->icon().isNull())
+                action->setIcon(platform::Symbols::icon(action->text(), SettingsStyle::primary()));
+        }
+    });
     m_symbolButton->setMenu(m_symbolMenu);
     row->addWidget(m_symbolButton);
 
@@ -114,21 +120,23 @@ ProfileCard::ProfileCard(QUuid id, DockStore& store, IconCache& icons, QWidget* 
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
     m_name = SettingsStyle::label(QString(), 14, QFont::DemiBold, SettingsStyle::primary(), this);
-    nameRow->addWidget(m_name);
+    nameRow->addWidget(m_name, 0, Qt::AlignVCenter);
     m_badge = SettingsStyle::label(QStringLiteral("Active"), 10, QFont::Bold, SettingsStyle::primary(), this);
     m_badge->setObjectName(QStringLiteral("ProfileCard.activeBadge"));
     m_badge->setStyleSheet(QStringLiteral("QLabel { background: rgba(64, 199, 94, 51); border-radius: 8px; "
                                           "padding: 2px 6px; }"));
-    nameRow->addWidget(m_badge);
+    m_badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    nameRow->addWidget(m_badge, 0, Qt::AlignVCenter);
     nameRow->addStretch(1);
     texts->addLayout(nameRow);
     m_detail = SettingsStyle::label(QString(), 11, QFont::Normal, SettingsStyle::secondary(), this);
     m_detail->setObjectName(QStringLiteral("ProfileCard.detail"));
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);
+    texts->setAlignment(Qt::AlignVCenter);
 
     m_miniature = new ProfileMiniature(*this, icons, this);
-    row->addWidget(m_miniature);
+    row->addWidget(m_miniature, 0, Qt::AlignVCenter);
 
     m_switch = new QPushButton(QStringLiteral("Switch"), this);
     m_switch->setObjectName(QStringLiteral("ProfileCard.switchButton"));
@@ -187,14 +195,22 @@ void ProfileCard::refresh()
     if (!current)
         return;
     m_active = isActive();
-    m_symbolButton->setIcon(platform::Symbols::icon(current->symbol, Qt::white));
-    m_symbolButton->setStyleSheet(
-        m_active ? QStringLiteral(
-                       "QToolButton { background: rgb(64, 199, 94); border-radius: 10px; border: none; }"
-                       "QToolButton::menu-indicator { image: none; }")
-                 : QStringLiteral("QToolButton { background: rgba(255, 255, 255, 20); border-radius: 10px; "
-                                  "border: none; } QToolButton::menu-indicator { image: none; }"));
-    m_symbolButton->setToolTip(current->symbol);
+    // Icons and style sheets are costly to make: only on a real change.
+    if (current->symbol != m_shownSymbol) {
+        m_shownSymbol = current->symbol;
+        m_symbolButton->setIcon(platform::Symbols::icon(current->symbol, Qt::white));
+        m_symbolButton->setToolTip(current->symbol);
+    }
+    if (m_styledActive != m_active) {
+        m_styledActive = m_active;
+        m_symbolButton->setStyleSheet(
+            m_active
+                ? QStringLiteral(
+                      "QToolButton { background: rgb(64, 199, 94); border-radius: 10px; border: none; }"
+                      "QToolButton::menu-indicator { image: none; }")
+                : QStringLiteral("QToolButton { background: rgba(255, 255, 255, 20); border-radius: 10px; "
+                                 "border: none; } QToolButton::menu-indicator { image: none; }"));
+    }
     m_name->setText(current->name);
     m_badge->setVisible(m_active);
     m_detail->setText(detailLine(current->items.size(), current->spaceIDs.size()));

@@ -71,6 +71,9 @@ private:
     DockSettings m_previewSettings;
     QStringList m_previewPaths;
     bool m_active = false;
+    // What the symbol tile was last drawn and styled for.
+    QString m_shownSymbol;
+    std::optional<bool> m_styledActive;
 };
 
 } // namespace orvik

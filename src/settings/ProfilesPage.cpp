@@ -91,6 +91,9 @@ ProfilesPage::ProfilesPage(const SettingsContext& context, QWidget* parent)
     switchCard->addWidget(m_switchRow);
     column->addWidget(switchCard);
 
+    // Extra height stays below the content.
+    column->addStretch(1);
+
     for (auto signal :
          {&DockStore::profilesChanged, &DockStore::activeProfileIDChanged, &DockStore::itemsChanged,
           &DockStore::settingsChanged, &DockStore::autoSwitchProfilesBySpaceChanged})

@@ -168,6 +168,9 @@ ThemesPage::ThemesPage(const SettingsContext& context, QWidget* parent)
                                       SettingsStyle::secondary(), this);
     column->addWidget(m_menuHint);
 
+    // Extra height stays below the content.
+    column->addStretch(1);
+
     connect(&m_store, &DockStore::savedThemesChanged, this, &ThemesPage::syncSavedThemes);
     connect(&m_store, &DockStore::settingsChanged, this, &ThemesPage::refreshPreviews);
     connect(&m_store, &DockStore::itemsChanged, this, [this] {

@@ -9,10 +9,10 @@
 #include "settings/ToggleSwitch.h"
 
 #include "DiskDefaults.h"
+#include "PageHost.h"
 #include "SettingsFixture.h"
 
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -26,17 +26,7 @@ namespace {
 class AppearancePageTest : public test::SettingsFixture {
 protected:
     // The page in a scroll area as the window shows it, on screen.
-    AppearancePage& open()
-    {
-        m_scroll = std::make_unique<QScrollArea>();
-        m_scroll->setWidgetResizable(true);
-        auto* page = new AppearancePage(context());
-        m_scroll->setWidget(page);
-        m_scroll->resize(690, 700);
-        m_scroll->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_scroll.get()));
-        return *page;
-    }
+    AppearancePage& open() { return m_host.open<AppearancePage>(context()); }
 
     template <typename T> T* row(AppearancePage& page, const QString& title)
     {
@@ -45,7 +35,7 @@ protected:
         return found;
     }
 
-    std::unique_ptr<QScrollArea> m_scroll;
+    test::PageHost m_host;
 };
 
 } // namespace
@@ -142,7 +132,7 @@ TEST_F(AppearancePageTest, ConditionalRowsFollowTheSettings)
     QTest::mouseClick(indicatorStyle->tiles().at(2), Qt::LeftButton);
     EXPECT_EQ(store().settings().indicatorStyle, IndicatorStyle::glow);
 
-    saveScreenshot(*m_scroll->widget(), QStringLiteral("appearance-page.png"));
+    saveScreenshot(m_host.settledPage(), QStringLiteral("appearance-page.png"));
 }
 
 TEST_F(AppearancePageTest, ResetKeepsExactlyTheBehaviourFieldsAndIsSaved)

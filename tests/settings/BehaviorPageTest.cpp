@@ -8,11 +8,11 @@
 
 #include "DiskDefaults.h"
 #include "FakePermissions.h"
+#include "PageHost.h"
 #include "SettingsFixture.h"
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -31,14 +31,9 @@ protected:
         ctx.permissions = &permissions;
         ctx.screenNames = [] { return QStringList{QStringLiteral("DP-1"), QStringLiteral("HDMI-2")}; };
         ctx.openURL = [this](const QString& url) { openedURLs.append(url); };
-        m_scroll = std::make_unique<QScrollArea>();
-        m_scroll->setWidgetResizable(true);
-        auto* page = new BehaviorPage(ctx);
-        m_scroll->setWidget(page);
-        m_scroll->resize(690, 700);
-        m_scroll->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_scroll.get()));
-        return *page;
+        auto& page = m_host.open<BehaviorPage>(ctx);
+        EXPECT_TRUE(m_host.isExposed());
+        return page;
     }
 
     template <typename T> T* find(BehaviorPage& page, const QString& name)
@@ -50,7 +45,7 @@ protected:
 
     test::FakePermissions permissions;
     QStringList openedURLs;
-    std::unique_ptr<QScrollArea> m_scroll;
+    test::PageHost m_host;
 };
 
 } // namespace
@@ -183,7 +178,7 @@ TEST_F(BehaviorPageTest, PermissionRowsShowOnlyForMissingPermissionsAndVanishOnT
     permissions.accessibility = true;
     permissions.screenCapture = true;
     EXPECT_TRUE(QTest::qWaitFor([&] { return !axRow->isVisible() && !screenRow->isVisible(); }, 10000));
-    saveScreenshot(*m_scroll->widget(), QStringLiteral("behavior-page.png"));
+    saveScreenshot(m_host.settledPage(), QStringLiteral("behavior-page.png"));
 }
 
 TEST_F(BehaviorPageTest, TheSessionGrantsBothPermissions)

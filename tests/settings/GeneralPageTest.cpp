@@ -1,6 +1,7 @@
 #include "settings/GeneralPage.h"
 #include "model/DockStore.h"
 #include "platform/XdgAutostart.h"
+#include "settings/SettingsStyle.h"
 #include "settings/ToggleRow.h"
 #include "settings/ToggleSwitch.h"
 
@@ -26,6 +27,7 @@ protected:
         SettingsContext ctx = context();
         ctx.loginItem = &loginItem;
         auto page = std::make_unique<GeneralPage>(ctx);
+        SettingsStyle::applyDark(*page);
         page->resize(690, 400);
         page->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));

@@ -9,6 +9,7 @@
 #include "settings/ToggleSwitch.h"
 
 #include "DiskDefaults.h"
+#include "PageHost.h"
 #include "SettingsFixture.h"
 
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -31,17 +31,7 @@ namespace {
 
 class IconsPageTest : public test::SettingsFixture {
 protected:
-    IconsPage& open()
-    {
-        m_scroll = std::make_unique<QScrollArea>();
-        m_scroll->setWidgetResizable(true);
-        auto* page = new IconsPage(context());
-        m_scroll->setWidget(page);
-        m_scroll->resize(690, 700);
-        m_scroll->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_scroll.get()));
-        return *page;
-    }
+    IconsPage& open() { return m_host.open<IconsPage>(context()); }
 
     void pinApps(const QStringList& paths)
     {
@@ -91,7 +81,7 @@ protected:
                        .size());
     }
 
-    std::unique_ptr<QScrollArea> m_scroll;
+    test::PageHost m_host;
 };
 
 } // namespace
@@ -194,7 +184,7 @@ TEST_F(IconsPageTest, CustomIconsAreTakenOnlyFromReadableLocalImageFiles)
     panels.scriptOpen({QUrl::fromLocalFile(png)});
     QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(store().customIcons().contains(app));
-    saveScreenshot(*m_scroll->widget(), QStringLiteral("icons-page.png"));
+    saveScreenshot(m_host.settledPage(), QStringLiteral("icons-page.png"));
 }
 
 TEST_F(IconsPageTest, TheIconPackFolderIsChosenShownUnderHomeAndRemoved)

@@ -6,6 +6,7 @@
 #include "settings/ToggleSwitch.h"
 
 #include "DiskDefaults.h"
+#include "PageHost.h"
 #include "SettingsFixture.h"
 
 #include <QDialog>
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -25,17 +25,7 @@ namespace {
 
 class ProfilesPageTest : public test::SettingsFixture {
 protected:
-    ProfilesPage& open()
-    {
-        m_scroll = std::make_unique<QScrollArea>();
-        m_scroll->setWidgetResizable(true);
-        auto* page = new ProfilesPage(context());
-        m_scroll->setWidget(page);
-        m_scroll->resize(690, 700);
-        m_scroll->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_scroll.get()));
-        return *page;
-    }
+    ProfilesPage& open() { return m_host.open<ProfilesPage>(context()); }
 
     static QAction* action(QMenu* menu, const QString& text)
     {
@@ -65,7 +55,7 @@ protected:
         EXPECT_FALSE(page.newProfileDialog()->isVisible());
     }
 
-    std::unique_ptr<QScrollArea> m_scroll;
+    test::PageHost m_host;
 };
 
 } // namespace
@@ -120,7 +110,7 @@ TEST_F(ProfilesPageTest, NewProfilesAreNamedCreatedActiveAndSaved)
     EXPECT_EQ(test::valueOnDisk(defaults(), DockStore::activeProfileKey).toString().toUpper(),
               first->id().toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(store().items().size(), 7);
-    saveScreenshot(*m_scroll->widget(), QStringLiteral("profiles-page.png"));
+    saveScreenshot(m_host.settledPage(), QStringLiteral("profiles-page.png"));
 }
 
 TEST_F(ProfilesPageTest, MenusRenameResymbolLinkAndDeleteByTheCardsProfile)

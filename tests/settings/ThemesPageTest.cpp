@@ -5,6 +5,7 @@
 #include "settings/ThemeCard.h"
 
 #include "DiskDefaults.h"
+#include "PageHost.h"
 #include "SettingsFixture.h"
 
 #include <QDialog>
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -24,17 +24,7 @@ namespace {
 
 class ThemesPageTest : public test::SettingsFixture {
 protected:
-    ThemesPage& open()
-    {
-        m_scroll = std::make_unique<QScrollArea>();
-        m_scroll->setWidgetResizable(true);
-        auto* page = new ThemesPage(context());
-        m_scroll->setWidget(page);
-        m_scroll->resize(690, 700);
-        m_scroll->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_scroll.get()));
-        return *page;
-    }
+    ThemesPage& open() { return m_host.open<ThemesPage>(context()); }
 
     QString lastThemeOnDisk() { return test::valueOnDisk(defaults(), ThemesPage::lastThemeKey).toString(); }
 
@@ -71,7 +61,7 @@ protected:
         ADD_FAILURE() << "no menu item " << text.toStdString();
     }
 
-    std::unique_ptr<QScrollArea> m_scroll;
+    test::PageHost m_host;
 };
 
 } // namespace
@@ -124,7 +114,7 @@ TEST_F(ThemesPageTest, PresetsApplyTheirLookOnlyAndAreRememberedAsChosen)
     EXPECT_EQ(lastThemeOnDisk(), QString());
     for (ThemeCard* card : page.findChildren<ThemeCard*>())
         EXPECT_FALSE(card->isSelected());
-    saveScreenshot(*m_scroll->widget(), QStringLiteral("themes-page.png"));
+    saveScreenshot(m_host.settledPage(), QStringLiteral("themes-page.png"));
 }
 
 TEST_F(ThemesPageTest, SavingTheCurrentLookProposesANumberedNameAndTrimsWhatIsTyped)
