@@ -3,12 +3,12 @@
 #include "model/RandomLook.h"
 #include "model/ThemeFile.h"
 #include "model/ThemeLook.h"
+#include "platform/AtomicFile.h"
 #include "platform/FilePanels.h"
 #include "platform/RandomSource.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace orvik {
 
@@ -56,14 +56,7 @@ void DockStore::exportTheme(const DockTheme& theme)
     if (!url || !url->isLocalFile())
         return;
     // Written whole or not at all; a failed write leaves any earlier file as it was.
-    QSaveFile file(url->toLocalFile());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    platform::writeFileAtomically(url->toLocalFile(), data);
 }
 
 void DockStore::importThemes()

@@ -1,5 +1,6 @@
 #include "platform/Defaults.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/LogCategories.h"
 
 #include <QCborArray>
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -36,7 +36,10 @@ Defaults::Defaults(QString directory, QObject* parent)
         connect(app, &QCoreApplication::aboutToQuit, this, &Defaults::flush);
 }
 
-Defaults::~Defaults() { flush(); }
+Defaults::~Defaults()
+{
+    flush();
+}
 
 QString Defaults::standardDirectory()
 {
@@ -57,8 +60,8 @@ QString Defaults::filePath(const QString& domain) const
 
 bool Defaults::isValidDomainName(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
 QCborMap& Defaults::load(const QString& domain) const
@@ -88,9 +91,9 @@ QCborMap& Defaults::load(const QString& domain) const
                     if (!alreadyKept)
                         keep = file.fileName() + QStringLiteral(".corrupt.%1").arg(n);
                 }
-                QSaveFile copy(keep);
-                if (alreadyKept ||
-                    (copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && copy.commit())) {
+                const std::optional<QString> keepError =
+                    alreadyKept ? std::nullopt : writeFileAtomically(keep, bytes);
+                if (!keepError) {
                     qCWarning(lcStore).noquote()
                         << QStringLiteral("The settings file %1 cannot be read: its contents are kept in %2 "
                                           "and the defaults are used.")
@@ -100,7 +103,7 @@ QCborMap& Defaults::load(const QString& domain) const
                         << QStringLiteral(
                                "The settings file %1 cannot be read, and its contents cannot be kept "
                                "in %2 (%3): the defaults are used.")
-                               .arg(file.fileName(), keep, copy.errorString());
+                               .arg(file.fileName(), keep, *keepError);
                 }
             }
         }
@@ -248,15 +251,11 @@ bool Defaults::write(const QString& domain)
     if (!isValidDomainName(domain))
         return false;
     QString error;
-    QSaveFile file(filePath(domain));
+    const QString path = filePath(domain);
     if (!QDir().mkpath(m_directory)) {
         error = QStringLiteral("the folder %1 cannot be made").arg(m_directory);
-    } else if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-    } else {
-        file.write(QCborValue(m_domains.value(domain)).toCbor());
-        if (!file.commit())
-            error = file.errorString();
+    } else if (const auto failure = writeFileAtomically(path, QCborValue(m_domains.value(domain)).toCbor())) {
+        error = *failure;
     }
     if (!error.isEmpty()) {
         if (!m_unsaved.contains(domain)) {
@@ -264,12 +263,12 @@ bool Defaults::write(const QString& domain)
             qCWarning(lcStore).noquote()
                 << QStringLiteral(
                        "Cannot save the settings to %1 (%2): changes are kept until they can be saved.")
-                       .arg(file.fileName(), error);
+                       .arg(path, error);
         }
         return false;
     }
     if (m_unsaved.remove(domain))
-        qCInfo(lcStore).noquote() << QStringLiteral("Saved the settings to %1 again.").arg(file.fileName());
+        qCInfo(lcStore).noquote() << QStringLiteral("Saved the settings to %1 again.").arg(path);
     ++m_fileWrites;
     return true;
 }

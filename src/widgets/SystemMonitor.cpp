@@ -4,6 +4,7 @@
 #include "platform/linux/ProcSystemSensors.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace orvik {
 namespace {
@@ -68,7 +69,10 @@ void SystemMonitor::sampleBattery()
         publish(this, m_batteryLevel, std::optional<qint64>(), &SystemMonitor::batteryLevelChanged);
         return;
     }
-    const qint64 level = *counted->currentCapacity * 100 / *counted->maxCapacity;
+    // The kernel's counters are read as they stand; a charge of absurd size must not overflow.
+    const __int128 percent = __int128(*counted->currentCapacity) * 100 / *counted->maxCapacity;
+    const qint64 level = qint64(std::clamp<__int128>(percent, std::numeric_limits<qint64>::min(),
+                                                     std::numeric_limits<qint64>::max()));
     publish(this, m_batteryLevel, std::optional<qint64>(level), &SystemMonitor::batteryLevelChanged);
     publish(this, m_isCharging, counted->isCharging, &SystemMonitor::isChargingChanged);
 }

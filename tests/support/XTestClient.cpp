@@ -88,6 +88,23 @@ std::uint32_t XTestClient::atom(const QByteArray& name)
     return value;
 }
 
+void XTestClient::resize(std::uint32_t window, int width, int height)
+{
+    const uint32_t values[] = {uint32_t(width), uint32_t(height)};
+    xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_flush(m_connection);
+}
+
+bool XTestClient::hasSelectionOwner(const QByteArray& selection)
+{
+    const std::uint32_t name = atom(selection);
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, name), nullptr);
+    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+    std::free(reply);
+    return owned;
+}
+
 std::uint32_t XTestClient::create(const Window& window)
 {
     const std::uint32_t id = xcb_generate_id(m_connection);

@@ -39,6 +39,7 @@ public:
     // Creates and maps a window; returns its id. It accepts WM_DELETE_WINDOW.
     std::uint32_t create(const Window& window);
     void destroy(std::uint32_t window);
+    void resize(std::uint32_t window, int width, int height);
     // Sets (or, with an empty list, removes) a property of atoms or a text property directly.
     void setAtoms(std::uint32_t window, const QByteArray& property, const QList<QByteArray>& atoms);
     // Sets `property` to raw data of any type and format (8, 16 or 32), as a careless or hostile
@@ -48,6 +49,8 @@ public:
     // Sets a list of window ids on the root window (a client list without a window manager).
     void setRootWindowList(const QByteArray& property, const QList<std::uint32_t>& windows);
     std::uint32_t atom(const QByteArray& name);
+    // Whether some client owns `selection` ("_NET_WM_CM_S0": a compositing manager runs).
+    bool hasSelectionOwner(const QByteArray& selection);
     std::uint32_t rootWindow() const { return m_root; }
     // A pixmap of the root's depth filled with one colour (0xRRGGBB), as a desktop setter
     // leaves its background behind; freed with the connection.

@@ -3,6 +3,7 @@
 #include "FakeAlerts.h"
 #include "FakeClock.h"
 #include "FakeSounds.h"
+#include "Heartbeat.h"
 #include "RecordingScriptRunner.h"
 #include "TempHomeTest.h"
 #include "platform/TrashEmptier.h"
@@ -66,48 +67,23 @@ class Stalling(Operations):
 FUSE(Stalling(), sys.argv[1], foreground=True, nothreads=False)
 )";
 
-int threadCount() {
+int threadCount()
+{
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-QStringList names(const FolderCache::Listing& listing) {
+QStringList names(const FolderCache::Listing& listing)
+{
     QStringList result;
     for (const QUrl& url : listing)
         result << QFileInfo(url.toLocalFile()).fileName();
     return result;
 }
 
-// The longest wait between two turns of a 10 ms timer on the GUI thread.
-class Heartbeat {
-public:
-    Heartbeat() {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout,
-                         [this] { m_longestGapMs = std::max(m_longestGapMs, m_sinceLast.restart()); });
-        m_sinceLast.start();
-        m_timer.start();
-    }
-    qint64 longestGapMs() const { return m_longestGapMs; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceLast;
-    qint64 m_longestGapMs = 0;
-};
-
-// A GUI thread that goes on answers its timer every 100 ms at the least. On a machine that is busy
-// with other work, even an idle thread waits longer now and then; there twice the longest wait
-// seen idle, and a little more, is allowed. A thread held by the file system would wait for seconds.
-qint64 allowedHeartbeatGapMs() {
-    Heartbeat idle;
-    QTest::qWait(3000);
-    return std::max<qint64>(100, 2 * idle.longestGapMs() + 50);
-}
-
 class StalledMountIntegrationTest : public TempHomeTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TempHomeTest::SetUp();
         if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/dev/fuse")))
             GTEST_SKIP() << "mounting a FUSE file system needs root and /dev/fuse";
@@ -138,7 +114,8 @@ protected:
         m_mounted = true;
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         release();
         if (m_mounted) {
             QProcess::execute(QStringLiteral("fusermount"),
@@ -150,7 +127,8 @@ protected:
         TempHomeTest::TearDown();
     }
 
-    void stall() {
+    void stall()
+    {
         QFile control(m_control);
         ASSERT_TRUE(control.open(QIODevice::WriteOnly));
     }
@@ -168,7 +146,8 @@ protected:
     platform::TrashEmptier m_emptier;
 };
 
-TEST_F(StalledMountIntegrationTest, AStalledStackAndTrashNeitherFreezeTheDockNorPileUp) {
+TEST_F(StalledMountIntegrationTest, AStalledStackAndTrashNeitherFreezeTheDockNorPileUp)
+{
     const QString stack = m_mount + QStringLiteral("/Stack");
     FolderCache cache(m_clock, [&] { return QList<FolderCache::Folder>{{stack, StackSort::name}}; });
     const QString mount = m_mount;
@@ -214,7 +193,8 @@ class CrossDeviceDropIntegrationTest : public TempHomeTest {
 protected:
     static constexpr qint64 fileSize = qint64(1) << 30;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         TempHomeTest::SetUp();
         if (::geteuid() != 0)
             GTEST_SKIP() << "mounting file systems needs root";
@@ -229,14 +209,16 @@ protected:
             m_mounts.append(point);
         }
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (const QString& point : std::as_const(m_mounts))
             QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), point});
         TempHomeTest::TearDown();
     }
 
     // A sparse file of 1 GB with a mark at each end.
-    QString makeLargeFile(const QString& path) {
+    QString makeLargeFile(const QString& path)
+    {
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("HEAD");
@@ -245,14 +227,16 @@ protected:
         file.write("TAIL");
         return path;
     }
-    static bool isWholeLargeFile(const QString& path) {
+    static bool isWholeLargeFile(const QString& path)
+    {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() != fileSize || file.read(4) != "HEAD")
             return false;
         file.seek(fileSize - 4);
         return file.read(4) == "TAIL";
     }
-    static QStringList visibleNames(const QString& folder) {
+    static QStringList visibleNames(const QString& folder)
+    {
         return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     }
 
@@ -260,7 +244,8 @@ protected:
     QStringList m_mounts;
 };
 
-TEST_F(CrossDeviceDropIntegrationTest, AGigabyteCrossesWholeWithoutFreezingAndAKilledCopyLeavesTheSource) {
+TEST_F(CrossDeviceDropIntegrationTest, AGigabyteCrossesWholeWithoutFreezingAndAKilledCopyLeavesTheSource)
+{
     const QString from = m_mounts.value(0);
     const QString to = m_mounts.value(1);
 

@@ -3,41 +3,38 @@
 #include "dock/look/BlurredShadow.h"
 #include "dock/look/ContinuousRoundedRect.h"
 #include "dock/look/DockColors.h"
+#include "dock/look/ScaledPixmap.h"
 #include "dock/look/VisualEffectBlur.h"
 
+#include <QCache>
 #include <QLinearGradient>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
 
 namespace orvik {
 
-double DockBackground::shadowReach()
+namespace {
+
+// A continuous corner reaches this many radii along each edge.
+constexpr double cornerExtent = 1.52866483;
+
+QCache<QString, QPixmap>& plateCache()
 {
-    return 3.0 * shadowRadius / 2.0 + std::abs(shadowOffsetY) + 1.0;
+    // A handful of plates: the dock's, the preview's, a theme being tried.
+    static QCache<QString, QPixmap> plates(1024 * 1024);
+    return plates;
 }
 
-void DockBackground::paint(QPainter& painter, const QRectF& plate, const DockSettings& settings,
-                           bool vertical, bool isPreview, std::optional<double> cornerRadius)
+// The fill and the border, without the shadow.
+void paintBody(QPainter& painter, const QRectF& plate, const QPainterPath& shape, double radius,
+               const DockSettings& settings, bool vertical, bool isPreview)
 {
-    if (plate.isEmpty()) {
-        return;
-    }
-    const double radius = cornerRadius.value_or(settings.cornerRadius);
-    const QPainterPath shape = ContinuousRoundedRect::path(plate, radius);
-
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-
-    // The shadow goes first, below the fill. With the shadow off nothing is drawn, but the
-    // plate keeps its place: the layout never depends on it.
-    if (settings.shadow) {
-        BlurredShadow::drawRoundedRect(painter, plate, radius, withOpacity(Qt::black, shadowOpacity),
-                                       shadowRadius, QPointF(0, shadowOffsetY));
-    }
-
     painter.setPen(Qt::NoPen);
     switch (settings.backgroundStyle) {
     case BackgroundStyle::glass: {
@@ -80,6 +77,129 @@ void DockBackground::paint(QPainter& painter, const QRectF& plate, const DockSet
         painter.setPen(Qt::NoPen);
         painter.setBrush(toQColor(settings.borderColor));
         painter.drawPath(ring);
+    }
+}
+
+// Draws the plate from three cached slices (the two rounded ends and one stretch of the
+// middle) when the fill does not change along the dock, so a plate that grows and shrinks with
+// the magnified row is rasterised once instead of every frame. The ends are snapped to whole
+// device pixels along the dock; across it the plate keeps its exact place. False when the plate
+// has to be drawn outright.
+bool paintSliced(QPainter& painter, const QRectF& plate, double radius, const DockSettings& settings,
+                 bool vertical, bool isPreview)
+{
+    const bool uniform = settings.backgroundStyle == BackgroundStyle::solid ||
+                         (settings.backgroundStyle == BackgroundStyle::glass && !vertical);
+    const QTransform world = painter.worldTransform();
+    if (!uniform || world.type() > QTransform::TxScale || world.m11() <= 0 || world.m22() <= 0)
+        return false;
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // The plate in device pixels.
+    const QRectF device(QPointF(world.map(plate.topLeft())) * dpr,
+                        QPointF(world.map(plate.bottomRight())) * dpr);
+    const double scale = world.m11() * dpr;
+    if (!std::isfinite(radius) || std::abs(world.m22() - world.m11()) > 1e-9)
+        return false;
+    const double crossStart = vertical ? device.left() : device.top();
+    const double crossLength = vertical ? device.width() : device.height();
+    const int mainStart = static_cast<int>(std::lround(vertical ? device.top() : device.left()));
+    const int mainEnd = static_cast<int>(std::lround(vertical ? device.bottom() : device.right()));
+    const double clampedRadius = std::clamp(radius, 0.0, std::min(plate.width(), plate.height()) / 2.0);
+    const int cap = static_cast<int>(std::ceil(clampedRadius * cornerExtent * scale)) + 2;
+    constexpr int middle = 4;
+    if (mainEnd - mainStart < 2 * cap + middle || crossLength <= 0)
+        return false;
+
+    // Across the dock the plate keeps its sub-pixel place: an eighth of a pixel is as fine as
+    // antialiasing shows.
+    const double crossFloor = std::floor(crossStart);
+    const double fraction = std::round((crossStart - crossFloor) * 8) / 8;
+    const int crossPixels = static_cast<int>(std::ceil(fraction + crossLength));
+    const int mainPixels = 2 * cap + middle;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                            .arg(static_cast<int>(settings.backgroundStyle))
+                            .arg(toQColor(settings.tint).rgba64().operator quint64())
+                            .arg(settings.borderWidth)
+                            .arg(toQColor(settings.borderColor).rgba64().operator quint64())
+                            .arg(clampedRadius)
+                            .arg(vertical)
+                            .arg(isPreview)
+                            .arg(scale)
+                            .arg(QStringLiteral("%1|%2|%3").arg(fraction).arg(crossLength).arg(cap));
+    QPixmap* slices = plateCache().object(key);
+    if (!slices) {
+        const QSize size = vertical ? QSize(crossPixels, mainPixels) : QSize(mainPixels, crossPixels);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(scale, scale);
+            const double across = fraction / scale;
+            const QRectF local = vertical ? QRectF(across, 0, crossLength / scale, mainPixels / scale)
+                                          : QRectF(0, across, mainPixels / scale, crossLength / scale);
+            paintBody(p, local, ContinuousRoundedRect::path(local, radius), radius, settings, vertical,
+                      isPreview);
+        }
+        slices = new QPixmap(QPixmap::fromImage(image));
+        if (!plateCache().insert(key, slices, size.width() * size.height() * 4))
+            return false;
+    }
+    const QPixmap pixmap = *slices;
+
+    // Drawn in device pixels, one to one.
+    painter.save();
+    painter.resetTransform();
+    const auto toLogical = [dpr](double main0, double main1, double cross0, double cross1, bool vert) {
+        return vert ? QRectF(QPointF(cross0, main0) / dpr, QPointF(cross1, main1) / dpr)
+                    : QRectF(QPointF(main0, cross0) / dpr, QPointF(main1, cross1) / dpr);
+    };
+    const auto sourceRect = [vertical, crossPixels](double main0, double main1) {
+        return vertical ? QRectF(0, main0, crossPixels, main1 - main0)
+                        : QRectF(main0, 0, main1 - main0, crossPixels);
+    };
+    const double top = crossFloor;
+    const double bottom = crossFloor + crossPixels;
+    drawScaledPixmap(painter, toLogical(mainStart, mainStart + cap, top, bottom, vertical), pixmap,
+                     sourceRect(0, cap));
+    // The middle is the same all along: one column (or row) stretched, without filtering.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    drawScaledPixmap(painter, toLogical(mainStart + cap, mainEnd - cap, top, bottom, vertical), pixmap,
+                     sourceRect(cap + middle / 2, cap + middle / 2 + 1));
+    drawScaledPixmap(painter, toLogical(mainEnd - cap, mainEnd, top, bottom, vertical), pixmap,
+                     sourceRect(cap + middle, mainPixels));
+    painter.restore();
+    return true;
+}
+
+} // namespace
+
+double DockBackground::shadowReach()
+{
+    return 3.0 * shadowRadius / 2.0 + std::abs(shadowOffsetY) + 1.0;
+}
+
+void DockBackground::paint(QPainter& painter, const QRectF& plate, const DockSettings& settings,
+                           bool vertical, bool isPreview, std::optional<double> cornerRadius)
+{
+    if (plate.isEmpty()) {
+        return;
+    }
+    const double radius = cornerRadius.value_or(settings.cornerRadius);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // The shadow goes first, below the fill. With the shadow off nothing is drawn, but the
+    // plate keeps its place: the layout never depends on it.
+    if (settings.shadow) {
+        BlurredShadow::drawRoundedRect(painter, plate, radius, withOpacity(Qt::black, shadowOpacity),
+                                       shadowRadius, QPointF(0, shadowOffsetY));
+    }
+
+    if (!paintSliced(painter, plate, radius, settings, vertical, isPreview)) {
+        paintBody(painter, plate, ContinuousRoundedRect::path(plate, radius), radius, settings, vertical,
+                  isPreview);
     }
     painter.restore();
 }

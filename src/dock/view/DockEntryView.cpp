@@ -10,6 +10,7 @@
 #include "dock/look/DockLabel.h"
 #include "dock/look/DockSeparator.h"
 #include "dock/look/RunningIndicator.h"
+#include "dock/look/ScaledPixmap.h"
 #include "dock/view/PlaceholderWidgetTile.h"
 #include "system/BadgeMonitor.h"
 #include "system/FolderCache.h"
@@ -20,6 +21,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -218,7 +220,75 @@ void DockEntryView::setWidgetPainterFactory(WidgetPainterFactory factory)
 {
     m_widgetFactory = std::move(factory);
     m_widgetPainters.clear();
+    m_widgetPixels.clear();
     emit repaintNeeded();
+}
+
+void DockEntryView::dropWidgetPixels(WidgetKind kind)
+{
+    const QString prefix = QString::number(static_cast<int>(kind)) + u'|';
+    const QList<QString> keys = m_widgetPixels.keys();
+    for (const QString& key : keys) {
+        if (key.startsWith(prefix))
+            m_widgetPixels.remove(key);
+    }
+}
+
+void DockEntryView::paintWidget(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
+                                const DockSettings& settings)
+{
+    WidgetTilePainter& widget = widgetPainter(params.kind);
+    const QTransform& world = painter.worldTransform();
+    if (world.type() > QTransform::TxScale || frame.isEmpty()) {
+        widget.paint(painter, frame, params, settings);
+        return;
+    }
+    if (!(settings == m_widgetPixelSettings)) {
+        m_widgetPixels.clear();
+        m_widgetPixelSettings = settings;
+    }
+    // At rest a tile is drawn at its own size; magnified, at the next size step up (as icons
+    // are), so a sweep renders each tile a few times instead of every frame.
+    const double scale = std::max(
+        transformScale(painter) * (painter.device() ? painter.device()->devicePixelRatioF() : 1.0), 0.01);
+    const QSizeF device = frame.size() * scale;
+    const double longer = std::max(device.width(), device.height());
+    const double step = std::abs(params.size - settings.iconSize) < 1e-6
+                            ? std::ceil(longer)
+                            : IconCache::bucketSide(static_cast<int>(std::ceil(longer)));
+    const double ratio = step / longer;
+    const QSize size(std::max(1, static_cast<int>(std::ceil(device.width() * ratio))),
+                     std::max(1, static_cast<int>(std::ceil(device.height() * ratio))));
+    const QString key = QStringLiteral("%1|%2x%3|%4|%5|%6|%7")
+                            .arg(static_cast<int>(params.kind))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(params.compact)
+                            .arg(params.widthScale)
+                            .arg(params.heightScale)
+                            .arg(params.isPreview);
+    QPixmap* pixels = m_widgetPixels.object(key);
+    if (!pixels) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHints(painter.renderHints());
+            p.scale(size.width() / frame.width(), size.height() / frame.height());
+            p.translate(-frame.topLeft());
+            widget.paint(p, frame, params, settings);
+        }
+        pixels = new QPixmap(QPixmap::fromImage(image));
+        const QPixmap once = *pixels;
+        if (!m_widgetPixels.insert(key, pixels, qsizetype(size.width()) * size.height() * 4)) {
+            drawScaledPixmap(painter, frame, once, QRectF(once.rect()));
+            return;
+        }
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    drawScaledPixmap(painter, frame, *pixels, QRectF(pixels->rect()));
+    painter.restore();
 }
 
 WidgetTilePainter& DockEntryView::widgetPainter(WidgetKind kind)
@@ -228,8 +298,10 @@ WidgetTilePainter& DockEntryView::widgetPainter(WidgetKind kind)
         std::unique_ptr<WidgetTilePainter> painter = m_widgetFactory ? m_widgetFactory(kind) : nullptr;
         if (!painter)
             painter = std::make_unique<PlaceholderWidgetTile>();
-        connect(painter.get(), &WidgetTilePainter::repaintNeeded, this,
-                [this, kind] { emit widgetRepaintNeeded(kind); });
+        connect(painter.get(), &WidgetTilePainter::repaintNeeded, this, [this, kind] {
+            dropWidgetPixels(kind);
+            emit widgetRepaintNeeded(kind);
+        });
         found = m_widgetPainters.emplace(kind, std::move(painter)).first;
     }
     return *found->second;
@@ -360,8 +432,7 @@ void DockEntryView::paintContent(QPainter& painter, const DockEntry& entry, cons
         DockSeparator::paint(painter, frame, settings, state.isVertical());
         return;
     case Case::widget: {
-        const WidgetTileParams params = widgetParams(entry, state, settings);
-        widgetPainter(params.kind).paint(painter, frame, params, settings);
+        paintWidget(painter, frame, widgetParams(entry, state, settings), settings);
         return;
     }
     case Case::folder: {

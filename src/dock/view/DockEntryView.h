@@ -4,8 +4,10 @@
 #include "dock/view/TilePainter.h"
 #include "dock/view/WidgetTilePainter.h"
 
+#include <QCache>
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -114,6 +116,9 @@ private:
                       const DockSettings& settings);
     void paintLayered(QPainter& painter, const DockEntry& entry, const QRectF& frame, const TileState& state,
                       const DockSettings& settings, double drop);
+    void paintWidget(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
+                     const DockSettings& settings);
+    void dropWidgetPixels(WidgetKind kind);
     void startFrames();
     bool stepFrame(qint64 nowMs);
 
@@ -121,6 +126,10 @@ private:
     AnimationDriver& m_driver;
     WidgetPainterFactory m_widgetFactory;
     std::map<WidgetKind, std::unique_ptr<WidgetTilePainter>> m_widgetPainters;
+    // Widget tiles drawn once per size step and content, so a magnifying sweep lays out their
+    // text only when it changes; dropped when the kind repaints or the settings change.
+    QCache<QString, QPixmap> m_widgetPixels{1024 * 1024};
+    DockSettings m_widgetPixelSettings;
     QHash<QString, TileVisual> m_visuals;
     QHash<QString, QString> m_labels;
     QSet<QString> m_stackOpen;

@@ -20,6 +20,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -274,17 +275,109 @@ void DockView::relayout(const Animation& animation)
     const int hovered = m_layout.hoveredIndex();
     const QString hoveredId = hovered >= 0 ? m_shown[hovered].id : QString();
     const bool hoverChanged = hoveredId != m_hoveredId;
+    const int previousHovered = m_hovered;
     m_hovered = hovered;
     if (hoverChanged) {
         m_hoveredId = hoveredId;
         emit hoveredIdChanged(m_hoveredId);
         updateWindowPreview();
     }
-    if (changed || hoverChanged || resized) {
+    if (resized) {
         present(now);
         startFrames();
         update();
+    } else if (changed || hoverChanged) {
+        presentChanges(now, hoverChanged ? previousHovered : m_hovered);
+        startFrames();
     }
+}
+
+void DockView::warmCaches()
+{
+    ensureContent();
+    const DockSettings& settings = m_store.settings();
+    if (!settings.magnification || m_target.size() != static_cast<size_t>(m_shown.size()))
+        return;
+    const double largest = std::max(1.0, settings.magnificationScale);
+    // Icons are kept in steps of 8 pixels: a step of 4 meets every one of them.
+    const double step = 4.0 / std::max(settings.iconSize, 1.0);
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(devicePixelRatioF());
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        const QRectF rest = m_target[static_cast<size_t>(i)].frame;
+        const double restScale = m_target[static_cast<size_t>(i)].scale;
+        if (rest.isEmpty() || !(restScale > 0))
+            continue;
+        TileState state = stateFor(static_cast<int>(i));
+        state.showsLabel = false;
+        for (double scale = 1; scale < largest + step; scale += step) {
+            const double k = std::min(scale, largest);
+            QPainter painter(&scratch);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            state.scale = k;
+            const double grow = k / restScale;
+            m_tilePainter->paint(painter, m_shown[i], QRectF(QPointF(0, 0), rest.size() * grow), state,
+                                 settings);
+        }
+    }
+}
+
+QRectF DockView::labelBand(const QRectF& tile) const
+{
+    // The label stands in the headroom beside the tile, on the side away from the screen edge;
+    // its width is the text's, so the band runs the whole length of the view.
+    const QSizeF view = logicalSize();
+    switch (effectivePosition()) {
+    case DockPosition::left:
+        return QRectF(tile.right(), 0, std::max(0.0, view.width() - tile.right()), view.height());
+    case DockPosition::right:
+        return QRectF(0, 0, std::max(0.0, tile.left()), view.height());
+    case DockPosition::bottom:
+        break;
+    }
+    return QRectF(0, 0, view.width(), std::max(0.0, tile.top()));
+}
+
+void DockView::presentChanges(qint64 nowMs, int previousHovered)
+{
+    const std::vector<DockLayoutTile> before = m_presented;
+    const QRectF plateBefore = m_presentedPlate;
+    present(nowMs);
+    if (m_contentDirty || before.size() != m_presented.size() || m_viewScale != 1) {
+        update();
+        return;
+    }
+    const DockSettings& settings = m_store.settings();
+    QRegion damage;
+    const auto add = [&damage](const QRectF& area) {
+        if (!area.isEmpty())
+            damage += area.toAlignedRect();
+    };
+    for (size_t i = 0; i < m_presented.size(); ++i) {
+        const DockLayoutTile& was = before[i];
+        const DockLayoutTile& now = m_presented[i];
+        const int index = static_cast<int>(i);
+        const bool labelled = index == m_hovered || index == previousHovered;
+        const bool hoverMoved = m_hovered != previousHovered && labelled;
+        if (was.frame == now.frame && was.scale == now.scale && was.collapsed == now.collapsed && !hoverMoved)
+            continue;
+        const DockEntry& entry = m_shown[static_cast<qsizetype>(i)];
+        const TileState state = stateFor(index);
+        add(m_tilePainter->reach(entry, was.frame, state, settings));
+        add(m_tilePainter->reach(entry, now.frame, state, settings));
+        if (labelled) {
+            add(labelBand(was.frame));
+            add(labelBand(now.frame));
+        }
+    }
+    if (plateBefore != m_presentedPlate) {
+        const double shadow = DockBackground::shadowReach() + 1;
+        add(plateBefore.adjusted(-shadow, -shadow, shadow, shadow));
+        add(m_presentedPlate.adjusted(-shadow, -shadow, shadow, shadow));
+    }
+    if (!damage.isEmpty())
+        update(damage);
 }
 
 void DockView::present(qint64 nowMs)
@@ -326,8 +419,7 @@ void DockView::startFrames()
 
 bool DockView::stepFrame(qint64 nowMs)
 {
-    present(nowMs);
-    update();
+    presentChanges(nowMs, m_hovered);
     return isAnimating();
 }
 
@@ -476,6 +568,10 @@ void DockView::paintEvent(QPaintEvent* event)
 {
     ensureContent();
     ++m_paintCount;
+    if (!m_cachesWarmed && !m_isPreview) {
+        m_cachesWarmed = true;
+        QTimer::singleShot(0, this, &DockView::warmCaches);
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

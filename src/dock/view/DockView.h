@@ -155,6 +155,14 @@ private:
     void rebuildContent(const Animation& animation);
     void relayout(const Animation& animation);
     void present(qint64 nowMs);
+    // Presents the row at `nowMs` and repaints only what moved: the old and new reach of every
+    // tile whose frame changed, the plate with its shadow, and the label's band when a hovered
+    // tile moved.
+    void presentChanges(qint64 nowMs, int previousHovered);
+    QRectF labelBand(const QRectF& tile) const;
+    // Draws every tile once at each size the magnification can give it, off screen, so the
+    // pixmaps a sweep needs are made while the dock rests rather than during the first sweep.
+    void warmCaches();
     void startFrames();
     bool stepFrame(qint64 nowMs);
     void handlePreviewHover(const std::optional<QPointF>& location);
@@ -210,6 +218,7 @@ private:
 
     int m_layoutPasses = 0;
     int m_paintCount = 0;
+    bool m_cachesWarmed = false;
 };
 
 } // namespace orvik

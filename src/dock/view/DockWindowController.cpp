@@ -11,6 +11,7 @@
 #include "model/DockStore.h"
 #include "platform/Clock.h"
 #include "platform/PanelWindows.h"
+#include "platform/PointerMotion.h"
 #include "platform/linux/XcbPanelWindows.h"
 #include "platform/linux/XcbPointer.h"
 #include "system/RunningAppsMonitor.h"
@@ -40,6 +41,7 @@ DockWindowController::Services systemServices(DockStore& store)
     services.pointer = &DockPointer::shared();
     services.animations = &AnimationDriver::shared();
     services.cursorPosition = [] { return platform::XcbPointer::shared().position(); };
+    services.motion = &platform::XcbPointer::shared();
     return services;
 }
 
@@ -89,14 +91,13 @@ DockWindowController::DockWindowController(Services services, QObject* parent)
                 [this] { scheduleReframe(true); });
     }
 
-    m_mouseTimer = m_services.clock->schedule(tickIntervalMs, true, [this] {
-        if (current() == this)
-            tick();
-    });
+    wake();
 }
 
 DockWindowController::~DockWindowController()
 {
+    if (m_services.motion)
+        m_services.motion->cancelMotionNotification();
     m_services.animations->stop(this);
     m_mouseTimer.reset();
     delete m_panel;
@@ -110,6 +111,19 @@ DockWindowController* DockWindowController::current()
 void DockWindowController::setTucked(bool tucked)
 {
     m_isTucked = tucked;
+    wake();
+}
+
+void DockWindowController::wake()
+{
+    if (m_mouseTimer)
+        return;
+    if (m_services.motion)
+        m_services.motion->cancelMotionNotification();
+    m_mouseTimer = m_services.clock->schedule(tickIntervalMs, true, [this] {
+        if (current() == this)
+            tick();
+    });
 }
 
 qint64 DockWindowController::nowMs() const
@@ -203,6 +217,7 @@ void DockWindowController::showPanel()
         setFrameNow(*target);
     m_panel->show();
     updateInputRegion();
+    wake();
 }
 
 void DockWindowController::screenParametersChanged()
@@ -210,10 +225,13 @@ void DockWindowController::screenParametersChanged()
     if (const auto target = frame(m_isTucked))
         setFrameNow(*target);
     updateInputRegion();
+    // The dock may have moved under a resting pointer.
+    wake();
 }
 
 void DockWindowController::scheduleReframe(bool modelChanged)
 {
+    wake();
     m_reframeForModel = m_reframeForModel || modelChanged;
     if (m_reframePending)
         return;
@@ -344,14 +362,45 @@ DockWindowController::HoldReasons DockWindowController::currentHoldReasons(const
     return reasons;
 }
 
+bool DockWindowController::canRest() const
+{
+    if (!m_services.motion || !m_services.motion->canReportMotion())
+        return false;
+    // Waits that end by time alone, and the glide of the panel.
+    if (m_edgeEnteredAt || m_leftAt || m_switchCandidate || m_isSwitchingScreen || m_frameAnimation)
+        return false;
+    // Holds that end without the pointer moving (a popover closed with the keyboard, a drag or a
+    // preview ending): the step after their end starts the leave wait.
+    if (DockActivity::openPopoverCount() >= 1 || DockActivity::isDockDragActive() ||
+        (m_windowPreviewHooks.isVisible && m_windowPreviewHooks.isVisible()))
+        return false;
+    return true;
+}
+
 void DockWindowController::tick()
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (!m_services.cursorPosition)
         return;
     const QPointF p = m_services.cursorPosition();
+    const QRect geometry = m_panel->geometry();
+    const TickInputs inputs{p, geometry, m_panel->isVisible(), m_isTucked};
+    const bool unchanged = m_lastTickInputs == inputs;
+    m_lastTickInputs = inputs;
+    runTick(p, geometry);
+    // A step whose inputs equal the last step's changed nothing, and neither will the next one.
+    if (unchanged && m_mouseTimer && canRest()) {
+        m_mouseTimer.reset();
+        m_services.motion->notifyOnNextMotion([this] {
+            if (current() == this)
+                wake();
+        });
+    }
+}
+
+void DockWindowController::runTick(const QPointF& p, const QRectF& panelFrame)
+{
     const DockSettings& settings = m_services.store->settings();
-    const QRectF panelFrame = m_panel->geometry();
 
     // Pointer feed: only over the shown panel, in the panel's own coordinates.
     if (m_panel->isVisible() && !m_isTucked && !m_isSwitchingScreen && DockPlacement::contains(panelFrame, p))

@@ -27,6 +27,7 @@ namespace platform {
 class Clock;
 class ClockTimer;
 class PanelWindows;
+class PointerMotion;
 } // namespace platform
 
 // Owns the dock panel with its view, decides which display the dock stands on and where, and
@@ -58,6 +59,8 @@ public:
         AnimationDriver* animations = nullptr;
         // The pointer in global coordinates.
         std::function<QPointF()> cursorPosition;
+        // Wakes the resting tick when the pointer moves; without it the tick never rests.
+        platform::PointerMotion* motion = nullptr;
     };
 
     // Window previews, which live elsewhere: whether they show, and hiding them.
@@ -101,7 +104,16 @@ public:
     void showPanel();
 
     void screenParametersChanged();
+    // One step of the dock tick. The 60 Hz timer runs it while the pointer moves or something
+    // waits for time to pass (the edge wait, the leave wait, a display-switch candidate, a frame
+    // glide, a popover, drag or preview holding the dock); once a step sees the same pointer,
+    // frame and state as the step before and nothing waits, the timer stops until the pointer
+    // moves or something that can move the dock changes.
     void tick();
+    // True while the 60 Hz timer runs.
+    bool isTicking() const { return m_mouseTimer != nullptr; }
+    // Starts the 60 Hz timer again when it rests.
+    void wake();
     // Glides the panel to `target` in 0.22 s (ease in, ease out).
     void animateFrame(const QRect& target);
     // Moves the dock to the display `displayID`: out of its edge, then in on the new display.
@@ -134,6 +146,8 @@ private:
     bool stepFrameAnimation(qint64 nowMs);
     void updateInputRegion();
     HoldReasons currentHoldReasons(const QRectF& panelFrame, const QPointF& point) const;
+    void runTick(const QPointF& p, const QRectF& panelFrame);
+    bool canRest() const;
     QStringList runningPaths() const;
     qint64 nowMs() const;
 
@@ -161,6 +175,16 @@ private:
     std::optional<qint64> m_switchStartedAt;
     bool m_isSwitchingScreen = false;
     HoldReasons m_holdReasons;
+
+    // What a tick reads that can change without anything telling the controller.
+    struct TickInputs {
+        QPointF pointer;
+        QRect frame;
+        bool visible = false;
+        bool tucked = false;
+        bool operator==(const TickInputs&) const = default;
+    };
+    std::optional<TickInputs> m_lastTickInputs;
 
     std::optional<FrameAnimation> m_frameAnimation;
     bool m_reframePending = false;

@@ -125,13 +125,26 @@ void PopoverWindow::applyArrowEdge(ArrowEdge edge)
 
 void PopoverWindow::popUp(const QRect& anchor, DockPosition position, bool activate)
 {
-    applyArrowEdge(arrowEdge(position));
+    m_anchor = anchor;
+    m_position = position;
+    place();
+    show();
+    if (activate) {
+        raise();
+        activateWindow();
+    }
+}
+
+void PopoverWindow::place()
+{
+    applyArrowEdge(arrowEdge(m_position));
     adjustSize();
+    const QRect& anchor = m_anchor;
     const QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
-    const QRect rect = placement(anchor, size(), position, area);
+    const QRect rect = placement(anchor, size(), m_position, area);
     // The arrow keeps pointing at the tile's middle when the card had to move to stay on screen.
     const int inset = static_cast<int>(cornerRadius) + arrowWidth / 2;
     if (m_arrowEdge == ArrowEdge::top)
@@ -141,11 +154,17 @@ void PopoverWindow::popUp(const QRect& anchor, DockPosition position, bool activ
         m_arrowOffset = std::clamp((anchor.y() + anchor.height() / 2) - rect.top(), inset,
                                    std::max(inset, rect.height() - inset));
     setGeometry(rect);
-    show();
-    if (activate) {
-        raise();
-        activateWindow();
-    }
+}
+
+bool PopoverWindow::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // Content that grows or shrinks while shown (a stack after "Move to Trash") keeps the card
+    // against its tile.
+    if (event->type() == QEvent::LayoutRequest && isVisible() && m_anchor.isValid() &&
+        size() != sizeHint())
+        place();
+    return handled;
 }
 
 void PopoverWindow::showEvent(QShowEvent* event)

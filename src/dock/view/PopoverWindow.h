@@ -54,6 +54,7 @@ signals:
     void dismissed();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -61,12 +62,16 @@ protected:
 
 private:
     void applyArrowEdge(ArrowEdge edge);
+    void place();
     void uncount();
 
     QWidget* m_content = nullptr;
     ArrowEdge m_arrowEdge = ArrowEdge::top;
     // Where along its edge the arrow's tip stands, from the window's left (top) side.
     int m_arrowOffset = 0;
+    // Where popUp() put the popover; it stays there when its content changes size.
+    QRect m_anchor;
+    DockPosition m_position = DockPosition::bottom;
     bool m_counted = false;
 };
 

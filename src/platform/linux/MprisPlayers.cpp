@@ -146,10 +146,17 @@ std::optional<MprisPlayerState> MprisPlayers::state(const QString& busName, QDea
         QDBusMessage::createMethodCall(busName, objectPath, propertiesInterface, QStringLiteral("GetAll"));
     message.setArguments({playerInterface});
     const auto reply = callBefore(m_bus, message, deadline);
-    if (!reply || reply->arguments().isEmpty()) {
+    if (!reply) {
         return std::nullopt;
     }
-    const QVariantMap properties = toMap(reply->arguments().constFirst());
+    return stateFromReply(*reply);
+}
+
+std::optional<MprisPlayerState> MprisPlayers::stateFromReply(const QDBusMessage& reply) {
+    if (reply.arguments().isEmpty()) {
+        return std::nullopt;
+    }
+    const QVariantMap properties = toMap(reply.arguments().constFirst());
     MprisPlayerState state;
     state.playbackStatus = toText(properties.value(QStringLiteral("PlaybackStatus")));
     if (state.playbackStatus.isEmpty()) {

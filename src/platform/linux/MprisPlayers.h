@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,9 @@ public:
     // The playback status and current track of the player at `busName`; nothing when it does
     // not answer in time or gives no playback status.
     std::optional<MprisPlayerState> state(const QString& busName, QDeadlineTimer deadline) const;
+    // The state in a player's answer to Properties.GetAll; nothing when it gives no playback
+    // status. Whatever the player put into the answer is taken only when of the expected type.
+    static std::optional<MprisPlayerState> stateFromReply(const QDBusMessage& reply);
 
     // Sends `command` to the player at `busName`. True when the player accepted it.
     bool send(const QString& busName, Command command, QDeadlineTimer deadline) const;

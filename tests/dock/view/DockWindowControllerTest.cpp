@@ -8,6 +8,7 @@
 #include "dock/view/DockView.h"
 #include "platform/PanelWindows.h"
 
+#include "FakePointerMotion.h"
 #include "StoreFixture.h"
 
 #include <QCoreApplication>
@@ -78,7 +79,11 @@ protected:
             services.panelWindows = &m_windows;
             services.pointer = &m_pointer;
             services.animations = &m_driver;
-            services.cursorPosition = [this] { return m_cursor; };
+            services.cursorPosition = [this] {
+                ++m_cursorReads;
+                return m_cursor;
+            };
+            services.motion = m_motion;
             m_controller = std::make_unique<DockWindowController>(services);
         }
         return *m_controller;
@@ -112,6 +117,9 @@ protected:
     DockPointer m_pointer;
     AnimationDriver m_driver{clock};
     QPointF m_cursor{960, 300};
+    int m_cursorReads = 0; // one per tick
+    test::FakePointerMotion m_fakeMotion;
+    platform::PointerMotion* m_motion = nullptr; // none: the tick never rests
     std::unique_ptr<DockWindowController> m_controller;
 };
 
@@ -201,6 +209,96 @@ TEST_F(DockWindowControllerTest, AutoHiddenDockRevealsAfterTheDelayAtTheEdge)
     EXPECT_FALSE(c.isFrameAnimating());
     EXPECT_EQ(geometry(), expectedFrame(firstScreen, false));
     EXPECT_FALSE(m_windows.regions.last().isEmpty());
+}
+
+// The tick rests while nothing can change and the next pointer motion starts it again, early
+// enough that the edge wait reveals the dock as if it had never stopped.
+TEST_F(DockWindowControllerTest, RestingPointerCostsNoTicksWhileTheEdgeWaitStillRevealsOnTime)
+{
+    test::FakePointerMotion& motion = m_fakeMotion;
+    m_motion = &motion;
+    settings([](DockSettings& s) {
+        s.autoHide = true;
+        s.autoHideDelay = 0.15;
+    });
+    DockWindowController& c = controller();
+    c.showPanel();
+    ASSERT_TRUE(c.isTucked());
+    const auto expectRestingFor = [&](qint64 ms) {
+        EXPECT_FALSE(c.isTicking());
+        EXPECT_TRUE(motion.isWaiting());
+        const int reads = m_cursorReads;
+        clock.advance(ms);
+        EXPECT_EQ(m_cursorReads, reads);
+    };
+
+    // Tucked, the pointer resting away from the edge.
+    clock.advance(100);
+    expectRestingFor(10000);
+
+    // The pointer reaches the edge: the reveal comes the delay after the first step there.
+    m_cursor = QPointF(960, 1079);
+    const qint64 arrived = clock.monotonicMs();
+    motion.move();
+    EXPECT_TRUE(c.isTicking());
+    while (c.isTucked() && clock.monotonicMs() - arrived < 1000)
+        clock.advance(1);
+    const qint64 revealedAfter = clock.monotonicMs() - arrived;
+    EXPECT_GE(revealedAfter, 150);
+    EXPECT_LE(revealedAfter, 150 + 2 * DockWindowController::tickIntervalMs);
+
+    // Shown under the resting pointer: the glide ends and the tick rests again.
+    clock.advance(400);
+    EXPECT_FALSE(c.isTucked());
+    EXPECT_EQ(geometry(), expectedFrame(firstScreen, false));
+    expectRestingFor(5000);
+    EXPECT_FALSE(c.isTucked());
+
+    // A change that can move the dock wakes the tick, which rests once the dock stands still.
+    store().addSeparator();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(c.isTicking());
+    clock.advance(100);
+    expectRestingFor(1000);
+
+    // The pointer leaves: the leave wait runs on time and the tucked dock rests.
+    m_cursor = QPointF(960, 300);
+    motion.move();
+    clock.advance(16 * 38);
+    EXPECT_FALSE(c.isTucked());
+    clock.advance(32);
+    EXPECT_TRUE(c.isTucked());
+    clock.advance(400);
+    expectRestingFor(5000);
+}
+
+// A popover, a drag or a preview may end without the pointer moving; the tick keeps stepping
+// while one holds the dock, so the leave wait starts when it ends.
+TEST_F(DockWindowControllerTest, HoldsThatEndWithoutMotionStillLetTheDockTuck)
+{
+    test::FakePointerMotion& motion = m_fakeMotion;
+    m_motion = &motion;
+    settings([](DockSettings& s) { s.autoHide = true; });
+    DockWindowController& c = controller();
+    c.showPanel();
+    c.setTucked(false);
+    c.screenParametersChanged();
+    m_cursor = QPointF(50, 50);
+    DockActivity::incrementOpenPopoverCount();
+    clock.advance(3000);
+    EXPECT_TRUE(c.isTicking());
+    EXPECT_FALSE(c.isTucked());
+    DockActivity::decrementOpenPopoverCount(); // closed with the keyboard
+    clock.advance(700);
+    EXPECT_TRUE(c.isTucked());
+    clock.advance(400);
+    EXPECT_FALSE(c.isTicking());
+
+    // Where motion can't be reported, the tick never rests.
+    motion.available = false;
+    c.wake();
+    clock.advance(1000);
+    EXPECT_TRUE(c.isTicking());
 }
 
 TEST_F(DockWindowControllerTest, ZeroDelayRevealsOnTheFirstTickAtTheEdge)

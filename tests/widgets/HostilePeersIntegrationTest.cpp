@@ -1,0 +1,341 @@
+// Peers that misbehave, each met while the GUI thread is watched: it must go on answering its
+// timer (Heartbeat) and keep its state sound. A LauncherEntry sender flooding the bus with spoofed
+// counts and then leaving, a media player with 1 MB titles and wrong types, folder stacks of
+// 100,000 files and of a FIFO, a socket and a symbolic-link loop, and a disk that fills up while
+// the settings are saved.
+#include "platform/Defaults.h"
+#include "platform/linux/MprisPlayers.h"
+#include "system/BadgeMonitor.h"
+#include "system/FolderCache.h"
+
+#include "FakeClock.h"
+#include "Heartbeat.h"
+#include "LogCapture.h"
+#include "TempHomeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace orvik::test {
+namespace {
+
+// The system's Python, which has the bus and FUSE modules.
+const QString python = QStringLiteral("/usr/bin/python3");
+
+bool pythonHas(const QString& module)
+{
+    return QFileInfo(python).isExecutable() &&
+           QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import ") + module}) == 0;
+}
+
+// Sends Update signals as fast as it can (about 10,000 a second) for two seconds, with counts of
+// every wrong type and size, then one true count, says "done" and leaves when its input closes.
+const char kFlooder[] = R"(
+import sys, time, dbus
+bus = dbus.SessionBus()
+def send(props):
+    m = dbus.lowlevel.SignalMessage('/com/canonical/unity/launcherentry/1',
+                                    'com.canonical.Unity.LauncherEntry', 'Update')
+    m.append('application://flood.desktop', props, signature='sa{sv}')
+    bus.send_message(m)
+spoofed = [{'count': dbus.String('999'), 'count-visible': True},
+           {'count': dbus.Double(3.5), 'count-visible': True},
+           {'count': dbus.UInt64(2**64 - 1), 'count-visible': True},
+           {'count': dbus.Int64(-5), 'count-visible': dbus.String('yes')},
+           {'count': dbus.Array([1, 2], signature='i'), 'count-visible': True},
+           {'count': dbus.Int64(2**63 - 1), 'count-visible': True}]
+end = time.time() + 2
+sent = 0
+while time.time() < end:
+    for props in spoofed:
+        send(props)
+        sent += 1
+    if sent % 600 == 0:
+        bus.flush()
+        time.sleep(0.05)
+send({'count': dbus.Int64(7), 'count-visible': True})
+bus.flush()
+print('done', sent, flush=True)
+sys.stdin.readline()
+)";
+
+// A player whose answers hold a 1 MB title and values of the wrong type everywhere else.
+const char kHostilePlayer[] = R"(
+import dbus, dbus.service, dbus.mainloop.glib
+from gi.repository import GLib
+dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+bus = dbus.SessionBus()
+name = dbus.service.BusName('org.mpris.MediaPlayer2.hostile', bus)
+class Player(dbus.service.Object):
+    @dbus.service.method('org.freedesktop.DBus.Properties', in_signature='s', out_signature='a{sv}')
+    def GetAll(self, interface):
+        return {'PlaybackStatus': 'Playing',
+                'Metadata': dbus.Dictionary({
+                    'xesam:title': 'T' * (1024 * 1024),
+                    'xesam:artist': dbus.Int32(5),
+                    'xesam:album': dbus.Array([dbus.Byte(1)], signature='y'),
+                    'mpris:artUrl': dbus.Dictionary({'a': 'b'}, signature='sv')}, signature='sv')}
+Player(bus, '/org/mpris/MediaPlayer2')
+print('ready', flush=True)
+GLib.MainLoop().run()
+)";
+
+// What a stall of a peer's making would exceed by far (a blocked thread waits for seconds), while a
+// machine busy with other builds keeps even an idle thread waiting up to a couple of hundred ms.
+qint64 allowedGapMs()
+{
+    return std::max<qint64>(250, allowedHeartbeatGapMs());
+}
+
+class HostilePeersIntegrationTest : public TempHomeTest {};
+
+TEST_F(HostilePeersIntegrationTest, ALauncherEntryFloodWithSpoofedCountsNeitherStallsNorLingers)
+{
+    if (!pythonHas(QStringLiteral("dbus")))
+        GTEST_SKIP() << "python3 with the dbus module is needed for the sender";
+    const qint64 allowedGap = allowedGapMs();
+    BadgeMonitor monitor(
+        QDBusConnection::sessionBus(), platform::Clock::system(), [] { return true; },
+        [](const QString& desktopId) { return QStringLiteral("/apps/") + desktopId; });
+    QProcess sender;
+    sender.start(python, {QStringLiteral("-c"), QString::fromUtf8(kFlooder)});
+    Heartbeat heartbeat;
+    QStringList seen;
+    QObject::connect(&monitor, &BadgeMonitor::badgesChanged,
+                     [&] { seen << monitor.badge(QStringLiteral("/apps/flood.desktop")); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sender.canReadLine(); }, 30000));
+    const QByteArray done = sender.readLine();
+    ASSERT_TRUE(done.startsWith("done")) << done.constData();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return monitor.badge(QStringLiteral("/apps/flood.desktop")) == "7"; }, 10000));
+    // Each signal is read and dispatched on the GUI thread, so a flood of thousands a second costs
+    // it a few hundred ms now and then under the sanitizers; a stall would cost seconds.
+    EXPECT_LE(heartbeat.longestGapMs(), 4 * allowedGap)
+        << "while " << done.trimmed().constData() << " came in";
+    std::printf("flood (%s): longest GUI gap %lld ms\n", done.trimmed().constData(),
+                static_cast<long long>(heartbeat.longestGapMs()));
+    // Only whole positive counts were ever shown.
+    static const QRegularExpression wholeCount(QStringLiteral("^([1-9][0-9]*)?$"));
+    for (const QString& badge : std::as_const(seen))
+        EXPECT_TRUE(wholeCount.match(badge).hasMatch()) << badge.toStdString();
+
+    sender.closeWriteChannel();
+    ASSERT_TRUE(sender.waitForFinished(10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return monitor.badges().isEmpty(); }, 10000))
+        << "the badge of a sender that left stays";
+}
+
+TEST_F(HostilePeersIntegrationTest, AMediaPlayerWithHugeTitlesAndWrongTypesIsReadSafely)
+{
+    if (!pythonHas(QStringLiteral("dbus, gi")))
+        GTEST_SKIP() << "python3 with the dbus and gi modules is needed for the player";
+    QProcess player;
+    player.start(python, {QStringLiteral("-c"), QString::fromUtf8(kHostilePlayer)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.canReadLine(); }, 30000));
+    const qint64 allowedGap = allowedGapMs();
+
+    const platform::MprisPlayers players(QDBusConnection::sessionBus());
+    Heartbeat heartbeat;
+    QElapsedTimer asked;
+    asked.start();
+    const auto state = players.state(QStringLiteral("org.mpris.MediaPlayer2.hostile"), QDeadlineTimer(1500));
+    const qint64 askedMs = asked.elapsed();
+    QTest::qWait(50);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->title.size(), 1024 * 1024);
+    EXPECT_TRUE(state->artists.isEmpty());
+    EXPECT_TRUE(state->album.isEmpty());
+    EXPECT_TRUE(state->artUrl.isEmpty());
+    // Players are asked on the GUI thread with a deadline of 1.5 s: a player may take that long,
+    // never longer, whatever it sends.
+    EXPECT_LE(askedMs, 1500 + allowedGap);
+    std::printf("a 1 MB title held the GUI thread for %lld ms\n", static_cast<long long>(askedMs));
+    player.kill();
+    player.waitForFinished(10000);
+}
+
+TEST_F(HostilePeersIntegrationTest, FolderStacksOfAHundredThousandFilesOrOfSpecialFilesListWithoutStalling)
+{
+    const QString big = homePath() + QStringLiteral("/Big");
+    QDir().mkpath(big);
+    for (int i = 0; i < 100000; ++i) {
+        QFile file(big + QStringLiteral("/f%1.txt").arg(i));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString odd = homePath() + QStringLiteral("/Odd");
+    QDir().mkpath(odd);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(odd + QStringLiteral("/pipe")).constData(), 0600), 0);
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(odd + QStringLiteral("/socket"));
+    ASSERT_LT(size_t(socketPath.size()), sizeof(address.sun_path));
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_TRUE(QFile::link(odd + QStringLiteral("/loop-b"), odd + QStringLiteral("/loop-a")));
+    ASSERT_TRUE(QFile::link(odd + QStringLiteral("/loop-a"), odd + QStringLiteral("/loop-b")));
+    ASSERT_TRUE(QFile::link(odd, odd + QStringLiteral("/itself")));
+
+    const qint64 allowedGap = allowedGapMs();
+    FakeClock clock;
+    Heartbeat heartbeat;
+    FolderCache cache(clock, [&] {
+        return QList<FolderCache::Folder>{
+            {big, StackSort::dateAdded}, {big, StackSort::name}, {odd, StackSort::kind}};
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isBusy(); }, 90000));
+    EXPECT_LE(heartbeat.longestGapMs(), allowedGap);
+    EXPECT_FALSE(cache.contents().value(FolderCache::key(big, StackSort::name)).isEmpty());
+    const QStringList oddNames = [&] {
+        QStringList names;
+        for (const QUrl& url : cache.contents().value(FolderCache::key(odd, StackSort::kind)))
+            names << QFileInfo(url.toLocalFile()).fileName();
+        names.sort();
+        return names;
+    }();
+    EXPECT_EQ(oddNames, QStringList({"itself", "loop-a", "loop-b", "pipe", "socket"}));
+    ::close(server);
+}
+
+// A file system in memory that refuses to grow past its capacity (ENOSPC) while its control
+// file exists.
+const char kFullFileSystem[] = R"(
+import errno, os, stat, sys, time
+from fusepy import FUSE, FuseOSError, Operations
+CONTROL = sys.argv[2]
+CAPACITY = 4096
+class Full(Operations):
+    def __init__(self):
+        now = time.time()
+        self.files = {}
+        self.dirs = {'/': now}
+    def _used(self):
+        return sum(len(d) for d in self.files.values())
+    def getattr(self, path, fh=None):
+        now = time.time()
+        if path in self.dirs:
+            return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_atime=now, st_mtime=now, st_ctime=now)
+        if path in self.files:
+            return dict(st_mode=stat.S_IFREG | 0o644, st_nlink=1, st_size=len(self.files[path]),
+                        st_atime=now, st_mtime=now, st_ctime=now)
+        raise FuseOSError(errno.ENOENT)
+    def readdir(self, path, fh):
+        prefix = path.rstrip('/') + '/'
+        names = [p[len(prefix):] for p in list(self.files) + list(self.dirs)
+                 if p != path and p.startswith(prefix) and '/' not in p[len(prefix):]]
+        return ['.', '..'] + names
+    def mkdir(self, path, mode):
+        self.dirs[path] = time.time()
+    def create(self, path, mode, fi=None):
+        self.files[path] = b''
+        return 0
+    def open(self, path, flags):
+        if path not in self.files:
+            raise FuseOSError(errno.ENOENT)
+        return 0
+    def read(self, path, size, offset, fh):
+        return self.files[path][offset:offset + size]
+    def write(self, path, data, offset, fh):
+        old = self.files[path]
+        new = old[:offset].ljust(offset, b'\0') + data + old[offset + len(data):]
+        if os.path.exists(CONTROL) and self._used() - len(old) + len(new) > CAPACITY:
+            raise FuseOSError(errno.ENOSPC)
+        self.files[path] = new
+        return len(data)
+    def truncate(self, path, length, fh=None):
+        self.files[path] = self.files[path][:length].ljust(length, b'\0')
+    def unlink(self, path):
+        del self.files[path]
+    def rename(self, old, new):
+        self.files[new] = self.files.pop(old)
+    def chmod(self, path, mode):
+        return 0
+    def chown(self, path, uid, gid):
+        return 0
+    def utimens(self, path, times=None):
+        return 0
+    def fsync(self, path, datasync, fh):
+        return 0
+    def flush(self, path, fh):
+        return 0
+    def release(self, path, fh):
+        return 0
+    def statfs(self, path):
+        return dict(f_bsize=512, f_frsize=512, f_blocks=8, f_bfree=0, f_bavail=0)
+FUSE(Full(), sys.argv[1], foreground=True, nothreads=True)
+)";
+
+TEST_F(HostilePeersIntegrationTest, AFullDiskKeepsTheOldSettingsReportsOnceAndSavesWhenSpaceReturns)
+{
+    if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/dev/fuse")))
+        GTEST_SKIP() << "mounting a FUSE file system needs root and /dev/fuse";
+    if (!pythonHas(QStringLiteral("fusepy")))
+        GTEST_SKIP() << "python3-fusepy is not installed";
+    QTemporaryDir dir;
+    const QString mount = dir.path() + QStringLiteral("/mount");
+    const QString control = dir.path() + QStringLiteral("/full");
+    QDir().mkpath(mount);
+    QProcess fileSystem;
+    fileSystem.setProcessChannelMode(QProcess::ForwardedChannels);
+    fileSystem.start(python, {QStringLiteral("-c"), QString::fromUtf8(kFullFileSystem), mount, control});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QFile mounts(QStringLiteral("/proc/self/mounts"));
+            return mounts.open(QIODevice::ReadOnly) && mounts.readAll().contains(QFile::encodeName(mount));
+        },
+        20000));
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), QStringLiteral("-z"), mount});
+        if (!fileSystem.waitForFinished(10000))
+            fileSystem.kill();
+        fileSystem.waitForFinished(10000);
+    });
+
+    LogCapture log;
+    platform::Defaults defaults(mount);
+    defaults.set(QStringLiteral("key"), QStringLiteral("old"));
+    defaults.flush();
+    QFile file(defaults.filePath(platform::Defaults::appDomain));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+    ASSERT_FALSE(saved.isEmpty());
+
+    {
+        QFile full(control);
+        ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    }
+    for (int i = 0; i < 3; ++i) {
+        defaults.set(QStringLiteral("key"), QString(8000 + i, QLatin1Char('n')));
+        defaults.flush();
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), saved) << "the old file must be kept whole";
+    file.close();
+    EXPECT_EQ(log.warningsContaining(QStringLiteral("Cannot save the settings")).size(), 1);
+
+    QFile::remove(control);
+    defaults.set(QStringLiteral("key"), QStringLiteral("new"));
+    defaults.flush();
+    platform::Defaults reread(mount);
+    EXPECT_EQ(reread.string(QStringLiteral("key")), QStringLiteral("new"));
+}
+
+} // namespace
+} // namespace orvik::test
