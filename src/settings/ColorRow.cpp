@@ -130,7 +130,8 @@ ColorRow::ColorRow(const QString& title, Getter get, Setter set, bool showsOpaci
     column->setSpacing(10);
 
     auto* first = new QHBoxLayout;
-    first->addWidget(SettingsStyle::label(title, 13, QFont::Normal, SettingsStyle::primary(), this));
+    m_titleLabel = SettingsStyle::label(title, 13, QFont::Normal, SettingsStyle::primary(), this);
+    first->addWidget(m_titleLabel);
     first->addStretch(1);
     auto* well = new ColorWell(this);
     well->setObjectName(QStringLiteral("ColorRow.picker"));
@@ -271,6 +272,15 @@ void ColorRow::write(const CodableColor& color)
         m_set(color);
     // The model may clamp or refuse: show what it holds.
     refresh();
+}
+
+void ColorRow::setTitle(const QString& title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    m_titleLabel->setText(title);
+    m_well->setAccessibleName(title);
 }
 
 void ColorRow::refresh()

@@ -51,6 +51,8 @@ public:
     void refresh();
 
     QString title() const { return m_title; }
+    // The Appearance page's tint row is named after the background style.
+    void setTitle(const QString& title);
     // The index of the selected swatch, -1 for none.
     int selectedSwatch() const { return m_selected; }
     QAbstractButton* swatchButton(int index) const;
@@ -65,6 +67,7 @@ private:
     QString m_title;
     Getter m_get;
     Setter m_set;
+    QLabel* m_titleLabel = nullptr;
     QAbstractButton* m_well = nullptr;
     std::array<QAbstractButton*, 12> m_swatches{};
     QSlider* m_opacitySlider = nullptr;

@@ -18,11 +18,12 @@ namespace orvik {
 //
 // Keys only need ==: item ids, widget kinds, theme and profile ids, paths, zone ids. Lists
 // here are short, so lookups are linear.
-template <typename Key, typename Widget> class KeyedWidgetList {
+// `Layout` is a box layout or any layout with the same insertWidget/removeWidget/indexOf.
+template <typename Key, typename Widget, typename Layout = QBoxLayout> class KeyedWidgetList {
 public:
     // The widgets occupy `layout` from position `firstIndex` on (other rows may come before
     // or after them).
-    explicit KeyedWidgetList(QBoxLayout* layout, int firstIndex = 0)
+    explicit KeyedWidgetList(Layout* layout, int firstIndex = 0)
         : m_layout(layout)
         , m_firstIndex(firstIndex)
     {}
@@ -105,7 +106,7 @@ private:
         widget->deleteLater();
     }
 
-    QBoxLayout* m_layout;
+    Layout* m_layout;
     int m_firstIndex;
     QList<Entry> m_entries;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include <functional>
 
 class QWidget;
@@ -14,6 +17,8 @@ class RunningAppsMonitor;
 namespace platform {
 class Defaults;
 class FilePanels;
+class LoginItem;
+class Permissions;
 } // namespace platform
 
 // What the settings window and its pages work with, handed down from the window to every
@@ -31,6 +36,13 @@ struct SettingsContext {
     // as a child of `parent`. Unset, the preview is a plain DockView on the shared pointer
     // and animation driver.
     std::function<DockView*(QWidget* parent)> makePreviewDock;
+
+    // The Behavior and General pages' session services; null or unset means the session's own
+    // (Permissions::system(), LoginItem::system(), Qt's screens by name, AppLauncher's opener).
+    platform::Permissions* permissions = nullptr;
+    platform::LoginItem* loginItem = nullptr;
+    std::function<QStringList()> screenNames;
+    std::function<void(const QString&)> openURL;
 
     // The shared store, defaults, icon cache, file panels and running apps, and a preview that
     // taps, opens item options and drops like the real dock.

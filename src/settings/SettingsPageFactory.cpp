@@ -1,7 +1,13 @@
 #include "settings/SettingsPageFactory.h"
 
+#include "settings/AppearancePage.h"
+#include "settings/BehaviorPage.h"
+#include "settings/GeneralPage.h"
+#include "settings/IconsPage.h"
 #include "settings/PlaceholderPage.h"
+#include "settings/ProfilesPage.h"
 #include "settings/SettingsContext.h"
+#include "settings/ThemesPage.h"
 
 namespace orvik {
 
@@ -18,22 +24,22 @@ QWidget* SettingsPageFactory::create(SettingsPage page, const SettingsContext& c
         return new PlaceholderPage(page);
 
     case SettingsPage::themes:
-        return new PlaceholderPage(page);
+        return new ThemesPage(context);
 
     case SettingsPage::appearance:
-        return new PlaceholderPage(page);
+        return new AppearancePage(context);
 
     case SettingsPage::icons:
-        return new PlaceholderPage(page);
+        return new IconsPage(context);
 
     case SettingsPage::behavior:
-        return new PlaceholderPage(page);
+        return new BehaviorPage(context);
 
     case SettingsPage::profiles:
-        return new PlaceholderPage(page);
+        return new ProfilesPage(context);
 
     case SettingsPage::general:
-        return new PlaceholderPage(page);
+        return new GeneralPage(context);
     }
     return new PlaceholderPage(page);
 }

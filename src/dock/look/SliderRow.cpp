@@ -72,16 +72,22 @@ QString SliderRow::defaultFormat(double value)
     return QString::number(rounded, 'f', 0);
 }
 
-QString SliderRow::multiplierFormat(double value)
+QString SliderRow::fixedFormat(double value, int decimals)
 {
     if (!std::isfinite(value)) {
-        return QStringLiteral("—×");
+        return QStringLiteral("—");
     }
     // to_chars rounds like printf in the C locale (1.25 is exactly representable and goes to
     // the even 1.2); QString::number would give 1.3, and printf would follow the locale.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    return QString::fromLatin1(buffer, result.ptr - buffer) + QChar(0x00D7);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+QString SliderRow::multiplierFormat(double value)
+{
+    return fixedFormat(value, 1) + QChar(0x00D7);
 }
 
 QString SliderRow::pointsFormat(double value)

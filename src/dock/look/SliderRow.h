@@ -36,6 +36,9 @@ public:
     // The value rounded to the nearest whole number, halves away from zero, without grouping:
     // 48.2 → "48", 2.5 → "3", -2.5 → "-3". A value that is not finite shows "—".
     static QString defaultFormat(double value);
+    // `decimals` decimals, rounded as C's "%.Nf" does it on the exact binary value, whatever the
+    // locale: (0.25, 1) → "0.2", (0.15, 2) → "0.15".
+    static QString fixedFormat(double value, int decimals);
     // One decimal and "×", rounded as C's "%.1f" does it on the exact binary value (1.25 → "1.2×",
     // 1.5 → "1.5×"), whatever the locale.
     static QString multiplierFormat(double value);

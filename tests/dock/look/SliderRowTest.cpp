@@ -44,6 +44,15 @@ TEST(SliderRowFormat, MultiplierRoundsLikeCsOneDecimalFormat)
     }
 }
 
+TEST(SliderRowFormat, FixedDecimalsRoundAsC)
+{
+    EXPECT_EQ(SliderRow::fixedFormat(0.25, 1), QStringLiteral("0.2"));
+    EXPECT_EQ(SliderRow::fixedFormat(4.0, 1), QStringLiteral("4.0"));
+    EXPECT_EQ(SliderRow::fixedFormat(0.15, 2), QStringLiteral("0.15"));
+    EXPECT_EQ(SliderRow::fixedFormat(1.5, 2), QStringLiteral("1.50"));
+    EXPECT_EQ(SliderRow::fixedFormat(0.35000000000000003, 2), QStringLiteral("0.35"));
+}
+
 TEST(SliderRowFormat, PointsTruncate)
 {
     EXPECT_EQ(SliderRow::pointsFormat(27.9), QStringLiteral("27 pt"));
