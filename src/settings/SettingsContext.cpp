@@ -1,15 +1,22 @@
 #include "settings/SettingsContext.h"
 
+#include "dock/icons/IconCache.h"
 #include "dock/view/DockEntryController.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
-#include "dock/icons/IconCache.h"
 #include "dock/view/TileActions.h"
 #include "model/DockStore.h"
 #include "platform/Defaults.h"
 #include "platform/FilePanels.h"
+#include "system/AppLauncher.h"
 #include "system/LaunchAnimator.h"
 #include "system/RunningAppsMonitor.h"
+#include "widgets/CalendarMonitor.h"
+#include "widgets/PomodoroTimer.h"
+#include "widgets/ShelfStore.h"
+#include "widgets/TrashMonitor.h"
+#include "widgets/WeatherMonitor.h"
+#include "widgets/tiles/WidgetTileFactory.h"
 
 namespace orvik {
 
@@ -33,6 +40,13 @@ SettingsContext SettingsContext::system()
                                 view);
         return view;
     };
+    context.widgets.makeTile = WidgetTileFactory::shared().painterFactory();
+    context.widgets.weather = &WeatherMonitor::shared();
+    context.widgets.calendar = &CalendarMonitor::shared();
+    context.widgets.pomodoro = &PomodoroTimer::shared();
+    context.widgets.shelf = &ShelfStore::shared();
+    context.widgets.trash = &TrashMonitor::shared();
+    context.widgets.openURLString = [](const QString& url) { AppLauncher::shared().openURLString(url); };
     return context;
 }
 

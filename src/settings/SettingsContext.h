@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingsWidgetServices.h"
+
 #include <functional>
 
 class QWidget;
@@ -31,6 +33,9 @@ struct SettingsContext {
     // as a child of `parent`. Unset, the preview is a plain DockView on the shared pointer
     // and animation driver.
     std::function<DockView*(QWidget* parent)> makePreviewDock;
+
+    // The widget tiles and services of the Dock and Widgets pages.
+    SettingsWidgetServices widgets;
 
     // The shared store, defaults, icon cache, file panels and running apps, and a preview that
     // taps, opens item options and drops like the real dock.

@@ -1,7 +1,9 @@
 #include "settings/SettingsPageFactory.h"
 
+#include "settings/DockItemsPage.h"
 #include "settings/PlaceholderPage.h"
 #include "settings/SettingsContext.h"
+#include "settings/WidgetsPage.h"
 
 namespace orvik {
 
@@ -12,10 +14,10 @@ QWidget* SettingsPageFactory::create(SettingsPage page, const SettingsContext& c
     // different lines.
     switch (page) {
     case SettingsPage::dock:
-        return new PlaceholderPage(page);
+        return new DockItemsPage(context);
 
     case SettingsPage::widgets:
-        return new PlaceholderPage(page);
+        return new WidgetsPage(context);
 
     case SettingsPage::themes:
         return new PlaceholderPage(page);

@@ -82,10 +82,19 @@ PopoverWindow::ArrowEdge PopoverWindow::arrowEdge(DockPosition position)
 QRect PopoverWindow::placement(const QRect& anchor, const QSize& size, DockPosition position,
                                const QRect& screenArea)
 {
+    return placement(anchor, size, arrowEdge(position), screenArea);
+}
+
+QRect PopoverWindow::placement(const QRect& anchor, const QSize& size, ArrowEdge edge,
+                               const QRect& screenArea)
+{
     QPoint topLeft;
-    switch (arrowEdge(position)) {
+    switch (edge) {
     case ArrowEdge::top:
         topLeft = QPoint((anchor.x() + anchor.width() / 2) - size.width() / 2, anchor.top() - size.height());
+        break;
+    case ArrowEdge::bottom:
+        topLeft = QPoint((anchor.x() + anchor.width() / 2) - size.width() / 2, anchor.bottom() + 1);
         break;
     case ArrowEdge::trailing:
         topLeft = QPoint(anchor.right() + 1, (anchor.y() + anchor.height() / 2) - size.height() / 2);
@@ -114,6 +123,9 @@ void PopoverWindow::applyArrowEdge(ArrowEdge edge)
     case ArrowEdge::top:
         layout()->setContentsMargins(margin, margin, margin, margin + arrowLength);
         break;
+    case ArrowEdge::bottom:
+        layout()->setContentsMargins(margin, margin + arrowLength, margin, margin);
+        break;
     case ArrowEdge::trailing:
         layout()->setContentsMargins(margin + arrowLength, margin, margin, margin);
         break;
@@ -125,16 +137,34 @@ void PopoverWindow::applyArrowEdge(ArrowEdge edge)
 
 void PopoverWindow::popUp(const QRect& anchor, DockPosition position, bool activate)
 {
-    applyArrowEdge(arrowEdge(position));
+    showAt(anchor, arrowEdge(position), activate);
+}
+
+void PopoverWindow::popUpBelow(const QRect& anchor, bool activate)
+{
+    applyArrowEdge(ArrowEdge::bottom);
+    adjustSize();
+    const QScreen* screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const bool roomBelow = !screen ||
+                           anchor.bottom() + 1 + height() <= screen->availableGeometry().bottom() + 1 ||
+                           anchor.top() - height() < screen->availableGeometry().top();
+    showAt(anchor, roomBelow ? ArrowEdge::bottom : ArrowEdge::top, activate);
+}
+
+void PopoverWindow::showAt(const QRect& anchor, ArrowEdge edge, bool activate)
+{
+    applyArrowEdge(edge);
     adjustSize();
     const QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
-    const QRect rect = placement(anchor, size(), position, area);
+    const QRect rect = placement(anchor, size(), edge, area);
     // The arrow keeps pointing at the tile's middle when the card had to move to stay on screen.
     const int inset = static_cast<int>(cornerRadius) + arrowWidth / 2;
-    if (m_arrowEdge == ArrowEdge::top)
+    if (m_arrowEdge == ArrowEdge::top || m_arrowEdge == ArrowEdge::bottom)
         m_arrowOffset = std::clamp((anchor.x() + anchor.width() / 2) - rect.left(), inset,
                                    std::max(inset, rect.width() - inset));
     else
@@ -197,6 +227,11 @@ void PopoverWindow::paintEvent(QPaintEvent*)
         card.setBottom(whole.bottom() - arrowLength);
         arrow << QPointF(offset - half, card.bottom() - 1) << QPointF(offset, whole.bottom())
               << QPointF(offset + half, card.bottom() - 1);
+        break;
+    case ArrowEdge::bottom:
+        card.setTop(whole.top() + arrowLength);
+        arrow << QPointF(offset - half, card.top() + 1) << QPointF(offset, whole.top())
+              << QPointF(offset + half, card.top() + 1);
         break;
     case ArrowEdge::trailing:
         card.setLeft(whole.left() + arrowLength);

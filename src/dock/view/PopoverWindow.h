@@ -20,8 +20,9 @@ class PopoverWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // The side of the tile the arrow sits on: above a bottom dock's tile, beside a side dock's.
-    enum class ArrowEdge { top, leading, trailing };
+    // The side of the tile the arrow sits on: above a bottom dock's tile, beside a side dock's;
+    // below a button of a window (the popover hangs under it).
+    enum class ArrowEdge { top, leading, trailing, bottom };
 
     static constexpr int arrowLength = 9;
     static constexpr int arrowWidth = 20;
@@ -38,6 +39,9 @@ public:
     // side of the dock edge `position`, kept inside the screen under the anchor. With
     // `activate`, the popover also takes the keyboard focus.
     void popUp(const QRect& anchor, DockPosition position, bool activate);
+    // Shows the popover under `anchor` (global coordinates, a button's bounds), or over it when
+    // the screen has no room below.
+    void popUpBelow(const QRect& anchor, bool activate);
 
     // Whether this popover is counted in DockActivity::openPopoverCount right now.
     bool isCounted() const { return m_counted; }
@@ -48,6 +52,7 @@ public:
     // moved inside `screenArea` when it would stick out.
     static QRect placement(const QRect& anchor, const QSize& size, DockPosition position,
                            const QRect& screenArea);
+    static QRect placement(const QRect& anchor, const QSize& size, ArrowEdge edge, const QRect& screenArea);
 
 signals:
     // The popover left the screen (closed from inside, from outside, or with its tile).
@@ -61,6 +66,7 @@ protected:
 
 private:
     void applyArrowEdge(ArrowEdge edge);
+    void showAt(const QRect& anchor, ArrowEdge edge, bool activate);
     void uncount();
 
     QWidget* m_content = nullptr;
