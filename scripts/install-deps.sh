@@ -15,6 +15,8 @@ build=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-private-dev qt6-svg-dev
   libglib2.0-dev libxcb1-dev libxcb-shape0-dev libxcb-res0-dev libcanberra-dev libical-dev
+  # LLVM's linker: the sanitizer builds link many large test programs, twice as fast as with ld.bfd
+  lld
 )
 run=(
   libqt6svg6 qt6-image-formats-plugins

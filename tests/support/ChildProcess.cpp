@@ -173,9 +173,33 @@ bool XvfbServer::start(bool withWindowManager, const QByteArray& screen)
 
 bool DbusSession::start()
 {
+    QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    if (dataHome.isEmpty())
+        dataHome = qgetenv("HOME") + "/.local/share";
+    const QString configPath = m_configDir.filePath(QStringLiteral("bus.conf"));
+    QFile config(configPath);
+    if (!m_configDir.isValid() || !config.open(QIODevice::WriteOnly))
+        return false;
+    config.write(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>)" + QString::fromLocal8Bit(dataHome).toHtmlEscaped().toUtf8() + R"(/dbus-1/services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)");
+    config.close();
+
     int readFd = -1;
     constexpr int kAddressFd = 3;
-    if (!m_daemon.start("dbus-daemon", {QStringLiteral("--session"), QStringLiteral("--nofork"),
+    if (!m_daemon.start("dbus-daemon", {QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"),
                                         QStringLiteral("--print-address=%1").arg(kAddressFd)},
                         &readFd, kAddressFd))
         return false;

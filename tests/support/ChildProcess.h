@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <sys/types.h>
 
@@ -46,6 +47,9 @@ private:
 };
 
 // A private session bus ("dbus-daemon --session").
+// A private bus daemon. It starts on demand only the services a test puts in the user's data
+// folder ($XDG_DATA_HOME/dbus-1/services), never those installed on the machine: a file manager
+// or a portal installed here must not answer in place of the test's own peers.
 class DbusSession {
 public:
     bool start();
@@ -53,6 +57,7 @@ public:
     QByteArray address() const { return m_address; }
 
 private:
+    QTemporaryDir m_configDir;
     ChildProcess m_daemon;
     QByteArray m_address;
 };

@@ -28,12 +28,24 @@ bool DBusMockService::start(const QString& name, const QString& path, const QStr
 {
     m_name = name;
     m_path = path;
+    return startMock({QStringLiteral("--session"), name, path, interface});
+}
+
+bool DBusMockService::startTemplate(const QString& templateName, const QString& name, const QString& path)
+{
+    m_name = name;
+    m_path = path;
+    return startMock({QStringLiteral("--session"), QStringLiteral("--template"), templateName});
+}
+
+bool DBusMockService::startMock(const QStringList& arguments)
+{
     if (!QFileInfo(python).isExecutable() ||
-        !m_process.start(QFile::encodeName(python), {QStringLiteral("-m"), QStringLiteral("dbusmock"),
-                                                     QStringLiteral("--session"), name, path, interface})) {
+        !m_process.start(QFile::encodeName(python), QStringList{QStringLiteral("-m"), QStringLiteral("dbusmock")} + arguments)) {
         return false;
     }
-    return QTest::qWaitFor([&] { return sessionNameHasOwner(name); }, 10000);
+    // A cold python start on a loaded machine can take seconds.
+    return QTest::qWaitFor([&] { return sessionNameHasOwner(m_name); }, 15000);
 }
 
 bool DBusMockService::call(const QString& method, const QVariantList& arguments) const

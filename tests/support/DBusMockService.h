@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace orvik::test {
@@ -14,11 +15,16 @@ public:
     // Starts the mock owning `name` with one object at `path` implementing `interface`; false
     // when python-dbusmock is not there or the name never appears.
     bool start(const QString& name, const QString& path, const QString& interface);
+    // Starts one of python-dbusmock's ready-made services (`notification_daemon`, ...) and waits
+    // until it owns `name`, whose object is then at `path`.
+    bool startTemplate(const QString& templateName, const QString& name, const QString& path);
     // Calls a method of the Mock interface; true when it answered without an error.
     bool call(const QString& method, const QVariantList& arguments) const;
     void stop();
 
 private:
+    bool startMock(const QStringList& arguments);
+
     ChildProcess m_process;
     QString m_name;
     QString m_path;

@@ -5,6 +5,7 @@
 #include "system/DesktopScriptRunner.h"
 
 #include "ChildProcess.h"
+#include "DBusMockService.h"
 #include "LogCapture.h"
 #include "platform/Defaults.h"
 #include "platform/GLibIncludes.h"
@@ -48,7 +49,6 @@ const bool keyfileSettings = [] {
     return true;
 }();
 
-const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString python = QStringLiteral("/usr/bin/python3");
 
@@ -70,15 +70,6 @@ runTool(const QString& program, const QStringList& arguments,
     return process.readAllStandardOutput();
 }
 
-bool nameHasOwner(const QString& name) {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-    message.setArguments({name});
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, 2000);
-    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
-}
-
 std::optional<QString> ownedPlayerOtherThanSpotify() {
     const QDBusMessage reply = QDBusConnection::sessionBus().call(
         QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
@@ -93,37 +84,6 @@ std::optional<QString> ownedPlayerOtherThanSpotify() {
     }
     return std::nullopt;
 }
-
-// A D-Bus service played by python-dbusmock in a process of its own.
-class MockService {
-public:
-    bool start(const QString& name, const QString& path, const QString& interface) {
-        m_name = name;
-        m_path = path;
-        if (!QFileInfo(python).isExecutable() ||
-            !m_process.start(QFile::encodeName(python),
-                             {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"),
-                              name, path, interface})) {
-            return false;
-        }
-        return waitUntil([&] { return nameHasOwner(name); });
-    }
-    bool call(const QString& method, const QVariantList& arguments) const {
-        QDBusMessage message = QDBusMessage::createMethodCall(m_name, m_path, mockInterface, method);
-        message.setArguments(arguments);
-        return QDBusConnection::sessionBus().call(message, QDBus::Block, 5000).type() ==
-               QDBusMessage::ReplyMessage;
-    }
-    void stop() {
-        m_process.stop();
-        waitUntil([&] { return !nameHasOwner(m_name); });
-    }
-
-private:
-    ChildProcess m_process;
-    QString m_name;
-    QString m_path;
-};
 
 class DesktopScriptRunnerIntegrationTest : public ::testing::Test {
 protected:
@@ -296,7 +256,7 @@ TEST_F(DesktopScriptRunnerIntegrationTest, SpotifyIsAskedOnlyWhileRunningAndNeve
                                                                       QStringLiteral("ReloadConfig")),
                                        QDBus::Block, 5000);
 
-    MockService spotify;
+    test::DBusMockService spotify;
     if (!spotify.start(QStringLiteral("org.mpris.MediaPlayer2.spotify"),
                        QStringLiteral("/org/mpris/MediaPlayer2"), playerInterface)) {
         GTEST_SKIP() << "python-dbusmock is not available";
@@ -387,7 +347,7 @@ TEST_F(DesktopScriptRunnerIntegrationTest, TrashPutByTrashCliIsCountedAndEmptied
 
 TEST_F(DesktopScriptRunnerIntegrationTest, OpeningTheTrashAsksTheRunningFileManager) {
     const QString log = m_scratch.path() + QStringLiteral("/show-folders.log");
-    MockService fileManager;
+    test::DBusMockService fileManager;
     if (!fileManager.start(QStringLiteral("org.freedesktop.FileManager1"),
                            QStringLiteral("/org/freedesktop/FileManager1"),
                            QStringLiteral("org.freedesktop.FileManager1"))) {
@@ -411,7 +371,7 @@ TEST_F(DesktopScriptRunnerIntegrationTest, TheBusStartsTheFileManagerToShowTheTr
     if (!QFileInfo(python).isExecutable()) {
         GTEST_SKIP() << "python3 is not available";
     }
-    ASSERT_FALSE(nameHasOwner(QStringLiteral("org.freedesktop.FileManager1")));
+    ASSERT_FALSE(test::sessionNameHasOwner(QStringLiteral("org.freedesktop.FileManager1")));
     const QString log = m_scratch.path() + QStringLiteral("/show-folders.log");
     const QString fileManager = writeFile(m_scratch.path() + QStringLiteral("/file-manager.py"), R"(
 import dbus, dbus.service, dbus.mainloop.glib, sys
@@ -472,7 +432,7 @@ protected:
 
 TEST_F(TrashHandlerTest, WithoutAFileManagerTheTrashHandlerIsLaunched)
 {
-    ASSERT_FALSE(nameHasOwner(QStringLiteral("org.freedesktop.FileManager1")));
+    ASSERT_FALSE(test::sessionNameHasOwner(QStringLiteral("org.freedesktop.FileManager1")));
     installHandler({"x-scheme-handler/trash", "inode/directory"});
     test::LogCapture log;
     EXPECT_EQ(m_runner->run(ScriptTexts::openTrash()), std::nullopt);
@@ -483,7 +443,7 @@ TEST_F(TrashHandlerTest, WithoutAFileManagerTheTrashHandlerIsLaunched)
 
 TEST_F(TrashHandlerTest, AFileManagerThatRefusesIsReportedOnceAndTheHandlerOpensTheTrash)
 {
-    MockService fileManager;
+    test::DBusMockService fileManager;
     if (!fileManager.start(QStringLiteral("org.freedesktop.FileManager1"),
                            QStringLiteral("/org/freedesktop/FileManager1"),
                            QStringLiteral("org.freedesktop.FileManager1"))) {
@@ -552,7 +512,7 @@ TEST_F(DesktopScriptRunnerIntegrationTest, DarkModeTogglesTheSettingAndReadsTheP
 
     // A portal speaks for the desktop: its answer decides which way the toggle goes.
     for (const uint portalScheme : {1u, 2u}) {
-        MockService portal;
+        test::DBusMockService portal;
         if (!portal.start(QStringLiteral("org.freedesktop.portal.Desktop"),
                           QStringLiteral("/org/freedesktop/portal/desktop"),
                           QStringLiteral("org.freedesktop.portal.Settings"))) {

@@ -1,6 +1,6 @@
 // The notification at the end of a phase, received by a real notification server on the
 // private session bus (python-dbusmock's notification daemon, which records every call).
-#include "ChildProcess.h"
+#include "DBusMockService.h"
 #include "FakeClock.h"
 #include "FakeSounds.h"
 #include "platform/linux/DBusNotifications.h"
@@ -10,7 +10,6 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QTest>
@@ -68,16 +67,11 @@ QList<ReceivedCall> notifyCalls() {
 class PomodoroTimerIntegrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_server.start("/usr/bin/python3",
-                                   {QStringLiteral("-m"), QStringLiteral("dbusmock"),
-                                    QStringLiteral("--template"), QStringLiteral("notification_daemon")}));
-        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-        ASSERT_TRUE(bus);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bus->isServiceRegistered(serverName).value(); }, 15000))
+        ASSERT_TRUE(m_server.startTemplate(QStringLiteral("notification_daemon"), serverName, serverPath))
             << "the mock notification server did not appear on the session bus";
     }
 
-    ChildProcess m_server;
+    DBusMockService m_server;
     FakeClock m_clock;
     FakeSounds m_sounds;
     platform::DBusNotifications m_notifications{QDBusConnection::sessionBus()};

@@ -396,6 +396,9 @@ TEST_F(DockEntryControllerTest, DragCutShortByHidingTheDockIsCancelled)
     m_view->hide();
     EXPECT_EQ(drags, (QStringList{QStringLiteral("changed"), QStringLiteral("cancelled ") + app.id}));
     EXPECT_TRUE(m_controller->draggedId().isEmpty());
+    // QTest remembers held buttons for the whole program: let go, or later hovers would be drags.
+    m_view->show();
+    QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, centre(app));
 }
 
 TEST_F(DockEntryControllerTest, FilesDroppedOnATileGoWhereItsKindSendsThem)
