@@ -1,9 +1,9 @@
 #include "settings/DockWidgetRow.h"
 
+#include "dock/view/ItemSizeEditor.h"
 #include "dock/view/PopoverWindow.h"
 #include "model/DockStore.h"
 #include "model/WidgetCategory.h"
-#include "settings/ItemSizeEditorSlot.h"
 #include "settings/RemoveButton.h"
 #include "settings/SettingsStyle.h"
 #include "settings/SymbolTile.h"
@@ -116,7 +116,7 @@ QWidget* DockWidgetRow::optionsContent()
     column->addWidget(divider(content));
     column->addWidget(SettingsStyle::label(QStringLiteral("This widget"), 11, QFont::DemiBold,
                                            SettingsStyle::secondary(), content));
-    column->addWidget(makeItemSizeEditor(m_store, m_defaults, m_item.id, content));
+    column->addWidget(new ItemSizeEditor(m_store, m_defaults, m_item.id, content));
     if (hasOptions(m_kind)) {
         column->addWidget(divider(content));
         column->addWidget(

@@ -4,12 +4,12 @@
 #include "dock/icons/IconCache.h"
 #include "dock/look/SliderRow.h"
 #include "dock/look/UIPalette.h"
+#include "dock/view/ItemSizeEditor.h"
 #include "dock/view/PopoverWindow.h"
 #include "model/DockStore.h"
 #include "platform/AppBundle.h"
 #include "platform/FilePanels.h"
 #include "platform/linux/Symbols.h"
-#include "settings/ItemSizeEditorSlot.h"
 #include "settings/RemoveButton.h"
 #include "settings/SettingsContext.h"
 #include "settings/SettingsStyle.h"
@@ -360,7 +360,7 @@ void ItemRow::showSize()
     content->setFixedWidth(330);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(14, 14, 14, 14);
-    column->addWidget(makeItemSizeEditor(m_store, m_defaults, m_item.id, content));
+    column->addWidget(new ItemSizeEditor(m_store, m_defaults, m_item.id, content));
     m_popover->setContent(content);
     m_popover->popUpBelow(QRect(m_resize->mapToGlobal(QPoint(0, 0)), m_resize->size()), true);
 }

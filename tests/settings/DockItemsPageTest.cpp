@@ -1,4 +1,6 @@
 #include "settings/DockItemsPage.h"
+#include "dock/look/SliderRow.h"
+#include "dock/view/ItemSizeEditor.h"
 #include "dock/view/PopoverWindow.h"
 #include "settings/ActionTile.h"
 #include "settings/ItemRow.h"
@@ -307,11 +309,17 @@ TEST_F(DockItemsPageTest, ResizeLabelShowsTheScalesAndOpensTheSizePopover)
 
     click(row->resizeButton());
     ASSERT_TRUE(row->showsSize());
-    EXPECT_NE(row->popover()->findChild<QWidget*>(QStringLiteral("ItemSizeEditor")), nullptr);
-    // A size change from inside keeps the row and its popover.
-    store().setItemSize(id, 2.0, 2.0);
+    auto* editor = row->popover()->findChild<ItemSizeEditor*>();
+    ASSERT_NE(editor, nullptr);
+    // A size change from inside keeps the row and its popover, and shows on the button.
+    QSlider* height = editor->heightRow()->slider();
+    height->setFocus();
+    QTest::keyClick(height, Qt::Key_Home);
+    EXPECT_DOUBLE_EQ(store().item(id)->heightScale.value_or(0), ItemSizeEditor::minimumScale);
     EXPECT_EQ(page().row(id), row);
     EXPECT_TRUE(row->showsSize());
+    EXPECT_EQ(row->resizeButton()->text(), ItemRow::resizeText(*store().item(id)));
+    EXPECT_EQ(diskItems(), store().items());
     row->popover()->close();
     QTRY_VERIFY_WITH_TIMEOUT(!row->showsSize(), 2000);
 }

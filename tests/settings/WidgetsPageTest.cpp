@@ -1,5 +1,6 @@
 #include "settings/WidgetsPage.h"
 #include "dock/look/SliderRow.h"
+#include "dock/view/ItemSizeEditor.h"
 #include "dock/view/PopoverWindow.h"
 #include "model/WidgetCategory.h"
 #include "settings/DockWidgetRow.h"
@@ -208,7 +209,7 @@ TEST_F(WidgetsPageTest, CustomizeShowsTheSharedOptionsOnlyForKindsThatHaveThem)
     DockWidgetRow* clockRow = page.rows().at(0);
     click(clockRow->customizeButton());
     ASSERT_TRUE(clockRow->showsOptions());
-    EXPECT_NE(clockRow->popover()->findChild<QWidget*>(QStringLiteral("ItemSizeEditor")), nullptr);
+    EXPECT_NE(clockRow->popover()->findChild<ItemSizeEditor*>(), nullptr);
     EXPECT_EQ(clockRow->popover()->findChild<WidgetExtraSettings*>(), nullptr);
     clockRow->popover()->close();
     QTRY_VERIFY_WITH_TIMEOUT(!clockRow->showsOptions(), 2000);
@@ -227,12 +228,21 @@ TEST_F(WidgetsPageTest, CustomizeShowsTheSharedOptionsOnlyForKindsThatHaveThem)
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->iconSize(), 36);
 
-    // A change of the item from elsewhere keeps the row and its open popover.
+    // The size editor changes this one item; the row and its open popover survive the change.
     const QUuid id = weatherRow->item().id;
-    store().setItemSize(id, 1.5, std::nullopt);
+    auto* editor = weatherRow->popover()->findChild<ItemSizeEditor*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->itemID(), id);
+    QSlider* width = editor->widthRow()->slider();
+    width->setFocus();
+    QTest::keyClick(width, Qt::Key_End);
+    ASSERT_TRUE(store().item(id)->widthScale.has_value());
+    EXPECT_DOUBLE_EQ(*store().item(id)->widthScale, ItemSizeEditor::maximumScale);
     EXPECT_EQ(page.row(id), weatherRow);
     EXPECT_TRUE(weatherRow->showsOptions());
-    EXPECT_EQ(weatherRow->item().widthScale, 1.5);
+    EXPECT_EQ(weatherRow->item().widthScale, store().item(id)->widthScale);
+    EXPECT_EQ(diskItems(), store().items());
+    EXPECT_FALSE(store().item(page.rows().at(0)->item().id)->widthScale.has_value());
 }
 
 class WidgetExtraSettingsTest : public WidgetsPageTest {};
