@@ -508,10 +508,8 @@ TEST_F(WidgetsPageTest, ScreenshotWithFourWidgets)
 {
     clearWidgets();
     widgetServices().fillWithReadings();
-    for (const WidgetKind kind :
-         {WidgetKind::clock, WidgetKind::weather, WidgetKind::cpu, WidgetKind::worldClock})
+    for (const WidgetKind kind : {WidgetKind::clock, WidgetKind::weather, WidgetKind::worldClock})
         store().addWidget(kind);
-    store().addWidget(WidgetKind::cpu);
     QWidget window;
     SettingsStyle::applyDark(window);
     auto* layout = new QVBoxLayout(&window);
@@ -519,8 +517,9 @@ TEST_F(WidgetsPageTest, ScreenshotWithFourWidgets)
     auto* page = new WidgetsPage(pageContext(), &window);
     layout->addWidget(page);
     showWindow(window, QSize(692, 1700));
+    // The fourth from the gallery: the clock's card then counts two.
     page->card(WidgetKind::clock)->add();
-    ASSERT_EQ(page->rows().size(), 6);
+    ASSERT_EQ(page->rows().size(), 4);
     saveScreenshot(window, QStringLiteral("settings-widgets-page.png"));
     SUCCEED();
 }
