@@ -14,7 +14,7 @@ set -euo pipefail
 build=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-private-dev qt6-svg-dev
-  libglib2.0-dev libxcb1-dev libxcb-shape0-dev libxcb-res0-dev libcanberra-dev libical-dev
+  libglib2.0-dev libxcb1-dev libxcb-shape0-dev libxcb-res0-dev libxcb-composite0-dev libcanberra-dev libical-dev
   # LLVM's linker: the sanitizer builds link many large test programs, twice as fast as with ld.bfd
   lld
 )
@@ -33,6 +33,8 @@ test=(
   xvfb openbox wmctrl xdotool x11-utils x11-apps xterm strace
   dbus dbus-x11 python3-dbusmock libglib2.0-bin trash-cli dunst libnotify-bin fuse3 python3-fusepy
   mpv mpv-mpris pulseaudio pulseaudio-utils sox imagemagick
+  # a compositing manager, for window captures through the Composite extension
+  xcompmgr
 )
 package=(
   dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db

@@ -2,12 +2,17 @@
 
 #include "app/CoalescedLoop.h"
 #include "app/SystemDock.h"
+#include "dock/icons/IconCache.h"
+#include "dock/view/DockDragController.h"
 #include "dock/view/DockEntryController.h"
+#include "dock/view/FilePopovers.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
-#include "dock/icons/IconCache.h"
+#include "dock/view/ItemOptionsServices.h"
+#include "dock/view/ItemOptionsView.h"
 #include "dock/view/TileActions.h"
+#include "dock/view/WindowPreviewController.h"
 #include "model/DockStore.h"
 #include "platform/Defaults.h"
 #include "platform/Desktops.h"
@@ -114,15 +119,20 @@ void AppDelegate::installPlatformBackends()
 void AppDelegate::showDock()
 {
     DockStore& store = *m_services.store;
+    m_windowPreviews = std::make_unique<WindowPreviewController>(store);
     m_dock = std::make_unique<DockWindowController>(store);
+    m_windowPreviews->attach(*m_dock);
     IconCache::shared(); // empties itself whenever the store's custom icons or icon pack change
     auto tiles = DockEntryView::createShared();
     DockEntryView& tileView = *tiles;
     tileView.setWidgetPainterFactory(WidgetTileFactory::shared().painterFactory());
     m_dock->view().setTilePainter(std::move(tiles));
     // Owned by the view: taps, the options popover and drops onto tiles.
-    new DockEntryController(m_dock->view(), tileView, store, LaunchAnimator::shared(), TileActions::shared(),
-                            &m_dock->view());
+    auto* tileController = new DockEntryController(m_dock->view(), tileView, store, LaunchAnimator::shared(),
+                                                   TileActions::shared(), &m_dock->view());
+    DockDragController::install(m_dock->view(), *tileController);
+    tileController->setPopoverFactory(ItemOptionsView::popoverFactory(ItemOptionsServices::shared()));
+    tileController->setFilePopoverFactory(&FilePopovers::make);
     m_dock->showPanel();
 }
 

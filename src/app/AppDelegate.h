@@ -13,6 +13,7 @@ class CoalescedLoop;
 class DockStore;
 class DockWindowController;
 class SystemDock;
+class WindowPreviewController;
 
 namespace platform {
 class Defaults;
@@ -70,6 +71,8 @@ private:
     bool m_terminated = false;
     std::unique_ptr<platform::Desktops> m_desktops;
     std::unique_ptr<platform::FilePanels> m_filePanels;
+    // Before the dock, whose hooks reach it, so it goes after the dock.
+    std::unique_ptr<WindowPreviewController> m_windowPreviews;
     std::unique_ptr<DockWindowController> m_dock;
     CoalescedLoop* m_settingsLoop = nullptr;
     CoalescedLoop* m_dockLoop = nullptr;

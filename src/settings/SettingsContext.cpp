@@ -1,9 +1,13 @@
 #include "settings/SettingsContext.h"
 
-#include "dock/icons/IconCache.h"
+#include "dock/view/DockDragController.h"
 #include "dock/view/DockEntryController.h"
+#include "dock/view/FilePopovers.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
+#include "dock/view/ItemOptionsServices.h"
+#include "dock/view/ItemOptionsView.h"
+#include "dock/icons/IconCache.h"
 #include "dock/view/TileActions.h"
 #include "model/DockStore.h"
 #include "platform/Defaults.h"
@@ -36,8 +40,14 @@ SettingsContext SettingsContext::system()
         DockEntryView& tileView = *tiles;
         view->setTilePainter(std::move(tiles));
         // Owned by the view: taps launch, a right click opens the item's options on the store.
-        new DockEntryController(*view, tileView, *store, LaunchAnimator::shared(), TileActions::shared(),
-                                view);
+        auto* controller = new DockEntryController(*view, tileView, *store, LaunchAnimator::shared(),
+                                                   TileActions::shared(), view);
+        DockDragController::install(*view, *controller);
+        ItemOptionsServices options = ItemOptionsServices::shared();
+        options.store = store;
+        options.running = running;
+        controller->setPopoverFactory(ItemOptionsView::popoverFactory(options));
+        controller->setFilePopoverFactory(&FilePopovers::make);
         return view;
     };
     context.widgets.makeTile = WidgetTileFactory::shared().painterFactory();

@@ -14,21 +14,14 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
-#include <QWindow>
 
-#include <cstdio>
+#include "HelperWindow.h"
 
 namespace {
 
-void say(const QByteArray& line)
-{
-    std::fputs(line.constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+using orvik::test::helper::say;
 
 class DragSourceWindow : public QWidget {
 public:
@@ -92,19 +85,6 @@ int main(int argc, char** argv)
         urls.append(QUrl::fromLocalFile(arguments[i]));
 
     DragSourceWindow window(urls);
-    window.move(arguments[1].toInt(), arguments[2].toInt());
-    window.show();
-
-    // "ready" once the server shows the window, so the pointer can be pressed on it.
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
-        if (!window.windowHandle() || !window.windowHandle()->isExposed())
-            return;
-        poll.stop();
-        const QPoint centre = window.mapToGlobal(window.rect().center());
-        say("ready " + QByteArray::number(centre.x()) + ' ' + QByteArray::number(centre.y()));
-    });
-    poll.start(10);
-    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+    orvik::test::helper::showAndAnnounce(window, arguments[1].toInt(), arguments[2].toInt());
     return app.exec();
 }

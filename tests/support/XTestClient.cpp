@@ -88,6 +88,16 @@ std::uint32_t XTestClient::atom(const QByteArray& name)
     return value;
 }
 
+bool XTestClient::hasSelectionOwner(const QByteArray& selection)
+{
+    const std::uint32_t name = atom(selection);
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, name), nullptr);
+    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+    std::free(reply);
+    return owned;
+}
+
 std::uint32_t XTestClient::create(const Window& window)
 {
     const std::uint32_t id = xcb_generate_id(m_connection);

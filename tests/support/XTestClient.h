@@ -48,6 +48,8 @@ public:
     // Sets a list of window ids on the root window (a client list without a window manager).
     void setRootWindowList(const QByteArray& property, const QList<std::uint32_t>& windows);
     std::uint32_t atom(const QByteArray& name);
+    // Whether some client owns `selection` ("_NET_WM_CM_S0": a compositing manager runs).
+    bool hasSelectionOwner(const QByteArray& selection);
     std::uint32_t rootWindow() const { return m_root; }
     // A pixmap of the root's depth filled with one colour (0xRRGGBB), as a desktop setter
     // leaves its background behind; freed with the connection.

@@ -87,6 +87,13 @@ std::optional<DockEntry> DockEntryController::entryById(const QString& id) const
     return std::nullopt;
 }
 
+DockEntry DockEntryController::goneEntry(const QString& id)
+{
+    DockEntry entry;
+    entry.id = id;
+    return entry;
+}
+
 int DockEntryController::tileAt(const QPointF& widgetPoint) const
 {
     return m_view.tileIndexAt(m_view.toLogical(widgetPoint));
@@ -216,13 +223,15 @@ bool DockEntryController::handleMouseRelease(QMouseEvent* event)
     m_press.reset();
     const QPointF location = m_view.toLogical(event->position());
     const std::optional<DockEntry> entry = entryById(press.entryId);
-    if (!entry)
-        return true;
     if (press.dragging) {
+        // A drag ends even when its tile left the row meanwhile (its app quit, its item was
+        // removed elsewhere): the drag handling knows it by its id.
         if (m_dragHooks.ended)
-            m_dragHooks.ended(*entry, location);
+            m_dragHooks.ended(entry.value_or(goneEntry(press.entryId)), location);
         return true;
     }
+    if (!entry)
+        return true;
     // A tap counts when it ends on the tile it began on.
     const int index = tileAt(event->position());
     if (index < 0 || m_view.shownEntries()[index].id != press.entryId)
@@ -249,8 +258,8 @@ void DockEntryController::cancelGesture()
     m_press.reset();
     if (!press.dragging)
         return;
-    if (const auto entry = entryById(press.entryId); entry && m_dragHooks.cancelled)
-        m_dragHooks.cancelled(*entry);
+    if (m_dragHooks.cancelled)
+        m_dragHooks.cancelled(entryById(press.entryId).value_or(goneEntry(press.entryId)));
 }
 
 bool DockEntryController::handleToolTip(QEvent* event)
@@ -429,8 +438,8 @@ void DockEntryController::showPopover(PopoverKind kind, const DockEntry& entry)
     const std::optional<QRectF> frame = m_view.presentedFrame(entry.id);
     if (!frame)
         return;
-    PopoverWindow* popover =
-        m_popoverFactory ? m_popoverFactory(kind, entry, &m_view) : makePlaceholderPopover(kind, &m_view);
+    const PopoverFactory& factory = kind == PopoverKind::options ? m_popoverFactory : m_filePopoverFactory;
+    PopoverWindow* popover = factory ? factory(kind, entry, &m_view) : makePlaceholderPopover(kind, &m_view);
     if (!popover)
         return;
     m_popover = popover;

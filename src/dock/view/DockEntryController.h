@@ -62,6 +62,9 @@ public:
 
     void setDragHooks(DragHooks hooks) { m_dragHooks = std::move(hooks); }
     void setPopoverFactory(PopoverFactory factory) { m_popoverFactory = std::move(factory); }
+    // Makes the folder stack's and the file shelf's popovers (FilePopovers::make in the program);
+    // the popover factory makes the item options.
+    void setFilePopoverFactory(PopoverFactory factory) { m_filePopoverFactory = std::move(factory); }
 
     // The tile actions (taps, drops); public for the options popover and for tests.
     void handleTap(const DockEntry& entry);
@@ -105,6 +108,8 @@ private:
     void entriesChanged();
     void launchingChanged();
     std::optional<DockEntry> entryById(const QString& id) const;
+    // A tile no longer in the row, known only by its id.
+    static DockEntry goneEntry(const QString& id);
     int tileAt(const QPointF& widgetPoint) const;
 
     DockView& m_view;
@@ -116,6 +121,7 @@ private:
     TileActions m_actions;
     DragHooks m_dragHooks;
     PopoverFactory m_popoverFactory;
+    PopoverFactory m_filePopoverFactory;
 
     std::optional<Press> m_press;
     // The rest of a press that opened the options is ignored.

@@ -1,5 +1,6 @@
 #include "dock/view/DroppedFiles.h"
 
+#include "dock/view/FileDrag.h"
 #include "model/DockStore.h"
 #include "platform/AppBundle.h"
 #include "platform/AppOpener.h"
@@ -13,7 +14,7 @@ namespace orvik {
 
 QList<QUrl> DroppedFiles::localFiles(const QMimeData* mime)
 {
-    if (!mime || !mime->hasUrls())
+    if (!mime || !mime->hasUrls() || FileDrag::isShelfDrag(mime))
         return {};
     return localFiles(mime->urls());
 }
@@ -35,7 +36,7 @@ QList<QUrl> DroppedFiles::localFiles(const QList<QUrl>& urls)
 
 bool DroppedFiles::hasLocalFiles(const QMimeData* mime)
 {
-    if (!mime || !mime->hasUrls())
+    if (!mime || !mime->hasUrls() || FileDrag::isShelfDrag(mime))
         return false;
     const QList<QUrl> urls = mime->urls();
     return std::any_of(urls.begin(), urls.end(),

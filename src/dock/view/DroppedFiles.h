@@ -16,7 +16,8 @@ class DockStore;
 struct DroppedFiles {
     // The local files among `mime`'s URLs, in drop order; a folder gets its trailing "/" (file
     // managers leave it off), which is how the store tells folders from files. Empty when the
-    // drop carries no local file: such a drop is refused.
+    // drop carries no local file, or comes from the file shelf (whose files are for other
+    // programs only): such a drop is refused.
     static QList<QUrl> localFiles(const QMimeData* mime);
     static QList<QUrl> localFiles(const QList<QUrl>& urls);
     // Whether localFiles() would find any, without touching the disk (for drag moves).

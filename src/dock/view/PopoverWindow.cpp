@@ -85,8 +85,7 @@ QRect PopoverWindow::placement(const QRect& anchor, const QSize& size, DockPosit
     return placement(anchor, size, arrowEdge(position), screenArea);
 }
 
-QRect PopoverWindow::placement(const QRect& anchor, const QSize& size, ArrowEdge edge,
-                               const QRect& screenArea)
+QRect PopoverWindow::placement(const QRect& anchor, const QSize& size, ArrowEdge edge, const QRect& screenArea)
 {
     QPoint topLeft;
     switch (edge) {
@@ -137,31 +136,47 @@ void PopoverWindow::applyArrowEdge(ArrowEdge edge)
 
 void PopoverWindow::popUp(const QRect& anchor, DockPosition position, bool activate)
 {
-    showAt(anchor, arrowEdge(position), activate);
+    m_anchor = anchor;
+    m_edge = arrowEdge(position);
+    showPlaced(activate);
 }
 
 void PopoverWindow::popUpBelow(const QRect& anchor, bool activate)
 {
+    m_anchor = anchor;
     applyArrowEdge(ArrowEdge::bottom);
     adjustSize();
     const QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const bool roomBelow = !screen ||
-                           anchor.bottom() + 1 + height() <= screen->availableGeometry().bottom() + 1 ||
-                           anchor.top() - height() < screen->availableGeometry().top();
-    showAt(anchor, roomBelow ? ArrowEdge::bottom : ArrowEdge::top, activate);
+    // Above only when it fits there and not below.
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const bool fitsBelow = !area.isValid() || anchor.bottom() + 1 + height() <= area.bottom() + 1;
+    const bool fitsAbove = area.isValid() && anchor.top() - height() >= area.top();
+    m_edge = fitsBelow || !fitsAbove ? ArrowEdge::bottom : ArrowEdge::top;
+    showPlaced(activate);
 }
 
-void PopoverWindow::showAt(const QRect& anchor, ArrowEdge edge, bool activate)
+void PopoverWindow::showPlaced(bool activate)
 {
-    applyArrowEdge(edge);
+    place();
+    QWidget::show();
+    if (activate) {
+        raise();
+        activateWindow();
+    }
+}
+
+void PopoverWindow::place()
+{
+    applyArrowEdge(m_edge);
     adjustSize();
+    const QRect& anchor = m_anchor;
     const QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
-    const QRect rect = placement(anchor, size(), edge, area);
+    const QRect rect = placement(anchor, size(), m_edge, area);
     // The arrow keeps pointing at the tile's middle when the card had to move to stay on screen.
     const int inset = static_cast<int>(cornerRadius) + arrowWidth / 2;
     if (m_arrowEdge == ArrowEdge::top || m_arrowEdge == ArrowEdge::bottom)
@@ -171,11 +186,17 @@ void PopoverWindow::showAt(const QRect& anchor, ArrowEdge edge, bool activate)
         m_arrowOffset = std::clamp((anchor.y() + anchor.height() / 2) - rect.top(), inset,
                                    std::max(inset, rect.height() - inset));
     setGeometry(rect);
-    show();
-    if (activate) {
-        raise();
-        activateWindow();
-    }
+}
+
+bool PopoverWindow::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // Content that grows or shrinks while shown (a stack after "Move to Trash") keeps the card
+    // against its tile.
+    if (event->type() == QEvent::LayoutRequest && isVisible() && m_anchor.isValid() &&
+        size() != sizeHint())
+        place();
+    return handled;
 }
 
 void PopoverWindow::showEvent(QShowEvent* event)

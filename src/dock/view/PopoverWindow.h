@@ -59,6 +59,7 @@ signals:
     void dismissed();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -66,13 +67,17 @@ protected:
 
 private:
     void applyArrowEdge(ArrowEdge edge);
-    void showAt(const QRect& anchor, ArrowEdge edge, bool activate);
+    void place();
+    void showPlaced(bool activate);
     void uncount();
 
     QWidget* m_content = nullptr;
     ArrowEdge m_arrowEdge = ArrowEdge::top;
     // Where along its edge the arrow's tip stands, from the window's left (top) side.
     int m_arrowOffset = 0;
+    // Where popUp() put the popover; it stays there when its content changes size.
+    QRect m_anchor;
+    ArrowEdge m_edge = ArrowEdge::top;
     bool m_counted = false;
 };
 

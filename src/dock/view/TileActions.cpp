@@ -1,6 +1,7 @@
 #include "dock/view/TileActions.h"
 
 #include "dock/view/DockEntryView.h"
+#include "dock/view/WindowPreviewController.h"
 #include "platform/AppCatalog.h"
 #include "system/AppLauncher.h"
 #include "system/FolderCache.h"
@@ -12,8 +13,12 @@ namespace orvik {
 TileActions TileActions::shared()
 {
     TileActions actions;
-    // Window previews come later; until then there is nothing to cancel or hide.
-    actions.hideWindowPreviews = [] {};
+    actions.hideWindowPreviews = [] {
+        if (WindowPreviewController* previews = WindowPreviewController::current()) {
+            previews->cancelShow();
+            previews->hide();
+        }
+    };
     actions.launch = [](const QString& path) { AppLauncher::shared().launch(path); };
     actions.openFiles = [](const QList<QUrl>& urls, const QString& path) {
         AppLauncher::shared().openFiles(urls, path);

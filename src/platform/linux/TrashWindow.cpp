@@ -1,8 +1,8 @@
 #include "platform/linux/TrashWindow.h"
 
-#include "platform/GLibIncludes.h"
 #include "platform/LogCategories.h"
 #include "platform/Trash.h"
+#include "platform/linux/DefaultHandler.h"
 
 #include <QCoreApplication>
 #include <QDBusError>
@@ -19,48 +19,6 @@ namespace {
 
 const QString fileManagerService = QStringLiteral("org.freedesktop.FileManager1");
 
-struct PendingLaunch {
-    QByteArray uri;
-    std::function<void()> otherwise; // run when the launch fails
-};
-
-void launchFinished(GObject* source, GAsyncResult* result, gpointer data)
-{
-    std::unique_ptr<PendingLaunch> pending(static_cast<PendingLaunch*>(data));
-    GError* error = nullptr;
-    if (!g_app_info_launch_uris_finish(G_APP_INFO(source), result, &error)) {
-        qCWarning(lcPlatform).noquote() << QStringLiteral("Cannot open %1: %2")
-                                               .arg(QString::fromUtf8(pending->uri),
-                                                    error ? QString::fromUtf8(error->message) : QString());
-        if (pending->otherwise)
-            pending->otherwise();
-    }
-    if (error)
-        g_error_free(error);
-}
-
-// Launches the handler the user chose for `uri` (looked up by its scheme, or for a local folder
-// by the folder type), with the URI as an argument; `otherwise` runs when there is none or it
-// cannot be started. The lookup reads only the desktop's own association files: asking GIO to
-// open an arbitrary URI may first query a virtual file system daemon, which can keep the dock
-// waiting for a long time.
-void launchHandlerFor(const QString& uri, const char* contentType, std::function<void()> otherwise)
-{
-    GAppInfo* app = contentType
-                        ? g_app_info_get_default_for_type(contentType, FALSE)
-                        : g_app_info_get_default_for_uri_scheme(QUrl(uri).scheme().toUtf8().constData());
-    if (!app) {
-        if (otherwise)
-            otherwise();
-        return;
-    }
-    auto* pending = new PendingLaunch{uri.toUtf8(), std::move(otherwise)};
-    GList uris = {};
-    uris.data = pending->uri.data();
-    g_app_info_launch_uris_async(app, &uris, nullptr, nullptr, &launchFinished, pending);
-    g_object_unref(app);
-}
-
 void openTrashFolder()
 {
     // The trash may not exist yet; a folder handler cannot open what is not there.
@@ -70,7 +28,7 @@ void openTrashFolder()
         return;
     }
     const QString files = Trash::homeTrashPath() + QStringLiteral("/files");
-    launchHandlerFor(QUrl::fromLocalFile(files).toString(QUrl::FullyEncoded), "inode/directory", [] {
+    launchDefaultHandler(QUrl::fromLocalFile(files).toString(QUrl::FullyEncoded), "inode/directory", [] {
         if (isFirstReport(QStringLiteral("trash folder handler")))
             qCWarning(lcPlatform) << "Cannot show the Trash: there is no file manager to open it with.";
     });
@@ -78,7 +36,7 @@ void openTrashFolder()
 
 void openWithHandlers()
 {
-    launchHandlerFor(TrashWindow::trashUri, nullptr, &openTrashFolder);
+    launchDefaultHandler(TrashWindow::trashUri, nullptr, &openTrashFolder);
 }
 
 } // namespace

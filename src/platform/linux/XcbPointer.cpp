@@ -69,4 +69,19 @@ QPointF XcbPointer::position()
     return QPointF(QCursor::pos());
 }
 
+std::optional<bool> XcbPointer::isButtonHeld()
+{
+    if (!m_connection || !m_root || xcb_connection_has_error(m_connection))
+        return std::nullopt;
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr);
+    if (!reply)
+        return std::nullopt;
+    const bool held = (reply->mask & (XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 |
+                                      XCB_KEY_BUT_MASK_BUTTON_3 | XCB_KEY_BUT_MASK_BUTTON_4 |
+                                      XCB_KEY_BUT_MASK_BUTTON_5)) != 0;
+    std::free(reply);
+    return held;
+}
+
 } // namespace orvik::platform

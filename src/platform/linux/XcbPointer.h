@@ -21,6 +21,9 @@ public:
 
     // The pointer in the same coordinates as QCursor::pos().
     QPointF position();
+    // Whether any pointer button is down, as the server sees it now; none without a server.
+    // Qt only knows the buttons of the events it was sent, which a lost grab leaves stale.
+    std::optional<bool> isButtonHeld();
 
     static XcbPointer& shared();
 

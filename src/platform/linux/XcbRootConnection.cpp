@@ -2,6 +2,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstring>
+
 namespace orvik::platform {
 
 XcbRootConnection connectToRoot(const QByteArray& displayName)
@@ -20,7 +22,23 @@ XcbRootConnection connectToRoot(const QByteArray& displayName)
         xcb_disconnect(connection);
         return {};
     }
-    return {connection, screens.data->root};
+    return {connection, screens.data->root, screenNumber};
+}
+
+void sendToRoot(const XcbRootConnection& server, std::uint32_t type, std::uint32_t window,
+                const std::array<std::uint32_t, 5>& data)
+{
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::memcpy(event.data.data32, data.data(), sizeof event.data.data32);
+    xcb_send_event(server.connection, 0, server.root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(server.connection);
 }
 
 } // namespace orvik::platform

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <cstdint>
 
 struct xcb_connection_t;
@@ -12,10 +13,17 @@ namespace orvik::platform {
 struct XcbRootConnection {
     xcb_connection_t* connection = nullptr;
     std::uint32_t root = 0;
+    // The number of that screen on the display, as in ":0.1".
+    int screenNumber = 0;
 };
 
 // Connects to `displayName` ($DISPLAY when empty). Returns a null connection, never a broken
 // one, when the server can't be reached or names no such screen.
 XcbRootConnection connectToRoot(const QByteArray& displayName = {});
+
+// Sends the EWMH client message `type` about `window` to the root window, as pagers and
+// taskbars ask the window manager for things, and flushes it.
+void sendToRoot(const XcbRootConnection& server, std::uint32_t type, std::uint32_t window,
+                const std::array<std::uint32_t, 5>& data);
 
 } // namespace orvik::platform

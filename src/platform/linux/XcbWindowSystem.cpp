@@ -352,17 +352,10 @@ void XcbWindowSystem::sendToRoot(int messageAtom, std::uint32_t window,
 {
     if (!isAvailable() || window == 0 || m_atoms[messageAtom] == XCB_ATOM_NONE)
         return;
-    xcb_client_message_event_t event;
-    std::memset(&event, 0, sizeof event);
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = m_atoms[messageAtom];
-    std::memcpy(event.data.data32, data.data(), sizeof event.data.data32);
-    xcb_send_event(m_connection, 0, m_root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(m_connection);
+    XcbRootConnection server;
+    server.connection = m_connection;
+    server.root = m_root;
+    platform::sendToRoot(server, m_atoms[messageAtom], window, data);
 }
 
 void XcbWindowSystem::activateWindow(std::uint32_t window)

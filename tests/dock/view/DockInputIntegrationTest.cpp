@@ -15,13 +15,14 @@
 #include "dock/view/WidgetTilePainter.h"
 #include "platform/Clock.h"
 #include "platform/Trash.h"
+#include "platform/TrashEmptier.h"
 #include "platform/linux/XcbPanelWindows.h"
 #include "system/LaunchAnimator.h"
-#include "platform/TrashEmptier.h"
 #include "widgets/TrashMonitor.h"
 
 #include "FakeAlerts.h"
 #include "FakeSounds.h"
+#include "PointerDrive.h"
 #include "QtGTestPrinters.h"
 #include "RecordingScriptRunner.h"
 #include "StoreFixture.h"
@@ -31,89 +32,18 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTest>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
 
 using namespace orvik;
+using orvik::test::movePointer;
+using orvik::test::trashedPaths;
 using orvik::test::waitUntil;
+using orvik::test::xdotool;
 
 namespace {
-
-// Runs a program to its end while this process keeps serving its own windows: the dock must
-// answer the drag's messages while xdotool moves the pointer. Returns the exit code, -1 when
-// it could not run or took longer than `timeoutMs`.
-int run(const QString& program, const QStringList& arguments, QString* output = nullptr, int timeoutMs = 5000)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return -1;
-    }
-    if (output)
-        *output = QString::fromUtf8(process.readAllStandardOutput());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-bool xdotool(const QStringList& arguments)
-{
-    return run(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-bool movePointer(const QPoint& point)
-{
-    return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
-}
-
-// The drag source: its own process, talking to the X server like any file manager would.
-class DragSource {
-public:
-    ~DragSource()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(1000);
-        }
-    }
-
-    bool start(const QPoint& topLeft, const QStringList& files)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(ORVIK_DRAG_SOURCE),
-                        QStringList{QString::number(topLeft.x()), QString::number(topLeft.y())} + files);
-        return m_process.waitForStarted(3000);
-    }
-
-    // Waits for a line that starts with `prefix` and returns it (empty on time-out).
-    QString awaitLine(const QString& prefix, int timeoutMs = 5000)
-    {
-        QString found;
-        waitUntil(
-            [&] {
-                while (m_process.canReadLine()) {
-                    const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                    m_lines << line;
-                    if (line.startsWith(prefix)) {
-                        found = line;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            timeoutMs);
-        return found;
-    }
-
-    QStringList lines() const { return m_lines; }
-
-private:
-    QProcess m_process;
-    QStringList m_lines;
-};
 
 // A widget whose tooltip names the widget.
 class TooltipWidget : public WidgetTilePainter {
@@ -125,22 +55,6 @@ public:
         return orvik::title(params.kind);
     }
 };
-
-// The original paths of the items in the Trash, as trash-cli lists them.
-QStringList trashedPaths()
-{
-    QString listing;
-    if (run(QStringLiteral("trash-list"), {}, &listing) != 0)
-        return {};
-    QStringList paths;
-    for (const QString& line : listing.split(u'\n', Qt::SkipEmptyParts)) {
-        // "YYYY-MM-DD HH:MM:SS /original/path"
-        const qsizetype slash = line.indexOf(u'/');
-        if (slash >= 0)
-            paths << line.mid(slash);
-    }
-    return paths;
-}
 
 class DockInputIntegrationTest : public test::StoreFixture {
 protected:
@@ -250,11 +164,10 @@ TEST_F(DockInputIntegrationTest, FileDraggedFromAnotherProgramOntoTheTrashTileLa
     ASSERT_TRUE(trashedPaths().isEmpty());
 
     // The source window sits well above the dock.
-    DragSource source;
-    ASSERT_TRUE(source.start(QPoint(80, 80), {file}));
-    const QStringList ready = source.awaitLine(QStringLiteral("ready")).split(u' ');
-    ASSERT_EQ(ready.size(), 3) << source.lines().join(u'|').toStdString();
-    const QPoint start(ready[1].toInt(), ready[2].toInt());
+    test::HelperProcess source;
+    ASSERT_TRUE(source.start(QStringLiteral(ORVIK_DRAG_SOURCE), QPoint(80, 80), {file}));
+    const QPoint start = source.awaitReady();
+    ASSERT_NE(start, QPoint(-1, -1)) << source.transcript();
 
     ASSERT_TRUE(movePointer(start));
     ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+namespace orvik {
+
+// Previews of files for the file shelf: the desktop's shared thumbnail (the freedesktop
+// thumbnail cache, which file managers fill), else for pictures the picture itself scaled down;
+// other files have none and keep their icon. Files are read on a worker, as a file may lie on a
+// mount that stops answering.
+struct FileThumbnails {
+    // The side, in pixels, a preview is made for: 112 pt at twice the density.
+    static constexpr int side = 224;
+
+    // The preview of `url` read now (on the calling thread); null when there is none.
+    static QImage read(const QUrl& url);
+    // Reads the preview on a worker and hands it to `done` on the GUI thread, unless `context`
+    // is gone by then; `done` gets a null image when there is none.
+    static void load(const QUrl& url, QObject* context, std::function<void(const QImage&)> done);
+};
+
+} // namespace orvik

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/WindowCapture.h"
+#include "platform/linux/XcbRootConnection.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+class QThreadPool;
+
+namespace orvik::platform {
+
+// Window pictures over an X11 connection of our own. Nothing here waits for the server: each
+// request's reply is taken with a non-blocking poll when the connection's socket has data, and
+// the next step is sent from there. Errors come back as values on that connection (no error
+// handler can end the program), so a window that vanishes halfway gives no picture.
+//
+// With a compositing manager running (one owns _NET_WM_CM_S<screen>), a window is read from
+// the off-screen pixmap the compositor keeps for its top-level frame (Composite's
+// NameWindowPixmap), which holds the window whole even where other windows cover it. Without
+// one, the window's on-screen part is read directly. An unmapped window (minimised, on another
+// desktop) has no contents on X11 and gives no picture. The pictures are scaled on a worker
+// thread and handed back on the GUI thread.
+class XcbWindowCapture final : public QObject, public WindowCapture {
+    Q_OBJECT
+
+public:
+    // Connects to the named display (empty: $DISPLAY). Without a connection every answer is
+    // empty, still given later.
+    explicit XcbWindowCapture(const QByteArray& displayName = {}, QObject* parent = nullptr);
+    ~XcbWindowCapture() override;
+
+    // The process-wide instance over $DISPLAY.
+    static XcbWindowCapture& shared();
+
+    bool isAvailable() const override;
+    void measure(const QList<std::uint32_t>& windows, QObject* context,
+                 std::function<void(const QList<QSize>&)> done) override;
+    void capture(const QList<Request>& requests, QObject* context,
+                 std::function<void(const QList<QImage>&)> done) override;
+    void raise(std::uint32_t window) override;
+
+    enum Atom : int { netActiveWindow, netCurrentDesktop, netWmDesktop, netWmCmOwner, atomCount };
+
+private:
+    struct Job;
+    // Called with the reply (null on error, or when the connection is lost) once it arrives;
+    // the handler owns the reply and frees it.
+    using Handler = std::function<void(void* reply)>;
+    void expect(unsigned int sequence, Handler handler);
+    // Takes every reply that has arrived, in order, and runs its handler.
+    void pump();
+    void dropConnection();
+
+    void captureWindow(const std::shared_ptr<Job>& job, int index);
+    void captureFromTopLevel(const std::shared_ptr<Job>& job, int index, std::uint32_t window, int depth);
+    void captureComposited(const std::shared_ptr<Job>& job, int index, std::uint32_t topLevel);
+    void captureOnScreen(const std::shared_ptr<Job>& job, int index);
+    // Stores the picture (or none) of window `index` and finishes the job after its last one.
+    void finishWindow(const std::shared_ptr<Job>& job, int index, QImage image);
+    // Turns a GetImage reply into an image that owns it; null for pixel formats we don't read.
+    QImage imageFromReply(void* reply, int width, int height) const;
+
+    XcbRootConnection m_server;
+    std::array<std::uint32_t, atomCount> m_atoms{};
+    bool m_hasComposite = false;
+    QSocketNotifier* m_notifier = nullptr;
+    QThreadPool* m_scaling = nullptr;
+    struct Pending {
+        unsigned int sequence = 0;
+        Handler handler;
+    };
+    std::deque<Pending> m_pending;
+    bool m_pumping = false;
+};
+
+} // namespace orvik::platform

@@ -1,0 +1,236 @@
+#pragma once
+
+// The real dock on a real X server with a folder stack, the file shelf and the Trash, for the
+// integration tests of the stack and shelf popovers: taps come from xdotool, files arrive from
+// the drag-source helper and leave for the drop-target helper, each a process of its own.
+
+#include "dock/animation/AnimationDriver.h"
+#include "dock/icons/IconCache.h"
+#include "dock/panel/DockPanel.h"
+#include "dock/panel/DockPointer.h"
+#include "dock/view/DockEntryController.h"
+#include "dock/view/DockEntryView.h"
+#include "dock/view/DockView.h"
+#include "dock/view/DockWindowController.h"
+#include "dock/view/PlaceholderWidgetTile.h"
+#include "dock/view/PopoverWindow.h"
+#include "dock/view/ShelfView.h"
+#include "dock/view/StackView.h"
+#include "dock/view/TileActions.h"
+#include "platform/AppCatalog.h"
+#include "platform/Clock.h"
+#include "platform/Trash.h"
+#include "platform/TrashEmptier.h"
+#include "platform/linux/GioAppOpener.h"
+#include "platform/linux/XcbPanelWindows.h"
+#include "system/FolderCache.h"
+#include "system/LaunchAnimator.h"
+#include "widgets/ShelfStore.h"
+#include "widgets/TrashMonitor.h"
+
+#include "FakeAlerts.h"
+#include "FakeSounds.h"
+#include "PointerDrive.h"
+#include "QtGTestPrinters.h"
+#include "RecordingScriptRunner.h"
+#include "StoreFixture.h"
+#include "XTestClient.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace orvik::test {
+
+class FileTilesFixture : public StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ASSERT_TRUE(m_x.waitForWindowManager());
+    }
+
+    void TearDown() override
+    {
+        m_dock.reset();
+        if (m_folders)
+            waitUntil([this] { return !m_folders->isBusy(); });
+        m_folders.reset();
+        m_trash.reset();
+        m_shelf.reset();
+        StoreFixture::TearDown();
+    }
+
+    FolderCache& folders()
+    {
+        if (!m_folders) {
+            m_folders = std::make_unique<FolderCache>(platform::Clock::system(), [this] {
+                QList<FolderCache::Folder> list;
+                for (const DockItem& item : store().items()) {
+                    if (const auto* folder = item.kind.asFolder())
+                        list << FolderCache::Folder{folder->path, folder->sort};
+                }
+                return list;
+            });
+        }
+        return *m_folders;
+    }
+
+    ShelfStore& shelf()
+    {
+        if (!m_shelf)
+            m_shelf = std::make_unique<ShelfStore>(defaults(), m_sounds);
+        return *m_shelf;
+    }
+
+    FileActions fileActions()
+    {
+        FileActions actions;
+        actions.open = [this](const QUrl& url) {
+            // Made on first use, after the test's home is in place: GIO reads the desktop's
+            // folders once per process.
+            if (!m_opener)
+                m_opener = std::make_unique<platform::GioAppOpener>(platform::AppCatalog::shared());
+            m_opener->openUrl(url);
+        };
+        actions.showInFileManager = [this](const QList<QUrl>& urls) { shownInFileManager << urls; };
+        actions.moveToTrash = [this](const QList<QUrl>& urls) { m_trash->moveToTrash(urls); };
+        return actions;
+    }
+
+    // The dock as the program builds it, over this test's services.
+    DockWindowController& showDock()
+    {
+        m_trash = std::make_unique<TrashMonitor>(platform::Clock::system(), m_sounds, m_alerts, m_scripts,
+                                                 platform::Trash(), m_emptier, [] { return true; });
+        FolderCache& cache = folders();
+        cache.refreshAll();
+        waitUntil([&] { return !cache.isBusy(); });
+        DockWindowController::Services services;
+        services.store = &store();
+        services.clock = &platform::Clock::system();
+        services.panelWindows = &platform::XcbPanelWindows::shared();
+        services.pointer = &m_pointer;
+        services.animations = &m_animations;
+        services.cursorPosition = [] { return QPointF(QCursor::pos()); };
+        m_dock = std::make_unique<DockWindowController>(services);
+
+        DockEntryView::Sources sources;
+        sources.icons = &m_icons;
+        sources.isTrashFull = [this] { return m_trash->isFull(); };
+        sources.folderListing = [&cache](const QString& path, StackSort sort) {
+            return cache.listing(path, sort);
+        };
+        auto tiles = std::make_unique<DockEntryView>(sources, m_animations);
+        m_tiles = tiles.get();
+        m_tiles->setWidgetPainterFactory([](WidgetKind) -> std::unique_ptr<WidgetTilePainter> {
+            return std::make_unique<PlaceholderWidgetTile>();
+        });
+        m_dock->view().setTilePainter(std::move(tiles));
+        TileActions actions;
+        actions.reloadFolder = [&cache](const QString& path, StackSort sort) { cache.reload(path, sort); };
+        actions.moveToTrash = [this](const QList<QUrl>& urls) { m_trash->moveToTrash(urls); };
+        actions.addToShelf = [this](const QList<QUrl>& urls) { shelf().add(urls); };
+        m_controller =
+            new DockEntryController(m_dock->view(), *m_tiles, store(), m_launching, actions, &m_dock->view());
+        m_controller->setFilePopoverFactory([this](DockEntryController::PopoverKind kind,
+                                                   const DockEntry& entry, QWidget* parent) {
+            auto* popover = new PopoverWindow(parent);
+            QPointer<PopoverWindow> guard(popover);
+            const auto close = [guard] {
+                if (guard)
+                    guard->close();
+            };
+            if (kind == DockEntryController::PopoverKind::stack) {
+                StackView::Services services;
+                services.store = &store();
+                services.folders = &folders();
+                services.icons = &m_icons;
+                services.actions = fileActions();
+                const auto* folder = entry.content.asFolder();
+                popover->setContent(new StackView(folder->path, folder->sort, entry.itemID, close, services));
+            } else {
+                ShelfView::Services services;
+                services.shelf = &shelf();
+                services.store = &store();
+                services.icons = &m_icons;
+                services.actions = fileActions();
+                popover->setContent(new ShelfView(close, services));
+            }
+            return popover;
+        });
+        m_dock->showPanel();
+        const std::optional<QRect> frame = m_dock->frame(false);
+        EXPECT_TRUE(frame && waitUntil([&] {
+                        return m_dock->panel().isVisible() && m_dock->panel().windowHandle() &&
+                               m_dock->panel().windowHandle()->isExposed() &&
+                               m_dock->panel().mapToGlobal(QPoint()) == frame->topLeft();
+                    }));
+        return *m_dock;
+    }
+
+    DockEntry tile(const std::function<bool(const DockEntry&)>& matches) const
+    {
+        for (const DockEntry& entry : m_dock->view().shownEntries()) {
+            if (matches(entry))
+                return entry;
+        }
+        ADD_FAILURE() << "the dock shows no such tile";
+        return {};
+    }
+
+    // The centre of the tile's frame as drawn now, on the screen.
+    QPoint screenCentre(const DockEntry& entry) const
+    {
+        const DockView& view = m_dock->view();
+        return view.mapToGlobal((view.presentedFrame(entry.id)->center() * view.viewScale()).toPoint());
+    }
+
+    // Clicks the tile with the real pointer and waits for its popover to be on screen.
+    PopoverWindow* clickForPopover(const DockEntry& entry)
+    {
+        const QPoint centre = screenCentre(entry);
+        movePointer(centre - QPoint(3, 0));
+        movePointer(centre);
+        // The tiles settle under the pointer before the click.
+        waitUntil([&] { return !m_dock->view().isAnimating(); }, 3000);
+        movePointer(screenCentre(entry));
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        waitUntil([&] {
+            PopoverWindow* popover = m_controller->popover();
+            return popover && popover->isVisible() && popover->windowHandle() &&
+                   popover->windowHandle()->isExposed();
+        });
+        return m_controller->popover();
+    }
+
+    // Saves a picture of `widget` next to the test program, for a person to look at.
+    static void screenshot(QWidget& widget, const QString& name)
+    {
+        widget.grab().save(QCoreApplication::applicationDirPath() + u'/' + name);
+    }
+
+    XTestClient m_x;
+    FakeSounds m_sounds;
+    FakeAlerts m_alerts;
+    RecordingScriptRunner m_scripts{false};
+    DockPointer m_pointer;
+    AnimationDriver m_animations{platform::Clock::system()};
+    IconCache m_icons{IconCache::Sources{}};
+    LaunchAnimator m_launching{platform::Clock::system(), [] { return true; }};
+    platform::TrashEmptier m_emptier;
+    std::unique_ptr<platform::GioAppOpener> m_opener;
+    QList<QUrl> shownInFileManager;
+    std::unique_ptr<TrashMonitor> m_trash;
+    std::unique_ptr<FolderCache> m_folders;
+    std::unique_ptr<ShelfStore> m_shelf;
+    std::unique_ptr<DockWindowController> m_dock;
+    DockEntryView* m_tiles = nullptr;
+    DockEntryController* m_controller = nullptr;
+};
+
+} // namespace orvik::test
