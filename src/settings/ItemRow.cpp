@@ -110,13 +110,11 @@ ItemRow::ItemRow(const SettingsContext& context, const DockItem& item, QWidget* 
         m_iconLabel = new QLabel(this);
         m_iconLabel->setObjectName(QStringLiteral("ItemRow.icon"));
         m_iconLabel->setFixedSize(iconSide, iconSide);
-        if (const auto* folder = kind.asFolder())
-            m_iconLabel->setPixmap(m_icons.pixmap(folder->path, iconSide));
-        else {
-            if (m_trash)
-                connect(m_trash, &TrashMonitor::isFullChanged, this, &ItemRow::refreshTrashIcon);
-            refreshTrashIcon();
-        }
+        if (kind.isTrash() && m_trash)
+            connect(m_trash, &TrashMonitor::isFullChanged, this, &ItemRow::refreshIcon);
+        // A custom icon or icon pack chosen elsewhere empties the cache: look the picture up again.
+        connect(&m_icons, &IconCache::cleared, this, &ItemRow::refreshIcon);
+        refreshIcon();
         icon = m_iconLabel;
     } else {
         QString symbolName = QStringLiteral("line.diagonal");
@@ -258,9 +256,13 @@ void ItemRow::refresh()
     }
 }
 
-void ItemRow::refreshTrashIcon()
+void ItemRow::refreshIcon()
 {
-    if (m_iconLabel)
+    if (!m_iconLabel)
+        return;
+    if (const auto* folder = m_item.kind.asFolder())
+        m_iconLabel->setPixmap(m_icons.pixmap(folder->path, iconSide));
+    else
         m_iconLabel->setPixmap(m_icons.trashPixmap(m_trash && m_trash->isFull(), iconSide));
 }
 

@@ -66,7 +66,8 @@ public:
 
 private:
     void refresh();
-    void refreshTrashIcon();
+    // The folder's or the Trash's picture.
+    void refreshIcon();
     double spacerWidth() const;
 
     DockStore& m_store;

@@ -128,6 +128,13 @@ WidgetGalleryCard::WidgetGalleryCard(DockStore& store, WidgetKind kind,
     textRow->addWidget(m_menuButton, 0, Qt::AlignBottom);
     column->addLayout(textRow);
 
+    // A critically damped spring of 0.25 s comes close to an ease-out of that length.
+    m_hoverZoom = new QVariantAnimation(this);
+    m_hoverZoom->setDuration(250);
+    m_hoverZoom->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_hoverZoom, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { m_tile->setZoom(value.toDouble()); });
+
     m_pop = new QVariantAnimation(this);
     connect(m_pop, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_popScale = value.toDouble();
@@ -247,7 +254,10 @@ void WidgetGalleryCard::setHovered(bool hovered)
     if (m_hovered == hovered)
         return;
     m_hovered = hovered;
-    m_tile->setZoom(hovered ? 1.06 : 1.0);
+    m_hoverZoom->stop();
+    m_hoverZoom->setStartValue(m_tile->zoom());
+    m_hoverZoom->setEndValue(hovered ? 1.06 : 1.0);
+    m_hoverZoom->start();
     m_addButton->setStyleSheet(addButtonStyle(hovered));
     update();
 }

@@ -75,6 +75,7 @@ private:
     double m_popScale = 1;
     int m_shownCount = -1;
     QVariantAnimation* m_pop = nullptr;
+    QVariantAnimation* m_hoverZoom = nullptr;
 };
 
 } // namespace orvik

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace orvik {
 
@@ -26,17 +27,31 @@ namespace {
 constexpr int minimumColumnWidth = 196;
 constexpr int gridSpacing = 12;
 
-// A category chip: its title on a capsule, filled solid while selected.
+// A category chip: its title on a capsule, filled solid while selected; the change of fill
+// and weight eases out over 0.15 s.
 class CategoryChip : public QAbstractButton {
 public:
     CategoryChip(const QString& text, QWidget* parent)
         : QAbstractButton(parent)
+        , m_animation(new QVariantAnimation(this))
     {
         setText(text);
         setCheckable(true);
         setAutoExclusive(true);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(text);
+        m_animation->setDuration(150);
+        m_animation->setEasingCurve(QEasingCurve::OutQuad);
+        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            m_selection = value.toDouble();
+            update();
+        });
+        connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+            m_animation->stop();
+            m_animation->setStartValue(m_selection);
+            m_animation->setEndValue(on ? 1.0 : 0.0);
+            m_animation->start();
+        });
     }
 
     QSize sizeHint() const override
@@ -50,13 +65,24 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const bool selected = isChecked();
+        const auto blend = [this](const QColor& from, const QColor& to) {
+            const float t = static_cast<float>(m_selection);
+            return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                                    from.greenF() + (to.greenF() - from.greenF()) * t,
+                                    from.blueF() + (to.blueF() - from.blueF()) * t,
+                                    from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+        };
         painter.fillPath(ContinuousRoundedRect::capsule(QRectF(rect())),
-                         selected ? SettingsStyle::primary() : SettingsStyle::white(0.85 * 0.07));
-        painter.setFont(SettingsStyle::font(12, selected ? QFont::DemiBold : QFont::Medium));
-        painter.setPen(selected ? UIPalette::windowBackground() : SettingsStyle::primary());
+                         blend(SettingsStyle::white(0.85 * 0.07), SettingsStyle::primary()));
+        painter.setFont(SettingsStyle::font(12, m_selection >= 0.5 ? QFont::DemiBold : QFont::Medium));
+        painter.setPen(blend(SettingsStyle::primary(), UIPalette::windowBackground()));
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
+
+private:
+    QVariantAnimation* m_animation;
+    // 0 unselected … 1 selected.
+    double m_selection = 0;
 };
 
 // The search field's rounded, faintly filled plate.

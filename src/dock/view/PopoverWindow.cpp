@@ -85,7 +85,8 @@ QRect PopoverWindow::placement(const QRect& anchor, const QSize& size, DockPosit
     return placement(anchor, size, arrowEdge(position), screenArea);
 }
 
-QRect PopoverWindow::placement(const QRect& anchor, const QSize& size, ArrowEdge edge, const QRect& screenArea)
+QRect PopoverWindow::placement(const QRect& anchor, const QSize& size, ArrowEdge edge,
+                               const QRect& screenArea)
 {
     QPoint topLeft;
     switch (edge) {
@@ -193,8 +194,7 @@ bool PopoverWindow::event(QEvent* event)
     const bool handled = QWidget::event(event);
     // Content that grows or shrinks while shown (a stack after "Move to Trash") keeps the card
     // against its tile.
-    if (event->type() == QEvent::LayoutRequest && isVisible() && m_anchor.isValid() &&
-        size() != sizeHint())
+    if (event->type() == QEvent::LayoutRequest && isVisible() && m_anchor.isValid() && size() != sizeHint())
         place();
     return handled;
 }

@@ -1,5 +1,6 @@
 #include "platform/linux/QtFilePanels.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -25,6 +26,15 @@ QList<QUrl> QtFilePanels::open(const OpenRequest& request) {
     if (request.choosesDirectories) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        if (request.allowsMultiple) {
+            // The folder mode picks a single folder; the toolkit's own dialog takes several once
+            // its views allow a wider selection.
+            dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+            for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {
+                if (view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView"))
+                    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            }
+        }
     } else {
         dialog.setFileMode(request.allowsMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     }
