@@ -1,6 +1,9 @@
 #pragma once
 
 #include "model/RawValueEnum.h"
+#include "model/WidgetKind.h"
+
+#include <QString>
 
 namespace orvik {
 
@@ -18,5 +21,10 @@ template <> struct EnumRawValues<WidgetCategory> {
     static constexpr std::array<std::string_view, 5> values = {"all", "timeWeather", "productivity", "media",
                                                                "system"};
 };
+
+// The chip title of a category ("Time & Weather").
+QString title(WidgetCategory category);
+// The gallery category a kind is filed under; never `all`.
+WidgetCategory category(WidgetKind kind);
 
 } // namespace orvik

@@ -20,6 +20,7 @@ public:
         QStringList nameFilters; // e.g. "Orvik theme (*.orviktheme *.halvotheme *.json)"
         bool allowsMultiple = false;
         bool choosesDirectories = false; // folders instead of files
+        QString directory;               // the folder it opens in; empty keeps the panel's own
     };
 
     struct SaveRequest {

@@ -12,8 +12,15 @@
 #include "model/DockStore.h"
 #include "platform/Defaults.h"
 #include "platform/FilePanels.h"
+#include "system/AppLauncher.h"
 #include "system/LaunchAnimator.h"
 #include "system/RunningAppsMonitor.h"
+#include "widgets/CalendarMonitor.h"
+#include "widgets/PomodoroTimer.h"
+#include "widgets/ShelfStore.h"
+#include "widgets/TrashMonitor.h"
+#include "widgets/WeatherMonitor.h"
+#include "widgets/tiles/WidgetTileFactory.h"
 
 namespace orvik {
 
@@ -43,6 +50,13 @@ SettingsContext SettingsContext::system()
         controller->setFilePopoverFactory(&FilePopovers::make);
         return view;
     };
+    context.widgets.makeTile = WidgetTileFactory::shared().painterFactory();
+    context.widgets.weather = &WeatherMonitor::shared();
+    context.widgets.calendar = &CalendarMonitor::shared();
+    context.widgets.pomodoro = &PomodoroTimer::shared();
+    context.widgets.shelf = &ShelfStore::shared();
+    context.widgets.trash = &TrashMonitor::shared();
+    context.widgets.openURLString = [](const QString& url) { AppLauncher::shared().openURLString(url); };
     return context;
 }
 

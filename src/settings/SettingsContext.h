@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingsWidgetServices.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +45,8 @@ struct SettingsContext {
     platform::LoginItem* loginItem = nullptr;
     std::function<QStringList()> screenNames;
     std::function<void(const QString&)> openURL;
+    // The widget tiles and services of the Dock and Widgets pages.
+    SettingsWidgetServices widgets;
 
     // The shared store, defaults, icon cache, file panels and running apps, and a preview that
     // taps, opens item options and drops like the real dock.

@@ -2,12 +2,14 @@
 
 #include "settings/AppearancePage.h"
 #include "settings/BehaviorPage.h"
+#include "settings/DockItemsPage.h"
 #include "settings/GeneralPage.h"
 #include "settings/IconsPage.h"
 #include "settings/PlaceholderPage.h"
 #include "settings/ProfilesPage.h"
 #include "settings/SettingsContext.h"
 #include "settings/ThemesPage.h"
+#include "settings/WidgetsPage.h"
 
 namespace orvik {
 
@@ -18,10 +20,10 @@ QWidget* SettingsPageFactory::create(SettingsPage page, const SettingsContext& c
     // different lines.
     switch (page) {
     case SettingsPage::dock:
-        return new PlaceholderPage(page);
+        return new DockItemsPage(context);
 
     case SettingsPage::widgets:
-        return new PlaceholderPage(page);
+        return new WidgetsPage(context);
 
     case SettingsPage::themes:
         return new ThemesPage(context);

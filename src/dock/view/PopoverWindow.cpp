@@ -84,10 +84,19 @@ PopoverWindow::ArrowEdge PopoverWindow::arrowEdge(DockPosition position)
 QRect PopoverWindow::placement(const QRect& anchor, const QSize& size, DockPosition position,
                                const QRect& screenArea)
 {
+    return placement(anchor, size, arrowEdge(position), screenArea);
+}
+
+QRect PopoverWindow::placement(const QRect& anchor, const QSize& size, ArrowEdge edge,
+                               const QRect& screenArea)
+{
     QPoint topLeft;
-    switch (arrowEdge(position)) {
+    switch (edge) {
     case ArrowEdge::top:
         topLeft = QPoint((anchor.x() + anchor.width() / 2) - size.width() / 2, anchor.top() - size.height());
+        break;
+    case ArrowEdge::bottom:
+        topLeft = QPoint((anchor.x() + anchor.width() / 2) - size.width() / 2, anchor.bottom() + 1);
         break;
     case ArrowEdge::trailing:
         topLeft = QPoint(anchor.right() + 1, (anchor.y() + anchor.height() / 2) - size.height() / 2);
@@ -116,6 +125,9 @@ void PopoverWindow::applyArrowEdge(ArrowEdge edge)
     case ArrowEdge::top:
         layout()->setContentsMargins(margin, margin, margin, margin + arrowLength);
         break;
+    case ArrowEdge::bottom:
+        layout()->setContentsMargins(margin, margin + arrowLength, margin, margin);
+        break;
     case ArrowEdge::trailing:
         layout()->setContentsMargins(margin + arrowLength, margin, margin, margin);
         break;
@@ -128,9 +140,30 @@ void PopoverWindow::applyArrowEdge(ArrowEdge edge)
 void PopoverWindow::popUp(const QRect& anchor, DockPosition position, bool activate)
 {
     m_anchor = anchor;
-    m_position = position;
+    m_edge = arrowEdge(position);
+    showPlaced(activate);
+}
+
+void PopoverWindow::popUpBelow(const QRect& anchor, bool activate)
+{
+    m_anchor = anchor;
+    applyArrowEdge(ArrowEdge::bottom);
+    adjustSize();
+    const QScreen* screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    // Above only when it fits there and not below.
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const bool fitsBelow = !area.isValid() || anchor.bottom() + 1 + height() <= area.bottom() + 1;
+    const bool fitsAbove = area.isValid() && anchor.top() - height() >= area.top();
+    m_edge = fitsBelow || !fitsAbove ? ArrowEdge::bottom : ArrowEdge::top;
+    showPlaced(activate);
+}
+
+void PopoverWindow::showPlaced(bool activate)
+{
     place();
-    show();
+    QWidget::show();
     if (activate) {
         raise();
         activateWindow();
@@ -139,17 +172,17 @@ void PopoverWindow::popUp(const QRect& anchor, DockPosition position, bool activ
 
 void PopoverWindow::place()
 {
-    applyArrowEdge(arrowEdge(m_position));
+    applyArrowEdge(m_edge);
     adjustSize();
     const QRect& anchor = m_anchor;
     const QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
-    const QRect rect = placement(anchor, size(), m_position, area);
+    const QRect rect = placement(anchor, size(), m_edge, area);
     // The arrow keeps pointing at the tile's middle when the card had to move to stay on screen.
     const int inset = static_cast<int>(cornerRadius) + arrowWidth / 2;
-    if (m_arrowEdge == ArrowEdge::top)
+    if (m_arrowEdge == ArrowEdge::top || m_arrowEdge == ArrowEdge::bottom)
         m_arrowOffset = std::clamp((anchor.x() + anchor.width() / 2) - rect.left(), inset,
                                    std::max(inset, rect.width() - inset));
     else
@@ -163,8 +196,7 @@ bool PopoverWindow::event(QEvent* event)
     const bool handled = QWidget::event(event);
     // Content that grows or shrinks while shown (a stack after "Move to Trash") keeps the card
     // against its tile.
-    if (event->type() == QEvent::LayoutRequest && isVisible() && m_anchor.isValid() &&
-        size() != sizeHint())
+    if (event->type() == QEvent::LayoutRequest && isVisible() && m_anchor.isValid() && size() != sizeHint())
         place();
     return handled;
 }
@@ -252,6 +284,11 @@ void PopoverWindow::paintEvent(QPaintEvent*)
         card.setBottom(whole.bottom() - arrowLength);
         arrow << QPointF(offset - half, card.bottom() - 1) << QPointF(offset, whole.bottom())
               << QPointF(offset + half, card.bottom() - 1);
+        break;
+    case ArrowEdge::bottom:
+        card.setTop(whole.top() + arrowLength);
+        arrow << QPointF(offset - half, card.top() + 1) << QPointF(offset, whole.top())
+              << QPointF(offset + half, card.top() + 1);
         break;
     case ArrowEdge::trailing:
         card.setLeft(whole.left() + arrowLength);

@@ -22,8 +22,9 @@ class PopoverWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // The side of the tile the arrow sits on: above a bottom dock's tile, beside a side dock's.
-    enum class ArrowEdge { top, leading, trailing };
+    // The side of the tile the arrow sits on: above a bottom dock's tile, beside a side dock's;
+    // below a button of a window (the popover hangs under it).
+    enum class ArrowEdge { top, leading, trailing, bottom };
 
     static constexpr int arrowLength = 9;
     static constexpr int arrowWidth = 20;
@@ -40,6 +41,9 @@ public:
     // side of the dock edge `position`, kept inside the screen under the anchor. With
     // `activate`, the popover also takes the keyboard focus.
     void popUp(const QRect& anchor, DockPosition position, bool activate);
+    // Shows the popover under `anchor` (global coordinates, a button's bounds), or over it when
+    // the screen has no room below.
+    void popUpBelow(const QRect& anchor, bool activate);
 
     // Runs `task`, a modal panel with an event loop of its own, with the popover set aside: off
     // the screen (a pop-up on screen would take the panel's clicks) but still open and counted,
@@ -56,6 +60,7 @@ public:
     // moved inside `screenArea` when it would stick out.
     static QRect placement(const QRect& anchor, const QSize& size, DockPosition position,
                            const QRect& screenArea);
+    static QRect placement(const QRect& anchor, const QSize& size, ArrowEdge edge, const QRect& screenArea);
 
 signals:
     // The popover left the screen (closed from inside, from outside, or with its tile).
@@ -72,6 +77,7 @@ protected:
 private:
     void applyArrowEdge(ArrowEdge edge);
     void place();
+    void showPlaced(bool activate);
     void uncount();
 
     QWidget* m_content = nullptr;
@@ -80,7 +86,7 @@ private:
     int m_arrowOffset = 0;
     // Where popUp() put the popover; it stays there when its content changes size.
     QRect m_anchor;
-    DockPosition m_position = DockPosition::bottom;
+    ArrowEdge m_edge = ArrowEdge::top;
     bool m_counted = false;
     bool m_setAside = false;
     bool m_closed = false;

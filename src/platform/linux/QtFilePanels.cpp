@@ -42,6 +42,8 @@ QList<QUrl> QtFilePanels::open(const OpenRequest& request) {
         dialog.setNameFilters(request.nameFilters);
     if (!request.prompt.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, request.prompt);
+    if (!request.directory.isEmpty())
+        dialog.setDirectory(request.directory);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     QList<QUrl> urls;

@@ -322,3 +322,13 @@ TEST(PopoverPlacement, StandsBesideTheDockEdgeAndStaysOnScreen)
         EXPECT_EQ(PopoverWindow::arrowEdge(row.position), row.edge);
     }
 }
+
+TEST(PopoverPlacement, HangsUnderAWindowsButtonAndStaysOnScreen)
+{
+    const QRect screen(0, 0, 1000, 800);
+    const QSize size(360, 300);
+    EXPECT_EQ(PopoverWindow::placement(QRect(400, 100, 80, 24), size, PopoverWindow::ArrowEdge::bottom, screen),
+              QRect(260, 124, 360, 300));
+    EXPECT_EQ(PopoverWindow::placement(QRect(900, 100, 80, 24), size, PopoverWindow::ArrowEdge::bottom, screen),
+              QRect(640, 124, 360, 300));
+}
