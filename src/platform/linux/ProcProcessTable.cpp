@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <limits>
 #include <unistd.h>
 
 namespace orvik::platform {
@@ -49,7 +50,11 @@ std::optional<qint64> ProcProcessTable::startTimeMs(qint64 pid) const {
     static const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     if (ticksPerSecond <= 0)
         return std::nullopt;
-    return *ticks * 1000 / ticksPerSecond;
+    // A forged stat line can hold any tick count: one whose milliseconds do not fit is no time.
+    const __int128 ms = static_cast<__int128>(*ticks) * 1000 / ticksPerSecond;
+    if (ms > std::numeric_limits<qint64>::max())
+        return std::nullopt;
+    return static_cast<qint64>(ms);
 }
 
 QStringList ProcProcessTable::executableNames(qint64 pid) const {
