@@ -35,6 +35,8 @@ test=(
   mpv mpv-mpris pulseaudio pulseaudio-utils sox imagemagick
   # a compositing manager, for window captures through the Composite extension
   xcompmgr
+  # checks the launch-at-login entry the settings window writes
+  desktop-file-utils
   # the fuzzers of the decoders (scripts/fuzz): clang with libFuzzer and its sanitizer runtimes
   clang libclang-rt-dev
 )
