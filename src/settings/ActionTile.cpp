@@ -9,7 +9,6 @@
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -38,6 +37,7 @@ ActionTile::ActionTile(const QString& title, const QString& symbol, const QColor
     : QAbstractButton(parent)
     , m_symbol(symbol)
     , m_color(color)
+    , m_hover(this, 120)
 {
     setObjectName(QStringLiteral("ActionTile"));
     setText(title);
@@ -48,14 +48,6 @@ ActionTile::ActionTile(const QString& title, const QString& symbol, const QColor
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-
-    m_animation = new QVariantAnimation(this);
-    m_animation->setDuration(120);
-    m_animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_progress = value.toDouble();
-        update();
-    });
 }
 
 void ActionTile::setSymbol(const QString& symbol)
@@ -91,26 +83,15 @@ QSize ActionTile::minimumSizeHint() const
     return QSize(plateSide + 2 * sidePadding, heightForWidth(plateSide + 2 * sidePadding));
 }
 
-void ActionTile::setHovered(bool hovered)
-{
-    if (hovered == m_hovered)
-        return;
-    m_hovered = hovered;
-    m_animation->stop();
-    m_animation->setStartValue(m_progress);
-    m_animation->setEndValue(hovered ? 1.0 : 0.0);
-    m_animation->start();
-}
-
 void ActionTile::enterEvent(QEnterEvent* event)
 {
-    setHovered(true);
+    m_hover.setHovered(true);
     QAbstractButton::enterEvent(event);
 }
 
 void ActionTile::leaveEvent(QEvent* event)
 {
-    setHovered(false);
+    m_hover.setHovered(false);
     QAbstractButton::leaveEvent(event);
 }
 
@@ -118,7 +99,7 @@ void ActionTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double t = m_progress;
+    const double t = m_hover.progress();
     // The tile rests a little inside its bounds, so the hovered growth stays within them.
     const QRectF bounds = rect();
     const double scale = (1 + (hoverScale - 1) * t) / hoverScale;

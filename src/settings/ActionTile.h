@@ -1,10 +1,10 @@
 #pragma once
 
+#include "settings/HoverEase.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QString>
-
-class QVariantAnimation;
 
 namespace orvik {
 
@@ -20,9 +20,9 @@ public:
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString& symbol);
     QColor color() const { return m_color; }
-    bool isHovered() const { return m_hovered; }
+    bool isHovered() const { return m_hover.isHovered(); }
     // How far the hover look has eased in, 0 … 1.
-    double hoverProgress() const { return m_progress; }
+    double hoverProgress() const { return m_hover.progress(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -35,14 +35,11 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void setHovered(bool hovered);
     QRectF titleRect(double width) const;
 
     QString m_symbol;
     QColor m_color;
-    bool m_hovered = false;
-    double m_progress = 0;
-    QVariantAnimation* m_animation = nullptr;
+    HoverEase m_hover;
 };
 
 } // namespace orvik

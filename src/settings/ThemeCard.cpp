@@ -9,7 +9,6 @@
 #include <QEasingCurve>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QVariantAnimation>
 
 namespace orvik {
 
@@ -23,6 +22,8 @@ ThemeCard::ThemeCard(const QString& title, bool isSelected, Preview preview, QWi
     : QAbstractButton(parent)
     , m_preview(std::move(preview))
     , m_selected(isSelected)
+    // About a quarter second, eased out with no overshoot.
+    , m_hover(this, 250)
 {
     setObjectName(QStringLiteral("ThemeCard"));
     setText(title);
@@ -31,15 +32,6 @@ ThemeCard::ThemeCard(const QString& title, bool isSelected, Preview preview, QWi
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-
-    // A critically damped spring of about a quarter second: no overshoot.
-    m_animation = new QVariantAnimation(this);
-    m_animation->setDuration(250);
-    m_animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_progress = value.toDouble();
-        update();
-    });
 }
 
 void ThemeCard::setTitle(const QString& title)
@@ -79,26 +71,15 @@ QSize ThemeCard::minimumSizeHint() const
     return QSize(120, sizeHint().height());
 }
 
-void ThemeCard::setHovered(bool hovered)
-{
-    if (hovered == m_hovered)
-        return;
-    m_hovered = hovered;
-    m_animation->stop();
-    m_animation->setStartValue(m_progress);
-    m_animation->setEndValue(hovered ? 1.0 : 0.0);
-    m_animation->start();
-}
-
 void ThemeCard::enterEvent(QEnterEvent* event)
 {
-    setHovered(true);
+    m_hover.setHovered(true);
     QAbstractButton::enterEvent(event);
 }
 
 void ThemeCard::leaveEvent(QEvent* event)
 {
-    setHovered(false);
+    m_hover.setHovered(false);
     QAbstractButton::leaveEvent(event);
 }
 
@@ -114,7 +95,7 @@ void ThemeCard::paintEvent(QPaintEvent*)
     painter.save();
     painter.setClipPath(ContinuousRoundedRect::path(area, previewRadius));
     WallpaperBackground::paint(painter, area);
-    const double scale = 1 + (hoverScale - 1) * m_progress;
+    const double scale = 1 + (hoverScale - 1) * m_hover.progress();
     painter.translate(area.center());
     painter.scale(scale, scale);
     painter.translate(-area.center());
@@ -143,7 +124,7 @@ void ThemeCard::paintEvent(QPaintEvent*)
         painter.drawPath(ContinuousRoundedRect::path(bounds.adjusted(1, 1, -1, -1), cornerRadius - 1));
     } else {
         QColor border(Qt::white);
-        border.setAlphaF(float(0.07 + (0.20 - 0.07) * m_progress));
+        border.setAlphaF(float(0.07 + (0.20 - 0.07) * m_hover.progress()));
         painter.setPen(QPen(border, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(

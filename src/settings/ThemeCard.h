@@ -1,12 +1,13 @@
 #pragma once
 
+#include "settings/HoverEase.h"
+
 #include <QAbstractButton>
 #include <QString>
 
 #include <functional>
 
 class QPainter;
-class QVariantAnimation;
 
 namespace orvik {
 
@@ -25,9 +26,9 @@ public:
     void setTitle(const QString& title);
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
-    bool isHovered() const { return m_hovered; }
+    bool isHovered() const { return m_hover.isHovered(); }
     // How far the hover look has come in, 0 … 1.
-    double hoverProgress() const { return m_progress; }
+    double hoverProgress() const { return m_hover.progress(); }
     // The preview's inputs changed.
     void refreshPreview() { update(); }
 
@@ -51,13 +52,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void setHovered(bool hovered);
-
     Preview m_preview;
     bool m_selected = false;
-    bool m_hovered = false;
-    double m_progress = 0;
-    QVariantAnimation* m_animation = nullptr;
+    HoverEase m_hover;
 };
 
 } // namespace orvik
