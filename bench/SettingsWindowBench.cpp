@@ -11,32 +11,15 @@
 #include "settings/SettingsContext.h"
 #include "settings/SettingsView.h"
 
-#include "FakeAppResolver.h"
-#include "FakeClock.h"
-#include "FakeDesktops.h"
-#include "FakeFilePanels.h"
-#include "FakeRandomSource.h"
+#include "BenchStore.h"
 
-#include <QApplication>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 using namespace orvik;
 
 namespace {
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "SettingsWindowBench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // Twenty tiles of every kind the preview draws.
 QList<DockItem> items()
@@ -50,21 +33,10 @@ QList<DockItem> items()
     return items;
 }
 
-struct Settings {
+struct Settings : bench::BenchStore {
     Settings()
-    {
-        application();
-        defaults = std::make_unique<platform::Defaults>(home.path() + QStringLiteral("/config"));
-        DockStore::Services services;
-        services.defaults = defaults.get();
-        services.apps = &apps;
-        services.clock = &clock;
-        services.random = &random;
-        services.desktops = &desktops;
-        services.filePanels = &panels;
-        store = std::make_unique<DockStore>(services);
-        store->setItems(items());
-    }
+        : BenchStore(items())
+    {}
 
     SettingsContext context()
     {
@@ -79,14 +51,6 @@ struct Settings {
         return context;
     }
 
-    QTemporaryDir home;
-    std::unique_ptr<platform::Defaults> defaults;
-    test::FakeAppResolver apps;
-    test::FakeClock clock;
-    test::FakeRandomSource random;
-    test::FakeDesktops desktops;
-    test::FakeFilePanels panels;
-    std::unique_ptr<DockStore> store;
     IconCache icons{IconCache::Sources{}};
     DockPointer pointer;
     AnimationDriver driver{clock};

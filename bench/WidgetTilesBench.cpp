@@ -12,6 +12,7 @@
 #include "widgets/tiles/WidgetTile.h"
 #include "widgets/tiles/WidgetTileFactory.h"
 
+#include "BenchStore.h"
 #include "FakeAppResolver.h"
 #include "FakeClock.h"
 #include "FakeDesktops.h"
@@ -30,17 +31,6 @@ using namespace orvik;
 
 namespace {
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "WidgetTilesBench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // The services of every tile, over fakes, with the readings of a busy afternoon.
 struct Services {
     Services()
@@ -57,7 +47,7 @@ struct Services {
 
 void BM_PaintAllSixteenWidgetTiles(benchmark::State& state)
 {
-    application();
+    bench::application();
     const double scale = static_cast<double>(state.range(0));
     Services services;
     const WidgetTileFactory factory = services.factory();
@@ -96,7 +86,7 @@ BENCHMARK(BM_PaintAllSixteenWidgetTiles)->Arg(1)->Arg(2)->Unit(benchmark::kMicro
 
 void BM_ClockSecondRepaint(benchmark::State& state)
 {
-    application();
+    bench::application();
     const double scale = static_cast<double>(state.range(0));
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());

@@ -9,6 +9,8 @@
 #include "model/DockItem.h"
 #include "model/DockSettings.h"
 
+#include "BenchStore.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace orvik;
@@ -17,16 +19,8 @@ namespace {
 
 QList<DockEntry> fortyEntries()
 {
-    QList<DockItem> items;
-    for (int i = 0; i < 34; ++i)
-        items << DockItem::make(DockItem::Kind::app(QStringLiteral("/apps/app%1.desktop").arg(i)));
-    items << DockItem::make(DockItem::Kind::separator())
-          << DockItem::make(DockItem::Kind::widget(WidgetKind::clock))
-          << DockItem::make(DockItem::Kind::widget(WidgetKind::network))
-          << DockItem::make(DockItem::Kind::spacer(30)) << DockItem::make(DockItem::Kind::separator())
-          << DockItem::make(DockItem::Kind::trash());
     QList<DockEntry> entries;
-    for (const DockItem& item : items)
+    for (const DockItem& item : bench::fortyItems())
         entries << DockEntry::fromItem(item);
     return entries;
 }

@@ -9,50 +9,18 @@
 #include "dock/view/DockLayout.h"
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
-#include "model/DockStore.h"
-#include "platform/Defaults.h"
 #include "platform/PanelWindows.h"
 
-#include "FakeAppResolver.h"
-#include "FakeClock.h"
-#include "FakeDesktops.h"
-#include "FakeFilePanels.h"
-#include "FakeRandomSource.h"
+#include "BenchStore.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 using namespace orvik;
 
 namespace {
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "DockTickBench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
-QList<DockItem> fortyItems()
-{
-    QList<DockItem> items;
-    for (int i = 0; i < 34; ++i)
-        items << DockItem::make(DockItem::Kind::app(QStringLiteral("/apps/app%1.desktop").arg(i)));
-    items << DockItem::make(DockItem::Kind::separator())
-          << DockItem::make(DockItem::Kind::widget(WidgetKind::clock))
-          << DockItem::make(DockItem::Kind::widget(WidgetKind::network))
-          << DockItem::make(DockItem::Kind::spacer(30)) << DockItem::make(DockItem::Kind::separator())
-          << DockItem::make(DockItem::Kind::trash());
-    return items;
-}
 
 class NoPanelWindows final : public platform::PanelWindows {
 public:
@@ -69,21 +37,10 @@ public:
 };
 
 // A store with forty tiles over private defaults, and a dock on a fake clock.
-struct Dock {
+struct Dock : bench::BenchStore {
     Dock()
-    {
-        application();
-        defaults = std::make_unique<platform::Defaults>(home.path() + QStringLiteral("/config"));
-        DockStore::Services services;
-        services.defaults = defaults.get();
-        services.apps = &apps;
-        services.clock = &clock;
-        services.random = &random;
-        services.desktops = &desktops;
-        services.filePanels = &panels;
-        store = std::make_unique<DockStore>(services);
-        store->setItems(fortyItems());
-    }
+        : BenchStore(bench::fortyItems())
+    {}
 
     DockWindowController& controller()
     {
@@ -102,14 +59,6 @@ struct Dock {
         return *m_controller;
     }
 
-    QTemporaryDir home;
-    std::unique_ptr<platform::Defaults> defaults;
-    test::FakeAppResolver apps;
-    test::FakeClock clock;
-    test::FakeRandomSource random;
-    test::FakeDesktops desktops;
-    test::FakeFilePanels panels;
-    std::unique_ptr<DockStore> store;
     OneScreen screens;
     NoPanelWindows panelWindows;
     DockPointer pointer;
@@ -136,11 +85,11 @@ BENCHMARK(BM_IdleTick);
 
 void BM_LayoutMagnified40Tiles(benchmark::State& state)
 {
-    application();
+    bench::application();
     DockSettings settings;
     const QList<DockEntry> entries = [] {
         QList<DockEntry> list;
-        for (const DockItem& item : fortyItems())
+        for (const DockItem& item : bench::fortyItems())
             list << DockEntry::fromItem(item);
         return list;
     }();

@@ -7,6 +7,8 @@
 #include "platform/Clock.h"
 #include "system/FolderCache.h"
 
+#include "BenchStore.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,17 +21,6 @@
 using namespace orvik;
 
 namespace {
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "StackOpenBench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 struct Stack {
     Stack()
@@ -70,7 +61,7 @@ struct Stack {
 
 Stack& stack()
 {
-    application();
+    bench::application();
     static Stack instance;
     return instance;
 }

@@ -5,26 +5,18 @@
 // writes the client list itself); the panel is drawn offscreen.
 #include "dock/panel/DockScreens.h"
 #include "dock/view/WindowPreviewController.h"
-#include "model/DockStore.h"
-#include "platform/Defaults.h"
 #include "platform/linux/XcbWindowCapture.h"
 #include "platform/linux/XcbWindowSystem.h"
 #include "system/LaunchAnimator.h"
 #include "system/RunningAppsMonitor.h"
 
+#include "BenchStore.h"
 #include "ChildProcess.h"
 #include "FakeAppCatalog.h"
-#include "FakeAppResolver.h"
-#include "FakeClock.h"
-#include "FakeDesktops.h"
-#include "FakeFilePanels.h"
 #include "FakeProcessTable.h"
-#include "FakeRandomSource.h"
 #include "XTestClient.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -37,18 +29,6 @@ namespace {
 
 constexpr int windowCount = 6;
 const QSize windowSize(1280, 800);
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "WindowPreviewBench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: Qt's offscreen clean-up at exit trips over the panel's backing store.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // Runs the event loop until `done` holds; false after 5 s.
 bool spinUntil(const std::function<bool()>& done)
@@ -72,10 +52,9 @@ public:
 };
 
 // Six large windows of one app on a private display, and the previews over them.
-struct Bench {
+struct Bench : bench::BenchStore {
     Bench()
     {
-        application();
         if (!server.start(false, "1920x1080x24"))
             return;
         client = std::make_unique<test::XTestClient>(server.display());
@@ -101,15 +80,6 @@ struct Bench {
         // The windows are this process's own; the monitor is told another one is.
         monitor = std::make_unique<RunningAppsMonitor>(*windowSystem, catalog, processes, animator, 1);
 
-        defaults = std::make_unique<platform::Defaults>(home.path() + QStringLiteral("/config"));
-        DockStore::Services services;
-        services.defaults = defaults.get();
-        services.apps = &apps;
-        services.clock = &clock;
-        services.random = &random;
-        services.desktops = &desktops;
-        services.filePanels = &panels;
-        store = std::make_unique<DockStore>(services);
         DockSettings settings = store->settings();
         settings.windowPreviews = true;
         store->setSettings(settings);
@@ -134,16 +104,8 @@ struct Bench {
     std::unique_ptr<platform::XcbWindowCapture> capture;
     test::FakeAppCatalog catalog;
     test::FakeProcessTable processes;
-    test::FakeClock clock;
     LaunchAnimator animator{clock, [] { return true; }};
     std::unique_ptr<RunningAppsMonitor> monitor;
-    QTemporaryDir home;
-    std::unique_ptr<platform::Defaults> defaults;
-    test::FakeAppResolver apps;
-    test::FakeRandomSource random;
-    test::FakeDesktops desktops;
-    test::FakeFilePanels panels;
-    std::unique_ptr<DockStore> store;
     OneScreen screens;
     std::unique_ptr<WindowPreviewController> previews;
     bool ready = false;
