@@ -39,6 +39,8 @@
 #include "QtGTestPrinters.h"
 #include "system/RealAppsFixture.h"
 
+#include "PointerDrive.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFileInfo>
@@ -47,7 +49,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -58,30 +59,11 @@ using orvik::test::waitUntil;
 
 namespace {
 
-bool xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    // The dock keeps serving its windows while xdotool talks to the server.
-    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 5000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool movePointer(const QPointF& point)
-{
-    return xdotool({QStringLiteral("mousemove"), QString::number(qRound(point.x())),
-                    QString::number(qRound(point.y()))});
-}
-
 // Moves in steps, as a hand would, so the dock sees the way and not only the end.
-bool glide(const QPointF& from, const QPointF& to, int steps = 12)
+bool glide(const QPointF& from, const QPointF& to, int steps)
 {
     for (int i = 1; i <= steps; ++i) {
-        if (!movePointer(from + (to - from) * i / steps))
+        if (!test::movePointer((from + (to - from) * i / steps).toPoint()))
             return false;
     }
     return true;
@@ -112,7 +94,7 @@ protected:
     void TearDown() override
     {
         if (m_dock)
-            xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            test::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
         m_drag = nullptr;
         m_dock.reset();
         m_overlay.reset();
@@ -287,10 +269,8 @@ TEST_F(DockDragIntegrationTest, PinnedTileDraggedTwoSlotsRightIsStoredThere)
     const DockEntry one = view().shownEntries().first();
 
     const QPointF start = screenCentre(one.id);
-    ASSERT_TRUE(movePointer(start));
-    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
     const QPointF target = pointForIndex(one, 2);
-    ASSERT_TRUE(glide(start, target));
+    ASSERT_TRUE(test::pressAndGlide(start.toPoint(), target.toPoint(), 12));
     ASSERT_TRUE(waitUntil([&] { return view().drag() && view().drag()->targetIndex == 2; }))
         << (view().drag() ? view().drag()->targetIndex : -1);
     EXPECT_TRUE(DockActivity::isDockDragActive());
@@ -301,7 +281,7 @@ TEST_F(DockDragIntegrationTest, PinnedTileDraggedTwoSlotsRightIsStoredThere)
     saveOverlay("dock-drag-lifted.png");
     view().grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/dock-drag-reorder.png"));
 
-    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    ASSERT_TRUE(test::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
     ASSERT_TRUE(waitUntil([&] { return !view().drag(); }));
     EXPECT_EQ(storedItems(), (QStringList{"two", "three", "one", "four", "trash"}));
     EXPECT_FALSE(DockActivity::isDockDragActive());
@@ -319,9 +299,7 @@ TEST_F(DockDragIntegrationTest, TileDraggedOffTheDockVanishesInAPuff)
     // Off the dock: farther from the view's bottom edge than the removal distance.
     const QPointF off(start.x(), view().mapToGlobal(QPointF(0, view().height())).y() - removal - 30);
 
-    ASSERT_TRUE(movePointer(start));
-    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    ASSERT_TRUE(glide(start, off));
+    ASSERT_TRUE(test::pressAndGlide(start.toPoint(), off.toPoint(), 12));
     ASSERT_TRUE(waitUntil([&] { return view().drag() && view().drag()->isOutside; }));
     ASSERT_TRUE(waitUntil([&] {
         auto* lifted = qobject_cast<DraggedItemView*>(m_overlay->content());
@@ -329,7 +307,7 @@ TEST_F(DockDragIntegrationTest, TileDraggedOffTheDockVanishesInAPuff)
     }));
     saveOverlay("dock-drag-remove.png");
 
-    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    ASSERT_TRUE(test::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<PoofView*>(m_overlay->content()) != nullptr; }));
     const QPointer<PoofView> puff = qobject_cast<PoofView*>(m_overlay->content());
     // Half-way through the puff.
@@ -365,15 +343,13 @@ TEST_F(DockDragIntegrationTest, RunningAppDraggedBeforeTheSeparatorIsPinned)
     // Between the second and the third pinned tile.
     const QPointF target = pointForIndex(running, 2);
 
-    ASSERT_TRUE(movePointer(from));
-    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    ASSERT_TRUE(glide(from, target + QPointF(0, -200), 6));
+    ASSERT_TRUE(test::pressAndGlide(from.toPoint(), (target + QPointF(0, -200)).toPoint(), 6));
     // Far off the dock, a running app is still no candidate for removal.
     ASSERT_TRUE(waitUntil([&] { return view().drag() && view().drag()->id == runId; }));
     EXPECT_FALSE(view().drag()->isOutside);
     ASSERT_TRUE(glide(target + QPointF(0, -200), target, 6));
     ASSERT_TRUE(waitUntil([&] { return view().drag() && view().drag()->targetIndex == 2; }));
-    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    ASSERT_TRUE(test::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
     ASSERT_TRUE(waitUntil([&] { return !view().drag(); }));
 
     QStringList stored;

@@ -24,6 +24,7 @@
 #include "ChildProcess.h"
 #include "DesktopSwitching.h"
 #include "FakeAppCatalog.h"
+#include "PointerDrive.h"
 #include "QtGTestPrinters.h"
 #include "StoreFixture.h"
 #include "XTestClient.h"
@@ -45,23 +46,6 @@ using namespace orvik;
 using orvik::test::waitUntil;
 
 namespace {
-
-bool xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 5000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool movePointer(const QPoint& point)
-{
-    return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
-}
 
 // More than one colour, and not all black: a picture of something.
 bool showsSomething(const QImage& image)
@@ -197,8 +181,8 @@ protected:
         ASSERT_TRUE(awaitPlacedPanel());
 
         const QPoint tile = tileCentre();
-        ASSERT_TRUE(movePointer(tile - QPoint(3, 0)));
-        ASSERT_TRUE(movePointer(tile));
+        ASSERT_TRUE(test::movePointer(tile - QPoint(3, 0)));
+        ASSERT_TRUE(test::movePointer(tile));
         ASSERT_TRUE(
             waitUntil([&] { return m_previews->isVisible() && m_previews->thumbs().size() == 2; }, 8000))
             << "thumbs: " << m_previews->thumbs().size();
@@ -233,10 +217,10 @@ protected:
         ASSERT_NE(m_windows.activeWindow(), second);
         ASSERT_TRUE(waitUntil([&] { return panel->windowHandle() && panel->windowHandle()->isExposed(); }));
         const QPoint target = view->mapToGlobal(view->cellRect(1).center());
-        ASSERT_TRUE(movePointer(target - QPoint(2, 0)));
-        ASSERT_TRUE(movePointer(target));
+        ASSERT_TRUE(test::movePointer(target - QPoint(2, 0)));
+        ASSERT_TRUE(test::movePointer(target));
         ASSERT_TRUE(waitUntil([&] { return m_previews->isMouseInside(); }, 3000));
-        ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        ASSERT_TRUE(test::xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         EXPECT_TRUE(waitUntil([&] { return m_windows.activeWindow() == second; }, 5000))
             << "active: " << m_windows.activeWindow() << ", expected " << second;
         EXPECT_FALSE(m_previews->isVisible());
