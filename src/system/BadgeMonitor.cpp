@@ -4,10 +4,12 @@
 #include "platform/AppCatalog.h"
 #include "platform/LogCategories.h"
 
+#include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QMetaObject>
+#include <QVariantMap>
 
 namespace orvik {
 namespace {
@@ -24,6 +26,44 @@ QDBusMessage busCall(const QString& method, const QVariantList& arguments) {
 
 } // namespace
 
+// Reads the bus signals on the listening thread and leaves what they say in the inbox, waking
+// the GUI thread only when the inbox has just stopped being empty.
+class BadgeMonitor::Listener : public QObject {
+    Q_OBJECT
+
+public:
+    Listener(BadgeMonitor& monitor, LauncherEntryInbox& inbox)
+        : m_monitor(monitor)
+        , m_inbox(inbox) {}
+
+public slots:
+    void onUpdate(const QString& appUri, const QVariantMap& properties, const QDBusMessage& message) {
+        // The sender is the bus's word for who sent it; nothing in the signal can claim another.
+        wakeIf(m_inbox.announce(message.service(), appUri, properties));
+    }
+
+    void onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner,
+                            const QDBusMessage& message) {
+        // Only the bus itself reports owners; anyone else could claim that a sender has left.
+        if (message.service() != kBusService)
+            return;
+        if (name == launcherBusName())
+            wakeIf(m_inbox.launcherOwnerChanged(newOwner));
+        if (!oldOwner.isEmpty() && newOwner.isEmpty() && name.startsWith(QLatin1Char(':')))
+            wakeIf(m_inbox.senderLeft(name));
+    }
+
+private:
+    void wakeIf(bool inboxWasEmpty) {
+        if (inboxWasEmpty)
+            QMetaObject::invokeMethod(&m_monitor, [monitor = &m_monitor] { monitor->takeNews(); },
+                                      Qt::QueuedConnection);
+    }
+
+    BadgeMonitor& m_monitor;
+    LauncherEntryInbox& m_inbox;
+};
+
 QString BadgeMonitor::launcherBusName() {
     return QStringLiteral("com.canonical.Unity");
 }
@@ -37,14 +77,19 @@ BadgeMonitor::BadgeMonitor(QDBusConnection bus, platform::Clock& clock, BadgeSet
     , m_resolveApp(std::move(resolveApp))
     , m_entries(clock) {
     if (m_bus.isConnected()) {
+        m_listener = new Listener(*this, m_inbox);
+        m_listener->moveToThread(&m_listening);
+        m_listening.setObjectName(QStringLiteral("launcher entries"));
         // Any path and any sender: apps announce on paths of their own, and, while we own the
         // launcher's name, some send to us alone.
-        m_bus.connect(QString(), QString(), kLauncherInterface, QStringLiteral("Update"), this,
+        m_bus.connect(QString(), QString(), kLauncherInterface, QStringLiteral("Update"), m_listener,
                       SLOT(onUpdate(QString, QVariantMap, QDBusMessage)));
         // Every name change, from before any announcement can arrive, so that the departure of a
-        // sender is never missed however soon it leaves.
-        m_bus.connect(QString(), kBusPath, kBusService, QStringLiteral("NameOwnerChanged"), this,
+        // sender is never missed however soon it leaves. Both reach the one listener, so a
+        // departure is never read before what the sender announced ahead of it.
+        m_bus.connect(QString(), kBusPath, kBusService, QStringLiteral("NameOwnerChanged"), m_listener,
                       SLOT(onNameOwnerChanged(QString, QString, QString, QDBusMessage)));
+        m_listening.start();
 
         // Queued behind any other owner (another dock), so the name comes to us when it leaves.
         m_requestedLauncherName = true;
@@ -70,6 +115,17 @@ BadgeMonitor::BadgeMonitor(QDBusConnection bus, platform::Clock& clock, BadgeSet
 }
 
 BadgeMonitor::~BadgeMonitor() {
+    if (m_listener) {
+        m_bus.disconnect(QString(), QString(), kLauncherInterface, QStringLiteral("Update"), m_listener,
+                         SLOT(onUpdate(QString, QVariantMap, QDBusMessage)));
+        m_bus.disconnect(QString(), kBusPath, kBusService, QStringLiteral("NameOwnerChanged"), m_listener,
+                         SLOT(onNameOwnerChanged(QString, QString, QString, QDBusMessage)));
+        // Signals still queued for the listener are dropped with it; its wake-ups queued for us
+        // are dropped with us.
+        m_listening.quit();
+        m_listening.wait();
+        delete m_listener;
+    }
     if (m_requestedLauncherName && m_bus.isConnected())
         m_bus.asyncCall(busCall(QStringLiteral("ReleaseName"), {launcherBusName()}));
 }
@@ -109,20 +165,15 @@ void BadgeMonitor::setOwnsLauncherName(bool owns) {
     emit ownsLauncherNameChanged();
 }
 
-void BadgeMonitor::onUpdate(const QString& appUri, const QVariantMap& properties,
-                            const QDBusMessage& message) {
-    m_entries.update(message.service(), appUri, properties);
-}
-
-void BadgeMonitor::onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner,
-                                      const QDBusMessage& message) {
-    // Only the bus itself reports owners; anyone else could claim that a sender has left.
-    if (message.service() != kBusService)
-        return;
-    if (name == launcherBusName())
-        setOwnsLauncherName(!newOwner.isEmpty() && newOwner == m_bus.baseService());
-    if (!oldOwner.isEmpty() && newOwner.isEmpty() && name.startsWith(QLatin1Char(':')))
-        m_entries.senderLeft(name);
+void BadgeMonitor::takeNews() {
+    const LauncherEntryInbox::Batch batch = m_inbox.take();
+    // Departures first: the inbox has already dropped what departed senders announced.
+    for (const QString& sender : batch.departedSenders)
+        m_entries.senderLeft(sender);
+    for (const LauncherEntryInbox::Announcement& announcement : batch.announcements)
+        m_entries.update(announcement.sender, announcement.appUri, announcement.change);
+    if (batch.launcherOwner)
+        setOwnsLauncherName(!batch.launcherOwner->isEmpty() && *batch.launcherOwner == m_bus.baseService());
 }
 
 BadgeMonitor& BadgeMonitor::shared() {
@@ -138,3 +189,5 @@ BadgeMonitor& BadgeMonitor::shared() {
 }
 
 } // namespace orvik
+
+#include "BadgeMonitor.moc"

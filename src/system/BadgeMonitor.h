@@ -2,13 +2,13 @@
 
 #include "platform/Clock.h"
 #include "system/LauncherEntries.h"
+#include "system/LauncherEntryInbox.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QHash>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -18,6 +18,8 @@ namespace orvik {
 // The notification badges (unread counts) that apps announce for their launcher entries on the
 // session bus. Apps announce changes as they happen; every 2 s the monitor publishes what they
 // have said as one table from app path to badge text, and readers are told only when it changed.
+// Announcements are read on a thread of their own, so a sender that floods the bus never holds
+// the GUI thread: it takes what has come in as one batch per turn of its event loop.
 class BadgeMonitor : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isTrusted READ isTrusted NOTIFY isTrustedChanged)
@@ -59,12 +61,10 @@ signals:
     void isTrustedChanged();
     void ownsLauncherNameChanged();
 
-private slots:
-    void onUpdate(const QString& appUri, const QVariantMap& properties, const QDBusMessage& message);
-    void onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner,
-                            const QDBusMessage& message);
-
 private:
+    class Listener;
+
+    void takeNews();
     void setBadges(const Badges& badges);
     void setOwnsLauncherName(bool owns);
 
@@ -78,6 +78,9 @@ private:
     bool m_ownsLauncherName = false;
     bool m_requestedLauncherName = false;
     std::unique_ptr<platform::ClockTimer> m_timer;
+    LauncherEntryInbox m_inbox;
+    QThread m_listening;
+    Listener* m_listener = nullptr; // lives on m_listening
 };
 
 } // namespace orvik

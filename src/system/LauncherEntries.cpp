@@ -78,9 +78,12 @@ void LauncherEntries::Change::mergeFrom(const Change& later) {
 }
 
 void LauncherEntries::update(const QString& sender, const QString& appUri, const QVariantMap& properties) {
+    update(sender, appUri, changeFrom(properties));
+}
+
+void LauncherEntries::update(const QString& sender, const QString& appUri, const Change& change) {
     if (sender.isEmpty() || desktopIdOf(appUri).isEmpty())
         return;
-    const Change change = changeFrom(properties);
     if (change.isEmpty())
         return; // nothing a badge shows (progress, urgency)
     const Key key{sender, appUri};

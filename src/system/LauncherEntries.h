@@ -35,6 +35,16 @@ public:
     // More entries than any desktop has; a peer can't make the table grow without end.
     static constexpr int maxEntries = 1024;
 
+    // The properties of one announcement that a badge shows, those that were valid.
+    struct Change {
+        std::optional<qint64> count;
+        std::optional<bool> countVisible;
+        bool isEmpty() const { return !count && !countVisible; }
+        // Takes what `later` carries on top of this.
+        void mergeFrom(const Change& later);
+        bool operator==(const Change&) const = default;
+    };
+
     explicit LauncherEntries(platform::Clock& clock);
     ~LauncherEntries();
     LauncherEntries(const LauncherEntries&) = delete;
@@ -42,6 +52,8 @@ public:
 
     // Takes one announcement of `sender` about `appUri`.
     void update(const QString& sender, const QString& appUri, const QVariantMap& properties);
+    // Takes announcements already read (and perhaps merged) with changeFrom().
+    void update(const QString& sender, const QString& appUri, const Change& change);
     // Forgets everything `sender` announced, also what is still waiting to be taken.
     void senderLeft(const QString& sender);
     void clear();
@@ -52,16 +64,11 @@ public:
     // The desktop id in an app uri ("application://foo.desktop" -> "foo.desktop"; the ending is
     // added when missing), or empty when the uri names no desktop id.
     static QString desktopIdOf(const QString& appUri);
+    // What of an announcement's properties a badge shows; values of the wrong type are left out.
+    static Change changeFrom(const QVariantMap& properties);
 
 private:
     using Key = std::pair<QString, QString>; // sender, app uri
-    // The properties of one announcement that a badge shows, those that were valid.
-    struct Change {
-        std::optional<qint64> count;
-        std::optional<bool> countVisible;
-        bool isEmpty() const { return !count && !countVisible; }
-        void mergeFrom(const Change& later);
-    };
     struct Throttle {
         qint64 windowStartMs = 0;
         int taken = 0;
@@ -69,7 +76,6 @@ private:
         std::unique_ptr<platform::ClockTimer> timer;
     };
 
-    static Change changeFrom(const QVariantMap& properties);
     void apply(const Key& key, const Change& change);
     void takeWaiting(const Key& key);
 
