@@ -14,7 +14,9 @@ namespace orvik {
 // fails or does not finish within its time bound, and an action without a result all give nothing.
 // An empty text is a result of its own and differs from nothing.
 //
-// The runner is synchronous and is called on the GUI thread; each action is bounded by 1.5 s.
+// The runner is synchronous and each action is bounded by 1.5 s. It is called on the GUI thread,
+// except that runFields() of a player's track text is called on a thread of the now-playing
+// monitor's own, at the same time as other calls: a runner must allow that.
 class ScriptRunner {
 public:
     virtual ~ScriptRunner() = default;

@@ -22,44 +22,76 @@ NowPlayingMonitor::NowPlayingMonitor(platform::Clock& clock, ScriptRunner& scrip
     , m_isRunning(std::move(isRunning))
     , m_hasWidget(std::move(hasWidget))
 {
+    m_asking.setMaxThreadCount(1);
+    m_asking.setObjectName(QStringLiteral("now playing"));
     m_timer = m_clock.schedule(refreshIntervalMs, true, [this] { refresh(); });
     QMetaObject::invokeMethod(this, &NowPlayingMonitor::refresh, Qt::QueuedConnection);
 }
 
-NowPlayingMonitor::~NowPlayingMonitor() = default;
+NowPlayingMonitor::~NowPlayingMonitor()
+{
+    // The poll under way uses the runner and `IsRunning`, which may not outlive us.
+    m_asking.clear();
+    m_asking.waitForDone();
+}
 
 NowPlayingMonitor& NowPlayingMonitor::shared()
 {
     static auto* monitor = new NowPlayingMonitor(
         platform::Clock::system(), ScriptRunner::shared(), platform::NetworkHttpFetcher::shared(),
-        [](NowPlayingPlayer player) {
-            static const platform::MprisPlayers players(QDBusConnection::sessionBus());
-            return DesktopScriptRunner::playerBusName(players, player,
-                                                      QDeadlineTimer(DesktopScriptRunner::defaultTimeoutMs))
-                .has_value();
-        },
-        [] { return DockStore::shared().hasWidget(WidgetKind::nowPlaying); });
+        runsOnSessionBus(), [] { return DockStore::shared().hasWidget(WidgetKind::nowPlaying); });
     return *monitor;
+}
+
+NowPlayingMonitor::IsRunning NowPlayingMonitor::runsOnSessionBus()
+{
+    return [players = platform::MprisPlayers(QDBusConnection::sessionBus())](NowPlayingPlayer player) {
+        return DesktopScriptRunner::playerBusName(players, player,
+                                                  QDeadlineTimer(DesktopScriptRunner::defaultTimeoutMs))
+            .has_value();
+    };
 }
 
 void NowPlayingMonitor::refresh()
 {
     if (!m_hasWidget || !m_hasWidget()) {
-        if (!m_track)
-            return;
-        setTrack(std::nullopt);
-        setArtwork(QImage());
-        m_artworkKey.reset();
+        // An answer still to come is for a widget that is gone: outdated like any other.
+        m_asking.clear();
+        m_answeredPoll = ++m_latestPoll;
+        clearTrack();
         return;
     }
 
+    const quint64 poll = ++m_latestPoll;
+    // A poll that has not started yet would only be superseded by this one.
+    m_asking.clear();
+    m_asking.start([this, poll, scripts = &m_scripts, isRunning = m_isRunning] {
+        QList<NowPlayingTrack> collected = askPlayers(*scripts, isRunning);
+        // The monitor waits for this thread before it goes, so it is there to receive this.
+        QMetaObject::invokeMethod(
+            this, [this, poll, collected = std::move(collected)] { takeAnswer(poll, collected); },
+            Qt::QueuedConnection);
+    });
+}
+
+QList<NowPlayingTrack> NowPlayingMonitor::askPlayers(ScriptRunner& scripts, const IsRunning& isRunning)
+{
     QList<NowPlayingTrack> collected;
     for (const NowPlayingPlayer player : allNowPlayingPlayers) {
-        if (!m_isRunning || !m_isRunning(player))
+        if (!isRunning || !isRunning(player))
             continue;
-        if (std::optional<NowPlayingTrack> track = fetchTrack(player))
+        if (std::optional<NowPlayingTrack> track = fetchTrack(scripts, player))
             collected.append(std::move(*track));
     }
+    return collected;
+}
+
+void NowPlayingMonitor::takeAnswer(quint64 poll, const QList<NowPlayingTrack>& collected)
+{
+    if (poll != m_latestPoll)
+        return; // a newer poll is under way or done: this answer is outdated
+    m_answeredPoll = poll;
+
     // The first playing track; when none plays, the first player's paused one.
     std::optional<NowPlayingTrack> chosen;
     for (const NowPlayingTrack& track : collected) {
@@ -84,18 +116,35 @@ void NowPlayingMonitor::refresh()
     }
 }
 
-std::optional<NowPlayingTrack> NowPlayingMonitor::fetchTrack(NowPlayingPlayer player)
+void NowPlayingMonitor::clearTrack()
 {
-    const std::optional<QStringList> fields = m_scripts.runFields(ScriptTexts::playerTrack(player));
+    if (!m_track)
+        return;
+    setTrack(std::nullopt);
+    setArtwork(QImage());
+    m_artworkKey.reset();
+}
+
+std::optional<NowPlayingTrack> NowPlayingMonitor::fetchTrack(ScriptRunner& scripts, NowPlayingPlayer player)
+{
+    const std::optional<QStringList> fields = scripts.runFields(ScriptTexts::playerTrack(player));
     if (!fields || fields->size() < 4 || fields->at(0).isEmpty())
         return std::nullopt;
+    const auto cut = [](const QString& field) {
+        if (field.size() <= maximumFieldLength)
+            return field;
+        // Never between the halves of a surrogate pair.
+        const qsizetype length =
+            field.at(maximumFieldLength - 1).isHighSurrogate() ? maximumFieldLength - 1 : maximumFieldLength;
+        return field.left(length);
+    };
     NowPlayingTrack track;
-    track.title = fields->at(0);
-    track.artist = fields->at(1);
-    track.album = fields->at(2);
+    track.title = cut(fields->at(0));
+    track.artist = cut(fields->at(1));
+    track.album = cut(fields->at(2));
     track.isPlaying = fields->at(3) == QLatin1String("playing");
     track.player = player;
-    if (fields->size() > 4) {
+    if (fields->size() > 4 && fields->at(4).size() <= maximumFieldLength) {
         const QUrl url(fields->at(4));
         if (url.isValid() && !url.isEmpty() && !url.scheme().isEmpty())
             track.artworkURL = url;

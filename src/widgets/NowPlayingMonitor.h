@@ -5,8 +5,10 @@
 #include "widgets/NowPlayingTrack.h"
 
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -23,6 +25,12 @@ class HttpFetcher;
 // The track the running music players are playing, for the now-playing widget, with its artwork,
 // and the widget's play/pause, next and previous buttons. It asks the players every 2 s, but only
 // while the dock holds a now-playing widget; otherwise it shows nothing and asks nobody.
+//
+// Players are asked on a thread of the monitor's own, since a player may take up to the script
+// runner's time bound to answer (and the answer may be huge); the answer is taken on the GUI
+// thread. A newer poll supersedes an older one: an answer that comes after a newer poll began
+// changes nothing. The runner's track text and `IsRunning` are therefore called on that thread.
+// Destroying the monitor waits for a poll under way.
 class NowPlayingMonitor final : public QObject {
     Q_OBJECT
 
@@ -34,6 +42,9 @@ public:
 
     static constexpr int refreshIntervalMs = 2000;
     static constexpr int afterCommandDelayMs = 350;
+    // A title, artist or album longer than this is cut to it; an artwork address longer than
+    // this is not followed. Far more than a tile shows, far less than a hostile player sends.
+    static constexpr int maximumFieldLength = 4096;
 
     NowPlayingMonitor(platform::Clock& clock, ScriptRunner& scripts, platform::HttpFetcher& http,
                       IsRunning isRunning, HasWidget hasWidget, QObject* parent = nullptr);
@@ -42,6 +53,8 @@ public:
     // The process-wide monitor, created on first use; it also tells the launcher which player the
     // widget's tap opens.
     static NowPlayingMonitor& shared();
+    // Whether a player runs, asked of the session bus, as the desktop script runner finds it.
+    static IsRunning runsOnSessionBus();
 
     // The track shown, playing or paused; nothing when no running player has one or the dock
     // holds no now-playing widget.
@@ -49,8 +62,11 @@ public:
     // The artwork of track(); a null image while it is not loaded or there is none.
     const QImage& artwork() const { return m_artwork; }
 
-    // Asks the running players once and brings track() and artwork() up to date.
+    // Asks the running players once, on the monitor's thread, and brings track() and artwork()
+    // up to date when they answer.
     void refresh();
+    // Whether a poll has been asked and its answer not yet taken.
+    bool isBusy() const { return m_answeredPoll != m_latestPoll; }
     // Sends "playpause", "next track" or "previous track" to the player of track(), then asks
     // again 0.35 s later. Nothing happens without a track, when that player no longer runs, or
     // for any other command.
@@ -61,7 +77,12 @@ signals:
     void artworkChanged();
 
 private:
-    std::optional<NowPlayingTrack> fetchTrack(NowPlayingPlayer player);
+    // The tracks of the running players, in the order of allNowPlayingPlayers. Runs on the
+    // monitor's thread.
+    static QList<NowPlayingTrack> askPlayers(ScriptRunner& scripts, const IsRunning& isRunning);
+    static std::optional<NowPlayingTrack> fetchTrack(ScriptRunner& scripts, NowPlayingPlayer player);
+    void takeAnswer(quint64 poll, const QList<NowPlayingTrack>& collected);
+    void clearTrack();
     void loadArtwork(const NowPlayingTrack& track);
     void setTrack(const std::optional<NowPlayingTrack>& track);
     void setArtwork(const QImage& artwork);
@@ -77,6 +98,11 @@ private:
     std::unique_ptr<platform::ClockTimer> m_timer;
     // The refreshes queued after commands, each 0.35 s after its own.
     std::vector<std::unique_ptr<platform::ClockTimer>> m_afterCommands;
+    quint64 m_latestPoll = 0;
+    quint64 m_answeredPoll = 0;
+    // One thread: a poll waits for the one under way, and a newer poll replaces one still
+    // waiting. Last, so it is destroyed (and waited for) first.
+    QThreadPool m_asking;
 };
 
 } // namespace orvik

@@ -3,6 +3,8 @@
 #include "system/ScriptRunner.h"
 
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +17,7 @@ namespace orvik::test {
 //
 // Installed as the shared runner for its lifetime when constructed with `installAsShared`, so
 // code that calls runAppleScript() directly is recorded too; the runner installed before is put
-// back on destruction.
+// back on destruction. It may be run on any thread, as the now-playing monitor does.
 class RecordingScriptRunner : public ScriptRunner {
 public:
     explicit RecordingScriptRunner(bool installAsShared = true) {
@@ -33,21 +35,35 @@ public:
     RecordingScriptRunner& operator=(const RecordingScriptRunner&) = delete;
 
     std::optional<QString> run(const QString& text) override {
+        const QMutexLocker locker(&m_mutex);
         m_texts.append(text);
         const auto answer = m_answers.constFind(text);
         return answer == m_answers.constEnd() ? std::nullopt : *answer;
     }
 
     // Every later run of `text` answers `answer` (std::nullopt: nothing).
-    void answer(const QString& text, std::optional<QString> answer) { m_answers.insert(text, answer); }
+    void answer(const QString& text, std::optional<QString> answer) {
+        const QMutexLocker locker(&m_mutex);
+        m_answers.insert(text, answer);
+    }
 
     // The texts run so far, oldest first.
-    const QStringList& texts() const { return m_texts; }
+    QStringList texts() const {
+        const QMutexLocker locker(&m_mutex);
+        return m_texts;
+    }
     // How many times `text` was run.
-    qsizetype count(const QString& text) const { return m_texts.count(text); }
-    void clear() { m_texts.clear(); }
+    qsizetype count(const QString& text) const {
+        const QMutexLocker locker(&m_mutex);
+        return m_texts.count(text);
+    }
+    void clear() {
+        const QMutexLocker locker(&m_mutex);
+        m_texts.clear();
+    }
 
 private:
+    mutable QMutex m_mutex;
     QHash<QString, std::optional<QString>> m_answers;
     QStringList m_texts;
     ScriptRunner* m_previous = nullptr;

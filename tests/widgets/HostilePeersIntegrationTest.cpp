@@ -4,11 +4,13 @@
 // 100,000 files and of a FIFO, a socket and a symbolic-link loop, and a disk that fills up while
 // the settings are saved.
 #include "platform/Defaults.h"
-#include "platform/linux/MprisPlayers.h"
 #include "system/BadgeMonitor.h"
+#include "system/DesktopScriptRunner.h"
 #include "system/FolderCache.h"
+#include "widgets/NowPlayingMonitor.h"
 
 #include "FakeClock.h"
+#include "FakeHttpFetcher.h"
 #include "Heartbeat.h"
 #include "LogCapture.h"
 #include "TempHomeTest.h"
@@ -124,9 +126,9 @@ TEST_F(HostilePeersIntegrationTest, ALauncherEntryFloodWithSpoofedCountsNeitherS
     ASSERT_TRUE(done.startsWith("done")) << done.constData();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return monitor.badge(QStringLiteral("/apps/flood.desktop")) == "7"; }, 10000));
-    // Each signal is read and dispatched on the GUI thread, so a flood of thousands a second costs
-    // it a few hundred ms now and then under the sanitizers; a stall would cost seconds.
-    EXPECT_LE(heartbeat.longestGapMs(), 4 * allowedGap)
+    // The signals are read on the monitor's own thread; the GUI thread takes what came in as
+    // one batch per turn of its event loop, whatever the rate.
+    EXPECT_LE(heartbeat.longestGapMs(), allowedGap)
         << "while " << done.trimmed().constData() << " came in";
     std::printf("flood (%s): longest GUI gap %lld ms\n", done.trimmed().constData(),
                 static_cast<long long>(heartbeat.longestGapMs()));
@@ -141,7 +143,7 @@ TEST_F(HostilePeersIntegrationTest, ALauncherEntryFloodWithSpoofedCountsNeitherS
         << "the badge of a sender that left stays";
 }
 
-TEST_F(HostilePeersIntegrationTest, AMediaPlayerWithHugeTitlesAndWrongTypesIsReadSafely)
+TEST_F(HostilePeersIntegrationTest, AMediaPlayerWithHugeTitlesAndWrongTypesNeitherHoldsTheGuiThreadNorFloodsTheTile)
 {
     if (!pythonHas(QStringLiteral("dbus, gi")))
         GTEST_SKIP() << "python3 with the dbus and gi modules is needed for the player";
@@ -150,22 +152,32 @@ TEST_F(HostilePeersIntegrationTest, AMediaPlayerWithHugeTitlesAndWrongTypesIsRea
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.canReadLine(); }, 30000));
     const qint64 allowedGap = allowedGapMs();
 
-    const platform::MprisPlayers players(QDBusConnection::sessionBus());
+    platform::Defaults defaults(homePath() + QStringLiteral("/defaults"));
+    DesktopScriptRunner scripts(QDBusConnection::sessionBus(), defaults, {});
+    FakeClock clock;
+    FakeHttpFetcher http;
     Heartbeat heartbeat;
     QElapsedTimer asked;
     asked.start();
-    const auto state = players.state(QStringLiteral("org.mpris.MediaPlayer2.hostile"), QDeadlineTimer(1500));
-    const qint64 askedMs = asked.elapsed();
+    NowPlayingMonitor monitor(clock, scripts, http, NowPlayingMonitor::runsOnSessionBus(), [] { return true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.track().has_value(); }, 10000));
+    const qint64 answeredMs = asked.elapsed();
+    // A few more polls, each watched as it is asked and taken.
+    for (int i = 0; i < 5; ++i) {
+        monitor.refresh();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor.isBusy(); }, 10000));
+    }
     QTest::qWait(50);
-    ASSERT_TRUE(state);
-    EXPECT_EQ(state->title.size(), 1024 * 1024);
-    EXPECT_TRUE(state->artists.isEmpty());
-    EXPECT_TRUE(state->album.isEmpty());
-    EXPECT_TRUE(state->artUrl.isEmpty());
-    // Players are asked on the GUI thread with a deadline of 1.5 s: a player may take that long,
-    // never longer, whatever it sends.
-    EXPECT_LE(askedMs, 1500 + allowedGap);
-    std::printf("a 1 MB title held the GUI thread for %lld ms\n", static_cast<long long>(askedMs));
+    const NowPlayingTrack& track = *monitor.track();
+    EXPECT_EQ(track.player, NowPlayingPlayer::music);
+    EXPECT_EQ(track.title, QString(NowPlayingMonitor::maximumFieldLength, QLatin1Char('T')));
+    EXPECT_TRUE(track.artist.isEmpty());
+    EXPECT_TRUE(track.album.isEmpty());
+    EXPECT_FALSE(track.artworkURL);
+    // Players are asked away from the GUI thread: however long one takes, the thread goes on.
+    EXPECT_LE(heartbeat.longestGapMs(), allowedGap);
+    std::printf("a player with 1 MB titles answered in %lld ms; longest GUI gap over 6 polls %lld ms\n",
+                static_cast<long long>(answeredMs), static_cast<long long>(heartbeat.longestGapMs()));
     player.kill();
     player.waitForFinished(10000);
 }

@@ -15,7 +15,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <set>
 
 namespace orvik::test {
@@ -31,6 +33,54 @@ QByteArray pngOf(QColor color, int size = 4)
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+// A runner whose runs wait while its gate is shut. Each run answers what was scripted when it
+// began, so a run held at the gate answers what was true then.
+class GatedScriptRunner : public ScriptRunner {
+public:
+    std::optional<QString> run(const QString& text) override
+    {
+        std::unique_lock lock(m_mutex);
+        const std::optional<QString> answer = m_answer;
+        ++m_waiting;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_open; });
+        --m_waiting;
+        m_texts.append(text);
+        return answer;
+    }
+
+    void answer(std::optional<QString> answer)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_answer = std::move(answer);
+    }
+    void setOpen(bool open)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_open = open;
+        m_changed.notify_all();
+    }
+    // Whether `count` runs wait at the gate within 10 s.
+    bool waitUntilWaiting(int count)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_waiting == count; });
+    }
+    qsizetype runs() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_texts.size();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::optional<QString> m_answer;
+    bool m_open = true;
+    int m_waiting = 0;
+    QStringList m_texts;
+};
 
 class NowPlayingMonitorTest : public TempHomeTest {
 protected:
@@ -52,6 +102,13 @@ protected:
     {
         return m_scripts.count(ScriptTexts::playerTrack(player));
     }
+    // Asks the players and waits for their answer to be taken.
+    void refreshed()
+    {
+        m_monitor->refresh();
+        waitForAnswer();
+    }
+    void waitForAnswer() { ASSERT_TRUE(QTest::qWaitFor([&] { return !m_monitor->isBusy(); }, 10000)); }
     // Waits until the artwork is `expected` (a null image: none).
     bool artworkBecomes(const QImage& expected)
     {
@@ -83,12 +140,12 @@ TEST_F(NowPlayingMonitorTest, WithoutAWidgetNoPlayerIsAskedAndTheTrackIsCleared)
     EXPECT_FALSE(m_monitor->track());
 
     m_hasWidget = true;
-    m_monitor->refresh();
+    refreshed();
     ASSERT_TRUE(m_monitor->track());
     QSignalSpy trackChanges(m_monitor.get(), &NowPlayingMonitor::trackChanged);
     m_hasWidget = false;
     m_scripts.clear();
-    m_monitor->refresh();
+    refreshed();
     EXPECT_FALSE(m_monitor->track());
     EXPECT_EQ(trackChanges.count(), 1);
     EXPECT_TRUE(m_scripts.texts().isEmpty());
@@ -121,7 +178,7 @@ TEST_F(NowPlayingMonitorTest, ChoosesThePlayingTrackElseTheFirstPlayersAndParses
         SCOPED_TRACE(c.name);
         answer(NowPlayingPlayer::spotify, c.spotify);
         answer(NowPlayingPlayer::music, c.music);
-        m_monitor->refresh();
+        refreshed();
         ASSERT_EQ(m_monitor->track().has_value(), c.title.has_value());
         if (c.title) {
             EXPECT_EQ(m_monitor->track()->title, *c.title);
@@ -131,14 +188,14 @@ TEST_F(NowPlayingMonitorTest, ChoosesThePlayingTrackElseTheFirstPlayersAndParses
 
     // Both running players are asked each time, Spotify first.
     m_scripts.clear();
-    m_monitor->refresh();
+    refreshed();
     EXPECT_EQ(m_scripts.texts(), (QStringList{ScriptTexts::playerTrack(NowPlayingPlayer::spotify),
                                               ScriptTexts::playerTrack(NowPlayingPlayer::music)}));
 
     // A player that does not run is not asked at all.
     m_running = {NowPlayingPlayer::music};
     m_scripts.clear();
-    m_monitor->refresh();
+    refreshed();
     EXPECT_EQ(asked(NowPlayingPlayer::spotify), 0);
     EXPECT_EQ(asked(NowPlayingPlayer::music), 1);
 }
@@ -147,7 +204,7 @@ TEST_F(NowPlayingMonitorTest, ATrackFromRepliesHasItsFieldsAndKey)
 {
     answer(NowPlayingPlayer::spotify,
            QStringLiteral("Title||Artist||Album||playing||https://i.example/a.jpg"));
-    m_monitor->refresh();
+    refreshed();
     ASSERT_TRUE(m_monitor->track());
     const NowPlayingTrack& track = *m_monitor->track();
     EXPECT_EQ(track.artist, QStringLiteral("Artist"));
@@ -172,14 +229,14 @@ TEST_F(NowPlayingMonitorTest, ArtworkIsDownloadedOncePerTrackAndPausingKeepsIt)
 
     QSignalSpy artworkChanges(m_monitor.get(), &NowPlayingMonitor::artworkChanged);
     answer(NowPlayingPlayer::spotify, QStringLiteral("Song||A||B||playing||") + url);
-    m_monitor->refresh();
+    refreshed();
     ASSERT_TRUE(artworkBecomes(QImage::fromData(red)));
     EXPECT_EQ(artworkChanges.count(), 1);
 
     QSignalSpy trackChanges(m_monitor.get(), &NowPlayingMonitor::trackChanged);
     answer(NowPlayingPlayer::spotify, QStringLiteral("Song||A||B||paused||") + url);
-    m_monitor->refresh();
-    m_monitor->refresh();
+    refreshed();
+    refreshed();
     EXPECT_EQ(trackChanges.count(), 1) << "paused once, then nothing changed";
     EXPECT_FALSE(m_monitor->track()->isPlaying);
     QTest::qWait(100);
@@ -188,7 +245,7 @@ TEST_F(NowPlayingMonitorTest, ArtworkIsDownloadedOncePerTrackAndPausingKeepsIt)
 
     // A track without an artwork address clears it at once.
     answer(NowPlayingPlayer::spotify, QStringLiteral("Other||A||B||playing||"));
-    m_monitor->refresh();
+    refreshed();
     EXPECT_TRUE(m_monitor->artwork().isNull());
 }
 
@@ -206,10 +263,10 @@ TEST_F(NowPlayingMonitorTest, ALateDownloadForAnEarlierTrackIsDropped)
 
     answer(NowPlayingPlayer::spotify,
            QStringLiteral("First||A||B||playing||") + m_server.url(QStringLiteral("/slow.png")).toString());
-    m_monitor->refresh();
+    refreshed();
     answer(NowPlayingPlayer::spotify,
            QStringLiteral("Second||A||B||playing||") + m_server.url(QStringLiteral("/quick.png")).toString());
-    m_monitor->refresh();
+    refreshed();
     ASSERT_TRUE(artworkBecomes(QImage::fromData(pngOf(Qt::blue))));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return m_server.requestCount(QStringLiteral("/slow.png")) == 1; }, 5000));
@@ -251,10 +308,10 @@ TEST_F(NowPlayingMonitorTest, ArtworkFailuresAndOtherAddressesGiveNoImage)
         // Each starts from an image, so "none" is a change that can be waited for.
         answer(NowPlayingPlayer::music,
                QStringLiteral("Before %1||A||B||playing||").arg(n) + QUrl::fromLocalFile(before).toString());
-        m_monitor->refresh();
+        refreshed();
         ASSERT_TRUE(artworkBecomes(QImage(before)));
         answer(NowPlayingPlayer::music, QStringLiteral("Track %1||A||B||playing||").arg(n++) + c.url);
-        m_monitor->refresh();
+        refreshed();
         EXPECT_TRUE(artworkBecomes(c.hasImage ? QImage(image) : QImage()));
     }
 }
@@ -266,7 +323,7 @@ TEST_F(NowPlayingMonitorTest, CommandsGoToThePlayerOfTheTrackAndAskAgainSoonAfte
     EXPECT_TRUE(m_scripts.texts().isEmpty()) << "no track, no command";
 
     answer(NowPlayingPlayer::music, QStringLiteral("Song||A||B||playing"));
-    m_monitor->refresh();
+    refreshed();
     m_scripts.clear();
 
     m_monitor->send(QStringLiteral("stop"));
@@ -278,18 +335,25 @@ TEST_F(NowPlayingMonitorTest, CommandsGoToThePlayerOfTheTrackAndAskAgainSoonAfte
     m_clock.advance(NowPlayingMonitor::afterCommandDelayMs - 1);
     EXPECT_EQ(asked(NowPlayingPlayer::music), 0);
     m_clock.advance(1);
+    waitForAnswer();
     EXPECT_EQ(asked(NowPlayingPlayer::music), 1);
     EXPECT_FALSE(m_monitor->track()->isPlaying);
 
+    // Each command asks again 0.35 s after itself.
     m_monitor->send(QStringLiteral("next track"));
+    m_clock.advance(100);
     m_monitor->send(QStringLiteral("previous track"));
     EXPECT_EQ(m_scripts.count(ScriptTexts::playerCommand(NowPlayingPlayer::music, PlayerCommand::nextTrack)),
               1);
     EXPECT_EQ(
         m_scripts.count(ScriptTexts::playerCommand(NowPlayingPlayer::music, PlayerCommand::previousTrack)),
         1);
-    m_clock.advance(NowPlayingMonitor::afterCommandDelayMs);
-    EXPECT_EQ(asked(NowPlayingPlayer::music), 3) << "each command asks again";
+    m_clock.advance(NowPlayingMonitor::afterCommandDelayMs - 100);
+    waitForAnswer();
+    EXPECT_EQ(asked(NowPlayingPlayer::music), 2);
+    m_clock.advance(100);
+    waitForAnswer();
+    EXPECT_EQ(asked(NowPlayingPlayer::music), 3);
 
     // The player has quit: nothing is sent and nothing is asked afterwards.
     m_running.clear();
@@ -297,6 +361,90 @@ TEST_F(NowPlayingMonitorTest, CommandsGoToThePlayerOfTheTrackAndAskAgainSoonAfte
     m_monitor->send(QStringLiteral("playpause"));
     m_clock.advance(NowPlayingMonitor::afterCommandDelayMs * 2);
     EXPECT_TRUE(m_scripts.texts().isEmpty());
+}
+
+TEST_F(NowPlayingMonitorTest, PlayersAreAskedAwayFromTheCallerAndAnOutdatedAnswerStoresNothing)
+{
+    GatedScriptRunner gated;
+    bool hasWidget = true;
+    NowPlayingMonitor monitor(
+        m_clock, gated, m_http, [](NowPlayingPlayer player) { return player == NowPlayingPlayer::music; },
+        [&] { return hasWidget; });
+    const auto title = [&] { return monitor.track() ? monitor.track()->title : QString(); };
+    gated.answer(QStringLiteral("First||A||B||playing"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title() == QLatin1String("First"); }, 10000));
+    QStringList shown;
+    QObject::connect(&monitor, &NowPlayingMonitor::trackChanged, [&] { shown << title(); });
+
+    // The refresh comes back while the player has yet to answer.
+    gated.setOpen(false);
+    gated.answer(QStringLiteral("Old||A||B||playing"));
+    monitor.refresh();
+    ASSERT_TRUE(gated.waitUntilWaiting(1));
+    EXPECT_TRUE(monitor.isBusy());
+    EXPECT_EQ(title(), QStringLiteral("First"));
+
+    // Two newer polls: the second replaces the first, which has not begun; the old answer,
+    // arriving after both, is outdated.
+    gated.answer(QStringLiteral("New||A||B||playing"));
+    monitor.refresh();
+    monitor.refresh();
+    gated.setOpen(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor.isBusy(); }, 10000));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("New")});
+    EXPECT_EQ(gated.runs(), 3) << "the first poll, the held one and the newest";
+
+    // The widget goes while a player is being asked: its answer comes too late to show.
+    gated.setOpen(false);
+    gated.answer(QStringLiteral("Late||A||B||playing"));
+    monitor.refresh();
+    ASSERT_TRUE(gated.waitUntilWaiting(1));
+    hasWidget = false;
+    monitor.refresh();
+    EXPECT_FALSE(monitor.track());
+    EXPECT_FALSE(monitor.isBusy());
+    gated.setOpen(true);
+    QTest::qWait(100);
+    EXPECT_FALSE(monitor.track());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("New"), QString()}));
+}
+
+TEST_F(NowPlayingMonitorTest, OverlyLongFieldsAreCutAndAnOverlyLongArtworkAddressIsNotFollowed)
+{
+    const int most = NowPlayingMonitor::maximumFieldLength;
+    const QString huge(1024 * 1024, QLatin1Char('T'));
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+    const QString shortUrl = m_server.url(QStringLiteral("/a.png")).toString();
+    const QString longUrl = shortUrl + QStringLiteral("?") + QString(most, QLatin1Char('a'));
+    const struct {
+        const char* name;
+        QString title, artist, album, artwork;
+        qsizetype titleSize, artistSize, albumSize;
+        bool hasArtwork;
+    } cases[] = {
+        {"sane fields stay whole", QStringLiteral("Song"), QStringLiteral("Artist"), QStringLiteral("Album"),
+         shortUrl, 4, 6, 5, true},
+        {"a field of the longest length stays whole", QString(most, QLatin1Char('t')), QStringLiteral("A"),
+         QStringLiteral("B"), shortUrl, most, 1, 1, true},
+        {"1 MB fields are cut", huge, huge, huge, shortUrl, most, most, most, true},
+        {"a character is never split", QString(most - 1, QLatin1Char('t')) + face, QStringLiteral("A"),
+         QStringLiteral("B"), shortUrl, most - 1, 1, 1, true},
+        {"an overly long address is left out", QStringLiteral("Song"), QStringLiteral("A"), QStringLiteral("B"),
+         longUrl, 4, 1, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer(NowPlayingPlayer::spotify,
+               QStringList{c.title, c.artist, c.album, QStringLiteral("playing"), c.artwork}.join(
+                   ScriptTexts::trackFieldSeparator()));
+        refreshed();
+        ASSERT_TRUE(m_monitor->track());
+        EXPECT_EQ(m_monitor->track()->title.size(), c.titleSize);
+        EXPECT_TRUE(c.title.startsWith(m_monitor->track()->title));
+        EXPECT_EQ(m_monitor->track()->artist.size(), c.artistSize);
+        EXPECT_EQ(m_monitor->track()->album.size(), c.albumSize);
+        EXPECT_EQ(m_monitor->track()->artworkURL.has_value(), c.hasArtwork);
+    }
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QJsonValue>
+#include <QTest>
 
 #include <memory>
 
@@ -104,6 +105,7 @@ public:
         scripts.answer(ScriptTexts::playerTrack(NowPlayingPlayer::music),
                        QStringLiteral("Blue in Green||Miles Davis||Kind of Blue||playing"));
         nowPlaying.refresh();
+        QTest::qWaitFor([this] { return !nowPlaying.isBusy(); }, 10000);
 
         calendarSource.setEvents(
             {platform::CalendarEvent{QStringLiteral("Design review"), m_clock.now().addSecs(25 * 60),
