@@ -26,6 +26,8 @@
 #include "FakeWiFi.h"
 #include "RecordingScriptRunner.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QJsonValue>
 #include <QTest>
@@ -105,7 +107,8 @@ public:
         scripts.answer(ScriptTexts::playerTrack(NowPlayingPlayer::music),
                        QStringLiteral("Blue in Green||Miles Davis||Kind of Blue||playing"));
         nowPlaying.refresh();
-        QTest::qWaitFor([this] { return !nowPlaying.isBusy(); }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !nowPlaying.isBusy(); }, 10000))
+            << "the players' answer was never taken";
 
         calendarSource.setEvents(
             {platform::CalendarEvent{QStringLiteral("Design review"), m_clock.now().addSecs(25 * 60),
