@@ -4,8 +4,8 @@
 #include "model/DockStore.h"
 #include "platform/Defaults.h"
 
+#include "StoreServices.h"
 #include "support/FuzzEnvironment.h"
-#include "support/StoreServices.h"
 
 #include <QDir>
 
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(folder + QStringLiteral("/orvik.cbor"),
                     QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
 
-    fuzz::StoreServices services;
+    test::StoreServices services;
     std::optional<Snapshot> first;
     {
         platform::Defaults defaults(folder);

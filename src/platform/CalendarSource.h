@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -35,8 +36,15 @@ public:
     // Asks for full access; `answered` is called once on the GUI thread when the answer is known,
     // never before this call has returned.
     virtual void requestFullAccess(std::function<void()> answered) = 0;
-    // Every occurrence of every calendar that overlaps [from, to], in the calendars' own order.
-    virtual QList<CalendarEvent> events(const QDateTime& from, const QDateTime& to) = 0;
+
+    using EventsLoaded = std::function<void(QList<CalendarEvent>)>;
+    // Reads every occurrence of every calendar that overlaps [from, to], in the calendars' own
+    // order, and hands them to `loaded` on the GUI thread, at once or later: a source whose
+    // reading is costly reads off the GUI thread. `loaded` is never called once `context` (the
+    // GUI-thread object it belongs to) is gone. A source may drop a load that a newer one of the
+    // same `context` overtakes before it began; its `loaded` is then never called.
+    virtual void loadEvents(const QDateTime& from, const QDateTime& to, QObject* context,
+                            EventsLoaded loaded) = 0;
     // `changed` is called on the GUI thread whenever a calendar's events may have changed.
     virtual void setChangedHandler(std::function<void()> changed) = 0;
 };

@@ -37,13 +37,17 @@ void CalendarMonitor::refresh()
 {
     if (!m_hasWidget || !m_hasWidget())
         return;
+    // Whatever this refresh finds is newer than what a load still running would bring.
+    const quint64 load = ++m_loads;
     switch (m_source.authorization()) {
     case platform::CalendarSource::Authorization::fullAccess: {
         setAccessDenied(false);
         const QDateTime now = m_clock.now();
-        const QList<platform::CalendarEvent> events =
-            m_source.events(now.addSecs(-windowBeforeSeconds), now.addSecs(windowAfterSeconds));
-        publish(nextEventAt(events, now));
+        m_source.loadEvents(now.addSecs(-windowBeforeSeconds), now.addSecs(windowAfterSeconds), this,
+                            [this, load](const QList<platform::CalendarEvent>& events) {
+                                if (load == m_loads)
+                                    publish(nextEventAt(events, m_clock.now()));
+                            });
         return;
     }
     case platform::CalendarSource::Authorization::notDetermined:

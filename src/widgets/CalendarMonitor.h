@@ -18,7 +18,8 @@ struct CalendarEvent;
 
 // The next timed event of the user's calendars that has not ended, for the next-event widget.
 // It looks every 60 s and whenever a calendar changes, while the dock holds a next-event widget,
-// and asks for calendar access at most once a run.
+// and asks for calendar access at most once a run. The calendars are read off the GUI thread;
+// what a refresh finds shows when the reading is done.
 class CalendarMonitor final : public QObject {
     Q_OBJECT
 
@@ -61,6 +62,8 @@ private:
     std::optional<UpcomingEvent> m_nextEvent;
     bool m_accessDenied = false;
     bool m_requested = false;
+    // Counts the refreshes, so that a load that a later refresh overtook publishes nothing.
+    quint64 m_loads = 0;
     std::unique_ptr<platform::ClockTimer> m_timer;
 };
 

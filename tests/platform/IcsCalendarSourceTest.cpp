@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <memory>
+#include <optional>
+
 namespace orvik::test {
 namespace {
 
@@ -47,6 +50,16 @@ std::vector<Seen> seen(const QList<platform::CalendarEvent>& events)
 
 class IcsCalendarSourceTest : public TempHomeTest {
 protected:
+    // The source's events of the window, once it has read them.
+    static QList<platform::CalendarEvent> eventsOf(platform::IcsCalendarSource& source, const QDateTime& from,
+                                                   const QDateTime& to)
+    {
+        QObject asker;
+        std::optional<QList<platform::CalendarEvent>> loaded;
+        source.loadEvents(from, to, &asker, [&](QList<platform::CalendarEvent> events) { loaded = events; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.has_value(); }, 60000));
+        return loaded.value_or(QList<platform::CalendarEvent>());
+    }
     QString ownCalendar(const QString& name) const
     {
         return dataHome() + QStringLiteral("/orvik/calendars/") + name;
@@ -77,7 +90,7 @@ TEST_F(IcsCalendarSourceTest, EveryCalendarIsReadWithRecurrencesExceptionsAllDay
 
     platform::IcsCalendarSource source(dataHome(), configHome());
     EXPECT_EQ(source.authorization(), Authorization::fullAccess);
-    const std::vector<Seen> events = seen(source.events(utc(2026, 12, 13), utc(2026, 12, 29)));
+    const std::vector<Seen> events = seen(eventsOf(source, utc(2026, 12, 13), utc(2026, 12, 29)));
 
     const quint32 evolutionBlue = 0xFF62A0EA;
     const quint32 fileColour = 0xFFCC3366;
@@ -125,7 +138,7 @@ TEST_F(IcsCalendarSourceTest, OnlyOccurrencesOverlappingTheWindowAreGiven)
     };
     for (const auto& c : cases) {
         QStringList starts;
-        for (const platform::CalendarEvent& e : source.events(c.from, c.to))
+        for (const platform::CalendarEvent& e : eventsOf(source, c.from, c.to))
             starts.append(e.start.toUTC().toString(Qt::ISODate));
         EXPECT_EQ(starts, c.starts) << c.from.toString(Qt::ISODate).toStdString();
     }
@@ -141,13 +154,13 @@ TEST_F(IcsCalendarSourceTest, AccessFollowsTheCalendarsThereAreAndAChangedFileIs
     put(evolutionCalendar(QStringLiteral("system")), fixture("allday.ics"));
     EXPECT_EQ(source.authorization(), Authorization::fullAccess);
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 10000)) << "a calendar that appears is seen";
-    EXPECT_EQ(source.events(utc(2026, 12, 17), utc(2026, 12, 18)).size(), 1);
+    EXPECT_EQ(eventsOf(source, utc(2026, 12, 17), utc(2026, 12, 18)).size(), 1);
 
     // Saved the way editors save: a new file renamed over the old one.
     const int before = changes;
     put(evolutionCalendar(QStringLiteral("system")), fixture("recurring.ics"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes > before; }, 10000));
-    const QList<platform::CalendarEvent> events = source.events(utc(2026, 12, 28), utc(2026, 12, 29));
+    const QList<platform::CalendarEvent> events = eventsOf(source, utc(2026, 12, 28), utc(2026, 12, 29));
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events.first().title, QStringLiteral("Standup"));
 
@@ -164,8 +177,34 @@ TEST_F(IcsCalendarSourceTest, ARuleThatRecursEverySecondIsBounded)
         "DTSTAMP:20260101T000000Z\r\nDTSTART:20261201T000000Z\r\nDTEND:20261201T000001Z\r\n"
         "RRULE:FREQ=SECONDLY\r\nSUMMARY:Tick\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     platform::IcsCalendarSource source(dataHome(), configHome());
-    const auto events = source.events(utc(2026, 12, 13), utc(2026, 12, 20));
+    const auto events = eventsOf(source, utc(2026, 12, 13), utc(2026, 12, 20));
     EXPECT_LE(events.size(), platform::IcsCalendar::maximumSteps);
+}
+
+TEST_F(IcsCalendarSourceTest, AGoneAskerGetsNothingAndAnAskersNewerLoadReplacesItsWaitingOne)
+{
+    put(ownCalendar(QStringLiteral("work.ics")), fixture("recurring.ics"));
+    platform::IcsCalendarSource source(dataHome(), configHome());
+    auto gone = std::make_unique<QObject>();
+    bool goneAnswered = false;
+    source.loadEvents(utc(2026, 12, 13), utc(2026, 12, 29), gone.get(),
+                      [&](const QList<platform::CalendarEvent>&) { goneAnswered = true; });
+    gone.reset();
+
+    // Loads run one at a time: these two wait for the first, and the second replaces the first.
+    QObject asker;
+    QList<QDateTime> answers;
+    const auto record = [&](const QList<platform::CalendarEvent>& events) {
+        for (const platform::CalendarEvent& e : events)
+            answers.append(e.start.toUTC());
+        answers.append(QDateTime());
+    };
+    source.loadEvents(utc(2020, 1, 1), utc(2020, 1, 7), &asker, record);
+    source.loadEvents(utc(2026, 12, 28), utc(2026, 12, 29), &asker, record);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 60000));
+    // Any other answer would have come before this one.
+    EXPECT_EQ(answers, (QList<QDateTime>{utc(2026, 12, 28, 9), QDateTime()}));
+    EXPECT_FALSE(goneAnswered);
 }
 
 TEST(CalendarColorTest, ColourTextsAreRead)

@@ -3,6 +3,10 @@
 #include "platform/CalendarSource.h"
 
 #include <QList>
+#include <QPointer>
+
+#include <cstddef>
+#include <vector>
 
 namespace orvik::test {
 
@@ -15,11 +19,16 @@ public:
         ++m_accessRequests;
         m_pendingAnswer = std::move(answered);
     }
-    QList<platform::CalendarEvent> events(const QDateTime& from, const QDateTime& to) override
+    // Answers at once with the events set now, or, while loads are held, when the test finishes
+    // the load.
+    void loadEvents(const QDateTime& from, const QDateTime& to, QObject* context,
+                    EventsLoaded loaded) override
     {
         ++m_queries;
         m_lastWindow = {from, to};
-        return m_events;
+        m_held.push_back({context, std::move(loaded), m_events});
+        if (!m_holding)
+            finishLoad(m_held.size() - 1);
     }
     void setChangedHandler(std::function<void()> changed) override { m_changed = std::move(changed); }
 
@@ -38,11 +47,28 @@ public:
             m_changed();
     }
 
+    void holdLoads() { m_holding = true; }
+    int heldLoads() const { return int(m_held.size()); }
+    // Hands the held load's events over, unless its asker is gone.
+    void finishLoad(size_t index)
+    {
+        Held held = std::move(m_held.at(index));
+        m_held.erase(m_held.begin() + std::ptrdiff_t(index));
+        if (held.context)
+            held.loaded(held.events);
+    }
+
     int accessRequests() const { return m_accessRequests; }
     int queries() const { return m_queries; }
     std::pair<QDateTime, QDateTime> lastWindow() const { return m_lastWindow; }
 
 private:
+    struct Held {
+        QPointer<QObject> context;
+        EventsLoaded loaded;
+        QList<platform::CalendarEvent> events;
+    };
+
     Authorization m_authorization = Authorization::fullAccess;
     QList<platform::CalendarEvent> m_events;
     std::function<void()> m_pendingAnswer;
@@ -50,6 +76,8 @@ private:
     int m_accessRequests = 0;
     int m_queries = 0;
     std::pair<QDateTime, QDateTime> m_lastWindow;
+    bool m_holding = false;
+    std::vector<Held> m_held;
 };
 
 } // namespace orvik::test

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Defaults.h"
+
+#include "StoreServices.h"
 #include "XTestClient.h"
 
 #include <QDir>
@@ -73,6 +76,13 @@ protected:
         EXPECT_TRUE(process.waitForStarted(5000)) << program.toStdString();
         return process;
     }
+
+    // For a store of the real apps' tiles: defaults in a folder of their own, fakes for the rest.
+    DockStore::Services storeServices() { return storeFakes.over(defaults, config.path()); }
+
+    QTemporaryDir config;
+    platform::Defaults defaults{config.path()};
+    StoreServices storeFakes;
 
 private:
     XTestClient m_client;

@@ -2,12 +2,17 @@
 
 #include "FakeCalendarSource.h"
 #include "FakeClock.h"
+#include "TempHomeTest.h"
 #include "platform/CalendarSource.h"
+#include "platform/linux/IcsCalendarSource.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+#include <QTimer>
 
 #include <memory>
 
@@ -134,6 +139,80 @@ TEST_F(CalendarMonitorTest, WithoutAWidgetNothingIsReadOrAskedAndTimersAndChange
     EXPECT_EQ(m_source.queries(), 1);
     m_source.notifyChanged();
     EXPECT_EQ(m_source.queries(), 2);
+}
+
+TEST_F(CalendarMonitorTest, LoadsThatALaterRefreshOvertookOrWhoseMonitorIsGonePublishNothing)
+{
+    m_source.holdLoads();
+    QSignalSpy changes(m_monitor.get(), &CalendarMonitor::nextEventChanged);
+    m_source.setEvents({event("Old", 10, 30)});
+    m_monitor->refresh();
+    m_source.setEvents({event("New", 20, 30)});
+    m_monitor->refresh();
+    ASSERT_EQ(m_source.heldLoads(), 2);
+    EXPECT_FALSE(m_monitor->nextEvent()) << "nothing shows before the calendars are read";
+
+    // The newer load ends first, the older one later.
+    m_source.finishLoad(1);
+    ASSERT_TRUE(m_monitor->nextEvent());
+    EXPECT_EQ(m_monitor->nextEvent()->title, QStringLiteral("New"));
+    m_source.finishLoad(0);
+    EXPECT_EQ(m_monitor->nextEvent()->title, QStringLiteral("New"));
+    EXPECT_EQ(changes.count(), 1);
+
+    // Refused while a load runs: what the load brings stays out.
+    m_monitor->refresh();
+    m_source.setAuthorization(Authorization::denied);
+    m_monitor->refresh();
+    m_source.finishLoad(0);
+    EXPECT_TRUE(m_monitor->accessDenied());
+    EXPECT_FALSE(m_monitor->nextEvent());
+
+    m_source.setAuthorization(Authorization::fullAccess);
+    m_monitor->refresh();
+    m_monitor.reset();
+    m_source.finishLoad(0); // would run on a freed monitor
+}
+
+// The monitor over real calendar files.
+class CalendarMonitorFilesTest : public TempHomeTest {};
+
+TEST_F(CalendarMonitorFilesTest, TheGuiThreadRunsOnWhileALargeCalendarIsRead)
+{
+    // Two thousand weekly series since 2020, a minute apart.
+    const QDateTime first(QDate(2020, 1, 6), QTime(10, 0), QTimeZone::utc());
+    QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\n";
+    for (int i = 0; i < 2000; ++i) {
+        ics += QStringLiteral("BEGIN:VEVENT\r\nUID:series-%1@x\r\nDTSTAMP:20200101T000000Z\r\n"
+                              "DTSTART:%2\r\nDURATION:PT30M\r\nRRULE:FREQ=WEEKLY\r\n"
+                              "SUMMARY:Series %1\r\nEND:VEVENT\r\n")
+                   .arg(i)
+                   .arg(first.addSecs(i * 60).toString(QStringLiteral("yyyyMMdd'T'hhmmss'Z'")))
+                   .toUtf8();
+    }
+    ics += "END:VCALENDAR\r\n";
+    writeFile(QStringLiteral(".local/share/orvik/calendars/big.ics"), ics);
+
+    platform::IcsCalendarSource source(dataHome(), configHome());
+    FakeClock clock(QDateTime(QDate(2026, 1, 5), QTime(9, 0), QTimeZone::utc()));
+    CalendarMonitor monitor(clock, source, [] { return true; });
+    // A timer of no interval fires at every turn of the event loop.
+    int beats = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(0);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++beats; });
+    heartbeat.start();
+    int beatsWhenShown = -1;
+    QObject::connect(&monitor, &CalendarMonitor::nextEventChanged, [&] { beatsWhenShown = beats; });
+
+    monitor.refresh();
+    EXPECT_FALSE(monitor.nextEvent()) << "read on the GUI thread";
+    const int beatsAtStart = beats;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return beatsWhenShown >= 0; }, 120000));
+    EXPECT_GT(beatsWhenShown, beatsAtStart) << "the GUI thread stood still while the calendar was read";
+    ASSERT_TRUE(monitor.nextEvent());
+    EXPECT_EQ(monitor.nextEvent()->title, QStringLiteral("Series 0"));
+    EXPECT_EQ(monitor.nextEvent()->start, QDateTime(QDate(2026, 1, 5), QTime(10, 0), QTimeZone::utc()));
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 #include "platform/linux/IcsCalendarSource.h"
 
+#include "platform/Background.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <utility>
 
 namespace orvik::platform {
 namespace {
@@ -20,6 +25,23 @@ QString evolutionCalendars(const QString& dataHome)
 QString ownCalendars(const QString& dataHome)
 {
     return dataHome + QStringLiteral("/orvik/calendars");
+}
+
+QStringList calendarFilesIn(const QString& dataHome)
+{
+    QStringList files;
+    const QDir evolution(evolutionCalendars(dataHome));
+    for (const QString& id : evolution.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QFileInfo file(evolution.filePath(id) + QStringLiteral("/calendar.ics"));
+        if (file.isFile())
+            files.append(file.filePath());
+    }
+    const QDir own(ownCalendars(dataHome));
+    for (const QFileInfo& file :
+         own.entryInfoList({QStringLiteral("*.ics")}, QDir::Files | QDir::Readable, QDir::Name)) {
+        files.append(file.filePath());
+    }
+    return files;
 }
 
 } // namespace
@@ -53,19 +75,7 @@ IcsCalendarSource& IcsCalendarSource::shared()
 
 QStringList IcsCalendarSource::calendarFiles() const
 {
-    QStringList files;
-    const QDir evolution(evolutionCalendars(m_dataHome));
-    for (const QString& id : evolution.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QFileInfo file(evolution.filePath(id) + QStringLiteral("/calendar.ics"));
-        if (file.isFile())
-            files.append(file.filePath());
-    }
-    const QDir own(ownCalendars(m_dataHome));
-    for (const QFileInfo& file :
-         own.entryInfoList({QStringLiteral("*.ics")}, QDir::Files | QDir::Readable, QDir::Name)) {
-        files.append(file.filePath());
-    }
-    return files;
+    return calendarFilesIn(m_dataHome);
 }
 
 CalendarSource::Authorization IcsCalendarSource::authorization() const
@@ -80,21 +90,67 @@ void IcsCalendarSource::requestFullAccess(std::function<void()> answered)
         this, [answered = std::move(answered)] { answered(); }, Qt::QueuedConnection);
 }
 
-QList<CalendarEvent> IcsCalendarSource::events(const QDateTime& from, const QDateTime& to)
+void IcsCalendarSource::loadEvents(const QDateTime& from, const QDateTime& to, QObject* context,
+                                   EventsLoaded loaded)
+{
+    Request request{from, to, context, std::move(loaded)};
+    const auto sameAsker =
+        std::find_if(m_waiting.begin(), m_waiting.end(),
+                     [context](const Request& waiting) { return waiting.context == context; });
+    if (sameAsker != m_waiting.end())
+        *sameAsker = std::move(request);
+    else
+        m_waiting.push_back(std::move(request));
+    startLoad();
+}
+
+void IcsCalendarSource::startLoad()
+{
+    while (!m_waiting.empty() && !m_waiting.front().context)
+        m_waiting.pop_front();
+    if (m_loading || m_waiting.empty())
+        return;
+    m_loading = true;
+    Request request = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    const QDateTime from = request.from;
+    const QDateTime to = request.to;
+    // The worker has the parsed files to itself until it hands them back: libical's components
+    // keep their iteration state inside, so two threads may not read one at the same time.
+    runInBackground(
+        this,
+        [cache = std::exchange(m_cache, {}), dataHome = m_dataHome, configHome = m_configHome, from,
+         to]() mutable {
+            Loaded result;
+            result.events = read(cache, dataHome, configHome, from, to);
+            result.cache = std::move(cache);
+            return result;
+        },
+        [this, request = std::move(request)](Loaded result) {
+            m_loading = false;
+            m_cache = std::move(result.cache);
+            if (request.context)
+                request.loaded(std::move(result.events));
+            startLoad();
+        });
+}
+
+QList<CalendarEvent> IcsCalendarSource::read(Cache& cache, const QString& dataHome, const QString& configHome,
+                                             const QDateTime& from, const QDateTime& to)
 {
     QList<CalendarEvent> events;
-    const QStringList files = calendarFiles();
+    const QStringList files = calendarFilesIn(dataHome);
     for (const QString& path : files) {
-        Cached& cached = load(path);
+        Cached& cached = load(cache, path, dataHome, configHome);
         if (cached.calendar)
             events += eventsOf(cached, from, to);
     }
     // Forget the files that are gone.
-    for (auto it = m_cache.begin(); it != m_cache.end();) {
+    for (auto it = cache.begin(); it != cache.end();) {
         if (files.contains(it.key()))
             ++it;
         else
-            it = m_cache.erase(it);
+            it = cache.erase(it);
     }
     return events;
 }
@@ -118,16 +174,17 @@ QList<CalendarEvent> IcsCalendarSource::eventsOf(Cached& cached, const QDateTime
     return events;
 }
 
-IcsCalendarSource::Cached& IcsCalendarSource::load(const QString& path)
+IcsCalendarSource::Cached& IcsCalendarSource::load(Cache& cache, const QString& path, const QString& dataHome,
+                                                   const QString& configHome)
 {
     const QFileInfo info(path);
-    Cached& cached = m_cache[path];
+    Cached& cached = cache[path];
     if (cached.size == info.size() && cached.modified == info.lastModified())
         return cached;
     cached = Cached{};
     cached.modified = info.lastModified();
     cached.size = info.size();
-    cached.sourceColor = evolutionColor(path);
+    cached.sourceColor = evolutionColor(path, dataHome, configHome);
     QFile file(path);
     if (!info.isFile() || info.size() > IcsCalendar::maximumFileBytes || !file.open(QIODevice::ReadOnly))
         return cached;
@@ -135,13 +192,14 @@ IcsCalendarSource::Cached& IcsCalendarSource::load(const QString& path)
     return cached;
 }
 
-std::optional<quint32> IcsCalendarSource::evolutionColor(const QString& calendarPath) const
+std::optional<quint32> IcsCalendarSource::evolutionColor(const QString& calendarPath, const QString& dataHome,
+                                                         const QString& configHome)
 {
     const QFileInfo calendar(calendarPath);
     if (calendar.fileName() != QLatin1String("calendar.ics") ||
-        calendar.dir().path() == QDir(ownCalendars(m_dataHome)).path())
+        calendar.dir().path() == QDir(ownCalendars(dataHome)).path())
         return std::nullopt;
-    QFile source(m_configHome + QStringLiteral("/evolution/sources/") + calendar.dir().dirName() +
+    QFile source(configHome + QStringLiteral("/evolution/sources/") + calendar.dir().dirName() +
                  QStringLiteral(".source"));
     if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
         return std::nullopt;

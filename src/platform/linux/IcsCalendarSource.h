@@ -7,9 +7,12 @@
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+#include <deque>
 
 namespace orvik::platform {
 
@@ -20,6 +23,10 @@ namespace orvik::platform {
 // Linux asks no permission for files: access counts as granted while at least one calendar file
 // exists, and as denied while there is none. A file that cannot be read or parsed is skipped and
 // the others are still read. Each file is parsed again only when it has changed.
+//
+// Parsing a large file and expanding its recurring events takes the better part of a second, so
+// loads run on a worker thread, one at a time: the parsed files travel to the worker with the
+// load and come back with its events.
 class IcsCalendarSource final : public QObject, public CalendarSource {
     Q_OBJECT
 
@@ -32,7 +39,8 @@ public:
 
     Authorization authorization() const override;
     void requestFullAccess(std::function<void()> answered) override;
-    QList<CalendarEvent> events(const QDateTime& from, const QDateTime& to) override;
+    void loadEvents(const QDateTime& from, const QDateTime& to, QObject* context,
+                    EventsLoaded loaded) override;
     void setChangedHandler(std::function<void()> changed) override { m_changed = std::move(changed); }
 
     // The calendar files there are now, in the order they are read.
@@ -51,14 +59,35 @@ private:
         QDateTime expandedTo;
     };
 
-    Cached& load(const QString& path);
+    using Cache = QHash<QString, Cached>;
+    struct Request {
+        QDateTime from;
+        QDateTime to;
+        QPointer<QObject> context;
+        EventsLoaded loaded;
+    };
+    struct Loaded {
+        Cache cache;
+        QList<CalendarEvent> events;
+    };
+
+    void startLoad();
+    // On the worker: touches nothing but its arguments.
+    static QList<CalendarEvent> read(Cache& cache, const QString& dataHome, const QString& configHome,
+                                     const QDateTime& from, const QDateTime& to);
+    static Cached& load(Cache& cache, const QString& path, const QString& dataHome,
+                        const QString& configHome);
     static QList<CalendarEvent> eventsOf(Cached& cached, const QDateTime& from, const QDateTime& to);
-    std::optional<quint32> evolutionColor(const QString& calendarPath) const;
+    static std::optional<quint32> evolutionColor(const QString& calendarPath, const QString& dataHome,
+                                                 const QString& configHome);
     void watch();
 
     QString m_dataHome;
     QString m_configHome;
-    QHash<QString, Cached> m_cache;
+    // Empty while a load has it on the worker.
+    Cache m_cache;
+    bool m_loading = false;
+    std::deque<Request> m_waiting;
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
     std::function<void()> m_changed;

@@ -24,19 +24,14 @@
 #include "platform/Defaults.h"
 #include "platform/GioAppCatalog.h"
 #include "platform/linux/ProcProcessTable.h"
-#include "platform/linux/XcbPanelWindows.h"
 #include "platform/linux/XcbPointer.h"
 #include "platform/linux/XcbWindowSystem.h"
 #include "system/LaunchAnimator.h"
 #include "system/RunningAppsMonitor.h"
 
-#include "FakeAppResolver.h"
-#include "FakeClock.h"
-#include "FakeDesktops.h"
-#include "FakeFilePanels.h"
-#include "FakeRandomSource.h"
 #include "FakeSounds.h"
 #include "QtGTestPrinters.h"
+#include "RealDockFixture.h"
 #include "system/RealAppsFixture.h"
 
 #include "PointerDrive.h"
@@ -50,7 +45,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -107,29 +101,11 @@ protected:
         return applications() + QStringLiteral("/orvik-test-%1.desktop").arg(QLatin1String(name));
     }
 
-    DockStore::Services storeServices()
-    {
-        DockStore::Services services;
-        services.defaults = &m_defaults;
-        services.apps = &m_resolver;
-        services.clock = &m_fakeClock;
-        services.random = &m_random;
-        services.desktops = &m_desktops;
-        services.filePanels = &m_panels;
-        return services;
-    }
-
     // The dock as the program builds it, with its own overlay and a recording sound player.
     void showDock()
     {
-        DockWindowController::Services services;
-        services.store = m_store.get();
+        DockWindowController::Services services = test::realDockServices(*m_store, m_pointer, m_animations);
         services.running = &m_monitor;
-        services.clock = &platform::Clock::system();
-        services.panelWindows = &platform::XcbPanelWindows::shared();
-        services.pointer = &m_pointer;
-        services.animations = &m_animations;
-        services.cursorPosition = [] { return QPointF(QCursor::pos()); };
         m_dock = std::make_unique<DockWindowController>(services);
         DockView& view = m_dock->view();
 
@@ -211,8 +187,8 @@ protected:
     // The items as saved in the defaults file ("orvik.cbor"), read by a second reader.
     QStringList storedItems()
     {
-        m_defaults.flush();
-        platform::Defaults reader(m_config.path());
+        defaults.flush();
+        platform::Defaults reader(config.path());
         const QJsonArray items = QJsonDocument::fromJson(reader.data(DockStore::itemsKey)).array();
         static const QRegularExpression desktop(QStringLiteral("orvik-test-([a-z]+)\\.desktop"));
         QStringList names;
@@ -242,13 +218,6 @@ protected:
     LaunchAnimator m_launching{platform::Clock::system(), [] { return true; }};
     RunningAppsMonitor m_monitor{m_windows, m_catalog, m_processes, m_launching,
                                  QCoreApplication::applicationPid()};
-    QTemporaryDir m_config;
-    platform::Defaults m_defaults{m_config.path()};
-    test::FakeAppResolver m_resolver;
-    test::FakeClock m_fakeClock;
-    test::FakeRandomSource m_random;
-    test::FakeDesktops m_desktops;
-    test::FakeFilePanels m_panels;
     test::FakeSounds m_sounds;
     DockPointer m_pointer;
     AnimationDriver m_animations{platform::Clock::system()};

@@ -7,7 +7,6 @@
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
 #include "model/DockStore.h"
-#include "platform/Defaults.h"
 #include "platform/GioAppCatalog.h"
 #include "platform/linux/GioAppOpener.h"
 #include "platform/linux/ProcProcessTable.h"
@@ -16,18 +15,12 @@
 #include "system/LaunchAnimator.h"
 #include "system/RunningAppsMonitor.h"
 
-#include "FakeAppResolver.h"
-#include "FakeClock.h"
-#include "FakeDesktops.h"
-#include "FakeFilePanels.h"
-#include "FakeRandomSource.h"
 #include "QtGTestPrinters.h"
 #include "system/RealAppsFixture.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace orvik;
@@ -47,18 +40,6 @@ protected:
         RealAppsFixture::TearDown();
     }
 
-    DockStore::Services storeServices()
-    {
-        DockStore::Services services;
-        services.defaults = &defaults;
-        services.apps = &resolver;
-        services.clock = &fakeClock;
-        services.random = &random;
-        services.desktops = &desktops;
-        services.filePanels = &panels;
-        return services;
-    }
-
     platform::XcbWindowSystem windows;
     platform::GioAppCatalog catalog;
     platform::ProcProcessTable processes;
@@ -66,14 +47,6 @@ protected:
     LaunchAnimator animator{platform::Clock::system(), [] { return true; }};
     RunningAppsMonitor monitor{windows, catalog, processes, animator, QCoreApplication::applicationPid()};
     AppLauncher launcher{opener, catalog, monitor, animator, platform::Clock::system()};
-
-    QTemporaryDir config;
-    platform::Defaults defaults{config.path()};
-    test::FakeAppResolver resolver;
-    test::FakeClock fakeClock;
-    test::FakeRandomSource random;
-    test::FakeDesktops desktops;
-    test::FakeFilePanels panels;
 };
 
 } // namespace

@@ -3,10 +3,6 @@
 // a process of its own, the pointer is moved by xdotool, and trash-cli, which knows nothing of
 // the dock, confirms that the file is in the freedesktop Trash), and the pointer resting on a
 // widget tile, whose tooltip must show although the dock never becomes the active window.
-#include "dock/animation/AnimationDriver.h"
-#include "dock/icons/IconCache.h"
-#include "dock/panel/DockPanel.h"
-#include "dock/panel/DockPointer.h"
 #include "dock/view/DockEntryController.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
@@ -16,7 +12,6 @@
 #include "platform/Clock.h"
 #include "platform/Trash.h"
 #include "platform/TrashEmptier.h"
-#include "platform/linux/XcbPanelWindows.h"
 #include "system/LaunchAnimator.h"
 #include "widgets/TrashMonitor.h"
 
@@ -24,14 +19,13 @@
 #include "FakeSounds.h"
 #include "PointerDrive.h"
 #include "QtGTestPrinters.h"
+#include "RealDockFixture.h"
 #include "RecordingScriptRunner.h"
-#include "StoreFixture.h"
 #include "XTestClient.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTest>
 #include <QToolTip>
 
@@ -56,13 +50,13 @@ public:
     }
 };
 
-class DockInputIntegrationTest : public test::StoreFixture {
+class DockInputIntegrationTest : public test::RealDockFixture {
 protected:
     void SetUp() override
     {
-        StoreFixture::SetUp();
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        ASSERT_TRUE(m_x.waitForWindowManager());
+        RealDockFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         QList<DockItem> items;
         for (const char* name : {"files", "browser", "editor"})
             items << DockItem::make(
@@ -75,7 +69,7 @@ protected:
     {
         m_dock.reset();
         m_trash.reset();
-        StoreFixture::TearDown();
+        RealDockFixture::TearDown();
     }
 
     // The dock as the program builds it: the panel and its view, the tile painter and the tile
@@ -84,24 +78,12 @@ protected:
     {
         m_trash = std::make_unique<TrashMonitor>(platform::Clock::system(), m_sounds, m_alerts, m_scripts,
                                                  platform::Trash(), m_emptier, [] { return true; });
-        DockWindowController::Services services;
-        services.store = &store();
-        services.clock = &platform::Clock::system();
-        services.panelWindows = &platform::XcbPanelWindows::shared();
-        services.pointer = &m_pointer;
-        services.animations = &m_animations;
-        services.cursorPosition = [] { return QPointF(QCursor::pos()); };
-        m_dock = std::make_unique<DockWindowController>(services);
-
+        makeDock();
         DockEntryView::Sources sources;
-        sources.icons = &m_icons;
         sources.isTrashFull = [this] { return m_trash->isFull(); };
-        auto tiles = std::make_unique<DockEntryView>(sources, m_animations);
-        m_tiles = tiles.get();
-        m_tiles->setWidgetPainterFactory([](WidgetKind) -> std::unique_ptr<WidgetTilePainter> {
+        paintTiles(sources).setWidgetPainterFactory([](WidgetKind) -> std::unique_ptr<WidgetTilePainter> {
             return std::make_unique<TooltipWidget>();
         });
-        m_dock->view().setTilePainter(std::move(tiles));
         TileActions actions;
         actions.moveToTrash = [this](const QList<QUrl>& urls) { m_trash->moveToTrash(urls); };
         new DockEntryController(m_dock->view(), *m_tiles, store(), m_launching, actions, &m_dock->view());
@@ -109,47 +91,12 @@ protected:
         return *m_dock;
     }
 
-    // Waits until Qt knows where the window manager put the panel, or screen positions miss the
-    // tiles.
-    bool awaitPlacedPanel()
-    {
-        const std::optional<QRect> frame = m_dock->frame(false);
-        return frame && waitUntil([&] {
-                   return m_dock->panel().isVisible() && m_dock->panel().windowHandle() &&
-                          m_dock->panel().windowHandle()->isExposed() &&
-                          m_dock->panel().mapToGlobal(QPoint()) == frame->topLeft();
-               });
-    }
-
-    DockEntry trashTile() const
-    {
-        for (const DockEntry& entry : m_dock->view().shownEntries()) {
-            if (entry.content.isTrash())
-                return entry;
-        }
-        ADD_FAILURE() << "the dock shows no Trash";
-        return {};
-    }
-
-    // The centre of the tile's frame as drawn now, on the screen.
-    QPoint screenCentre(const DockEntry& tile) const
-    {
-        const DockView& view = m_dock->view();
-        return view.mapToGlobal((view.presentedFrame(tile.id)->center() * view.viewScale()).toPoint());
-    }
-
-    test::XTestClient m_x;
     test::FakeSounds m_sounds;
     test::FakeAlerts m_alerts;
     test::RecordingScriptRunner m_scripts{false};
-    DockPointer m_pointer;
-    AnimationDriver m_animations{platform::Clock::system()};
-    IconCache m_icons{IconCache::Sources{}};
     LaunchAnimator m_launching{platform::Clock::system(), [] { return true; }};
     platform::TrashEmptier m_emptier;
     std::unique_ptr<TrashMonitor> m_trash;
-    std::unique_ptr<DockWindowController> m_dock;
-    DockEntryView* m_tiles = nullptr;
 };
 
 } // namespace
@@ -159,7 +106,7 @@ TEST_F(DockInputIntegrationTest, FileDraggedFromAnotherProgramOntoTheTrashTileLa
     DockWindowController& dock = showDock();
     DockView& view = dock.view();
     ASSERT_TRUE(awaitPlacedPanel()) << dock.panel().mapToGlobal(QPoint()).y();
-    const DockEntry trash = trashTile();
+    const DockEntry trash = tile([](const DockEntry& entry) { return entry.content.isTrash(); });
     const QString file = writeFile(QStringLiteral("Documents/report.txt"), "quarterly numbers");
     ASSERT_TRUE(trashedPaths().isEmpty());
 

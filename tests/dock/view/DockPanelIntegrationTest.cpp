@@ -1,19 +1,14 @@
 // The dock panel on a real X server with openbox: its window type, where it takes clicks, and
 // auto-hide driven by the real pointer (moved with xdotool) on the real clock.
-#include "dock/animation/AnimationDriver.h"
 #include "dock/panel/DockGeometry.h"
 #include "dock/panel/DockPanel.h"
-#include "dock/panel/DockPointer.h"
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
-#include "platform/Clock.h"
-#include "platform/linux/XcbPanelWindows.h"
 
-#include "StoreFixture.h"
+#include "RealDockFixture.h"
 #include "XTestClient.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -69,13 +64,13 @@ void saveScreenshot(const QRect& area, const QString& name)
         .save(QCoreApplication::applicationDirPath() + QStringLiteral("/") + name);
 }
 
-class DockPanelIntegrationTest : public test::StoreFixture {
+class DockPanelIntegrationTest : public test::RealDockFixture {
 protected:
     void SetUp() override
     {
-        StoreFixture::SetUp();
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        ASSERT_TRUE(m_x.waitForWindowManager());
+        RealDockFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         QList<DockItem> items;
         for (const char* name : {"files", "browser", "editor", "music"})
             items << DockItem::make(
@@ -84,31 +79,7 @@ protected:
         store().setItems(items);
     }
 
-    void TearDown() override
-    {
-        m_controller.reset();
-        StoreFixture::TearDown();
-    }
-
-    DockWindowController& controller()
-    {
-        if (!m_controller) {
-            DockWindowController::Services services;
-            services.store = &store();
-            services.clock = &platform::Clock::system();
-            services.panelWindows = &platform::XcbPanelWindows::shared();
-            services.pointer = &m_pointer;
-            services.animations = &m_animations;
-            services.cursorPosition = [] { return QPointF(QCursor::pos()); };
-            m_controller = std::make_unique<DockWindowController>(services);
-        }
-        return *m_controller;
-    }
-
-    test::XTestClient m_x;
-    DockPointer m_pointer;
-    AnimationDriver m_animations{platform::Clock::system()};
-    std::unique_ptr<DockWindowController> m_controller;
+    DockWindowController& controller() { return m_dock ? *m_dock : makeDock(); }
 };
 
 } // namespace

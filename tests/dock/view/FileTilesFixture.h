@@ -4,10 +4,6 @@
 // integration tests of the stack and shelf popovers: taps come from xdotool, files arrive from
 // the drag-source helper and leave for the drop-target helper, each a process of its own.
 
-#include "dock/animation/AnimationDriver.h"
-#include "dock/icons/IconCache.h"
-#include "dock/panel/DockPanel.h"
-#include "dock/panel/DockPointer.h"
 #include "dock/view/DockEntryController.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
@@ -22,7 +18,6 @@
 #include "platform/Trash.h"
 #include "platform/TrashEmptier.h"
 #include "platform/linux/GioAppOpener.h"
-#include "platform/linux/XcbPanelWindows.h"
 #include "system/FolderCache.h"
 #include "system/LaunchAnimator.h"
 #include "widgets/ShelfStore.h"
@@ -32,13 +27,10 @@
 #include "FakeSounds.h"
 #include "PointerDrive.h"
 #include "QtGTestPrinters.h"
+#include "RealDockFixture.h"
 #include "RecordingScriptRunner.h"
-#include "StoreFixture.h"
-#include "XTestClient.h"
 
 #include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -52,15 +44,8 @@ inline bool waitLong(const std::function<bool()>& condition, int timeoutMs = 200
     return waitUntil(condition, timeoutMs);
 }
 
-class FileTilesFixture : public StoreFixture {
+class FileTilesFixture : public RealDockFixture {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        ASSERT_TRUE(m_x.waitForWindowManager());
-    }
-
     void TearDown() override
     {
         m_dock.reset();
@@ -69,7 +54,7 @@ protected:
         m_folders.reset();
         m_trash.reset();
         m_shelf.reset();
-        StoreFixture::TearDown();
+        RealDockFixture::TearDown();
     }
 
     FolderCache& folders()
@@ -117,27 +102,15 @@ protected:
         FolderCache& cache = folders();
         cache.refreshAll();
         waitLong([&] { return !cache.isBusy(); });
-        DockWindowController::Services services;
-        services.store = &store();
-        services.clock = &platform::Clock::system();
-        services.panelWindows = &platform::XcbPanelWindows::shared();
-        services.pointer = &m_pointer;
-        services.animations = &m_animations;
-        services.cursorPosition = [] { return QPointF(QCursor::pos()); };
-        m_dock = std::make_unique<DockWindowController>(services);
-
+        makeDock();
         DockEntryView::Sources sources;
-        sources.icons = &m_icons;
         sources.isTrashFull = [this] { return m_trash->isFull(); };
         sources.folderListing = [&cache](const QString& path, StackSort sort) {
             return cache.listing(path, sort);
         };
-        auto tiles = std::make_unique<DockEntryView>(sources, m_animations);
-        m_tiles = tiles.get();
-        m_tiles->setWidgetPainterFactory([](WidgetKind) -> std::unique_ptr<WidgetTilePainter> {
+        paintTiles(sources).setWidgetPainterFactory([](WidgetKind) -> std::unique_ptr<WidgetTilePainter> {
             return std::make_unique<PlaceholderWidgetTile>();
         });
-        m_dock->view().setTilePainter(std::move(tiles));
         TileActions actions;
         actions.reloadFolder = [&cache](const QString& path, StackSort sort) { cache.reload(path, sort); };
         actions.moveToTrash = [this](const QList<QUrl>& urls) { m_trash->moveToTrash(urls); };
@@ -171,30 +144,8 @@ protected:
             return popover;
         });
         m_dock->showPanel();
-        const std::optional<QRect> frame = m_dock->frame(false);
-        EXPECT_TRUE(frame && waitLong([&] {
-                        return m_dock->panel().isVisible() && m_dock->panel().windowHandle() &&
-                               m_dock->panel().windowHandle()->isExposed() &&
-                               m_dock->panel().mapToGlobal(QPoint()) == frame->topLeft();
-                    }));
+        EXPECT_TRUE(awaitPlacedPanel(20000));
         return *m_dock;
-    }
-
-    DockEntry tile(const std::function<bool(const DockEntry&)>& matches) const
-    {
-        for (const DockEntry& entry : m_dock->view().shownEntries()) {
-            if (matches(entry))
-                return entry;
-        }
-        ADD_FAILURE() << "the dock shows no such tile";
-        return {};
-    }
-
-    // The centre of the tile's frame as drawn now, on the screen.
-    QPoint screenCentre(const DockEntry& entry) const
-    {
-        const DockView& view = m_dock->view();
-        return view.mapToGlobal((view.presentedFrame(entry.id)->center() * view.viewScale()).toPoint());
     }
 
     // Clicks the tile with the real pointer and waits for its popover to be on screen.
@@ -221,13 +172,9 @@ protected:
         widget.grab().save(QCoreApplication::applicationDirPath() + u'/' + name);
     }
 
-    XTestClient m_x;
     FakeSounds m_sounds;
     FakeAlerts m_alerts;
     RecordingScriptRunner m_scripts{false};
-    DockPointer m_pointer;
-    AnimationDriver m_animations{platform::Clock::system()};
-    IconCache m_icons{IconCache::Sources{}};
     LaunchAnimator m_launching{platform::Clock::system(), [] { return true; }};
     platform::TrashEmptier m_emptier;
     std::unique_ptr<platform::GioAppOpener> m_opener;
@@ -235,8 +182,6 @@ protected:
     std::unique_ptr<TrashMonitor> m_trash;
     std::unique_ptr<FolderCache> m_folders;
     std::unique_ptr<ShelfStore> m_shelf;
-    std::unique_ptr<DockWindowController> m_dock;
-    DockEntryView* m_tiles = nullptr;
     DockEntryController* m_controller = nullptr;
 };
 

@@ -18,11 +18,6 @@
 #include "system/LaunchAnimator.h"
 #include "system/RunningAppsMonitor.h"
 
-#include "FakeAppResolver.h"
-#include "FakeClock.h"
-#include "FakeDesktops.h"
-#include "FakeFilePanels.h"
-#include "FakeRandomSource.h"
 #include "QtGTestPrinters.h"
 #include "system/RealAppsFixture.h"
 
@@ -34,7 +29,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -68,18 +62,6 @@ protected:
         store.reset();
         DockActivity::reset();
         RealAppsFixture::TearDown();
-    }
-
-    DockStore::Services storeServices()
-    {
-        DockStore::Services services;
-        services.defaults = &defaults;
-        services.apps = &resolver;
-        services.clock = &fakeClock;
-        services.random = &random;
-        services.desktops = &desktops;
-        services.filePanels = &panels;
-        return services;
     }
 
     void showDock(const QList<DockItem>& items, platform::FilePanels& filePanels)
@@ -154,13 +136,6 @@ protected:
     LaunchAnimator animator{platform::Clock::system(), [] { return true; }};
     RunningAppsMonitor monitor{windows, catalog, processes, animator, QCoreApplication::applicationPid()};
 
-    QTemporaryDir config;
-    platform::Defaults defaults{config.path()};
-    test::FakeAppResolver resolver;
-    test::FakeClock fakeClock;
-    test::FakeRandomSource random;
-    test::FakeDesktops desktops;
-    test::FakeFilePanels panels;
     IconCache::Sources iconSources;
     IconCache icons{iconSources};
     AnimationDriver driver{platform::Clock::system()};
@@ -180,7 +155,7 @@ TEST_F(ItemOptionsIntegrationTest, RowsPickedWithThePointerReachTheStoredDock)
     const DockItem clock = DockItem::make(DockItem::Kind::widget(WidgetKind::clock));
     const DockItem stack = DockItem::make(DockItem::Kind::folder(folder, StackSort::name));
     const DockItem trash = DockItem::make(DockItem::Kind::trash());
-    showDock({spacer, separator, clock, stack, trash}, panels);
+    showDock({spacer, separator, clock, stack, trash}, storeFakes.panels);
 
     // Screenshots of each kind's popover; a click outside closes each.
     for (const auto& [item, name] : {std::pair{spacer, "spacer"}, std::pair{clock, "widget"},
@@ -294,7 +269,7 @@ TEST_F(ItemOptionsIntegrationTest, AddFolderRunsTheFilePanelWhileThePopoverStays
 TEST_F(ItemOptionsIntegrationTest, HideAndQuitARunningTerminal)
 {
     const DockItem terminal = DockItem::make(DockItem::Kind::app(xterm()));
-    showDock({terminal, DockItem::make(DockItem::Kind::trash())}, panels);
+    showDock({terminal, DockItem::make(DockItem::Kind::trash())}, storeFakes.panels);
     QProcess& process = start(QStringLiteral("xterm"));
     ASSERT_TRUE(waitUntil([&] { return monitor.regularAppPaths().contains(xterm()); }, 10000))
         << "xterm never showed a window";

@@ -3,10 +3,7 @@
 // second picture that makes that window the active one. Once with a compositing manager
 // (xcompmgr: pictures come from the compositor's window pixmaps), once without (pictures read
 // from the screen). Also the capture backend alone, with windows that are gone.
-#include "dock/animation/AnimationDriver.h"
-#include "dock/icons/IconCache.h"
 #include "dock/panel/DockPanel.h"
-#include "dock/panel/DockPointer.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
@@ -26,11 +23,10 @@
 #include "FakeAppCatalog.h"
 #include "PointerDrive.h"
 #include "QtGTestPrinters.h"
-#include "StoreFixture.h"
+#include "RealDockFixture.h"
 #include "XTestClient.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -60,13 +56,13 @@ bool showsSomething(const QImage& image)
     return colours.size() >= 2;
 }
 
-class WindowPreviewIntegrationTest : public test::StoreFixture {
+class WindowPreviewIntegrationTest : public test::RealDockFixture {
 protected:
     void SetUp() override
     {
-        StoreFixture::SetUp();
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        ASSERT_TRUE(m_x.waitForWindowManager());
+        RealDockFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         for (const char* program : {"xterm", "xdotool"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
                 GTEST_SKIP() << program << " is not installed";
@@ -90,7 +86,7 @@ protected:
             process->waitForFinished(2000);
         }
         m_compositor.stop();
-        StoreFixture::TearDown();
+        RealDockFixture::TearDown();
     }
 
     QString terminal() const { return m_catalog.pathOf(QStringLiteral("xterm.desktop")); }
@@ -120,18 +116,8 @@ protected:
     {
         m_monitor = std::make_unique<RunningAppsMonitor>(m_windows, m_catalog, m_processTable, m_launching,
                                                          QCoreApplication::applicationPid());
-        DockWindowController::Services services;
-        services.store = &store();
-        services.running = m_monitor.get();
-        services.clock = &platform::Clock::system();
-        services.panelWindows = &platform::XcbPanelWindows::shared();
-        services.pointer = &m_pointer;
-        services.animations = &m_animations;
-        services.cursorPosition = [] { return QPointF(QCursor::pos()); };
-        m_dock = std::make_unique<DockWindowController>(services);
-        DockEntryView::Sources sources;
-        sources.icons = &m_icons;
-        m_dock->view().setTilePainter(std::make_unique<DockEntryView>(sources, m_animations));
+        makeDock(m_monitor.get());
+        paintTiles();
 
         WindowPreviewController::Services previewServices;
         previewServices.store = &store();
@@ -146,23 +132,7 @@ protected:
         m_dock->showPanel();
     }
 
-    bool awaitPlacedPanel()
-    {
-        const std::optional<QRect> frame = m_dock->frame(false);
-        return frame && waitUntil([&] {
-                   return m_dock->panel().isVisible() && m_dock->panel().windowHandle() &&
-                          m_dock->panel().windowHandle()->isExposed() &&
-                          m_dock->panel().mapToGlobal(QPoint()) == frame->topLeft();
-               });
-    }
-
-    QPoint tileCentre()
-    {
-        const DockView& view = m_dock->view();
-        const DockEntry tile = view.shownEntries().value(0);
-        const auto frame = view.presentedFrame(tile.id);
-        return frame ? view.mapToGlobal((frame->center() * view.viewScale()).toPoint()) : QPoint();
-    }
+    QPoint tileCentre() { return screenCentre(m_dock->view().shownEntries().value(0)); }
 
     // Both terminals running, the pointer on their tile, the panel showing both; then a click on
     // the second picture.
@@ -227,18 +197,13 @@ protected:
         EXPECT_FALSE(m_dock->isTucked());
     }
 
-    test::XTestClient m_x;
     test::ChildProcess m_compositor;
     test::FakeAppCatalog m_catalog;
     platform::XcbWindowSystem m_windows;
     platform::ProcProcessTable m_processTable;
     platform::XcbWindowCapture m_capture;
     LaunchAnimator m_launching{platform::Clock::system(), [] { return true; }};
-    DockPointer m_pointer;
-    AnimationDriver m_animations{platform::Clock::system()};
-    IconCache m_icons{IconCache::Sources{}};
     std::unique_ptr<RunningAppsMonitor> m_monitor;
-    std::unique_ptr<DockWindowController> m_dock;
     std::unique_ptr<WindowPreviewController> m_previews;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };

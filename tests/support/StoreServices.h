@@ -8,10 +8,10 @@
 #include "FakeFilePanels.h"
 #include "FakeRandomSource.h"
 
-namespace orvik::fuzz {
+namespace orvik::test {
 
-// What a store reaches outside its defaults, as the tests' fakes: no fuzzed input may start an
-// app, open a panel or look at the real desktop.
+// What a store reaches outside its defaults, as fakes: no test or fuzzed input may start an app,
+// open a panel or look at the real desktop through the store.
 struct StoreServices {
     test::FakeAppResolver apps;
     test::FakeClock clock;
@@ -19,6 +19,7 @@ struct StoreServices {
     test::FakeDesktops desktops;
     test::FakeFilePanels panels;
 
+    // The services over `defaults`, with the downloads and icons folders inside `home`.
     DockStore::Services over(platform::Defaults& defaults, const QString& home)
     {
         DockStore::Services services;
@@ -34,4 +35,4 @@ struct StoreServices {
     }
 };
 
-} // namespace orvik::fuzz
+} // namespace orvik::test

@@ -1,0 +1,120 @@
+#pragma once
+
+// The real dock on a real X server with a window manager: the panel, its view and its tiles as
+// the program builds them, on the real clock, with the pointer where the X server has it.
+
+#include "dock/animation/AnimationDriver.h"
+#include "dock/icons/IconCache.h"
+#include "dock/panel/DockPanel.h"
+#include "dock/panel/DockPointer.h"
+#include "dock/view/DockEntryView.h"
+#include "dock/view/DockView.h"
+#include "dock/view/DockWindowController.h"
+#include "platform/Clock.h"
+#include "platform/linux/XcbPanelWindows.h"
+
+#include "StoreFixture.h"
+#include "XTestClient.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvik::test {
+
+// The dock window's services as the program gives them, over `store`.
+inline DockWindowController::Services realDockServices(DockStore& store, DockPointer& pointer,
+                                                       AnimationDriver& animations)
+{
+    DockWindowController::Services services;
+    services.store = &store;
+    services.clock = &platform::Clock::system();
+    services.panelWindows = &platform::XcbPanelWindows::shared();
+    services.pointer = &pointer;
+    services.animations = &animations;
+    services.cursorPosition = [] { return QPointF(QCursor::pos()); };
+    return services;
+}
+
+class RealDockFixture : public StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ASSERT_TRUE(m_x.waitForWindowManager());
+    }
+
+    void TearDown() override
+    {
+        m_dock.reset();
+        StoreFixture::TearDown();
+    }
+
+    // The dock over the fixture's store, not shown yet; `running` tells it the running apps.
+    DockWindowController& makeDock(RunningAppsMonitor* running = nullptr)
+    {
+        DockWindowController::Services services = realDockServices(store(), m_pointer, m_animations);
+        services.running = running;
+        m_dock = std::make_unique<DockWindowController>(services);
+        return *m_dock;
+    }
+
+    // Paints the dock's tiles with the tile painter over `sources` and the fixture's icons.
+    DockEntryView& paintTiles(DockEntryView::Sources sources = {})
+    {
+        sources.icons = &m_icons;
+        auto tiles = std::make_unique<DockEntryView>(sources, m_animations);
+        m_tiles = tiles.get();
+        m_dock->view().setTilePainter(std::move(tiles));
+        return *m_tiles;
+    }
+
+    // Waits until Qt knows where the window manager put the panel, or screen positions miss the
+    // tiles.
+    bool awaitPlacedPanel(int timeoutMs = 5000)
+    {
+        const std::optional<QRect> frame = m_dock->frame(false);
+        return frame && waitUntil(
+                            [&] {
+                                return m_dock->panel().isVisible() && m_dock->panel().windowHandle() &&
+                                       m_dock->panel().windowHandle()->isExposed() &&
+                                       m_dock->panel().mapToGlobal(QPoint()) == frame->topLeft();
+                            },
+                            timeoutMs);
+    }
+
+    // The first tile shown that `matches`.
+    DockEntry tile(const std::function<bool(const DockEntry&)>& matches) const
+    {
+        for (const DockEntry& entry : m_dock->view().shownEntries()) {
+            if (matches(entry))
+                return entry;
+        }
+        ADD_FAILURE() << "the dock shows no such tile";
+        return {};
+    }
+
+    // The centre of the tile's frame as drawn now, on the screen; nothing for a tile not drawn.
+    QPoint screenCentre(const DockEntry& entry) const
+    {
+        const DockView& view = m_dock->view();
+        const std::optional<QRectF> frame = view.presentedFrame(entry.id);
+        return frame ? view.mapToGlobal((frame->center() * view.viewScale()).toPoint()) : QPoint();
+    }
+
+    XTestClient m_x;
+    DockPointer m_pointer;
+    AnimationDriver m_animations{platform::Clock::system()};
+    IconCache m_icons{IconCache::Sources{}};
+    std::unique_ptr<DockWindowController> m_dock;
+    DockEntryView* m_tiles = nullptr;
+};
+
+} // namespace orvik::test
