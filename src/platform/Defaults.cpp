@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <optional>
 
 namespace orvik::platform {
 namespace {
@@ -21,6 +22,24 @@ QVariant toVariant(const QCborValue& value)
 {
     // Maps and arrays convert recursively; byte strings become QByteArray.
     return value.toVariant();
+}
+
+// `map` with the value of `key` replaced (none: the key removed), in a map of its
+// own. A QCborMap keeps the bytes of every string and byte array ever stored in it until it is
+// destroyed, even once the value is replaced or removed: saving the dock's items (some
+// kilobytes) again and again would grow the map without end. A map built afresh holds only the
+// bytes of the values it has; the keys keep their order.
+QCborMap replaced(const QCborMap& map, const QString& key, const std::optional<QCborValue>& value)
+{
+    const QCborValue replacedKey(key);
+    QCborMap fresh;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (it.key() != replacedKey)
+            fresh.insert(it.key(), it.value());
+        else if (value)
+            fresh.insert(replacedKey, *value);
+    }
+    return fresh;
 }
 
 } // namespace
@@ -202,9 +221,12 @@ void Defaults::set(const QString& key, const QVariant& value, const QString& dom
     }
     QCborMap& map = load(domain);
     const QCborValue stored = QCborValue::fromVariant(value);
-    if (map.contains(key) && map.value(key) == stored)
+    if (!map.contains(key))
+        map.insert(key, stored);
+    else if (map.value(key) != stored)
+        map = replaced(map, key, stored);
+    else
         return;
-    map.insert(key, stored);
     markDirty(domain);
     emit changed(domain, key);
 }
@@ -214,7 +236,7 @@ void Defaults::remove(const QString& key, const QString& domain)
     QCborMap& map = load(domain);
     if (!map.contains(key))
         return;
-    map.remove(key);
+    map = replaced(map, key, std::nullopt);
     markDirty(domain);
     emit changed(domain, key);
 }

@@ -1,19 +1,26 @@
 // Peers that misbehave, each met while the GUI thread is watched: it must go on answering its
 // timer (Heartbeat) and keep its state sound. A LauncherEntry sender flooding the bus with spoofed
 // counts and then leaving, a media player with 1 MB titles and wrong types, folder stacks of
-// 100,000 files and of a FIFO, a socket and a symbolic-link loop, and a disk that fills up while
-// the settings are saved.
+// 100,000 files and of a FIFO, a socket and a symbolic-link loop, a disk that fills up while
+// the settings are saved, and an X client that destroys its windows while they are read.
 #include "platform/Defaults.h"
+#include "platform/linux/XcbWindowCapture.h"
+#include "platform/linux/XcbWindowSystem.h"
 #include "system/BadgeMonitor.h"
 #include "system/DesktopScriptRunner.h"
 #include "system/FolderCache.h"
+#include "system/LaunchAnimator.h"
+#include "system/RunningAppsMonitor.h"
 #include "widgets/NowPlayingMonitor.h"
 
+#include "FakeAppCatalog.h"
 #include "FakeClock.h"
 #include "FakeHttpFetcher.h"
+#include "FakeProcessTable.h"
 #include "Heartbeat.h"
 #include "LogCapture.h"
 #include "TempHomeTest.h"
+#include "XTestClient.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +29,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -347,6 +359,143 @@ TEST_F(HostilePeersIntegrationTest, AFullDiskKeepsTheOldSettingsReportsOnceAndSa
     defaults.flush();
     platform::Defaults reread(mount);
     EXPECT_EQ(reread.string(QStringLiteral("key")), QStringLiteral("new"));
+}
+
+// Creates windows and destroys them again in a tight loop on a connection of its own, on a
+// thread of its own so that the GUI thread is free to read them. Half of each batch goes before
+// the window manager can have managed it, half a batch later. After every batch it writes the
+// root's client list itself, naming the windows that stay, the windows of this batch, windows
+// already destroyed and an id that was never a window, as a careless pager or a window manager
+// that lags would.
+class WindowChurn {
+public:
+    WindowChurn(int windows, QList<std::uint32_t> staying)
+        : m_staying(std::move(staying))
+        , m_thread([this, windows] { run(windows); })
+    {}
+    ~WindowChurn() { m_thread.join(); }
+    bool isDone() const { return m_done; }
+    int created() const { return m_created; }
+
+private:
+    void run(int windows)
+    {
+        XTestClient client;
+        QList<std::uint32_t> previous;
+        QList<std::uint32_t> destroyed;
+        while (client.isConnected() && m_created < windows) {
+            QList<std::uint32_t> batch;
+            for (int i = 0; i < 10; ++i) {
+                batch << client.create({"churn", "Churn", 0, "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, "churn"});
+                ++m_created;
+            }
+            client.setRootWindowList("_NET_CLIENT_LIST", m_staying + batch +
+                                                             destroyed.mid(destroyed.size() - 20) +
+                                                             QList<std::uint32_t>{0x1ffffff0});
+            for (std::uint32_t window : batch.mid(0, 5) + previous)
+                client.destroy(window);
+            destroyed << batch.mid(0, 5) << previous;
+            previous = batch.mid(5);
+            client.deleteRequests(); // drains what the server sent back
+        }
+        for (std::uint32_t window : std::as_const(previous))
+            client.destroy(window);
+        client.setRootWindowList("_NET_CLIENT_LIST", m_staying + destroyed.mid(destroyed.size() - 20));
+        client.flush();
+        m_done = true;
+    }
+
+    const QList<std::uint32_t> m_staying;
+    std::atomic<int> m_created{0};
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+TEST_F(HostilePeersIntegrationTest, AnXClientDestroyingItsWindowsWhileTheyAreReadEndsWithTheWindowsThatRemain)
+{
+    XTestClient survivor;
+    ASSERT_TRUE(survivor.isConnected());
+    ASSERT_TRUE(survivor.waitForWindowManager());
+    const qint64 allowedGap = allowedGapMs();
+
+    platform::XcbWindowSystem windowSystem;
+    platform::XcbWindowCapture capture;
+    ASSERT_TRUE(windowSystem.isAvailable());
+    ASSERT_TRUE(capture.isAvailable());
+    FakeAppCatalog catalog;
+    const QString survivorApp = catalog.add(QStringLiteral("survivor.desktop"), QStringLiteral("Survivor"),
+                                            QStringLiteral("Survivor"))
+                                    .path;
+    catalog.add(QStringLiteral("churn.desktop"), QStringLiteral("Churn"), QStringLiteral("Churn"));
+    FakeProcessTable processes;
+    FakeClock clock;
+    LaunchAnimator animator(clock, [] { return true; });
+    // No process counts as the dock's own: the test's windows are the running apps.
+    RunningAppsMonitor monitor(windowSystem, catalog, processes, animator, 0);
+
+    QList<std::uint32_t> remaining;
+    for (int i = 0; i < 2; ++i)
+        remaining << survivor.create({"survivor", "Survivor", 0, "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, "stays"});
+    std::sort(remaining.begin(), remaining.end());
+    const auto listedIds = [&] {
+        QList<std::uint32_t> ids;
+        for (const platform::WindowInfo& window : windowSystem.windows())
+            ids << window.id;
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    ASSERT_TRUE(waitUntil([&] { return listedIds() == remaining; }, 10000));
+    ASSERT_EQ(monitor.regularAppPaths(), QStringList{survivorApp});
+
+    // While the windows come and go, the monitor refreshes on every change it hears of, and
+    // pictures and sizes of whatever is listed are asked every few milliseconds.
+    Heartbeat heartbeat;
+    QObject context;
+    int asked = 0;
+    int answered = 0;
+    int measured = 0;
+    QTimer asker;
+    asker.setInterval(5);
+    QObject::connect(&asker, &QTimer::timeout, [&] {
+        QList<platform::WindowCapture::Request> requests;
+        QList<std::uint32_t> ids;
+        for (const platform::WindowInfo& window : windowSystem.windows()) {
+            requests.append({window.id, QSize(160, 120)});
+            ids << window.id;
+        }
+        ++asked;
+        capture.capture(requests, &context, [&](const QList<QImage>&) { ++answered; });
+        capture.measure(ids, &context, [&](const QList<QSize>&) { ++measured; });
+    });
+    asker.start();
+    int churned = 0;
+    {
+        WindowChurn churn(1000, remaining);
+        ASSERT_TRUE(waitUntil([&] { return churn.isDone(); }, 120000)) << churn.created() << " created";
+        churned = churn.created();
+    }
+    asker.stop();
+    EXPECT_TRUE(waitUntil([&] { return answered == asked && measured == asked; }, 10000))
+        << answered << " pictures and " << measured << " sizes of " << asked << " asked";
+    EXPECT_LE(heartbeat.longestGapMs(), allowedGap);
+    std::printf("%d windows created and destroyed, %d captures asked meanwhile: longest GUI gap %lld ms\n",
+                churned, asked, static_cast<long long>(heartbeat.longestGapMs()));
+
+    // Settled: the window manager's list holds the windows that remain, and so does the table.
+    ASSERT_TRUE(waitUntil([&] { return listedIds() == remaining; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return monitor.regularAppPaths() == QStringList{survivorApp}; }));
+    const auto app = monitor.runningApplicationForPath(survivorApp);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->windows().size(), remaining.size());
+
+    // The remaining windows are captured; an id that is no window answers with nothing.
+    QList<QImage> pictures;
+    capture.capture({{remaining[0], QSize(160, 120)}, {remaining[1], QSize(160, 120)}, {0x1ffffff0, QSize(160, 120)}},
+                    &context, [&](const QList<QImage>& images) { pictures = images; });
+    ASSERT_TRUE(waitUntil([&] { return !pictures.isEmpty(); }));
+    EXPECT_EQ(pictures[0].size(), QSize(160, 120));
+    EXPECT_EQ(pictures[1].size(), QSize(160, 120));
+    EXPECT_TRUE(pictures[2].isNull());
 }
 
 } // namespace

@@ -19,6 +19,11 @@ DefaultTilePainter::DefaultTilePainter(IconCache* icons, QObject* parent)
     , m_icons(icons)
 {}
 
+void DefaultTilePainter::retainTiles(const QSet<QString>& ids)
+{
+    m_labels.removeIf([&](QHash<QString, QString>::iterator label) { return !ids.contains(label.key()); });
+}
+
 QString DefaultTilePainter::labelFor(const DockEntry& entry)
 {
     const auto cached = m_labels.constFind(entry.id);

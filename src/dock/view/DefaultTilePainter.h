@@ -23,6 +23,8 @@ public:
     void paintOverlay(QPainter& painter, const DockEntry& entry, const QRectF& frame, const TileState& state,
                       const DockSettings& settings) override;
 
+    void retainTiles(const QSet<QString>& ids) override;
+
     // The tile's label, looked up once per tile id (an app's name comes from its file).
     QString labelFor(const DockEntry& entry);
 

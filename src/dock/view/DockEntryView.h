@@ -76,7 +76,7 @@ public:
     void setShowsStack(const QString& id, bool shows);
     bool showsStack(const QString& id) const { return m_stackOpen.contains(id); }
     // Forgets the states of tiles that are gone.
-    void retainTiles(const QSet<QString>& ids);
+    void retainTiles(const QSet<QString>& ids) override;
 
     // Presentation values at the driver's current time: the drop highlight (0 … 1), the bounce
     // lift in points and the label's opacity.

@@ -209,6 +209,13 @@ void DockView::rebuildContent(const Animation& animation)
     m_shown = DockLayout::reorderedEntries(m_entries, m_drag);
     const QString collapsedId = m_drag && m_drag->isOutside ? m_drag->id : QString();
     m_layout.setContent(m_shown, m_store.settings(), effectivePosition(), collapsedId);
+    QSet<QString> shownIds;
+    for (const DockEntry& entry : std::as_const(m_shown))
+        shownIds.insert(entry.id);
+    m_tilePainter->retainTiles(shownIds);
+    if (m_drag)
+        shownIds.insert(m_drag->id);
+    m_frameStore.retain(shownIds);
 
     const size_t count = static_cast<size_t>(m_shown.size());
     m_scaleValues.assign(count, AnimatedValue(1.0));

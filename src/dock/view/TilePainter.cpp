@@ -11,4 +11,6 @@ QRectF TilePainter::reach(const DockEntry&, const QRectF&, const TileState&, con
     return {-everywhere / 2, -everywhere / 2, everywhere, everywhere};
 }
 
+void TilePainter::retainTiles(const QSet<QString>&) {}
+
 } // namespace orvik

@@ -6,6 +6,8 @@
 
 #include <QObject>
 #include <QRectF>
+#include <QSet>
+#include <QString>
 
 class QPainter;
 
@@ -50,6 +52,8 @@ public:
     // default a tile may draw anywhere.
     virtual QRectF reach(const DockEntry& entry, const QRectF& frame, const TileState& state,
                          const DockSettings& settings) const;
+    // Forgets what it keeps of tiles that are gone; `ids` are the tiles shown now.
+    virtual void retainTiles(const QSet<QString>& ids);
 
 signals:
     // Something a tile shows changed outside the view's knowledge (an icon finished loading,

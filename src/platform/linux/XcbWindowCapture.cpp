@@ -165,6 +165,12 @@ void XcbWindowCapture::pump()
         return;
     m_pumping = true;
     xcb_connection_t* c = m_server.connection;
+    // Nothing is selected on this connection: what comes as events are the errors of requests
+    // that have no reply (freeing a pixmap whose naming failed). They are dropped before the
+    // replies are taken, as polling for events reads the socket too: a reply read after the
+    // last look for replies would wait in xcb's queue, unseen by the notifier.
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+        std::free(event);
     while (!m_pending.empty()) {
         void* raw = nullptr;
         xcb_generic_error_t* error = nullptr;
@@ -175,10 +181,6 @@ void XcbWindowCapture::pump()
         handler(raw);
         std::free(error);
     }
-    // Nothing is selected on this connection: what comes as events are the errors of requests
-    // that have no reply (freeing a pixmap whose naming failed).
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c))
-        std::free(event);
     m_pumping = false;
     if (xcb_connection_has_error(c)) {
         std::deque<Pending> lost;
