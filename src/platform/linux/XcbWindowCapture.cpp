@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <xcb/composite.h>
+#include <xcb/render.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -68,6 +69,8 @@ struct XcbWindowCapture::Job {
     QRect rootRect;
     struct Window {
         bool viewable = false;
+        std::uint32_t visual = 0;
+        int depth = 0;
         QSize size;
         QPoint onRoot;
         QPoint inTopLevel;
@@ -111,6 +114,7 @@ XcbWindowCapture::XcbWindowCapture(const QByteArray& displayName, QObject* paren
             std::free(reply);
         }
     }
+    m_render = XcbRenderScaler(c, m_server.root);
 
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &XcbWindowCapture::pump);
@@ -156,7 +160,18 @@ void XcbWindowCapture::expect(unsigned int sequence, Handler handler)
         QTimer::singleShot(0, this, [handler = std::move(handler)] { handler(nullptr); });
         return;
     }
-    m_pending.push_back({sequence, std::move(handler)});
+    m_pending.push_back({sequence, [handler = std::move(handler)](void* reply, bool) { handler(reply); }});
+}
+
+void XcbWindowCapture::expectDone(unsigned int sequence, std::function<void(bool)> handler)
+{
+    if (!isAvailable()) {
+        QTimer::singleShot(0, this, [handler = std::move(handler)] { handler(false); });
+        return;
+    }
+    // A checked request's error is kept for its sequence, and xcb knows it had none once a
+    // later reply has come; so its answer is polled like a reply.
+    m_pending.push_back({sequence, [handler = std::move(handler)](void*, bool failed) { handler(!failed); }});
 }
 
 void XcbWindowCapture::pump()
@@ -165,19 +180,25 @@ void XcbWindowCapture::pump()
         return;
     m_pumping = true;
     xcb_connection_t* c = m_server.connection;
+    // Nothing is selected on this connection: what comes as events are the errors of requests
+    // that have no reply (freeing a resource whose making failed). They are taken before the
+    // replies: taking them reads the socket, and a reply read then would sit in xcb's buffer
+    // with the socket empty, so the notifier would never call for it and the capture would
+    // hang.
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+        std::free(event);
     while (!m_pending.empty()) {
         void* raw = nullptr;
         xcb_generic_error_t* error = nullptr;
         if (!xcb_poll_for_reply(c, m_pending.front().sequence, &raw, &error))
             break;
-        Handler handler = std::move(m_pending.front().handler);
+        auto answer = std::move(m_pending.front().answer);
         m_pending.pop_front();
-        handler(raw);
+        answer(raw, error != nullptr);
         std::free(error);
     }
-    // Nothing is selected on this connection: what comes as events are the errors of requests
-    // that have no reply (freeing a pixmap whose naming failed).
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+    // Those the replies' reads brought in; this one reads nothing more.
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(c))
         std::free(event);
     m_pumping = false;
     if (xcb_connection_has_error(c)) {
@@ -185,7 +206,7 @@ void XcbWindowCapture::pump()
         lost.swap(m_pending);
         dropConnection();
         for (Pending& pending : lost)
-            pending.handler(nullptr);
+            pending.answer(nullptr, true);
     }
 }
 
@@ -271,11 +292,14 @@ void XcbWindowCapture::captureWindow(const std::shared_ptr<Job>& job, int index)
         const Reply reply(raw);
         const auto* attrs = as<xcb_get_window_attributes_reply_t>(reply);
         job->windows[index].viewable = attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
+        job->windows[index].visual = attrs ? attrs->visual : 0;
     });
     expect(geometry.sequence, [job, index](void* raw) {
         const Reply reply(raw);
-        if (const auto* g = as<xcb_get_geometry_reply_t>(reply))
+        if (const auto* g = as<xcb_get_geometry_reply_t>(reply)) {
             job->windows[index].size = QSize(g->width, g->height);
+            job->windows[index].depth = g->depth;
+        }
     });
     expect(onRoot.sequence, [this, job, index, window](void* raw) {
         const Reply reply(raw);
@@ -347,6 +371,16 @@ void XcbWindowCapture::captureComposited(const std::shared_ptr<Job>& job, int in
         const QPoint at = w.inTopLevel + QPoint(g->border_width, g->border_width);
         const std::uint32_t pixmap = xcb_generate_id(conn);
         xcb_composite_name_window_pixmap(conn, topLevel, pixmap);
+        const std::uint32_t format = m_render.formatOfDepth(g->depth);
+        if (scalesOnServer(job, index, format)) {
+            // The frame is not redirected after all when the naming failed (the compositor
+            // just quit).
+            captureScaled(job, index, pixmap, format, g->depth, QRect(at, w.size),
+                          [this, job, index] { captureOnScreen(job, index); });
+            xcb_free_pixmap(conn, pixmap);
+            xcb_flush(conn);
+            return;
+        }
         const auto image =
             xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, int16_t(at.x()), int16_t(at.y()),
                           uint16_t(w.size.width()), uint16_t(w.size.height()), ~0u);
@@ -377,6 +411,14 @@ void XcbWindowCapture::captureOnScreen(const std::shared_ptr<Job>& job, int inde
         return;
     }
     const QPoint from = visible.topLeft() - onRoot.topLeft();
+    const std::uint32_t window = job->requests[index].window;
+    const std::uint32_t format = m_render.formatOfVisual(w.visual);
+    if (scalesOnServer(job, index, format)) {
+        captureScaled(job, index, window, format, w.depth, QRect(from, visible.size()),
+                      [this, job, index] { finishWindow(job, index, {}); });
+        xcb_flush(m_server.connection);
+        return;
+    }
     const auto image = xcb_get_image(m_server.connection, XCB_IMAGE_FORMAT_Z_PIXMAP,
                                      job->requests[index].window, int16_t(from.x()), int16_t(from.y()),
                                      uint16_t(visible.width()), uint16_t(visible.height()), ~0u);
@@ -384,6 +426,30 @@ void XcbWindowCapture::captureOnScreen(const std::shared_ptr<Job>& job, int inde
         finishWindow(job, index, raw ? imageFromReply(raw, visible.width(), visible.height()) : QImage());
     });
     xcb_flush(m_server.connection);
+}
+
+bool XcbWindowCapture::scalesOnServer(const std::shared_ptr<Job>& job, int index, std::uint32_t format) const
+{
+    return m_render.isAvailable() && format != 0 && !job->requests[index].size.isEmpty();
+}
+
+void XcbWindowCapture::captureScaled(const std::shared_ptr<Job>& job, int index, std::uint32_t drawable,
+                                     std::uint32_t format, int depth, const QRect& source,
+                                     std::function<void()> failed)
+{
+    const QSize size = job->requests[index].size;
+    const XcbRenderScaler::Sent sent =
+        m_render.send(m_server.connection, drawable, format, depth, source, size);
+    auto done = std::make_shared<bool>(false);
+    expectDone(sent.composite, [done](bool ok) { *done = ok; });
+    expect(sent.image, [this, job, index, size, done, failed = std::move(failed)](void* raw) {
+        if (!*done) {
+            std::free(raw);
+            failed();
+            return;
+        }
+        finishWindow(job, index, imageFromReply(raw, size.width(), size.height()));
+    });
 }
 
 QImage XcbWindowCapture::imageFromReply(void* raw, int width, int height) const
@@ -424,18 +490,20 @@ void XcbWindowCapture::finishWindow(const std::shared_ptr<Job>& job, int index, 
     job->images[index] = std::move(image);
     if (--job->remaining > 0)
         return;
-    // Scaling six large windows smoothly takes tens of milliseconds: off the GUI thread.
     QList<QImage> images = std::move(job->images);
     QList<QSize> sizes;
-    for (const Request& request : std::as_const(job->requests))
-        sizes.append(request.size);
-    m_scaling->start([this, job, images = std::move(images), sizes]() mutable {
+    bool scaling = false;
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        sizes.append(job->requests[i].size);
+        scaling = scaling || (!images[i].isNull() && !sizes[i].isEmpty() && images[i].size() != sizes[i]);
+    }
+    const auto prepare = [this, job](QList<QImage> images, const QList<QSize>& sizes) {
         for (qsizetype i = 0; i < images.size(); ++i) {
             if (images[i].isNull() || sizes[i].isEmpty())
                 continue;
-            QImage scaled = images[i].scaled(sizes[i], Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            makeOpaque(scaled);
-            images[i] = std::move(scaled);
+            if (images[i].size() != sizes[i])
+                images[i] = images[i].scaled(sizes[i], Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            makeOpaque(images[i]);
         }
         QMetaObject::invokeMethod(
             this,
@@ -444,7 +512,14 @@ void XcbWindowCapture::finishWindow(const std::shared_ptr<Job>& job, int index, 
                     job->done(images);
             },
             Qt::QueuedConnection);
-    });
+    };
+    // Scaling six large windows smoothly takes tens of milliseconds: off the GUI thread. The
+    // server's small pictures only need their padding byte set, which is quicker done here.
+    if (scaling)
+        m_scaling->start(
+            [prepare, images = std::move(images), sizes]() mutable { prepare(std::move(images), sizes); });
+    else
+        prepare(std::move(images), sizes);
 }
 
 // --- Raising ---------------------------------------------------------------------------------
