@@ -79,9 +79,9 @@ std::uint32_t XcbRenderScaler::formatOfDepth(int depth) const
 }
 
 XcbRenderScaler::Sent XcbRenderScaler::send(xcb_connection_t* c, std::uint32_t drawable, std::uint32_t format,
-                                            int depth, const QRect& source, const QSize& size) const
+                                            const QRect& source, const QSize& size) const
 {
-    const int targetDepth = depth == 32 ? 32 : 24;
+    constexpr int targetDepth = 32;
     const std::uint32_t from = xcb_generate_id(c);
     const std::uint32_t pixmap = xcb_generate_id(c);
     const std::uint32_t to = xcb_generate_id(c);

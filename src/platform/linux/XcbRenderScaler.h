@@ -31,21 +31,22 @@ public:
         // A checked request without reply: it fails when the source has gone (a window destroyed,
         // a pixmap that could not be named).
         unsigned int composite = 0;
-        // The GetImage of the scaled picture: depth 32 when the source has alpha, else 24.
+        // The GetImage of the scaled picture, of depth 32: a source without alpha comes with an
+        // opaque one, so no byte of it is left undefined.
         unsigned int image = 0;
     };
     // Sends the requests that scale `source` (in `drawable`'s coordinates) of `drawable`, read
-    // with `format` of `depth`, to a picture of `size`, and read it back. Every resource made on
+    // with `format`, to a picture of `size`, and read it back. Every resource made on
     // the way is freed in the same batch, after the read and whether or not a step failed; the
     // caller flushes.
-    Sent send(xcb_connection_t* connection, std::uint32_t drawable, std::uint32_t format, int depth,
-              const QRect& source, const QSize& size) const;
+    Sent send(xcb_connection_t* connection, std::uint32_t drawable, std::uint32_t format, const QRect& source,
+              const QSize& size) const;
 
 private:
     bool m_available = false;
     std::uint32_t m_root = 0;
     QHash<std::uint32_t, std::uint32_t> m_visualFormats;
-    // Formats by depth for pixmaps; the destinations use those of 24 (no alpha) and 32 (alpha).
+    // Formats by depth for pixmaps; the standard one of 32 is the destination's.
     QHash<int, std::uint32_t> m_depthFormats;
 };
 

@@ -62,6 +62,8 @@ void makeOpaque(QImage& image)
 struct XcbWindowCapture::Job {
     QList<Request> requests;
     QList<QImage> images;
+    // Whether each picture came scaled and opaque from the server.
+    QList<bool> ready;
     int remaining = 0;
     QPointer<QObject> context;
     std::function<void(const QList<QImage>&)> done;
@@ -248,6 +250,7 @@ void XcbWindowCapture::capture(const QList<Request>& requests, QObject* context,
     auto job = std::make_shared<Job>();
     job->requests = requests;
     job->images.resize(requests.size());
+    job->ready.resize(requests.size());
     job->windows.resize(requests.size());
     job->remaining = int(requests.size());
     job->context = context;
@@ -438,21 +441,21 @@ void XcbWindowCapture::captureScaled(const std::shared_ptr<Job>& job, int index,
                                      std::function<void()> failed)
 {
     const QSize size = job->requests[index].size;
-    const XcbRenderScaler::Sent sent =
-        m_render.send(m_server.connection, drawable, format, depth, source, size);
+    const XcbRenderScaler::Sent sent = m_render.send(m_server.connection, drawable, format, source, size);
     auto done = std::make_shared<bool>(false);
     expectDone(sent.composite, [done](bool ok) { *done = ok; });
-    expect(sent.image, [this, job, index, size, done, failed = std::move(failed)](void* raw) {
+    expect(sent.image, [this, job, index, size, depth, done, failed = std::move(failed)](void* raw) {
         if (!*done) {
             std::free(raw);
             failed();
             return;
         }
-        finishWindow(job, index, imageFromReply(raw, size.width(), size.height()));
+        // RENDER gives a source without alpha an opaque one: a picture ready as it is.
+        finishWindow(job, index, imageFromReply(raw, size.width(), size.height(), depth != 32), true);
     });
 }
 
-QImage XcbWindowCapture::imageFromReply(void* raw, int width, int height) const
+QImage XcbWindowCapture::imageFromReply(void* raw, int width, int height, bool opaque) const
 {
     Reply reply(raw);
     const auto* image = as<xcb_get_image_reply_t>(reply);
@@ -470,7 +473,7 @@ QImage XcbWindowCapture::imageFromReply(void* raw, int width, int height) const
     if (image->depth == 24)
         format = QImage::Format_RGB32;
     else if (image->depth == 32)
-        format = QImage::Format_ARGB32_Premultiplied;
+        format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
     // Other depths (16-bit, 30-bit colour) are rare on today's displays; those windows get the
     // placeholder rather than a guessed conversion.
     if (format == QImage::Format_Invalid || bitsPerPixel != 32 || setup->image_byte_order != hostOrder)
@@ -485,16 +488,18 @@ QImage XcbWindowCapture::imageFromReply(void* raw, int width, int height) const
         data, width, height, bytesPerLine, format, [](void* p) { std::free(p); }, owned);
 }
 
-void XcbWindowCapture::finishWindow(const std::shared_ptr<Job>& job, int index, QImage image)
+void XcbWindowCapture::finishWindow(const std::shared_ptr<Job>& job, int index, QImage image, bool ready)
 {
     job->images[index] = std::move(image);
+    job->ready[index] = ready;
     if (--job->remaining > 0)
         return;
     QList<QImage> images = std::move(job->images);
+    // The sizes of the pictures still to be made from whole windows; empty where none is.
     QList<QSize> sizes;
     bool scaling = false;
     for (qsizetype i = 0; i < images.size(); ++i) {
-        sizes.append(job->requests[i].size);
+        sizes.append(job->ready[i] ? QSize() : job->requests[i].size);
         scaling = scaling || (!images[i].isNull() && !sizes[i].isEmpty() && images[i].size() != sizes[i]);
     }
     const auto prepare = [this, job](QList<QImage> images, const QList<QSize>& sizes) {
@@ -513,8 +518,7 @@ void XcbWindowCapture::finishWindow(const std::shared_ptr<Job>& job, int index, 
             },
             Qt::QueuedConnection);
     };
-    // Scaling six large windows smoothly takes tens of milliseconds: off the GUI thread. The
-    // server's small pictures only need their padding byte set, which is quicker done here.
+    // Scaling six large windows smoothly takes tens of milliseconds: off the GUI thread.
     if (scaling)
         m_scaling->start(
             [prepare, images = std::move(images), sizes]() mutable { prepare(std::move(images), sizes); });

@@ -78,9 +78,11 @@ private:
     void captureScaled(const std::shared_ptr<Job>& job, int index, std::uint32_t drawable,
                        std::uint32_t format, int depth, const QRect& source, std::function<void()> failed);
     // Stores the picture (or none) of window `index` and finishes the job after its last one.
-    void finishWindow(const std::shared_ptr<Job>& job, int index, QImage image);
+    // `ready`: the picture has its size and no undefined padding byte.
+    void finishWindow(const std::shared_ptr<Job>& job, int index, QImage image, bool ready = false);
     // Turns a GetImage reply into an image that owns it; null for pixel formats we don't read.
-    QImage imageFromReply(void* reply, int width, int height) const;
+    // `opaque`: a depth-32 reply has opaque alpha throughout and is read as 32-bit RGB.
+    QImage imageFromReply(void* reply, int width, int height, bool opaque = false) const;
 
     XcbRootConnection m_server;
     std::array<std::uint32_t, atomCount> m_atoms{};
