@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -184,6 +185,38 @@ std::uint32_t XTestClient::createFilledPixmap(int width, int height, std::uint32
     xcb_free_gc(m_connection, gc);
     xcb_flush(m_connection);
     return pixmap;
+}
+
+int XTestClient::resourcesOfProcess(std::uint32_t pid, const QByteArray& type)
+{
+    const std::uint32_t wanted = atom(type);
+    const xcb_res_client_id_spec_t byPid{0, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_res_query_client_ids_reply_t* ids = xcb_res_query_client_ids_reply(
+        m_connection, xcb_res_query_client_ids(m_connection, 1, &byPid), nullptr);
+    if (!ids)
+        return -1;
+    QList<std::uint32_t> clients;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(ids); it.rem > 0;
+         xcb_res_client_id_value_next(&it)) {
+        if (xcb_res_client_id_value_value_length(it.data) >= 1 &&
+            *xcb_res_client_id_value_value(it.data) == pid)
+            clients.append(it.data->spec.client);
+    }
+    std::free(ids);
+    int count = 0;
+    for (std::uint32_t client : std::as_const(clients)) {
+        xcb_res_query_client_resources_reply_t* resources = xcb_res_query_client_resources_reply(
+            m_connection, xcb_res_query_client_resources(m_connection, client), nullptr);
+        if (!resources)
+            continue; // gone meanwhile
+        for (auto it = xcb_res_query_client_resources_types_iterator(resources); it.rem > 0;
+             xcb_res_type_next(&it)) {
+            if (it.data->resource_type == wanted)
+                count += int(it.data->count);
+        }
+        std::free(resources);
+    }
+    return count;
 }
 
 void XTestClient::flush()

@@ -55,6 +55,9 @@ public:
     // A pixmap of the root's depth filled with one colour (0xRRGGBB), as a desktop setter
     // leaves its background behind; freed with the connection.
     std::uint32_t createFilledPixmap(int width, int height, std::uint32_t rgb);
+    // How many server resources of `type` ("PIXMAP", "PICTURE", ...) the connections of the
+    // process `pid` hold, by the server's own count (X-Resource); -1 when it can't be asked.
+    int resourcesOfProcess(std::uint32_t pid, const QByteArray& type);
     void flush();
     // Windows for which WM_DELETE_WINDOW arrived so far.
     QList<std::uint32_t> deleteRequests();

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <xcb/composite.h>
+#include <xcb/render.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -61,6 +62,8 @@ void makeOpaque(QImage& image)
 struct XcbWindowCapture::Job {
     QList<Request> requests;
     QList<QImage> images;
+    // Whether each picture came scaled and opaque from the server.
+    QList<bool> ready;
     int remaining = 0;
     QPointer<QObject> context;
     std::function<void(const QList<QImage>&)> done;
@@ -68,6 +71,8 @@ struct XcbWindowCapture::Job {
     QRect rootRect;
     struct Window {
         bool viewable = false;
+        std::uint32_t visual = 0;
+        int depth = 0;
         QSize size;
         QPoint onRoot;
         QPoint inTopLevel;
@@ -111,6 +116,7 @@ XcbWindowCapture::XcbWindowCapture(const QByteArray& displayName, QObject* paren
             std::free(reply);
         }
     }
+    m_render = XcbRenderScaler(c, m_server.root);
 
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &XcbWindowCapture::pump);
@@ -156,7 +162,18 @@ void XcbWindowCapture::expect(unsigned int sequence, Handler handler)
         QTimer::singleShot(0, this, [handler = std::move(handler)] { handler(nullptr); });
         return;
     }
-    m_pending.push_back({sequence, std::move(handler)});
+    m_pending.push_back({sequence, [handler = std::move(handler)](void* reply, bool) { handler(reply); }});
+}
+
+void XcbWindowCapture::expectDone(unsigned int sequence, std::function<void(bool)> handler)
+{
+    if (!isAvailable()) {
+        QTimer::singleShot(0, this, [handler = std::move(handler)] { handler(false); });
+        return;
+    }
+    // A checked request's error is kept for its sequence, and xcb knows it had none once a
+    // later reply has come; so its answer is polled like a reply.
+    m_pending.push_back({sequence, [handler = std::move(handler)](void*, bool failed) { handler(!failed); }});
 }
 
 void XcbWindowCapture::pump()
@@ -166,9 +183,10 @@ void XcbWindowCapture::pump()
     m_pumping = true;
     xcb_connection_t* c = m_server.connection;
     // Nothing is selected on this connection: what comes as events are the errors of requests
-    // that have no reply (freeing a pixmap whose naming failed). They are dropped before the
-    // replies are taken, as polling for events reads the socket too: a reply read after the
-    // last look for replies would wait in xcb's queue, unseen by the notifier.
+    // that have no reply (freeing a resource whose making failed). They are taken before the
+    // replies: taking them reads the socket, and a reply read then would sit in xcb's buffer
+    // with the socket empty, so the notifier would never call for it and the capture would
+    // hang.
     while (xcb_generic_event_t* event = xcb_poll_for_event(c))
         std::free(event);
     while (!m_pending.empty()) {
@@ -176,18 +194,21 @@ void XcbWindowCapture::pump()
         xcb_generic_error_t* error = nullptr;
         if (!xcb_poll_for_reply(c, m_pending.front().sequence, &raw, &error))
             break;
-        Handler handler = std::move(m_pending.front().handler);
+        auto answer = std::move(m_pending.front().answer);
         m_pending.pop_front();
-        handler(raw);
+        answer(raw, error != nullptr);
         std::free(error);
     }
+    // Those the replies' reads brought in; this one reads nothing more.
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(c))
+        std::free(event);
     m_pumping = false;
     if (xcb_connection_has_error(c)) {
         std::deque<Pending> lost;
         lost.swap(m_pending);
         dropConnection();
         for (Pending& pending : lost)
-            pending.handler(nullptr);
+            pending.answer(nullptr, true);
     }
 }
 
@@ -229,6 +250,7 @@ void XcbWindowCapture::capture(const QList<Request>& requests, QObject* context,
     auto job = std::make_shared<Job>();
     job->requests = requests;
     job->images.resize(requests.size());
+    job->ready.resize(requests.size());
     job->windows.resize(requests.size());
     job->remaining = int(requests.size());
     job->context = context;
@@ -273,11 +295,14 @@ void XcbWindowCapture::captureWindow(const std::shared_ptr<Job>& job, int index)
         const Reply reply(raw);
         const auto* attrs = as<xcb_get_window_attributes_reply_t>(reply);
         job->windows[index].viewable = attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
+        job->windows[index].visual = attrs ? attrs->visual : 0;
     });
     expect(geometry.sequence, [job, index](void* raw) {
         const Reply reply(raw);
-        if (const auto* g = as<xcb_get_geometry_reply_t>(reply))
+        if (const auto* g = as<xcb_get_geometry_reply_t>(reply)) {
             job->windows[index].size = QSize(g->width, g->height);
+            job->windows[index].depth = g->depth;
+        }
     });
     expect(onRoot.sequence, [this, job, index, window](void* raw) {
         const Reply reply(raw);
@@ -349,6 +374,16 @@ void XcbWindowCapture::captureComposited(const std::shared_ptr<Job>& job, int in
         const QPoint at = w.inTopLevel + QPoint(g->border_width, g->border_width);
         const std::uint32_t pixmap = xcb_generate_id(conn);
         xcb_composite_name_window_pixmap(conn, topLevel, pixmap);
+        const std::uint32_t format = m_render.formatOfDepth(g->depth);
+        if (scalesOnServer(job, index, format)) {
+            // The frame is not redirected after all when the naming failed (the compositor
+            // just quit).
+            captureScaled(job, index, pixmap, format, g->depth, QRect(at, w.size),
+                          [this, job, index] { captureOnScreen(job, index); });
+            xcb_free_pixmap(conn, pixmap);
+            xcb_flush(conn);
+            return;
+        }
         const auto image =
             xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, int16_t(at.x()), int16_t(at.y()),
                           uint16_t(w.size.width()), uint16_t(w.size.height()), ~0u);
@@ -379,6 +414,14 @@ void XcbWindowCapture::captureOnScreen(const std::shared_ptr<Job>& job, int inde
         return;
     }
     const QPoint from = visible.topLeft() - onRoot.topLeft();
+    const std::uint32_t window = job->requests[index].window;
+    const std::uint32_t format = m_render.formatOfVisual(w.visual);
+    if (scalesOnServer(job, index, format)) {
+        captureScaled(job, index, window, format, w.depth, QRect(from, visible.size()),
+                      [this, job, index] { finishWindow(job, index, {}); });
+        xcb_flush(m_server.connection);
+        return;
+    }
     const auto image = xcb_get_image(m_server.connection, XCB_IMAGE_FORMAT_Z_PIXMAP,
                                      job->requests[index].window, int16_t(from.x()), int16_t(from.y()),
                                      uint16_t(visible.width()), uint16_t(visible.height()), ~0u);
@@ -388,7 +431,31 @@ void XcbWindowCapture::captureOnScreen(const std::shared_ptr<Job>& job, int inde
     xcb_flush(m_server.connection);
 }
 
-QImage XcbWindowCapture::imageFromReply(void* raw, int width, int height) const
+bool XcbWindowCapture::scalesOnServer(const std::shared_ptr<Job>& job, int index, std::uint32_t format) const
+{
+    return m_render.isAvailable() && format != 0 && !job->requests[index].size.isEmpty();
+}
+
+void XcbWindowCapture::captureScaled(const std::shared_ptr<Job>& job, int index, std::uint32_t drawable,
+                                     std::uint32_t format, int depth, const QRect& source,
+                                     std::function<void()> failed)
+{
+    const QSize size = job->requests[index].size;
+    const XcbRenderScaler::Sent sent = m_render.send(m_server.connection, drawable, format, source, size);
+    auto done = std::make_shared<bool>(false);
+    expectDone(sent.composite, [done](bool ok) { *done = ok; });
+    expect(sent.image, [this, job, index, size, depth, done, failed = std::move(failed)](void* raw) {
+        if (!*done) {
+            std::free(raw);
+            failed();
+            return;
+        }
+        // RENDER gives a source without alpha an opaque one: a picture ready as it is.
+        finishWindow(job, index, imageFromReply(raw, size.width(), size.height(), depth != 32), true);
+    });
+}
+
+QImage XcbWindowCapture::imageFromReply(void* raw, int width, int height, bool opaque) const
 {
     Reply reply(raw);
     const auto* image = as<xcb_get_image_reply_t>(reply);
@@ -406,7 +473,7 @@ QImage XcbWindowCapture::imageFromReply(void* raw, int width, int height) const
     if (image->depth == 24)
         format = QImage::Format_RGB32;
     else if (image->depth == 32)
-        format = QImage::Format_ARGB32_Premultiplied;
+        format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
     // Other depths (16-bit, 30-bit colour) are rare on today's displays; those windows get the
     // placeholder rather than a guessed conversion.
     if (format == QImage::Format_Invalid || bitsPerPixel != 32 || setup->image_byte_order != hostOrder)
@@ -421,23 +488,27 @@ QImage XcbWindowCapture::imageFromReply(void* raw, int width, int height) const
         data, width, height, bytesPerLine, format, [](void* p) { std::free(p); }, owned);
 }
 
-void XcbWindowCapture::finishWindow(const std::shared_ptr<Job>& job, int index, QImage image)
+void XcbWindowCapture::finishWindow(const std::shared_ptr<Job>& job, int index, QImage image, bool ready)
 {
     job->images[index] = std::move(image);
+    job->ready[index] = ready;
     if (--job->remaining > 0)
         return;
-    // Scaling six large windows smoothly takes tens of milliseconds: off the GUI thread.
     QList<QImage> images = std::move(job->images);
+    // The sizes of the pictures still to be made from whole windows; empty where none is.
     QList<QSize> sizes;
-    for (const Request& request : std::as_const(job->requests))
-        sizes.append(request.size);
-    m_scaling->start([this, job, images = std::move(images), sizes]() mutable {
+    bool scaling = false;
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        sizes.append(job->ready[i] ? QSize() : job->requests[i].size);
+        scaling = scaling || (!images[i].isNull() && !sizes[i].isEmpty() && images[i].size() != sizes[i]);
+    }
+    const auto prepare = [this, job](QList<QImage> images, const QList<QSize>& sizes) {
         for (qsizetype i = 0; i < images.size(); ++i) {
             if (images[i].isNull() || sizes[i].isEmpty())
                 continue;
-            QImage scaled = images[i].scaled(sizes[i], Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            makeOpaque(scaled);
-            images[i] = std::move(scaled);
+            if (images[i].size() != sizes[i])
+                images[i] = images[i].scaled(sizes[i], Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            makeOpaque(images[i]);
         }
         QMetaObject::invokeMethod(
             this,
@@ -446,7 +517,13 @@ void XcbWindowCapture::finishWindow(const std::shared_ptr<Job>& job, int index, 
                     job->done(images);
             },
             Qt::QueuedConnection);
-    });
+    };
+    // Scaling six large windows smoothly takes tens of milliseconds: off the GUI thread.
+    if (scaling)
+        m_scaling->start(
+            [prepare, images = std::move(images), sizes]() mutable { prepare(std::move(images), sizes); });
+    else
+        prepare(std::move(images), sizes);
 }
 
 // --- Raising ---------------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/WindowCapture.h"
+#include "platform/linux/XcbRenderScaler.h"
 #include "platform/linux/XcbRootConnection.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
+#include <QRect>
 
 #include <array>
 #include <deque>
@@ -26,8 +28,10 @@ namespace orvik::platform {
 // the off-screen pixmap the compositor keeps for its top-level frame (Composite's
 // NameWindowPixmap), which holds the window whole even where other windows cover it. Without
 // one, the window's on-screen part is read directly. An unmapped window (minimised, on another
-// desktop) has no contents on X11 and gives no picture. The pictures are scaled on a worker
-// thread and handed back on the GUI thread.
+// desktop) has no contents on X11 and gives no picture. The server scales each window to its
+// picture (RENDER) and only the picture is read; a server without RENDER sends the window
+// whole, and it is scaled on a worker thread. Either way the pictures come back on the GUI
+// thread.
 class XcbWindowCapture final : public QObject, public WindowCapture {
     Q_OBJECT
 
@@ -55,6 +59,9 @@ private:
     // the handler owns the reply and frees it.
     using Handler = std::function<void(void* reply)>;
     void expect(unsigned int sequence, Handler handler);
+    // For a checked request without a reply: called with whether the server carried it out, once
+    // the reply of a later request has come.
+    void expectDone(unsigned int sequence, std::function<void(bool done)> handler);
     // Takes every reply that has arrived, in order, and runs its handler.
     void pump();
     void dropConnection();
@@ -63,19 +70,30 @@ private:
     void captureFromTopLevel(const std::shared_ptr<Job>& job, int index, std::uint32_t window, int depth);
     void captureComposited(const std::shared_ptr<Job>& job, int index, std::uint32_t topLevel);
     void captureOnScreen(const std::shared_ptr<Job>& job, int index);
+    // Whether window `index` is read scaled by the server, in `format`: RENDER is there, the
+    // format known and the picture's size given.
+    bool scalesOnServer(const std::shared_ptr<Job>& job, int index, std::uint32_t format) const;
+    // Reads `source` of `drawable` scaled to window `index`'s picture; `failed` runs instead
+    // when the drawable has gone meanwhile.
+    void captureScaled(const std::shared_ptr<Job>& job, int index, std::uint32_t drawable,
+                       std::uint32_t format, int depth, const QRect& source, std::function<void()> failed);
     // Stores the picture (or none) of window `index` and finishes the job after its last one.
-    void finishWindow(const std::shared_ptr<Job>& job, int index, QImage image);
+    // `ready`: the picture has its size and no undefined padding byte.
+    void finishWindow(const std::shared_ptr<Job>& job, int index, QImage image, bool ready = false);
     // Turns a GetImage reply into an image that owns it; null for pixel formats we don't read.
-    QImage imageFromReply(void* reply, int width, int height) const;
+    // `opaque`: a depth-32 reply has opaque alpha throughout and is read as 32-bit RGB.
+    QImage imageFromReply(void* reply, int width, int height, bool opaque = false) const;
 
     XcbRootConnection m_server;
     std::array<std::uint32_t, atomCount> m_atoms{};
     bool m_hasComposite = false;
+    XcbRenderScaler m_render;
     QSocketNotifier* m_notifier = nullptr;
     QThreadPool* m_scaling = nullptr;
     struct Pending {
         unsigned int sequence = 0;
-        Handler handler;
+        // The reply (null on error) and whether the request failed.
+        std::function<void(void* reply, bool failed)> answer;
     };
     std::deque<Pending> m_pending;
     bool m_pumping = false;

@@ -265,6 +265,61 @@ TEST_F(WindowPreviewIntegrationTest, WindowsThatAreGoneOrUnmappedGiveNoPicture)
     }
 }
 
+TEST_F(WindowPreviewIntegrationTest, WindowDestroyedWhileItsCaptureIsInFlightGivesNoPictureAndKeepsNothing)
+{
+    const auto pid = std::uint32_t(QCoreApplication::applicationPid());
+    QObject context;
+    const auto captureOf = [&](std::uint32_t window, const std::function<void()>& meanwhile) {
+        std::optional<QList<QImage>> images;
+        m_capture.capture({{window, QSize(120, 90)}}, &context, [&](const QList<QImage>& i) { images = i; });
+        meanwhile();
+        EXPECT_TRUE(waitUntil([&] { return images.has_value(); }));
+        return images.value_or(QList<QImage>{}).value(0);
+    };
+    for (bool composited : {false, true}) {
+        SCOPED_TRACE(composited ? "with a compositor" : "without a compositor");
+        if (composited && !startCompositor())
+            continue;
+        test::XTestClient::Window spec;
+        spec.instance = "doomed";
+        spec.windowClass = "Doomed";
+        const std::uint32_t window = m_x.create(spec);
+        ASSERT_TRUE(waitUntil([&] { return m_windows.stackingOrder().contains(window); }));
+        // The server's count of what this process holds: the capture's pictures and pixmaps live
+        // only while one is read.
+        const int pixmaps = m_x.resourcesOfProcess(pid, "PIXMAP");
+        const int pictures = m_x.resourcesOfProcess(pid, "PICTURE");
+        ASSERT_GE(pixmaps, 0);
+        const auto keepsNothing = [&] {
+            return waitUntil([&] {
+                return m_x.resourcesOfProcess(pid, "PIXMAP") == pixmaps &&
+                       m_x.resourcesOfProcess(pid, "PICTURE") == pictures;
+            });
+        };
+
+        // The window manager maps the new window in its frame a moment after listing it.
+        QImage live;
+        for (int attempt = 0; attempt < 50 && live.isNull(); ++attempt) {
+            live = captureOf(window, [] {});
+            if (live.isNull())
+                waitUntil([] { return false; }, 50);
+        }
+        EXPECT_EQ(live.size(), QSize(120, 90));
+        EXPECT_TRUE(keepsNothing());
+
+        // Destroyed right after the first requests went out: whichever step meets it, no picture.
+        const QImage gone = captureOf(window, [&] {
+            m_x.destroy(window);
+            m_x.flush();
+        });
+        EXPECT_TRUE(gone.isNull());
+        EXPECT_TRUE(keepsNothing()) << "pixmaps " << m_x.resourcesOfProcess(pid, "PIXMAP") << " of "
+                                    << pixmaps << ", pictures " << m_x.resourcesOfProcess(pid, "PICTURE")
+                                    << " of " << pictures;
+        EXPECT_TRUE(m_capture.isAvailable());
+    }
+}
+
 TEST_F(WindowPreviewIntegrationTest, WindowOnAnotherDesktopGivesThePlaceholderAndIsRaisedThere)
 {
     platform::XcbDesktops desktops;
