@@ -11,7 +11,7 @@
 #include "dock/view/DockWindowController.h"
 #include "platform/PanelWindows.h"
 
-#include "BenchStore.h"
+#include "BenchDock.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -27,18 +27,6 @@ namespace {
 
 constexpr int warmUpCycles = 1000;
 constexpr int measuredCycles = 10000;
-
-class NoPanelWindows final : public platform::PanelWindows {
-public:
-    void prepareDockPanel(QWindow&) override {}
-    void setInputRegion(QWindow&, const QList<QRect>&) override {}
-};
-
-class OneScreen final : public DockScreens {
-public:
-    QList<DockScreen> screens() const override { return {{QStringLiteral("BENCH-1"), frame, frame}}; }
-    const QRectF frame{0, 0, 1920, 1080};
-};
 
 // Resident memory in KB after handing freed heap back to the system: without the trim, pages
 // that malloc keeps in its arenas for reuse would count as growth.
@@ -63,24 +51,16 @@ void settle()
 }
 
 // A shown auto-hidden dock of forty tiles over fakes, on a fake clock.
-struct AutoHiddenDock : bench::BenchStore {
+struct AutoHiddenDock : bench::BenchDock {
     AutoHiddenDock()
-        : BenchStore(bench::fortyItems())
+        : BenchDock(bench::fortyItems())
     {
         store->mutateSettings([](DockSettings& s) {
             s.autoHide = true;
             s.autoHideDelay = 0;
         });
-        DockWindowController::Services services;
-        services.store = store.get();
-        services.clock = &clock;
-        services.screens = &screens;
-        services.panelWindows = &panelWindows;
-        services.pointer = &pointer;
-        services.animations = &animations;
-        services.cursorPosition = [this] { return cursor; };
-        controller = std::make_unique<DockWindowController>(services);
-        controller->showPanel();
+        cursor = QPointF(960, 300);
+        controller();
         settle();
     }
 
@@ -90,12 +70,12 @@ struct AutoHiddenDock : bench::BenchStore {
     {
         cursor = QPointF(screens.frame.center().x(), screens.frame.bottom() - 1);
         clock.advance(DockWindowController::tickIntervalMs);
-        const bool revealed = !controller->isTucked();
+        const bool revealed = !controller().isTucked();
         clock.advance(300); // the glide out
         settle();
         cursor = QPointF(screens.frame.center().x(), 300);
         clock.advance(qRound64(DockWindowController::tuckAfterSeconds * 1000) + 3 * DockWindowController::tickIntervalMs);
-        const bool tucked = controller->isTucked();
+        const bool tucked = controller().isTucked();
         clock.advance(300); // the glide back
         settle();
         return revealed && tucked;
@@ -105,25 +85,18 @@ struct AutoHiddenDock : bench::BenchStore {
     bool addAndRemoveTile()
     {
         const DockItem item = DockItem::make(DockItem::Kind::app(QStringLiteral("/apps/visitor.desktop")));
-        const qsizetype before = controller->view().entries().size();
+        const qsizetype before = controller().view().entries().size();
         store->mutateItems([&](QList<DockItem>& items) { items.insert(items.size() / 2, item); });
         settle();
         clock.advance(300); // the tile's arrival animation
         settle();
-        const bool added = controller->view().entries().size() == before + 1;
+        const bool added = controller().view().entries().size() == before + 1;
         store->removeItem(item.id);
         settle();
         clock.advance(300);
         settle();
-        return added && controller->view().entries().size() == before;
+        return added && controller().view().entries().size() == before;
     }
-
-    OneScreen screens;
-    NoPanelWindows panelWindows;
-    DockPointer pointer;
-    AnimationDriver animations{clock};
-    QPointF cursor{960, 300};
-    std::unique_ptr<DockWindowController> controller;
 };
 
 // Runs `cycle` through the warm-up, then once per iteration, and reports the resident growth

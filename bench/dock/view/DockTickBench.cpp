@@ -11,7 +11,7 @@
 #include "dock/view/DockWindowController.h"
 #include "platform/PanelWindows.h"
 
-#include "BenchStore.h"
+#include "BenchDock.h"
 
 #include <QImage>
 #include <QPainter>
@@ -22,49 +22,11 @@ using namespace orvik;
 
 namespace {
 
-class NoPanelWindows final : public platform::PanelWindows {
-public:
-    void prepareDockPanel(QWindow&) override {}
-    void setInputRegion(QWindow&, const QList<QRect>&) override {}
-};
-
-class OneScreen final : public DockScreens {
-public:
-    QList<DockScreen> screens() const override
-    {
-        return {{QStringLiteral("BENCH-1"), QRectF(0, 0, 3840, 1080), QRectF(0, 0, 3840, 1080)}};
-    }
-};
-
-// A store with forty tiles over private defaults, and a dock on a fake clock.
-struct Dock : bench::BenchStore {
+// A store with forty tiles over private defaults, and a dock on a wide display and a fake clock.
+struct Dock : bench::BenchDock {
     Dock()
-        : BenchStore(bench::fortyItems())
+        : BenchDock(bench::fortyItems(), QRectF(0, 0, 3840, 1080))
     {}
-
-    DockWindowController& controller()
-    {
-        if (!m_controller) {
-            DockWindowController::Services services;
-            services.store = store.get();
-            services.clock = &clock;
-            services.screens = &screens;
-            services.panelWindows = &panelWindows;
-            services.pointer = &pointer;
-            services.animations = &animations;
-            services.cursorPosition = [this] { return cursor; };
-            m_controller = std::make_unique<DockWindowController>(services);
-            m_controller->showPanel();
-        }
-        return *m_controller;
-    }
-
-    OneScreen screens;
-    NoPanelWindows panelWindows;
-    DockPointer pointer;
-    AnimationDriver animations{clock};
-    QPointF cursor;
-    std::unique_ptr<DockWindowController> m_controller;
 };
 
 void BM_IdleTick(benchmark::State& state)

@@ -10,7 +10,7 @@
 #include "system/LaunchAnimator.h"
 #include "system/RunningAppsMonitor.h"
 
-#include "BenchStore.h"
+#include "BenchDock.h"
 #include "ChildProcess.h"
 #include "FakeAppCatalog.h"
 #include "FakeProcessTable.h"
@@ -42,14 +42,6 @@ bool spinUntil(const std::function<bool()>& done)
     }
     return true;
 }
-
-class OneScreen final : public DockScreens {
-public:
-    QList<DockScreen> screens() const override
-    {
-        return {{QStringLiteral("BENCH-1"), QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1080)}};
-    }
-};
 
 // Six large windows of one app on a private display, and the previews over them.
 struct Bench : bench::BenchStore {
@@ -106,7 +98,7 @@ struct Bench : bench::BenchStore {
     test::FakeProcessTable processes;
     LaunchAnimator animator{clock, [] { return true; }};
     std::unique_ptr<RunningAppsMonitor> monitor;
-    OneScreen screens;
+    bench::OneScreen screens;
     std::unique_ptr<WindowPreviewController> previews;
     bool ready = false;
 };
