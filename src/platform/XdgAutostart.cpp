@@ -1,12 +1,12 @@
 #include "platform/XdgAutostart.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/GLibIncludes.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -165,14 +165,7 @@ bool XdgAutostart::writeEntry(const QByteArray& contents) const
 {
     if (!QDir().mkpath(m_configHome + QStringLiteral("/autostart")))
         return false;
-    QSaveFile file(userEntryPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(contents) != contents.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !writeFileAtomically(userEntryPath(), contents);
 }
 
 bool XdgAutostart::setEnabled(bool enabled)
