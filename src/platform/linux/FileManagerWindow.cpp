@@ -39,31 +39,37 @@ void FileManagerWindow::showItems(const QList<QUrl>& urls)
     if (uris.isEmpty())
         return;
     const QString folder = QFileInfo(urls.first().toLocalFile()).absolutePath();
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    ask(QDBusConnection::sessionBus(), QStringLiteral("ShowItems"), uris, QStringLiteral("files"),
+        [folder] { openFolder(folder); });
+}
+
+void FileManagerWindow::ask(QDBusConnection bus, const QString& method, const QStringList& uris,
+                            const QString& what, std::function<void()> otherwise)
+{
     if (!bus.isConnected()) {
-        openFolder(folder);
+        otherwise();
         return;
     }
-    QDBusMessage show =
-        QDBusMessage::createMethodCall(fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
-                                       fileManagerService, QStringLiteral("ShowItems"));
-    show.setArguments({uris, QString()});
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"), fileManagerService, method);
+    call.setArguments({uris, QString()});
     // The user asked for the file manager: one that is not running yet may be started.
-    show.setAutoStartService(true);
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(show), QCoreApplication::instance());
+    call.setAutoStartService(true);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [folder](QDBusPendingCallWatcher* call) {
-                         call->deleteLater();
-                         if (!call->isError())
+                     [what, otherwise = std::move(otherwise)](QDBusPendingCallWatcher* answer) {
+                         answer->deleteLater();
+                         if (!answer->isError())
                              return;
-                         const QDBusError error = call->error();
+                         const QDBusError error = answer->error();
+                         // No file manager on this bus at all is no failure: `otherwise` is for that.
                          if (error.type() != QDBusError::ServiceUnknown &&
                              isFirstReport(fileManagerService + QLatin1Char(' ') + error.name())) {
                              qCWarning(lcPlatform).noquote()
-                                 << QStringLiteral("The file manager (%1) refused to show files: %2 (%3)")
-                                        .arg(fileManagerService, error.message(), error.name());
+                                 << QStringLiteral("The file manager (%1) refused to show %2: %3 (%4)")
+                                        .arg(fileManagerService, what, error.message(), error.name());
                          }
-                         openFolder(folder);
+                         otherwise();
                      });
 }
 

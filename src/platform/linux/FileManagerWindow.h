@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QList>
+#include <QString>
+#include <QStringList>
 #include <QUrl>
+
+#include <functional>
 
 namespace orvik::platform {
 
@@ -14,6 +19,13 @@ namespace orvik::platform {
 class FileManagerWindow {
 public:
     static void showItems(const QList<QUrl>& urls);
+
+    // Asks the file manager on `bus` to run `method` of org.freedesktop.FileManager1 (ShowItems,
+    // ShowFolders) on `uris`, letting the bus start one. When the bus is not there, no file
+    // manager answers or it refuses, `otherwise` runs; a refusal is reported once, as failing to
+    // show `what`.
+    static void ask(QDBusConnection bus, const QString& method, const QStringList& uris, const QString& what,
+                    std::function<void()> otherwise);
 };
 
 } // namespace orvik::platform
