@@ -33,10 +33,7 @@ void BM_DragStep40Tiles(benchmark::State& state)
     const QList<DockEntry> entries = fortyEntries();
     const QSizeF view = DockGeometry::windowSize(entries, settings, false);
     const DockEntry& dragged = entries[3];
-    DockDrag drag;
-    drag.id = dragged.id;
-    drag.itemID = dragged.itemID;
-    drag.content = dragged.content;
+    DockDrag drag = DockDrag::of(dragged);
     DockLayout layout;
     std::vector<DockLayoutTile> tiles;
     double x = 0;
@@ -68,9 +65,7 @@ void BM_DragStepWithReorder40Tiles(benchmark::State& state)
     const QList<DockEntry> entries = fortyEntries();
     const QSizeF view = DockGeometry::windowSize(entries, settings, false);
     const DockEntry& dragged = entries[3];
-    DockDrag drag;
-    drag.id = dragged.id;
-    drag.itemID = dragged.itemID;
+    DockDrag drag = DockDrag::of(dragged);
     DockLayout layout;
     std::vector<DockLayoutTile> tiles;
     int step = 0;

@@ -25,6 +25,16 @@ struct DockDrag {
     // longer count.
     bool isSettling = false;
 
+    // The drag of `entry`, its slot not yet moved.
+    static DockDrag of(const DockEntry& entry)
+    {
+        DockDrag drag;
+        drag.id = entry.id;
+        drag.itemID = entry.itemID;
+        drag.content = entry.content;
+        return drag;
+    }
+
     friend bool operator==(const DockDrag&, const DockDrag&) = default;
 };
 

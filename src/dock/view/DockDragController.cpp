@@ -167,10 +167,7 @@ void DockDragController::handleDragChanged(const DockEntry& entry, const QList<D
         setDragActive(true);
         if (m_services.hideWindowPreviews)
             m_services.hideWindowPreviews();
-        DockDrag drag;
-        drag.id = entry.id;
-        drag.itemID = entry.itemID;
-        drag.content = entry.content;
+        DockDrag drag = DockDrag::of(entry);
         drag.targetIndex = index;
         drag.isOutside = outside;
         DragVisual& visual = DragVisual::shared();
