@@ -1,4 +1,5 @@
 #include "platform/linux/XcbPanelWindows.h"
+#include "platform/linux/XcbRootConnection.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -66,9 +67,8 @@ void XcbPanelWindows::prepareDockPanel(QWindow& window)
     // Two plain property writes on Qt's own connection: xcb-ewmh's setters would first need its
     // whole atom table interned there, a round trip for eighty atoms to save four.
     const xcb_atom_t cardinal = XCB_ATOM_CARDINAL;
-    const uint32_t allDesktops = 0xFFFFFFFF;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, internAtom(connection, "_NET_WM_DESKTOP"),
-                        cardinal, 32, 1, &allDesktops);
+                        cardinal, 32, 1, &ewmhAllDesktops);
     // Qt merges the states it sets on map (above, for stays-on-top) with those already there.
     const xcb_atom_t states[] = {internAtom(connection, "_NET_WM_STATE_STICKY"),
                                  internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),

@@ -21,6 +21,12 @@ struct XcbRootConnection {
 // one, when the server can't be reached or names no such screen.
 XcbRootConnection connectToRoot(const QByteArray& displayName = {});
 
+// EWMH source indication of a pager or taskbar: window managers honour such requests even
+// when they would refuse a focus change an application asks for itself.
+constexpr std::uint32_t ewmhSourcePager = 2;
+// The _NET_WM_DESKTOP value of a window shown on every desktop.
+constexpr std::uint32_t ewmhAllDesktops = 0xFFFFFFFF;
+
 // Sends the EWMH client message `type` about `window` to the root window, as pagers and
 // taskbars ask the window manager for things, and flushes it.
 void sendToRoot(const XcbRootConnection& server, std::uint32_t type, std::uint32_t window,

@@ -19,10 +19,6 @@ namespace orvik::platform {
 
 namespace {
 
-// EWMH source indication of a pager or taskbar: window managers honour such requests even
-// when they would refuse a focus change an application asks for itself.
-constexpr std::uint32_t sourcePager = 2;
-constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 // Window trees are shallow (client, frame, root); a deeper one is not walked further.
 constexpr int maxTreeDepth = 16;
 
@@ -551,10 +547,10 @@ void XcbWindowCapture::raise(std::uint32_t window)
         if (state->gone || !isAvailable())
             return;
         const std::optional<std::uint32_t> shown = cardinal(reply);
-        if (state->desktop && *state->desktop != allDesktops && shown && *state->desktop != *shown)
+        if (state->desktop && *state->desktop != ewmhAllDesktops && shown && *state->desktop != *shown)
             sendToRoot(m_server, m_atoms[netCurrentDesktop], m_server.root,
                        {*state->desktop, XCB_CURRENT_TIME, 0, 0, 0});
-        sendToRoot(m_server, m_atoms[netActiveWindow], window, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+        sendToRoot(m_server, m_atoms[netActiveWindow], window, {ewmhSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
     });
     xcb_flush(c);
 }

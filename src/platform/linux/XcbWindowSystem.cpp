@@ -60,9 +60,6 @@ constexpr uint32_t maxAtomListLength = 64;
 
 // ICCCM IconicState, for WM_CHANGE_STATE.
 constexpr uint32_t iconicState = 3;
-// EWMH source indication of a pager or taskbar: window managers honour such requests even
-// when they would refuse a focus change an application asks for itself.
-constexpr uint32_t sourcePager = 2;
 
 struct Reply {
     xcb_get_property_reply_t* reply = nullptr;
@@ -360,12 +357,12 @@ void XcbWindowSystem::sendToRoot(int messageAtom, std::uint32_t window,
 
 void XcbWindowSystem::activateWindow(std::uint32_t window)
 {
-    sendToRoot(netActiveWindow, window, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+    sendToRoot(netActiveWindow, window, {ewmhSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
 }
 
 void XcbWindowSystem::closeWindow(std::uint32_t window)
 {
-    sendToRoot(netCloseWindow, window, {XCB_CURRENT_TIME, sourcePager, 0, 0, 0});
+    sendToRoot(netCloseWindow, window, {XCB_CURRENT_TIME, ewmhSourcePager, 0, 0, 0});
 }
 
 void XcbWindowSystem::minimizeWindow(std::uint32_t window)
