@@ -17,6 +17,7 @@
 #include "system/LaunchAnimator.h"
 
 #include "FakeSounds.h"
+#include "OffscreenDock.h"
 #include "QtGTestPrinters.h"
 #include "StoreFixture.h"
 
@@ -70,10 +71,8 @@ protected:
     {
         m_drag.reset();
         m_tileController.reset();
-        m_view.reset();
+        m_dock.reset();
         m_overlay.reset();
-        m_launching.reset();
-        m_icons.reset();
         resetShared();
         StoreFixture::TearDown();
     }
@@ -94,37 +93,29 @@ protected:
     {
         m_drag.reset();
         m_tileController.reset();
-        m_view.reset();
+        m_dock.reset();
         m_overlay = std::make_unique<DragOverlay>(m_driver, clock);
-        m_icons = std::make_unique<IconCache>(IconCache::Sources{});
-        m_launching = std::make_unique<LaunchAnimator>(clock, [] { return true; });
-        m_view = std::make_unique<DockView>(store(), nullptr, preview, m_pointer, m_driver);
-        DockEntryView::Sources sources;
-        sources.icons = m_icons.get();
-        auto tiles = std::make_unique<DockEntryView>(sources, m_driver);
-        m_tiles = tiles.get();
-        m_tiles->setWidgetPainterFactory([this](WidgetKind) -> std::unique_ptr<WidgetTilePainter> {
-            auto painter = std::make_unique<RecordingWidget>();
-            m_widget = painter.get();
-            return painter;
-        });
-        m_view->setTilePainter(std::move(tiles));
-        const QSizeF size = DockGeometry::windowSize(store().entries({}), store().settings(), false);
-        m_view->resize(qCeil(size.width()), qCeil(size.height()));
+        m_dock = std::make_unique<test::OffscreenDock>(
+            store(), clock, m_pointer, m_driver, preview, [this](WidgetKind) -> std::unique_ptr<WidgetTilePainter> {
+                auto painter = std::make_unique<RecordingWidget>();
+                m_widget = painter.get();
+                return painter;
+            });
+        m_view = m_dock->view.get();
 
         DockDragController::Services services;
         services.store = &store();
         services.sounds = &sounds;
         services.clock = &clock;
         services.animations = &m_driver;
-        services.icons = m_icons.get();
+        services.icons = &m_dock->icons;
         services.overlay = m_overlay.get();
         services.hideWindowPreviews = [this] { ++previewHides; };
         services.hasDockWindow = [dockWindow] { return dockWindow; };
         services.isButtonUp = [this] { return buttonUp; };
         m_drag = std::make_unique<DockDragController>(*m_view, services);
-        m_tileController =
-            std::make_unique<DockEntryController>(*m_view, *m_tiles, store(), *m_launching, TileActions{});
+        m_tileController = std::make_unique<DockEntryController>(*m_view, *m_dock->tiles, store(),
+                                                                 m_dock->launching, TileActions{});
         m_drag->connectTo(*m_tileController);
         m_view->show();
     }
@@ -138,11 +129,11 @@ protected:
     {
         // Where the tile is drawn now: a row that just changed may still glide.
         m_pressed = m_view->presentedFrame(shown(index).id)->center().toPoint();
-        QTest::mousePress(m_view.get(), Qt::LeftButton, {}, m_pressed);
-        QTest::mouseMove(m_view.get(), m_pressed + start);
+        QTest::mousePress(m_view, Qt::LeftButton, {}, m_pressed);
+        QTest::mouseMove(m_view, m_pressed + start);
     }
-    void moveTo(const QPoint& point) { QTest::mouseMove(m_view.get(), point); }
-    void release(const QPoint& point) { QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, point); }
+    void moveTo(const QPoint& point) { QTest::mouseMove(m_view, point); }
+    void release(const QPoint& point) { QTest::mouseRelease(m_view, Qt::LeftButton, {}, point); }
 
     QStringList itemNames()
     {
@@ -170,10 +161,8 @@ protected:
     DockPointer m_pointer;
     AnimationDriver m_driver{clock};
     std::unique_ptr<DragOverlay> m_overlay;
-    std::unique_ptr<IconCache> m_icons;
-    std::unique_ptr<LaunchAnimator> m_launching;
-    std::unique_ptr<DockView> m_view;
-    DockEntryView* m_tiles = nullptr;
+    std::unique_ptr<test::OffscreenDock> m_dock;
+    DockView* m_view = nullptr;
     RecordingWidget* m_widget = nullptr;
     std::unique_ptr<DockDragController> m_drag;
     std::unique_ptr<DockEntryController> m_tileController;
@@ -186,13 +175,13 @@ TEST_F(DockDragControllerTest, MovingFivePointsStartsTheDragAndLiftsTheIconUnder
 {
     const DockEntry b = shown(1);
     const QPoint from = centre(1);
-    QTest::mousePress(m_view.get(), Qt::LeftButton, {}, from);
-    QTest::mouseMove(m_view.get(), from + QPoint(0, -4));
+    QTest::mousePress(m_view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(m_view, from + QPoint(0, -4));
     EXPECT_FALSE(m_view->drag());
     EXPECT_FALSE(DockActivity::isDockDragActive());
     EXPECT_EQ(m_overlay->panel(), nullptr);
 
-    QTest::mouseMove(m_view.get(), from + QPoint(0, -5));
+    QTest::mouseMove(m_view, from + QPoint(0, -5));
     ASSERT_TRUE(m_view->drag());
     EXPECT_EQ(m_view->drag()->id, b.id);
     EXPECT_EQ(m_view->drag()->itemID, b.itemID);
@@ -499,7 +488,7 @@ TEST_F(DockDragControllerTest, SettingsPreviewDrawsTheIconAndThePuffInsideItself
 
     // Released on the dock, the icon glides to its slot's centre, then the move is stored.
     QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(m_view.get(), &leave);
+    QCoreApplication::sendEvent(m_view, &leave);
     const QPoint target = centre(1);
     startDrag(0);
     moveTo(target);
@@ -543,7 +532,7 @@ TEST_F(DockDragControllerTest, WidgetIsLiftedAsASquareCompactOnASideDock)
     drag.id = QStringLiteral("w");
     drag.content = DockEntry::Content::widget(WidgetKind::network);
     for (const bool live : {true, false}) {
-        DraggedItemView lifted(drag, settings, live, *m_tiles, *m_icons, m_driver);
+        DraggedItemView lifted(drag, settings, live, *m_dock->tiles, m_dock->icons, m_driver);
         QImage image(260, 220, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);

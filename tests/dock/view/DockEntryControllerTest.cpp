@@ -11,6 +11,7 @@
 #include "dock/view/WidgetTilePainter.h"
 #include "system/LaunchAnimator.h"
 
+#include "OffscreenDock.h"
 #include "QtGTestPrinters.h"
 #include "StoreFixture.h"
 
@@ -89,9 +90,7 @@ protected:
     void TearDown() override
     {
         m_controller.reset();
-        m_view.reset();
-        m_launching.reset();
-        m_icons.reset();
+        m_dock.reset();
         DockActivity::reset();
         StoreFixture::TearDown();
     }
@@ -104,26 +103,19 @@ protected:
     void makeDock(bool preview)
     {
         m_controller.reset();
-        m_view.reset();
-        m_icons = std::make_unique<IconCache>(IconCache::Sources{});
-        m_launching = std::make_unique<LaunchAnimator>(clock, [] { return true; });
-        m_view = std::make_unique<DockView>(store(), nullptr, preview, m_pointer, m_driver);
-        DockEntryView::Sources sources;
-        sources.icons = m_icons.get();
-        auto tiles = std::make_unique<DockEntryView>(sources, m_driver);
-        m_tiles = tiles.get();
-        m_tiles->setWidgetPainterFactory([this](WidgetKind kind) -> std::unique_ptr<WidgetTilePainter> {
-            if (kind != WidgetKind::pomodoro)
-                return nullptr;
-            auto painter = std::make_unique<ButtonWidget>();
-            m_buttonWidget = painter.get();
-            return painter;
-        });
-        m_view->setTilePainter(std::move(tiles));
-        const QSizeF size = DockGeometry::windowSize(store().entries({}), store().settings(), false);
-        m_view->resize(qCeil(size.width()), qCeil(size.height()));
+        m_dock.reset();
+        m_dock = std::make_unique<test::OffscreenDock>(
+            store(), clock, m_pointer, m_driver, preview, [this](WidgetKind kind) -> std::unique_ptr<WidgetTilePainter> {
+                if (kind != WidgetKind::pomodoro)
+                    return nullptr;
+                auto painter = std::make_unique<ButtonWidget>();
+                m_buttonWidget = painter.get();
+                return painter;
+            });
+        m_view = m_dock->view.get();
+        m_tiles = m_dock->tiles;
         m_controller =
-            std::make_unique<DockEntryController>(*m_view, *m_tiles, store(), *m_launching, actions());
+            std::make_unique<DockEntryController>(*m_view, *m_tiles, store(), m_dock->launching, actions());
         m_view->show();
     }
 
@@ -193,9 +185,9 @@ protected:
         QMimeData mime;
         mime.setUrls(urls);
         QDragEnterEvent enter(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_view.get(), &enter);
+        QCoreApplication::sendEvent(m_view, &enter);
         QDropEvent drop(QPointF(point), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_view.get(), &drop);
+        QCoreApplication::sendEvent(m_view, &drop);
         if (accepted)
             *accepted = drop.isAccepted();
     }
@@ -224,9 +216,8 @@ protected:
     QStringList log;
     DockPointer m_pointer;
     AnimationDriver m_driver{clock};
-    std::unique_ptr<IconCache> m_icons;
-    std::unique_ptr<LaunchAnimator> m_launching;
-    std::unique_ptr<DockView> m_view;
+    std::unique_ptr<test::OffscreenDock> m_dock;
+    DockView* m_view = nullptr;
     DockEntryView* m_tiles = nullptr;
     ButtonWidget* m_buttonWidget = nullptr;
     std::unique_ptr<DockEntryController> m_controller;
@@ -255,7 +246,7 @@ TEST_F(DockEntryControllerTest, ClickOnEachKindOfTilePerformsItsTap)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.entry.id.toStdString());
         log.clear();
-        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre(row.entry));
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, centre(row.entry));
         EXPECT_EQ(log, row.expected);
         EXPECT_EQ(m_controller->popoverKind(), row.popover);
         if (row.popover) {
@@ -270,7 +261,7 @@ TEST_F(DockEntryControllerTest, ClickOnEachKindOfTilePerformsItsTap)
 TEST_F(DockEntryControllerTest, TapInThePreviewStillLaunchesTheApp)
 {
     makeDock(true);
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre(tile(DockEntry::Content::Case::app, 1)));
+    QTest::mouseClick(m_view, Qt::LeftButton, {}, centre(tile(DockEntry::Content::Case::app, 1)));
     EXPECT_EQ(log, (QStringList{QStringLiteral("hidePreviews"), QStringLiteral("launch ") + editor}));
 }
 
@@ -281,12 +272,12 @@ TEST_F(DockEntryControllerTest, RightClickAndControlClickOpenTheOptionsAndNothin
          {std::pair{Qt::RightButton, Qt::KeyboardModifiers()},
           std::pair{Qt::LeftButton, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
         log.clear();
-        QTest::mousePress(m_view.get(), button, modifiers, centre(app));
+        QTest::mousePress(m_view, button, modifiers, centre(app));
         EXPECT_EQ(m_controller->popoverKind(), DockEntryController::PopoverKind::options);
         EXPECT_EQ(DockActivity::openPopoverCount(), 1);
         // The rest of that press is the options' alone: no drag, no tap.
-        QTest::mouseMove(m_view.get(), centre(app) + QPoint(30, 0));
-        QTest::mouseRelease(m_view.get(), button, modifiers, centre(app));
+        QTest::mouseMove(m_view, centre(app) + QPoint(30, 0));
+        QTest::mouseRelease(m_view, button, modifiers, centre(app));
         EXPECT_EQ(log, QStringList{QStringLiteral("hidePreviews")});
         EXPECT_TRUE(m_controller->draggedId().isEmpty());
         m_controller->closePopover();
@@ -299,7 +290,7 @@ TEST_F(DockEntryControllerTest, PopoverOfAVanishingTileClosesAndDropsTheCountOnc
     // Another popover elsewhere stays counted throughout.
     DockActivity::incrementOpenPopoverCount();
     const DockEntry editorTile = tile(DockEntry::Content::Case::app, 1);
-    QTest::mouseClick(m_view.get(), Qt::RightButton, {}, centre(editorTile));
+    QTest::mouseClick(m_view, Qt::RightButton, {}, centre(editorTile));
     QPointer<PopoverWindow> popover = m_controller->popover();
     ASSERT_TRUE(popover);
     EXPECT_TRUE(popover->isVisible());
@@ -313,11 +304,11 @@ TEST_F(DockEntryControllerTest, PopoverOfAVanishingTileClosesAndDropsTheCountOnc
     EXPECT_EQ(DockActivity::openPopoverCount(), 1);
 
     // A popover destroyed while still on screen (its dock went away) is uncounted too.
-    QTest::mouseClick(m_view.get(), Qt::RightButton, {}, centre(tile(DockEntry::Content::Case::trash)));
+    QTest::mouseClick(m_view, Qt::RightButton, {}, centre(tile(DockEntry::Content::Case::trash)));
     EXPECT_EQ(DockActivity::openPopoverCount(), 2);
     // The application keeps the controller as a child of its view.
-    m_controller.release()->setParent(m_view.get());
-    m_view.reset();
+    m_controller.release()->setParent(m_view);
+    m_dock->view.reset();
     EXPECT_EQ(DockActivity::openPopoverCount(), 1);
     DockActivity::decrementOpenPopoverCount();
     DockActivity::decrementOpenPopoverCount();
@@ -327,7 +318,7 @@ TEST_F(DockEntryControllerTest, PopoverOfAVanishingTileClosesAndDropsTheCountOnc
 TEST_F(DockEntryControllerTest, AStackPopoverHidesItsTilesLabel)
 {
     const DockEntry stack = tile(DockEntry::Content::Case::folder);
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre(stack));
+    QTest::mouseClick(m_view, Qt::LeftButton, {}, centre(stack));
     TileState hovered;
     hovered.showsLabel = true;
     EXPECT_TRUE(m_tiles->showsStack(stack.id));
@@ -354,26 +345,26 @@ TEST_F(DockEntryControllerTest, PressThatMovesFivePointsIsADragEvenOnAWidgetButt
     const QPoint onButton(qRound(frame.left() + frame.width() * 0.25), qRound(frame.center().y()));
 
     // Within 5 pt: still a click, and it goes to the button.
-    QTest::mousePress(m_view.get(), Qt::LeftButton, {}, onButton);
-    QTest::mouseMove(m_view.get(), onButton + QPoint(3, 0));
-    QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, onButton + QPoint(3, 0));
+    QTest::mousePress(m_view, Qt::LeftButton, {}, onButton);
+    QTest::mouseMove(m_view, onButton + QPoint(3, 0));
+    QTest::mouseRelease(m_view, Qt::LeftButton, {}, onButton + QPoint(3, 0));
     ASSERT_NE(m_buttonWidget, nullptr);
     EXPECT_EQ(m_buttonWidget->clicks, QStringList{QStringLiteral("start:Pomodoro")});
     EXPECT_TRUE(drags.isEmpty());
     EXPECT_TRUE(log.isEmpty());
 
     // Off the button, a click is the tile's tap.
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, {},
+    QTest::mouseClick(m_view, Qt::LeftButton, {},
                       QPoint(qRound(frame.right() - 3), qRound(frame.center().y())));
     EXPECT_EQ(log, QStringList{QStringLiteral("widget Pomodoro")});
 
     // Five points or more: a drag, which neither clicks the button nor taps.
     log.clear();
     m_buttonWidget->clicks.clear();
-    QTest::mousePress(m_view.get(), Qt::LeftButton, {}, onButton);
-    QTest::mouseMove(m_view.get(), onButton + QPoint(5, 0));
-    QTest::mouseMove(m_view.get(), onButton + QPoint(20, 0));
-    QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, onButton + QPoint(20, 0));
+    QTest::mousePress(m_view, Qt::LeftButton, {}, onButton);
+    QTest::mouseMove(m_view, onButton + QPoint(5, 0));
+    QTest::mouseMove(m_view, onButton + QPoint(20, 0));
+    QTest::mouseRelease(m_view, Qt::LeftButton, {}, onButton + QPoint(20, 0));
     EXPECT_EQ(drags, (QStringList{QStringLiteral("changed %1 %2").arg(pomodoro.id).arg(onButton.x() + 5),
                                   QStringLiteral("changed %1 %2").arg(pomodoro.id).arg(onButton.x() + 20),
                                   QStringLiteral("ended %1 %2").arg(pomodoro.id).arg(onButton.x() + 20)}));
@@ -390,15 +381,15 @@ TEST_F(DockEntryControllerTest, DragCutShortByHidingTheDockIsCancelled)
     hooks.cancelled = [&](const DockEntry& entry) { drags << QStringLiteral("cancelled ") + entry.id; };
     m_controller->setDragHooks(hooks);
     const DockEntry app = tile(DockEntry::Content::Case::app);
-    QTest::mousePress(m_view.get(), Qt::LeftButton, {}, centre(app));
-    QTest::mouseMove(m_view.get(), centre(app) + QPoint(0, -30));
+    QTest::mousePress(m_view, Qt::LeftButton, {}, centre(app));
+    QTest::mouseMove(m_view, centre(app) + QPoint(0, -30));
     EXPECT_EQ(m_controller->draggedId(), app.id);
     m_view->hide();
     EXPECT_EQ(drags, (QStringList{QStringLiteral("changed"), QStringLiteral("cancelled ") + app.id}));
     EXPECT_TRUE(m_controller->draggedId().isEmpty());
     // QTest remembers held buttons for the whole program: let go, or later hovers would be drags.
     m_view->show();
-    QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, centre(app));
+    QTest::mouseRelease(m_view, Qt::LeftButton, {}, centre(app));
 }
 
 TEST_F(DockEntryControllerTest, FilesDroppedOnATileGoWhereItsKindSendsThem)
@@ -567,7 +558,7 @@ TEST_F(DockEntryControllerTest, FileDragOverATileGrowsItUntilTheDragLeaves)
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(document)});
     QDragEnterEvent enter(centre(trash), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_view.get(), &enter);
+    QCoreApplication::sendEvent(m_view, &enter);
     EXPECT_TRUE(enter.isAccepted());
     EXPECT_EQ(m_tiles->dropTarget(), trash.id);
     clock.advance(60);
@@ -578,10 +569,10 @@ TEST_F(DockEntryControllerTest, FileDragOverATileGrowsItUntilTheDragLeaves)
     EXPECT_NEAR(m_tiles->dropProgress(trash.id), 1.0, 0.01);
 
     QDragMoveEvent move(centre(stack), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_view.get(), &move);
+    QCoreApplication::sendEvent(m_view, &move);
     EXPECT_EQ(m_tiles->dropTarget(), stack.id);
     QDragLeaveEvent leave;
-    QCoreApplication::sendEvent(m_view.get(), &leave);
+    QCoreApplication::sendEvent(m_view, &leave);
     EXPECT_TRUE(m_tiles->dropTarget().isEmpty());
     clock.advance(1000);
     EXPECT_NEAR(m_tiles->dropProgress(trash.id), 0.0, 0.01);
@@ -592,7 +583,7 @@ TEST_F(DockEntryControllerTest, FileDragOverATileGrowsItUntilTheDragLeaves)
     QMimeData text;
     text.setText(QStringLiteral("hello"));
     QDragEnterEvent textEnter(centre(trash), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_view.get(), &textEnter);
+    QCoreApplication::sendEvent(m_view, &textEnter);
     EXPECT_TRUE(m_tiles->dropTarget().isEmpty());
 }
 
@@ -600,7 +591,7 @@ TEST_F(DockEntryControllerTest, TileBouncesOnlyWhenItsAppStartsLaunching)
 {
     const DockSettings& settings = store().settings();
     // An app already launching when its tile appears does not bounce.
-    m_launching->startBouncing(viewer);
+    m_dock->launching.startBouncing(viewer);
     store().addApps({QUrl::fromLocalFile(viewer)});
     QCoreApplication::processEvents();
     const DockEntry viewerTile = tile(DockEntry::Content::Case::app, 2);
@@ -608,7 +599,7 @@ TEST_F(DockEntryControllerTest, TileBouncesOnlyWhenItsAppStartsLaunching)
     EXPECT_FALSE(m_tiles->isBouncing(viewerTile.id));
 
     const DockEntry terminalTile = tile(DockEntry::Content::Case::app);
-    m_launching->startBouncing(terminal);
+    m_dock->launching.startBouncing(terminal);
     EXPECT_TRUE(m_tiles->isBouncing(terminalTile.id));
     clock.advance(300);
     EXPECT_NEAR(m_tiles->bounceOffset(terminalTile.id, settings), 0.35 * settings.iconSize, 0.5);
@@ -619,7 +610,7 @@ TEST_F(DockEntryControllerTest, TileBouncesOnlyWhenItsAppStartsLaunching)
     clock.advance(150);
     EXPECT_GT(m_tiles->bounceOffset(terminalTile.id, settings), 1.0);
 
-    m_launching->stop(terminal);
+    m_dock->launching.stop(terminal);
     EXPECT_FALSE(m_tiles->isBouncing(terminalTile.id));
     clock.advance(250);
     EXPECT_NEAR(m_tiles->bounceOffset(terminalTile.id, settings), 0.0, 1e-6);
@@ -629,7 +620,7 @@ TEST_F(DockEntryControllerTest, WidgetTooltipIsShownAsPlainText)
 {
     const DockEntry pomodoro = widgetTile(WidgetKind::pomodoro);
     QHelpEvent help(QEvent::ToolTip, centre(pomodoro), m_view->mapToGlobal(centre(pomodoro)));
-    QCoreApplication::sendEvent(m_view.get(), &help);
+    QCoreApplication::sendEvent(m_view, &help);
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("&lt;b&gt;25:00&lt;/b&gt;")))
         << QToolTip::text().toStdString();
     QToolTip::hideText();
@@ -668,8 +659,8 @@ TEST_F(DockEntryControllerTest, HoveringAWidgetOfTheRealDockShowsItsTooltipAndCo
     const int paints = m_view->paintCount();
 
     const DockEntry pomodoro = widgetTile(WidgetKind::pomodoro);
-    QTest::mouseMove(m_view.get(), centre(pomodoro) + QPoint(-2, 0));
-    QTest::mouseMove(m_view.get(), centre(pomodoro));
+    QTest::mouseMove(m_view, centre(pomodoro) + QPoint(-2, 0));
+    QTest::mouseMove(m_view, centre(pomodoro));
     EXPECT_TRUE(test::waitUntil([] { return QToolTip::isVisible(); }, 2000));
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("25:00"))) << QToolTip::text().toStdString();
     // The dock's pointer comes from its tick; hover moves lay nothing out and paint nothing.

@@ -22,6 +22,7 @@
 #include "FakeProcessTable.h"
 #include "FakeSounds.h"
 #include "FakeWindowSystem.h"
+#include "OffscreenDock.h"
 #include "QtGTestPrinters.h"
 #include "StoreFixture.h"
 
@@ -426,24 +427,17 @@ protected:
         trashItem = DockItem::make(DockItem::Kind::trash());
         clockItem = DockItem::make(DockItem::Kind::widget(WidgetKind::clock));
         store().setItems({clockItem, trashItem});
-        launching = std::make_unique<LaunchAnimator>(clock, [] { return true; });
-        view = std::make_unique<DockView>(store(), nullptr, false, pointer, driver);
-        DockEntryView::Sources sources;
-        sources.icons = &icons;
-        auto tiles = std::make_unique<DockEntryView>(sources, driver);
-        DockEntryView& tileView = *tiles;
-        view->setTilePainter(std::move(tiles));
-        const QSizeF size = DockGeometry::windowSize(store().entries({}), store().settings(), false);
-        view->resize(qCeil(size.width()), qCeil(size.height()));
-        controller =
-            std::make_unique<DockEntryController>(*view, tileView, store(), *launching, TileActions{});
+        dock = std::make_unique<test::OffscreenDock>(store(), clock, pointer, driver, false);
+        view = dock->view.get();
+        controller = std::make_unique<DockEntryController>(*view, *dock->tiles, store(), dock->launching,
+                                                           TileActions{});
         controller->setPopoverFactory(ItemOptionsView::popoverFactory(services()));
         view->show();
     }
     void TearDown() override
     {
         controller.reset();
-        view.reset();
+        dock.reset();
         ItemOptionsViewTest::TearDown();
     }
 
@@ -451,7 +445,7 @@ protected:
     {
         for (const DockEntry& entry : view->shownEntries()) {
             if (entry.itemID == item.id) {
-                QTest::mouseClick(view.get(), Qt::RightButton, {},
+                QTest::mouseClick(view, Qt::RightButton, {},
                                   view->presentedFrame(entry.id)->center().toPoint());
                 break;
             }
@@ -471,8 +465,8 @@ protected:
     DockItem trashItem, clockItem;
     DockPointer pointer;
     AnimationDriver driver{clock};
-    std::unique_ptr<LaunchAnimator> launching;
-    std::unique_ptr<DockView> view;
+    std::unique_ptr<test::OffscreenDock> dock;
+    DockView* view = nullptr;
     std::unique_ptr<DockEntryController> controller;
 };
 
