@@ -1,6 +1,7 @@
-// Reading the window list of an X display with 100 client windows, the way every refresh of
-// the running-apps monitor does. The display is a private Xvfb without a window manager; the
-// benchmark writes the client list itself.
+// Reading the window list of an X display with 100 client windows, as every change of the list
+// makes the window system read it, and the refresh of the running-apps monitor that follows.
+// The display is a private Xvfb without a window manager; the benchmark writes the client list
+// itself.
 #include "ChildProcess.h"
 #include "FakeAppCatalog.h"
 #include "FakeClock.h"
@@ -63,6 +64,13 @@ Display& display()
     return instance;
 }
 
+// Runs the event loop until the read under way is whole.
+void finishRead(platform::XcbWindowSystem& windows)
+{
+    while (windows.isReading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void BM_ReadWindowList(benchmark::State& state)
 {
     Display& d = display();
@@ -72,6 +80,8 @@ void BM_ReadWindowList(benchmark::State& state)
     }
     platform::XcbWindowSystem windows(d.server.display());
     for (auto _ : state) {
+        windows.refresh();
+        finishRead(windows);
         const QList<platform::WindowInfo> list = windows.windows();
         if (list.size() != windowCount) {
             state.SkipWithError("window list incomplete");
@@ -83,8 +93,8 @@ void BM_ReadWindowList(benchmark::State& state)
 }
 BENCHMARK(BM_ReadWindowList)->Unit(benchmark::kMicrosecond);
 
-// A whole refresh of the monitor: the window list, matching (cached after the first round),
-// start times (cached) and the comparison that finds nothing changed.
+// A whole refresh of the monitor: the window list as last read, matching (cached after the
+// first round), start times (cached) and the comparison that finds nothing changed.
 void BM_MonitorRefresh(benchmark::State& state)
 {
     Display& d = display();
@@ -93,6 +103,7 @@ void BM_MonitorRefresh(benchmark::State& state)
         return;
     }
     platform::XcbWindowSystem windows(d.server.display());
+    finishRead(windows);
     test::FakeAppCatalog catalog;
     for (int i = 0; i < 20; ++i)
         catalog.add(QStringLiteral("app%1.desktop").arg(i), QStringLiteral("App %1").arg(i));

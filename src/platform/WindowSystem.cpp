@@ -7,9 +7,9 @@ namespace {
 class NoWindowSystem final : public WindowSystem {
 public:
     bool isAvailable() const override { return false; }
-    QList<WindowInfo> windows() override { return {}; }
-    QList<std::uint32_t> stackingOrder() override { return {}; }
-    std::uint32_t activeWindow() override { return 0; }
+    QList<WindowInfo> windows() const override { return {}; }
+    QList<std::uint32_t> stackingOrder() const override { return {}; }
+    std::uint32_t activeWindow() const override { return 0; }
     void activateWindow(std::uint32_t) override {}
     void closeWindow(std::uint32_t) override {}
     void minimizeWindow(std::uint32_t) override {}

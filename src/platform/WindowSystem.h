@@ -69,13 +69,14 @@ public:
     // does nothing.
     virtual bool isAvailable() const = 0;
 
-    // The managed windows in the window manager's client-list order (oldest mapped first),
-    // read afresh. Windows that vanish while being read are left out.
-    virtual QList<WindowInfo> windows() = 0;
-    // Managed window ids from bottom to top.
-    virtual QList<std::uint32_t> stackingOrder() = 0;
-    // The focused window, 0 when none.
-    virtual std::uint32_t activeWindow() = 0;
+    // The managed windows in the window manager's client-list order (oldest mapped first), as
+    // last read whole: reading follows the desktop's changes without callers waiting for it.
+    // Windows that vanish while being read are left out.
+    virtual QList<WindowInfo> windows() const = 0;
+    // Managed window ids from bottom to top, as last read.
+    virtual QList<std::uint32_t> stackingOrder() const = 0;
+    // The focused window, 0 when none, as last read.
+    virtual std::uint32_t activeWindow() const = 0;
 
     // Asks the window manager to raise and focus the window (de-iconifying it and switching to
     // its desktop if needed).
@@ -93,10 +94,10 @@ public:
     static WindowSystem* installed();
 
 signals:
-    // The client list changed, or a window's class, type, state, transient-for or pid changed.
-    // Bursts are coalesced into one emission per event-loop turn.
+    // windows() changed: a window came or went, or one's class, type, state, transient-for,
+    // pid or title changed.
     void windowsChanged();
-    // The focused window changed.
+    // activeWindow() changed.
     void activeWindowChanged();
 };
 

@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -80,8 +82,9 @@ TEST_F(XcbWindowSystemIntegrationTest, ListsManagedWindowsWithWhatTheirClientsSa
 
 TEST_F(XcbWindowSystemIntegrationTest, ReportsWindowsComingGoingAndChangingState)
 {
+    // The first read, which starts listening to the windows there are.
+    ASSERT_TRUE(waitUntil([&] { return !windows.isReading(); }));
     QSignalSpy changed(&windows, &XcbWindowSystem::windowsChanged);
-    windows.windows(); // starts listening to the windows there are
 
     const std::uint32_t id = client.create({"one", "One", 0, "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, {}});
     ASSERT_TRUE(waitUntil([&] { return changed.count() > 0 && listed(id); }));
@@ -116,18 +119,58 @@ TEST_F(XcbWindowSystemIntegrationTest, ActivatesAndClosesThroughTheWindowManager
 
 TEST_F(XcbWindowSystemIntegrationTest, LeavesOutWindowsThatVanishedMidRead)
 {
-    // A client list naming a window that does not exist (a window manager lagging behind).
+    // A client list naming a window that does not exist (a window manager lagging behind), in an
+    // order of its own so that the table read from it is told from the one before.
     XTestClient bare;
-    const std::uint32_t real = client.create({"r", "R", 0, "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, {}});
-    ASSERT_TRUE(waitUntil([&] { return listed(real); }));
-    const QList<WindowInfo> before = windows.windows();
+    const std::uint32_t first = client.create({"r", "R", 0, "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, {}});
+    const std::uint32_t second = client.create({"s", "S", 0, "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, {}});
+    ASSERT_TRUE(waitUntil([&] { return listed(first) && listed(second) && !windows.isReading(); }));
     QList<std::uint32_t> ids;
-    for (const WindowInfo& window : before)
-        ids.append(window.id);
-    // Openbox rewrites the list on its next change; read before that.
-    bare.setRootWindowList("_NET_CLIENT_LIST", ids + QList<std::uint32_t>{0x3fffff0});
-    const QList<WindowInfo> after = windows.windows();
-    EXPECT_EQ(after.size(), before.size());
+    for (const WindowInfo& window : windows.windows())
+        ids.prepend(window.id);
+    // Openbox rewrites the list on its next change; none comes.
+    bare.setRootWindowList("_NET_CLIENT_LIST", QList<std::uint32_t>{0x3fffff0} + ids);
+    QList<std::uint32_t> read;
+    ASSERT_TRUE(waitUntil([&] {
+        read.clear();
+        for (const WindowInfo& window : windows.windows())
+            read.append(window.id);
+        return read.size() == ids.size() && read.constFirst() == ids.constFirst() && !windows.isReading();
+    })) << read.size()
+        << " windows listed of " << ids.size();
+    EXPECT_EQ(read, ids);
+}
+
+// A read starts on every change heard of, and the table is the last one read whole: with the
+// list rewritten faster than it can be read, the table ends as the list ends and stays so.
+TEST_F(XcbWindowSystemIntegrationTest, EndsWithTheLastListWhateverReadsWereUnderWay)
+{
+    QList<std::uint32_t> managed;
+    for (int i = 0; i < 12; ++i)
+        managed << client.create({"m", "M", 0, "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, {}});
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(managed.begin(), managed.end(), [&](std::uint32_t id) { return listed(id); }) &&
+               !windows.isReading();
+    }));
+    const auto tableIds = [&] {
+        QList<std::uint32_t> ids;
+        for (const WindowInfo& window : windows.windows())
+            ids.append(window.id);
+        return ids;
+    };
+    // Openbox rewrites the list only on changes of its own, and none come.
+    XTestClient pager;
+    for (int i = 0; i < 60; ++i) {
+        pager.setRootWindowList("_NET_CLIENT_LIST", managed.mid(i % managed.size()));
+        pager.flush();
+        QCoreApplication::processEvents();
+    }
+    const QList<std::uint32_t> last = managed.mid(3, 2);
+    pager.setRootWindowList("_NET_CLIENT_LIST", last);
+    pager.flush();
+    ASSERT_TRUE(waitUntil([&] { return tableIds() == last && !windows.isReading(); })) << tableIds().size();
+    QTest::qWait(200);
+    EXPECT_EQ(tableIds(), last);
 }
 
 // Properties are whatever other clients wrote: any type, any format, any length.

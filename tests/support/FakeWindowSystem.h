@@ -12,12 +12,9 @@ class FakeWindowSystem final : public platform::WindowSystem {
 
 public:
     bool isAvailable() const override { return true; }
-    QList<platform::WindowInfo> windows() override {
-        ++windowReads;
-        return m_windows;
-    }
-    QList<std::uint32_t> stackingOrder() override { return stacking; }
-    std::uint32_t activeWindow() override { return active; }
+    QList<platform::WindowInfo> windows() const override { return m_windows; }
+    QList<std::uint32_t> stackingOrder() const override { return stacking; }
+    std::uint32_t activeWindow() const override { return active; }
     void activateWindow(std::uint32_t window) override { activated.append(window); }
     void closeWindow(std::uint32_t window) override { closed.append(window); }
     void minimizeWindow(std::uint32_t window) override { minimized.append(window); }
@@ -37,7 +34,6 @@ public:
     QList<std::uint32_t> activated;
     QList<std::uint32_t> closed;
     QList<std::uint32_t> minimized;
-    int windowReads = 0;
 
 private:
     QList<platform::WindowInfo> m_windows;

@@ -67,6 +67,7 @@ struct Bench : bench::BenchStore {
         client->setRootWindowList("_NET_CLIENT_LIST_STACKING", windows);
 
         windowSystem = std::make_unique<platform::XcbWindowSystem>(server.display());
+        test::waitUntil([this] { return !windowSystem->isReading(); });
         capture = std::make_unique<platform::XcbWindowCapture>(server.display());
         catalog.add(QStringLiteral("bench.desktop"), QStringLiteral("Bench"), QStringLiteral("Bench"));
         // The windows are this process's own; the monitor is told another one is.

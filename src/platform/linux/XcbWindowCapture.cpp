@@ -1,5 +1,8 @@
 #include "platform/linux/XcbWindowCapture.h"
 
+#include "platform/linux/XcbReply.h"
+
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRect>
 #include <QSocketNotifier>
@@ -14,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orvik::platform {
 
@@ -21,11 +26,10 @@ namespace {
 
 // Window trees are shallow (client, frame, root); a deeper one is not walked further.
 constexpr int maxTreeDepth = 16;
+// How long replies are taken in one go before the event loop gets a turn.
+constexpr qint64 maxPumpTurnMs = 8;
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-using Reply = std::unique_ptr<void, FreeReply>;
+using Reply = XcbReply<>;
 
 template <typename T> const T* as(const Reply& reply)
 {
@@ -34,10 +38,10 @@ template <typename T> const T* as(const Reply& reply)
 
 std::optional<std::uint32_t> cardinal(const Reply& reply)
 {
-    const auto* property = as<xcb_get_property_reply_t>(reply);
-    if (!property || property->format != 32 || xcb_get_property_value_length(property) < 4)
+    const std::vector<std::uint32_t> items = propertyItems(as<xcb_get_property_reply_t>(reply));
+    if (items.empty())
         return std::nullopt;
-    return *static_cast<const std::uint32_t*>(xcb_get_property_value(property));
+    return items.front();
 }
 
 // X sends depth-24 pixels with an undefined fourth byte; Qt's 32-bit RGB format expects it
@@ -82,6 +86,10 @@ XcbWindowCapture::XcbWindowCapture(const QByteArray& displayName, QObject* paren
 {
     m_scaling = new QThreadPool(this);
     m_scaling->setMaxThreadCount(2);
+    m_resumeTimer = new QTimer(this);
+    m_resumeTimer->setSingleShot(true);
+    m_resumeTimer->setInterval(0);
+    connect(m_resumeTimer, &QTimer::timeout, this, &XcbWindowCapture::pump);
     m_server = connectToRoot(displayName);
     xcb_connection_t* c = m_server.connection;
     if (!c)
@@ -185,7 +193,15 @@ void XcbWindowCapture::pump()
     // hang.
     while (xcb_generic_event_t* event = xcb_poll_for_event(c))
         std::free(event);
+    QElapsedTimer turn;
+    turn.start();
     while (!m_pending.empty()) {
+        // A long run of replies (pictures of many windows, from a server slow to send them) is
+        // taken over several turns of the event loop, which meanwhile goes on with the rest.
+        if (turn.hasExpired(maxPumpTurnMs)) {
+            m_resumeTimer->start();
+            break;
+        }
         void* raw = nullptr;
         xcb_generic_error_t* error = nullptr;
         if (!xcb_poll_for_reply(c, m_pending.front().sequence, &raw, &error))
@@ -199,6 +215,8 @@ void XcbWindowCapture::pump()
     while (xcb_generic_event_t* event = xcb_poll_for_queued_event(c))
         std::free(event);
     m_pumping = false;
+    if (std::exchange(m_sendAfterPump, false))
+        sendRequests();
     if (xcb_connection_has_error(c)) {
         std::deque<Pending> lost;
         lost.swap(m_pending);
@@ -206,6 +224,21 @@ void XcbWindowCapture::pump()
         for (Pending& pending : lost)
             pending.answer(nullptr, true);
     }
+}
+
+void XcbWindowCapture::sendRequests()
+{
+    // The steps that replies start go out together once the run of replies is taken: each
+    // flush may wait on the socket, in both directions.
+    if (m_pumping) {
+        m_sendAfterPump = true;
+        return;
+    }
+    if (!m_server.connection)
+        return;
+    xcb_flush(m_server.connection);
+    // Flushing may have read replies off the socket, where the notifier cannot see them.
+    m_resumeTimer->start();
 }
 
 // --- Sizes -----------------------------------------------------------------------------------
@@ -235,7 +268,7 @@ void XcbWindowCapture::measure(const QList<std::uint32_t>& windows, QObject* con
                 finish();
         });
     }
-    xcb_flush(m_server.connection);
+    sendRequests();
 }
 
 // --- Pictures --------------------------------------------------------------------------------
@@ -277,7 +310,7 @@ void XcbWindowCapture::capture(const QList<Request>& requests, QObject* context,
     });
     for (int i = 0; i < int(requests.size()); ++i)
         captureWindow(job, i);
-    xcb_flush(c);
+    sendRequests();
 }
 
 void XcbWindowCapture::captureWindow(const std::shared_ptr<Job>& job, int index)
@@ -337,7 +370,7 @@ void XcbWindowCapture::captureFromTopLevel(const std::shared_ptr<Job>& job, int 
         else
             captureFromTopLevel(job, index, node->parent, depth + 1);
     });
-    xcb_flush(m_server.connection);
+    sendRequests();
 }
 
 void XcbWindowCapture::captureComposited(const std::shared_ptr<Job>& job, int index, std::uint32_t topLevel)
@@ -377,7 +410,7 @@ void XcbWindowCapture::captureComposited(const std::shared_ptr<Job>& job, int in
             captureScaled(job, index, pixmap, format, g->depth, QRect(at, w.size),
                           [this, job, index] { captureOnScreen(job, index); });
             xcb_free_pixmap(conn, pixmap);
-            xcb_flush(conn);
+            sendRequests();
             return;
         }
         const auto image =
@@ -394,9 +427,9 @@ void XcbWindowCapture::captureComposited(const std::shared_ptr<Job>& job, int in
             const QSize size = job->windows[index].size;
             finishWindow(job, index, imageFromReply(imageReply, size.width(), size.height()));
         });
-        xcb_flush(conn);
+        sendRequests();
     });
-    xcb_flush(c);
+    sendRequests();
 }
 
 void XcbWindowCapture::captureOnScreen(const std::shared_ptr<Job>& job, int index)
@@ -415,7 +448,7 @@ void XcbWindowCapture::captureOnScreen(const std::shared_ptr<Job>& job, int inde
     if (scalesOnServer(job, index, format)) {
         captureScaled(job, index, window, format, w.depth, QRect(from, visible.size()),
                       [this, job, index] { finishWindow(job, index, {}); });
-        xcb_flush(m_server.connection);
+        sendRequests();
         return;
     }
     const auto image = xcb_get_image(m_server.connection, XCB_IMAGE_FORMAT_Z_PIXMAP,
@@ -424,7 +457,7 @@ void XcbWindowCapture::captureOnScreen(const std::shared_ptr<Job>& job, int inde
     expect(image.sequence, [this, job, index, visible](void* raw) {
         finishWindow(job, index, raw ? imageFromReply(raw, visible.width(), visible.height()) : QImage());
     });
-    xcb_flush(m_server.connection);
+    sendRequests();
 }
 
 bool XcbWindowCapture::scalesOnServer(const std::shared_ptr<Job>& job, int index, std::uint32_t format) const
@@ -552,7 +585,7 @@ void XcbWindowCapture::raise(std::uint32_t window)
                        {*state->desktop, XCB_CURRENT_TIME, 0, 0, 0});
         sendToRoot(m_server, m_atoms[netActiveWindow], window, {ewmhSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
     });
-    xcb_flush(c);
+    sendRequests();
 }
 
 } // namespace orvik::platform

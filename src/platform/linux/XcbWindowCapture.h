@@ -16,13 +16,17 @@
 
 class QSocketNotifier;
 class QThreadPool;
+class QTimer;
 
 namespace orvik::platform {
 
 // Window pictures over an X11 connection of our own. Nothing here waits for the server: each
 // request's reply is taken with a non-blocking poll when the connection's socket has data, and
-// the next step is sent from there. Errors come back as values on that connection (no error
-// handler can end the program), so a window that vanishes halfway gives no picture.
+// the next step is sent from there. (libxcb, once a reply has begun to come, reads the rest of
+// it before returning: a large picture from a busy server can still hold the thread a moment.)
+// Replies are taken a few milliseconds' worth at a time, and the steps they start go out in one
+// flush after them. Errors come back as values on that connection (no error handler can end
+// the program), so a window that vanishes halfway gives no picture.
 //
 // With a compositing manager running (one owns _NET_WM_CM_S<screen>), a window is read from
 // the off-screen pixmap the compositor keeps for its top-level frame (Composite's
@@ -62,8 +66,10 @@ private:
     // For a checked request without a reply: called with whether the server carried it out, once
     // the reply of a later request has come.
     void expectDone(unsigned int sequence, std::function<void(bool done)> handler);
-    // Takes every reply that has arrived, in order, and runs its handler.
+    // Takes the replies that have arrived, in order, and runs their handlers.
     void pump();
+    // Flushes the requests made, or has pump() flush them once it is done.
+    void sendRequests();
     void dropConnection();
 
     void captureWindow(const std::shared_ptr<Job>& job, int index);
@@ -97,6 +103,9 @@ private:
     };
     std::deque<Pending> m_pending;
     bool m_pumping = false;
+    bool m_sendAfterPump = false;
+    // Runs pump() on the event loop's next turn, for replies already off the socket.
+    QTimer* m_resumeTimer = nullptr;
 };
 
 } // namespace orvik::platform

@@ -22,24 +22,33 @@ namespace orvik::platform {
 // extension), which is right even for clients that set no _NET_WM_PID or run in a sandbox
 // with pids of its own; _NET_WM_PID serves only when the server can't tell (remote clients).
 //
-// Each read is pipelined: every request for every window is sent before the first reply is
-// awaited, so listing the windows costs two round trips (the client list, then all properties)
-// however many windows there are.
+// Past the atoms interned at start, nothing here waits for the server. The table is kept: a
+// change of the client list or of a listed window's properties starts a read, whose requests
+// all go out at once (every window's properties in one batch) and whose replies are taken as
+// the socket brings them. Readers get the last table read whole. One read is under way at a
+// time; changes heard meanwhile start the next once it is done, so a burst of changes costs one
+// more read, and an older read can never land after a newer one.
 class XcbWindowSystem final : public WindowSystem {
     Q_OBJECT
 
 public:
-    // Connects to the named display (empty: $DISPLAY). A failed connection has no windows.
+    // Connects to the named display (empty: $DISPLAY) and starts reading the table. A failed
+    // connection has no windows.
     explicit XcbWindowSystem(const QByteArray& displayName = {}, QObject* parent = nullptr);
     ~XcbWindowSystem() override;
 
     bool isAvailable() const override;
-    QList<WindowInfo> windows() override;
-    QList<std::uint32_t> stackingOrder() override;
-    std::uint32_t activeWindow() override;
+    QList<WindowInfo> windows() const override;
+    QList<std::uint32_t> stackingOrder() const override;
+    std::uint32_t activeWindow() const override;
     void activateWindow(std::uint32_t window) override;
     void closeWindow(std::uint32_t window) override;
     void minimizeWindow(std::uint32_t window) override;
+
+    // Reads the whole table again, after the read under way if there is one.
+    void refresh();
+    // Whether a read is under way or due.
+    bool isReading() const;
 
     // Atoms interned at connection, by index.
     enum Atom : int {
@@ -75,13 +84,21 @@ public:
     };
 
 private:
-    QList<std::uint32_t> readWindowList(int atom);
+    struct Read;
     void sendToRoot(int messageAtom, std::uint32_t window, const std::array<std::uint32_t, 5>& data);
-    void readSocket();
-    void scheduleQueuedEvents();
+    // Starts the read that changes heard since the last one call for, if none is under way.
+    void readIfStale();
+    void sendWindowRequests();
+    // Takes the replies of the read under way that have come, in order; true once it is whole.
+    bool takeReplies();
+    // Builds the entry of the read's current window from its replies; none for a window gone.
+    void addCurrentWindow();
+    WindowType typeOf(const std::vector<std::uint32_t>& atoms) const;
+    void pump();
     // Notes what a property change means; `event` is an xcb event.
     void handleEvent(const void* event);
-    void publishPending();
+    // Replaces what readers see, telling them what changed.
+    void publish(QList<WindowInfo> table, QList<std::uint32_t> stacking, std::uint32_t active);
     void dropConnection();
 
     xcb_connection_t* m_connection = nullptr;
@@ -89,11 +106,20 @@ private:
     std::array<std::uint32_t, atomCount> m_atoms{};
     bool m_hasResourceExtension = false;
     QSocketNotifier* m_notifier = nullptr;
+    // Runs pump() from the event loop: after a read, for the next one, and after anything
+    // that may have pulled data off the socket where the notifier cannot see it.
+    QTimer* m_pumpTimer = nullptr;
+    bool m_pumping = false;
     // Windows whose property changes we already listen to.
     QSet<std::uint32_t> m_watched;
-    QTimer* m_publishTimer = nullptr;
-    bool m_windowsDirty = false;
-    bool m_activeDirty = false;
+    std::unique_ptr<Read> m_read;
+    // Changes heard since the read under way was sent: of the root's lists only, or of windows.
+    bool m_rootStale = false;
+    bool m_windowsStale = false;
+
+    QList<WindowInfo> m_table;
+    QList<std::uint32_t> m_stacking;
+    std::uint32_t m_active = 0;
 };
 
 } // namespace orvik::platform
