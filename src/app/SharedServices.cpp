@@ -15,7 +15,8 @@ namespace orvik {
 SharedServices SharedServices::system()
 {
     SharedServices services;
-    // Each creates its own timer and queues its first refresh.
+    // Each queues or runs its first refresh, which starts its timer only when the dock's items
+    // give it something to do.
     services.create = [] {
         BadgeMonitor::shared();
         TrashMonitor::shared();
@@ -39,6 +40,7 @@ SharedServices SharedServices::system()
         BluetoothMonitor::shared().refresh();
         QuickToggles::shared().refresh();
         NowPlayingMonitor::shared().refresh();
+        BadgeMonitor::shared().poll();
     };
     return services;
 }

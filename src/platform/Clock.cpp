@@ -41,6 +41,7 @@ class SystemClock final : public Clock {
 public:
     SystemClock() { m_elapsed.start(); }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+    qint64 epochMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
     qint64 monotonicMs() const override { return m_elapsed.elapsed(); }
     std::unique_ptr<ClockTimer> schedule(int intervalMs, bool repeating,
                                          std::function<void()> callback) override

@@ -22,6 +22,9 @@ public:
 
     // Wall-clock time, for dates shown or stored.
     virtual QDateTime now() const = 0;
+    // The same instant as milliseconds since the epoch, without the local time zone that now()
+    // looks up, for boundaries of seconds and minutes found several times each second.
+    virtual qint64 epochMs() const { return now().toMSecsSinceEpoch(); }
     // Milliseconds on a clock that never jumps, for measuring intervals.
     virtual qint64 monotonicMs() const = 0;
 

@@ -72,10 +72,10 @@ BadgeMonitor::BadgeMonitor(QDBusConnection bus, platform::Clock& clock, BadgeSet
                            AppResolver resolveApp, QObject* parent)
     : QObject(parent)
     , m_bus(std::move(bus))
-    , m_clock(clock)
     , m_showBadges(std::move(showBadges))
     , m_resolveApp(std::move(resolveApp))
-    , m_entries(clock) {
+    , m_entries(clock)
+    , m_poll(clock, pollIntervalMs, [this] { poll(); }) {
     if (m_bus.isConnected()) {
         m_listener = new Listener(*this, m_inbox);
         m_listener->moveToThread(&m_listening);
@@ -110,7 +110,6 @@ BadgeMonitor::BadgeMonitor(QDBusConnection bus, platform::Clock& clock, BadgeSet
         });
     }
 
-    m_timer = m_clock.schedule(pollIntervalMs, true, [this] { poll(); });
     QMetaObject::invokeMethod(this, &BadgeMonitor::poll, Qt::QueuedConnection);
 }
 
@@ -131,6 +130,7 @@ BadgeMonitor::~BadgeMonitor() {
 }
 
 void BadgeMonitor::poll() {
+    m_poll.keep(!m_entries.isEmpty());
     // There is no permission to check on Linux; trust stays as it was set.
     if (!m_isTrusted || !m_showBadges || !m_showBadges()) {
         setBadges({});
@@ -174,6 +174,10 @@ void BadgeMonitor::takeNews() {
         m_entries.update(announcement.sender, announcement.appUri, announcement.change);
     if (batch.launcherOwner)
         setOwnsLauncherName(!batch.launcherOwner->isEmpty() && *batch.launcherOwner == m_bus.baseService());
+    // The first entry shows at once rather than at a poll that is not scheduled; the last
+    // sender's departure clears its badges at once and leaves nothing to poll.
+    if (m_poll.isRunning() == m_entries.isEmpty())
+        poll();
 }
 
 BadgeMonitor& BadgeMonitor::shared() {

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "system/LauncherEntries.h"
 #include "system/LauncherEntryInbox.h"
+#include "system/NeededPoll.h"
 
 #include <QDBusConnection>
 #include <QHash>
@@ -16,10 +17,16 @@
 namespace orvik {
 
 // The notification badges (unread counts) that apps announce for their launcher entries on the
-// session bus. Apps announce changes as they happen; every 2 s the monitor publishes what they
-// have said as one table from app path to badge text, and readers are told only when it changed.
+// session bus. Apps announce changes as they happen; the monitor publishes what they have said
+// as one table from app path to badge text, and readers are told only when it changed.
 // Announcements are read on a thread of their own, so a sender that floods the bus never holds
 // the GUI thread: it takes what has come in as one batch per turn of its event loop.
+//
+// Publishing is a poll every 2 s, which bounds the work a flood causes (a table of up to a
+// thousand entries, each resolved to an app) and takes in what a poll reads on its own: the
+// dock's setting, apps installed since, and announcements the throttle held back. It runs only
+// while some app on the bus has announced an entry: the first announcement publishes at once
+// and starts it, and the departure of the last sender publishes at once and stops it.
 class BadgeMonitor : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isTrusted READ isTrusted NOTIFY isTrustedChanged)
@@ -34,7 +41,7 @@ public:
     static constexpr int pollIntervalMs = 2000;
 
     // Listens on `bus` and, when the name is free, owns the launcher's bus name, since many apps
-    // announce only while it has an owner. Polls every 2 s; the first poll is queued at once.
+    // announce only while it has an owner. The first poll is queued at once.
     BadgeMonitor(QDBusConnection bus, platform::Clock& clock, BadgeSetting showBadges, AppResolver resolveApp,
                  QObject* parent = nullptr);
     ~BadgeMonitor() override;
@@ -53,8 +60,11 @@ public:
     // Whether this monitor currently owns the launcher's bus name.
     bool ownsLauncherName() const { return m_ownsLauncherName; }
 
-    // Publishes what apps have announced, under the dock's setting.
+    // Publishes what apps have announced, under the dock's setting (whose change the dock
+    // reports by calling this), and starts or stops the 2 s poll as apps have entries or not.
     void poll();
+    // Whether the 2 s poll is scheduled.
+    bool isPolling() const { return m_poll.isRunning(); }
 
 signals:
     void badgesChanged();
@@ -69,7 +79,6 @@ private:
     void setOwnsLauncherName(bool owns);
 
     QDBusConnection m_bus;
-    platform::Clock& m_clock;
     BadgeSetting m_showBadges;
     AppResolver m_resolveApp;
     LauncherEntries m_entries;
@@ -77,7 +86,7 @@ private:
     bool m_isTrusted = true;
     bool m_ownsLauncherName = false;
     bool m_requestedLauncherName = false;
-    std::unique_ptr<platform::ClockTimer> m_timer;
+    NeededPoll m_poll;
     LauncherEntryInbox m_inbox;
     QThread m_listening;
     Listener* m_listener = nullptr; // lives on m_listening

@@ -16,9 +16,8 @@ namespace orvik {
 
 FolderCache::FolderCache(platform::Clock& clock, FolderSource folders, QObject* parent)
     : QObject(parent)
-    , m_clock(clock)
-    , m_folders(std::move(folders)) {
-    m_timer = m_clock.schedule(refreshIntervalMs, true, [this] { refreshAll(); });
+    , m_folders(std::move(folders))
+    , m_poll(clock, refreshIntervalMs, [this] { refreshAll(); }) {
     refreshAll();
 }
 
@@ -29,9 +28,9 @@ QString FolderCache::key(const QString& path, StackSort sort) {
 }
 
 void FolderCache::refreshAll() {
-    if (!m_folders)
+    const QList<Folder> folders = m_folders ? m_folders() : QList<Folder>();
+    if (!m_poll.keep(!folders.isEmpty()))
         return;
-    const QList<Folder> folders = m_folders();
     for (const Folder& folder : folders)
         reload(folder.path, folder.sort);
 }

@@ -2,6 +2,7 @@
 
 #include "model/StackSort.h"
 #include "platform/Clock.h"
+#include "system/NeededPoll.h"
 
 #include <QHash>
 #include <QList>
@@ -37,7 +38,7 @@ public:
     static constexpr int listingLimit = 80;
     static constexpr int refreshIntervalMs = 5000;
 
-    // Starts the 5 s refresh and refreshes at once.
+    // Refreshes at once, then every 5 s while the dock has a folder.
     FolderCache(platform::Clock& clock, FolderSource folders, QObject* parent = nullptr);
     ~FolderCache() override;
 
@@ -49,7 +50,8 @@ public:
 
     const Contents& contents() const { return m_contents; }
 
-    // Reloads every folder of the dock, in item order.
+    // Reloads every folder of the dock, in item order, and starts or stops the 5 s refresh as
+    // the dock has folders or not.
     void refreshAll();
     // Lists the folder on a worker and keeps the listing when it differs from the one held. While
     // the folder is being listed, the request waits and is carried out once after that listing.
@@ -81,12 +83,11 @@ private:
     void startListing(const QString& path);
     void keep(const QString& listingKey, Listing fresh);
 
-    platform::Clock& m_clock;
     FolderSource m_folders;
     Contents m_contents;
     QHash<QString, FolderListings> m_listings; // by folder path, while a listing runs
     int m_movesRunning = 0;
-    std::unique_ptr<platform::ClockTimer> m_timer;
+    NeededPoll m_poll;
 };
 
 // Puts dropped files into a folder of the dock and refreshes the shared cache.

@@ -60,6 +60,8 @@ public:
 
     // The entries, least recently changed first.
     QList<Entry> entries() const;
+    // Whether no sender on the bus has announced anything a badge shows.
+    bool isEmpty() const { return m_entries.isEmpty(); }
 
     // The desktop id in an app uri ("application://foo.desktop" -> "foo.desktop"; the ending is
     // added when missing), or empty when the uri names no desktop id.

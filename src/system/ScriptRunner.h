@@ -15,8 +15,9 @@ namespace orvik {
 // An empty text is a result of its own and differs from nothing.
 //
 // The runner is synchronous and each action is bounded by 1.5 s. It is called on the GUI thread,
-// except that runFields() of a player's track text is called on a thread of the now-playing
-// monitor's own, at the same time as other calls: a runner must allow that.
+// except that runFields() of a player's track text and run() of a player's command text are
+// called on threads of the now-playing monitor's own, at the same time as other calls: a runner
+// must allow that.
 class ScriptRunner {
 public:
     virtual ~ScriptRunner() = default;

@@ -34,8 +34,8 @@ BluetoothMonitor::BluetoothMonitor(platform::Clock& clock, platform::BluetoothRe
     , m_clock(clock)
     , m_report(report)
     , m_hasBluetoothWidget(std::move(hasBluetoothWidget))
+    , m_poll(clock, refreshIntervalMs, [this] { refresh(); })
 {
-    m_timer = m_clock.schedule(refreshIntervalMs, true, [this] { refresh(); });
     refresh();
 }
 
@@ -52,7 +52,7 @@ BluetoothMonitor& BluetoothMonitor::shared()
 
 void BluetoothMonitor::refresh()
 {
-    if (m_isLoading || !m_hasBluetoothWidget || !m_hasBluetoothWidget())
+    if (!m_poll.keep(m_hasBluetoothWidget && m_hasBluetoothWidget()) || m_isLoading)
         return;
     m_isLoading = true;
     m_report.fetch(

@@ -2,6 +2,7 @@
 
 #include "platform/BluetoothReport.h"
 #include "platform/Clock.h"
+#include "system/NeededPoll.h"
 #include "widgets/BluetoothDevice.h"
 
 #include <QJsonValue>
@@ -16,7 +17,8 @@
 namespace orvik {
 
 // The connected Bluetooth devices that report a battery level, for the Bluetooth widget. It asks
-// every 45 s, and on refresh(), but only while the dock has a Bluetooth widget.
+// every 45 s, and on refresh(), but only while the dock has a Bluetooth widget; without one it
+// keeps no timer.
 class BluetoothMonitor final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<orvik::BluetoothDevice> devices READ devices NOTIFY devicesChanged)
@@ -58,7 +60,7 @@ private:
     std::function<bool()> m_hasBluetoothWidget;
     QList<BluetoothDevice> m_devices;
     bool m_isLoading = false;
-    std::unique_ptr<platform::ClockTimer> m_timer;
+    NeededPoll m_poll;
 };
 
 } // namespace orvik

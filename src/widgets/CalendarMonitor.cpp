@@ -14,9 +14,9 @@ CalendarMonitor::CalendarMonitor(platform::Clock& clock, platform::CalendarSourc
     , m_clock(clock)
     , m_source(source)
     , m_hasWidget(std::move(hasWidget))
+    , m_poll(clock, refreshIntervalMs, [this] { refresh(); })
 {
     m_source.setChangedHandler([this] { refresh(); });
-    m_timer = m_clock.schedule(refreshIntervalMs, true, [this] { refresh(); });
     QMetaObject::invokeMethod(this, &CalendarMonitor::refresh, Qt::QueuedConnection);
 }
 
@@ -35,7 +35,7 @@ CalendarMonitor& CalendarMonitor::shared()
 
 void CalendarMonitor::refresh()
 {
-    if (!m_hasWidget || !m_hasWidget())
+    if (!m_poll.keep(m_hasWidget && m_hasWidget()))
         return;
     // Whatever this refresh finds is newer than what a load still running would bring.
     const quint64 load = ++m_loads;

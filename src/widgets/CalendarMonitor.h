@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "system/NeededPoll.h"
 #include "widgets/UpcomingEvent.h"
 
 #include <QObject>
@@ -17,7 +18,8 @@ struct CalendarEvent;
 } // namespace platform
 
 // The next timed event of the user's calendars that has not ended, for the next-event widget.
-// It looks every 60 s and whenever a calendar changes, while the dock holds a next-event widget,
+// It looks every 60 s and whenever a calendar changes, while the dock holds a next-event widget
+// (without one it keeps no timer, and refresh() is to be called when the items change),
 // and asks for calendar access at most once a run. The calendars are read off the GUI thread;
 // what a refresh finds shows when the reading is done.
 class CalendarMonitor final : public QObject {
@@ -64,7 +66,7 @@ private:
     bool m_requested = false;
     // Counts the refreshes, so that a load that a later refresh overtook publishes nothing.
     quint64 m_loads = 0;
-    std::unique_ptr<platform::ClockTimer> m_timer;
+    NeededPoll m_poll;
 };
 
 } // namespace orvik

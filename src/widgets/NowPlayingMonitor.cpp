@@ -21,16 +21,20 @@ NowPlayingMonitor::NowPlayingMonitor(platform::Clock& clock, ScriptRunner& scrip
     , m_artworkLoader(http)
     , m_isRunning(std::move(isRunning))
     , m_hasWidget(std::move(hasWidget))
+    , m_poll(clock, refreshIntervalMs, [this] { refresh(); })
 {
     m_asking.setMaxThreadCount(1);
     m_asking.setObjectName(QStringLiteral("now playing"));
-    m_timer = m_clock.schedule(refreshIntervalMs, true, [this] { refresh(); });
+    m_commanding.setMaxThreadCount(1);
+    m_commanding.setObjectName(QStringLiteral("player commands"));
     QMetaObject::invokeMethod(this, &NowPlayingMonitor::refresh, Qt::QueuedConnection);
 }
 
 NowPlayingMonitor::~NowPlayingMonitor()
 {
     // The poll under way uses the runner and `IsRunning`, which may not outlive us.
+    m_commanding.clear();
+    m_commanding.waitForDone();
     m_asking.clear();
     m_asking.waitForDone();
 }
@@ -54,7 +58,7 @@ NowPlayingMonitor::IsRunning NowPlayingMonitor::runsOnSessionBus()
 
 void NowPlayingMonitor::refresh()
 {
-    if (!m_hasWidget || !m_hasWidget()) {
+    if (!m_poll.keep(m_hasWidget && m_hasWidget())) {
         // An answer still to come is for a widget that is gone: outdated like any other.
         m_asking.clear();
         m_answeredPoll = ++m_latestPoll;
@@ -174,9 +178,25 @@ void NowPlayingMonitor::send(const QString& command)
     if (!known)
         return;
     const NowPlayingPlayer player = m_track->player;
-    if (!m_isRunning || !m_isRunning(player))
+    // Whether the player still runs and the command itself are each bounded only by the runner's
+    // time bound, which a player that does not answer uses up: both wait on the command thread,
+    // one command after another in the order they were sent.
+    ++m_commandsUnderWay;
+    m_commanding.start([this, player, text = ScriptTexts::playerCommand(player, *known), scripts = &m_scripts,
+                        isRunning = m_isRunning] {
+        const bool sent = isRunning && isRunning(player);
+        if (sent)
+            scripts->run(text);
+        // The monitor waits for this thread before it goes, so it is there to receive this.
+        QMetaObject::invokeMethod(this, [this, sent] { commandDone(sent); }, Qt::QueuedConnection);
+    });
+}
+
+void NowPlayingMonitor::commandDone(bool sent)
+{
+    --m_commandsUnderWay;
+    if (!sent)
         return;
-    m_scripts.run(ScriptTexts::playerCommand(player, *known));
     std::erase_if(m_afterCommands, [](const auto& timer) { return !timer->isActive(); });
     m_afterCommands.push_back(m_clock.schedule(afterCommandDelayMs, false, [this] { refresh(); }));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "system/NeededPoll.h"
 #include "widgets/ArtworkLoader.h"
 #include "widgets/NowPlayingTrack.h"
 
@@ -24,13 +25,16 @@ class HttpFetcher;
 
 // The track the running music players are playing, for the now-playing widget, with its artwork,
 // and the widget's play/pause, next and previous buttons. It asks the players every 2 s, but only
-// while the dock holds a now-playing widget; otherwise it shows nothing and asks nobody.
+// while the dock holds a now-playing widget; otherwise it shows nothing, asks nobody and keeps no
+// timer, so refresh() is to be called again when the dock's items change.
 //
 // Players are asked on a thread of the monitor's own, since a player may take up to the script
 // runner's time bound to answer (and the answer may be huge); the answer is taken on the GUI
 // thread. A newer poll supersedes an older one: an answer that comes after a newer poll began
-// changes nothing. The runner's track text and `IsRunning` are therefore called on that thread.
-// Destroying the monitor waits for a poll under way.
+// changes nothing. Commands go out on a second thread of its own, for the same reason, in the
+// order they were sent. The runner's track and command texts and `IsRunning` are therefore
+// called on those threads, perhaps at once. Destroying the monitor waits for a poll or a command
+// under way and drops the commands still waiting.
 class NowPlayingMonitor final : public QObject {
     Q_OBJECT
 
@@ -67,10 +71,12 @@ public:
     void refresh();
     // Whether a poll has been asked and its answer not yet taken.
     bool isBusy() const { return m_answeredPoll != m_latestPoll; }
-    // Sends "playpause", "next track" or "previous track" to the player of track(), then asks
-    // again 0.35 s later. Nothing happens without a track, when that player no longer runs, or
-    // for any other command.
+    // Sends "playpause", "next track" or "previous track" to the player of track(), on the
+    // command thread, and asks again 0.35 s after the player took it. Nothing is sent without a
+    // track or for any other command; nothing is sent nor asked when that player no longer runs.
     void send(const QString& command);
+    // Whether a command has been sent and not yet taken by its player (or found it gone).
+    bool isSending() const { return m_commandsUnderWay > 0; }
 
 signals:
     void trackChanged();
@@ -82,6 +88,7 @@ private:
     static QList<NowPlayingTrack> askPlayers(ScriptRunner& scripts, const IsRunning& isRunning);
     static std::optional<NowPlayingTrack> fetchTrack(ScriptRunner& scripts, NowPlayingPlayer player);
     void takeAnswer(quint64 poll, const QList<NowPlayingTrack>& collected);
+    void commandDone(bool sent);
     void clearTrack();
     void loadArtwork(const NowPlayingTrack& track);
     void setTrack(const std::optional<NowPlayingTrack>& track);
@@ -95,14 +102,17 @@ private:
     std::optional<NowPlayingTrack> m_track;
     QImage m_artwork;
     std::optional<QString> m_artworkKey;
-    std::unique_ptr<platform::ClockTimer> m_timer;
+    NeededPoll m_poll;
     // The refreshes queued after commands, each 0.35 s after its own.
     std::vector<std::unique_ptr<platform::ClockTimer>> m_afterCommands;
     quint64 m_latestPoll = 0;
     quint64 m_answeredPoll = 0;
+    int m_commandsUnderWay = 0;
     // One thread: a poll waits for the one under way, and a newer poll replaces one still
-    // waiting. Last, so it is destroyed (and waited for) first.
+    // waiting. The pools are last, so they are destroyed (and waited for) first.
     QThreadPool m_asking;
+    // One thread, so the commands reach their player in the order sent; none replaces another.
+    QThreadPool m_commanding;
 };
 
 } // namespace orvik

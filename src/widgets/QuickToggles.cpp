@@ -27,9 +27,9 @@ QuickToggles::QuickToggles(platform::Clock& clock, ScriptRunner& scripts, platfo
     , m_wifi(wifi)
     , m_displays(displays)
     , m_hasQuickToggles(std::move(hasQuickToggles))
+    , m_poll(clock, refreshIntervalMs, [this] { refresh(); })
 {
     connect(&m_appearance, &platform::Appearance::changed, this, &QuickToggles::refresh);
-    m_timer = m_clock.schedule(refreshIntervalMs, true, [this] { refresh(); });
     QMetaObject::invokeMethod(this, &QuickToggles::refresh, Qt::QueuedConnection);
 }
 
@@ -49,7 +49,7 @@ QuickToggles& QuickToggles::shared()
 void QuickToggles::refresh()
 {
     setDarkMode(m_appearance.isDark());
-    if (!m_hasQuickToggles || !m_hasQuickToggles())
+    if (!m_poll.keep(m_hasQuickToggles && m_hasQuickToggles()))
         return;
     m_wifi.readPower([toggles = QPointer<QuickToggles>(this)](std::optional<bool> power) {
         if (toggles)

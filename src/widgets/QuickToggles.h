@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "system/NeededPoll.h"
 
 #include <QObject>
 
@@ -18,8 +19,9 @@ class WiFi;
 } // namespace platform
 
 // The states behind the quick-toggles widget (Dark Mode, sound muted, Wi-Fi powered) and its
-// four actions. Dark Mode is always followed; mute and Wi-Fi only while the dock has a
-// quick-toggles widget.
+// four actions. Dark Mode is always followed (the desktop reports its changes); mute and Wi-Fi
+// are read every 5 s, but only while the dock has a quick-toggles widget: without one no timer is
+// kept, and refresh() is to be called when the dock's items change.
 class QuickToggles final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY isDarkModeChanged)
@@ -73,7 +75,7 @@ private:
     bool m_isDarkMode = false;
     bool m_isMuted = false;
     bool m_isWiFiOn = true;
-    std::unique_ptr<platform::ClockTimer> m_timer;
+    NeededPoll m_poll;
     std::vector<std::unique_ptr<platform::ClockTimer>> m_soonTimers;
 };
 

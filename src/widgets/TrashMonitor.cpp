@@ -50,9 +50,9 @@ TrashMonitor::TrashMonitor(platform::Clock& clock, platform::Sounds& sounds, pla
     , m_scripts(scripts)
     , m_trash(std::move(trash))
     , m_emptier(emptier)
-    , m_hasTrash(std::move(hasTrash)) {
+    , m_hasTrash(std::move(hasTrash))
+    , m_poll(clock, checkIntervalMs, [this] { check(); }) {
     connect(&m_emptier, &platform::TrashEmptier::finished, this, &TrashMonitor::emptyingFinished);
-    m_timer = m_clock.schedule(checkIntervalMs, true, [this] { check(); });
     QMetaObject::invokeMethod(this, &TrashMonitor::check, Qt::QueuedConnection);
 }
 
@@ -85,7 +85,7 @@ void TrashMonitor::setFull(bool full) {
 }
 
 void TrashMonitor::check() {
-    if (!m_hasTrash || !m_hasTrash())
+    if (!m_poll.keep(m_hasTrash && m_hasTrash()))
         return;
     if (m_emptier.isEmptying())
         return;

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Trash.h"
 #include "platform/TrashEmptier.h"
+#include "system/NeededPoll.h"
 
 #include <QList>
 #include <QObject>
@@ -22,7 +23,8 @@ class Sounds;
 
 // Knows whether the user's Trash holds anything, for the full or empty Trash icon, and carries
 // out the dock's two Trash actions: moving dropped files there and emptying it. It looks at the
-// Trash every 3 s, but only while the dock has a Trash item.
+// Trash every 3 s, but only while the dock has a Trash item; without one it keeps no timer, and
+// check() is to be called when the dock's items change.
 //
 // The Trash spans the trash folders of other mounts, any of which may stop answering, so it is
 // looked at on a worker, one look at a time, and the answer is taken on the GUI thread. While
@@ -82,7 +84,7 @@ private:
     // Grows whenever the Trash is known to have changed; a look started before then is stale.
     quint64 m_generation = 0;
     bool m_isFull = false;
-    std::unique_ptr<platform::ClockTimer> m_timer;
+    NeededPoll m_poll;
     // When the fallback count last ran (monotonic ms); none means the distant past.
     std::optional<qint64> m_lastScriptCheck;
 };

@@ -47,6 +47,7 @@ WeatherMonitor::WeatherMonitor(platform::Clock& clock, platform::HttpFetcher& ht
     , m_location(location)
     , m_defaults(defaults)
     , m_context(std::move(context))
+    , m_poll(clock, refreshIntervalMs, [this] { refresh(false); })
 {
     platform::LocationProvider::Handlers handlers;
     handlers.authorizationChanged = [this] {
@@ -69,7 +70,6 @@ WeatherMonitor::WeatherMonitor(platform::Clock& clock, platform::HttpFetcher& ht
     };
     m_location.setHandlers(std::move(handlers));
 
-    m_timer = m_clock.schedule(refreshIntervalMs, true, [this] { refresh(false); });
     QMetaObject::invokeMethod(
         this, [this] { refresh(false); }, Qt::QueuedConnection);
 }
@@ -114,7 +114,7 @@ QString WeatherMonitor::weatherFailedText()
 void WeatherMonitor::refresh(bool force)
 {
     const Context context = m_context ? m_context() : Context{};
-    if (!context.hasWidget)
+    if (!m_poll.keep(context.hasWidget))
         return;
     const QString city = trimmedHorizontally(context.weatherCity);
     const QString query =

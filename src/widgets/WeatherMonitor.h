@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/LocationProvider.h"
+#include "system/NeededPoll.h"
 
 #include <QObject>
 #include <QString>
@@ -19,9 +20,10 @@ class HttpFetcher;
 
 // The current weather for the weather widget: at the city the user typed in the widget's
 // settings, else at the user's own location. It looks every 60 s while the dock holds a weather
-// widget, but asks the weather service again for the same city and unit only after 15 minutes
-// unless forced. The service is Open-Meteo (no key); its addresses are read from the defaults
-// keys below at each request, the built-in ones when the keys are not set.
+// widget (without one it keeps no timer, and refresh() is to be called when the items change),
+// but asks the weather service again for the same city and unit only after 15 minutes unless
+// forced. The service is Open-Meteo (no key); its addresses are read from the defaults keys
+// below at each request, the built-in ones when the keys are not set.
 class WeatherMonitor final : public QObject {
     Q_OBJECT
 
@@ -99,7 +101,7 @@ private:
     QString m_lastFetchQuery;
     // The query of the last refresh that was not held off.
     std::optional<QString> m_lastQuery;
-    std::unique_ptr<platform::ClockTimer> m_timer;
+    NeededPoll m_poll;
 };
 
 } // namespace orvik

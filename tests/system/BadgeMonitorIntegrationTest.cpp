@@ -200,6 +200,26 @@ TEST_F(BadgeMonitorIntegrationTest, PublishesUnderTheSettingAndOnlyRealChanges) 
     EXPECT_TRUE(monitor->isTrusted());
 }
 
+TEST_F(BadgeMonitorIntegrationTest, PollsOnlyWhileAnAppOnTheBusHasAnEntry) {
+    const auto monitor = makeMonitor();
+    QCoreApplication::processEvents(); // the first poll, queued at creation
+    EXPECT_FALSE(monitor->isPolling());
+    EXPECT_EQ(m_clock.activeTimers(), 0) << "no app has announced: no timer wakes the dock";
+
+    // The first announcement shows without waiting for a poll, and starts the poll.
+    Peer app(QStringLiteral("peer-polled"));
+    app.announce(QStringLiteral("application://foo.desktop"), {{"count", 2}, {"count-visible", true}});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return monitor->badge("/apps/foo.desktop") == QLatin1String("2"); }, 10000));
+    EXPECT_TRUE(monitor->isPolling());
+
+    // Its sender leaves: the badge goes at once, and the poll with it.
+    app.leave();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor->badges().isEmpty(); }, 10000));
+    EXPECT_FALSE(monitor->isPolling());
+    EXPECT_EQ(m_clock.activeTimers(), 0);
+}
+
 TEST_F(BadgeMonitorIntegrationTest, ListensWhileAnotherDockOwnsTheNameAndTakesItOverWhenThatLeaves) {
     Peer otherDock(QStringLiteral("other-dock"));
     ASSERT_TRUE(otherDock.bus().registerService(BadgeMonitor::launcherBusName()));

@@ -255,13 +255,35 @@ TEST_F(FolderCacheTest, TheTimerPublishesOnlyRealChanges) {
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(names(cache->contents().value(folder() + "|name")), QStringList({"one.txt", "two.txt"}));
 
-    // A folder that left the dock keeps its listing; its changes are no longer read.
+    // A folder that left the dock keeps its listing; its changes are no longer read, and with
+    // no folder left no timer is kept.
     m_folders.clear();
     touch(QStringLiteral("three.txt"));
     m_clock.advance(FolderCache::refreshIntervalMs);
     settle(*cache);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(cache->contents().value(folder() + "|name").size(), 2);
+    EXPECT_EQ(m_clock.activeTimers(), 0);
+}
+
+TEST_F(FolderCacheTest, WithoutAFolderNoTimerIsKeptUntilTheDockGetsOne) {
+    touch(QStringLiteral("one.txt"));
+    const auto cache = makeCache();
+    settle(*cache);
+    EXPECT_EQ(m_clock.activeTimers(), 0) << "nothing to list: no timer wakes the dock";
+    m_clock.advance(FolderCache::refreshIntervalMs * 3);
+    EXPECT_EQ(m_folderReads, 1);
+
+    // The dock's items change and the cache is told: it lists at once, then every 5 s.
+    m_folders = {{folder(), StackSort::name}};
+    cache->refreshAll();
+    settle(*cache);
+    EXPECT_EQ(names(cache->contents().value(folder() + "|name")), QStringList({"one.txt"}));
+    EXPECT_EQ(m_clock.activeTimers(), 1);
+    touch(QStringLiteral("two.txt"));
+    m_clock.advance(FolderCache::refreshIntervalMs);
+    settle(*cache);
+    EXPECT_EQ(names(cache->contents().value(folder() + "|name")), QStringList({"one.txt", "two.txt"}));
 }
 
 // A view asks while it paints: it gets what is held at once, never waiting on the folder, and is

@@ -150,13 +150,16 @@ TEST_F(BluetoothMonitorTest, ReportsOnlyWhileTheDockHasABluetoothWidget)
 {
     m_hasWidget = false;
     auto monitor = makeMonitor();
+    EXPECT_EQ(m_clock.activeTimers(), 0) << "nothing to report: no timer wakes the dock";
     m_clock.advance(BluetoothMonitor::refreshIntervalMs);
     monitor->refresh();
     EXPECT_EQ(m_report.fetches(), 0);
 
+    // The widget arrives and the dock asks again: a report at once, then every 45 s.
     m_hasWidget = true;
-    m_clock.advance(BluetoothMonitor::refreshIntervalMs);
+    monitor->refresh();
     EXPECT_EQ(m_report.fetches(), 1);
+    EXPECT_EQ(m_clock.activeTimers(), 1);
 }
 
 TEST_F(BluetoothMonitorTest, StartsAtCreationAndNeverRunsTwoReportsAtOnce)

@@ -123,22 +123,28 @@ TEST_F(CalendarMonitorTest, AccessIsAskedOnceARunAndRefusalShowsAsDenied)
     EXPECT_EQ(m_source.accessRequests(), 1) << "never a second request in one run";
 }
 
-TEST_F(CalendarMonitorTest, WithoutAWidgetNothingIsReadOrAskedAndTimersAndChangesRefresh)
+TEST_F(CalendarMonitorTest, WithoutAWidgetNothingIsReadOrAskedAndNoTimerIsKept)
 {
     m_hasWidget = false;
     m_source.setAuthorization(Authorization::notDetermined);
     QCoreApplication::processEvents();
+    EXPECT_EQ(m_clock.activeTimers(), 0) << "nothing to read: no timer wakes the dock";
     m_clock.advance(CalendarMonitor::refreshIntervalMs * 2);
     m_source.notifyChanged();
     EXPECT_EQ(m_source.accessRequests(), 0);
     EXPECT_EQ(m_source.queries(), 0);
 
+    // The widget arrives and the dock asks again: a read at once, then by the timer and on
+    // changes.
     m_hasWidget = true;
     m_source.setAuthorization(Authorization::fullAccess);
-    m_clock.advance(CalendarMonitor::refreshIntervalMs);
+    m_monitor->refresh();
     EXPECT_EQ(m_source.queries(), 1);
-    m_source.notifyChanged();
+    EXPECT_EQ(m_clock.activeTimers(), 1);
+    m_clock.advance(CalendarMonitor::refreshIntervalMs);
     EXPECT_EQ(m_source.queries(), 2);
+    m_source.notifyChanged();
+    EXPECT_EQ(m_source.queries(), 3);
 }
 
 TEST_F(CalendarMonitorTest, LoadsThatALaterRefreshOvertookOrWhoseMonitorIsGonePublishNothing)

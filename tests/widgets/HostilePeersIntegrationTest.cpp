@@ -1,6 +1,7 @@
 // Peers that misbehave, each met while the GUI thread is watched: it must go on answering its
 // timer (Heartbeat) and keep its state sound. A LauncherEntry sender flooding the bus with spoofed
-// counts and then leaving, a media player with 1 MB titles and wrong types, folder stacks of
+// counts and then leaving, a media player with 1 MB titles and wrong types, one that never
+// answers a command, folder stacks of
 // 100,000 files and of a FIFO, a socket and a symbolic-link loop, a disk that fills up while
 // the settings are saved, and an X client that destroys its windows while they are read.
 #include "platform/Defaults.h"
@@ -110,6 +111,32 @@ print('ready', flush=True)
 GLib.MainLoop().run()
 )";
 
+// A player that shows its track but never answers a command: the call is taken and left open.
+const char kDeafPlayer[] = R"(
+import dbus, dbus.service, dbus.mainloop.glib
+from gi.repository import GLib
+dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+bus = dbus.SessionBus()
+name = dbus.service.BusName('org.mpris.MediaPlayer2.deaf', bus)
+class Player(dbus.service.Object):
+    @dbus.service.method('org.freedesktop.DBus.Properties', in_signature='s', out_signature='a{sv}')
+    def GetAll(self, interface):
+        return {'PlaybackStatus': 'Playing',
+                'Metadata': dbus.Dictionary({'xesam:title': 'Deaf'}, signature='sv')}
+    @dbus.service.method('org.mpris.MediaPlayer2.Player', async_callbacks=('answer', 'fail'))
+    def PlayPause(self, answer, fail):
+        pass
+    @dbus.service.method('org.mpris.MediaPlayer2.Player', async_callbacks=('answer', 'fail'))
+    def Next(self, answer, fail):
+        pass
+    @dbus.service.method('org.mpris.MediaPlayer2.Player', async_callbacks=('answer', 'fail'))
+    def Previous(self, answer, fail):
+        pass
+Player(bus, '/org/mpris/MediaPlayer2')
+print('ready', flush=True)
+GLib.MainLoop().run()
+)";
+
 // What a stall of a peer's making would exceed by far (a blocked thread waits for seconds), while a
 // machine busy with other builds keeps even an idle thread waiting up to a couple of hundred ms.
 qint64 allowedGapMs()
@@ -190,6 +217,45 @@ TEST_F(HostilePeersIntegrationTest, AMediaPlayerWithHugeTitlesAndWrongTypesNeith
     EXPECT_LE(heartbeat.longestGapMs(), allowedGap);
     std::printf("a player with 1 MB titles answered in %lld ms; longest GUI gap over 6 polls %lld ms\n",
                 static_cast<long long>(answeredMs), static_cast<long long>(heartbeat.longestGapMs()));
+    player.kill();
+    player.waitForFinished(10000);
+}
+
+TEST_F(HostilePeersIntegrationTest, APlayerThatNeverAnswersItsCommandsNeverHoldsTheGuiThread)
+{
+    if (!pythonHas(QStringLiteral("dbus, gi")))
+        GTEST_SKIP() << "python3 with the dbus and gi modules is needed for the player";
+    QProcess player;
+    player.start(python, {QStringLiteral("-c"), QString::fromUtf8(kDeafPlayer)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.canReadLine(); }, 30000));
+    const qint64 allowedGap = allowedGapMs();
+
+    platform::Defaults defaults(homePath() + QStringLiteral("/defaults"));
+    DesktopScriptRunner scripts(QDBusConnection::sessionBus(), defaults, {});
+    FakeClock clock;
+    FakeHttpFetcher http;
+    NowPlayingMonitor monitor(clock, scripts, http, NowPlayingMonitor::runsOnSessionBus(),
+                              [] { return true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.track().has_value(); }, 10000));
+    ASSERT_EQ(monitor.track()->title, QStringLiteral("Deaf"));
+
+    Heartbeat heartbeat;
+    QElapsedTimer sending;
+    sending.start();
+    for (const char* command : {"playpause", "next track", "previous track"})
+        monitor.send(QString::fromLatin1(command));
+    const qint64 sendMs = sending.elapsed();
+    // Each command waits out the runner's time bound, one after another, on the command thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor.isSending(); },
+                                3 * DesktopScriptRunner::defaultTimeoutMs + 10000));
+    const qint64 takenMs = sending.elapsed();
+    EXPECT_GE(takenMs, 3 * DesktopScriptRunner::defaultTimeoutMs - 100) << "the player answered after all";
+    EXPECT_LE(sendMs, allowedGap);
+    EXPECT_LE(heartbeat.longestGapMs(), allowedGap);
+    std::printf("three commands to a deaf player: sent in %lld ms, given up after %lld ms; longest GUI gap "
+                "%lld ms\n",
+                static_cast<long long>(sendMs), static_cast<long long>(takenMs),
+                static_cast<long long>(heartbeat.longestGapMs()));
     player.kill();
     player.waitForFinished(10000);
 }

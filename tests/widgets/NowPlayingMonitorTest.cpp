@@ -72,6 +72,12 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_texts.size();
     }
+    // The texts that passed the gate, in the order they passed.
+    QStringList texts() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_texts;
+    }
 
 private:
     mutable std::mutex m_mutex;
@@ -109,6 +115,12 @@ protected:
         waitForAnswer();
     }
     void waitForAnswer() { ASSERT_TRUE(QTest::qWaitFor([&] { return !m_monitor->isBusy(); }, 10000)); }
+    // Sends a command and waits until its player has taken it (or was found gone).
+    void sent(const QString& command)
+    {
+        m_monitor->send(command);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_monitor->isSending(); }, 10000));
+    }
     // Waits until the artwork is `expected` (a null image: none).
     bool artworkBecomes(const QImage& expected)
     {
@@ -135,19 +147,29 @@ TEST_F(NowPlayingMonitorTest, WithoutAWidgetNoPlayerIsAskedAndTheTrackIsCleared)
     m_hasWidget = false;
     answer(NowPlayingPlayer::music, QStringLiteral("Song||Artist||Album||playing"));
     QCoreApplication::processEvents(); // the first refresh, queued at creation
+    EXPECT_EQ(m_clock.activeTimers(), 0) << "nothing to poll for: no timer wakes the dock";
     m_clock.advance(NowPlayingMonitor::refreshIntervalMs * 3);
     EXPECT_TRUE(m_scripts.texts().isEmpty());
     EXPECT_FALSE(m_monitor->track());
 
+    // The widget arrives: the refresh the dock then asks for asks at once and starts the poll.
     m_hasWidget = true;
     refreshed();
     ASSERT_TRUE(m_monitor->track());
+    EXPECT_EQ(asked(NowPlayingPlayer::music), 1);
+    EXPECT_EQ(m_clock.activeTimers(), 1);
+    m_clock.advance(NowPlayingMonitor::refreshIntervalMs);
+    waitForAnswer();
+    EXPECT_EQ(asked(NowPlayingPlayer::music), 2);
+
     QSignalSpy trackChanges(m_monitor.get(), &NowPlayingMonitor::trackChanged);
     m_hasWidget = false;
     m_scripts.clear();
     refreshed();
     EXPECT_FALSE(m_monitor->track());
     EXPECT_EQ(trackChanges.count(), 1);
+    EXPECT_EQ(m_clock.activeTimers(), 0);
+    m_clock.advance(NowPlayingMonitor::refreshIntervalMs * 3);
     EXPECT_TRUE(m_scripts.texts().isEmpty());
 }
 
@@ -319,17 +341,17 @@ TEST_F(NowPlayingMonitorTest, ArtworkFailuresAndOtherAddressesGiveNoImage)
 TEST_F(NowPlayingMonitorTest, CommandsGoToThePlayerOfTheTrackAndAskAgainSoonAfter)
 {
     const QString playPause = ScriptTexts::playerCommand(NowPlayingPlayer::music, PlayerCommand::playPause);
-    m_monitor->send(QStringLiteral("playpause"));
+    sent(QStringLiteral("playpause"));
     EXPECT_TRUE(m_scripts.texts().isEmpty()) << "no track, no command";
 
     answer(NowPlayingPlayer::music, QStringLiteral("Song||A||B||playing"));
     refreshed();
     m_scripts.clear();
 
-    m_monitor->send(QStringLiteral("stop"));
+    sent(QStringLiteral("stop"));
     EXPECT_TRUE(m_scripts.texts().isEmpty()) << "not one of the three commands";
 
-    m_monitor->send(QStringLiteral("playpause"));
+    sent(QStringLiteral("playpause"));
     EXPECT_EQ(m_scripts.texts(), QStringList{playPause});
     answer(NowPlayingPlayer::music, QStringLiteral("Song||A||B||paused"));
     m_clock.advance(NowPlayingMonitor::afterCommandDelayMs - 1);
@@ -340,9 +362,9 @@ TEST_F(NowPlayingMonitorTest, CommandsGoToThePlayerOfTheTrackAndAskAgainSoonAfte
     EXPECT_FALSE(m_monitor->track()->isPlaying);
 
     // Each command asks again 0.35 s after itself.
-    m_monitor->send(QStringLiteral("next track"));
+    sent(QStringLiteral("next track"));
     m_clock.advance(100);
-    m_monitor->send(QStringLiteral("previous track"));
+    sent(QStringLiteral("previous track"));
     EXPECT_EQ(m_scripts.count(ScriptTexts::playerCommand(NowPlayingPlayer::music, PlayerCommand::nextTrack)),
               1);
     EXPECT_EQ(
@@ -358,9 +380,46 @@ TEST_F(NowPlayingMonitorTest, CommandsGoToThePlayerOfTheTrackAndAskAgainSoonAfte
     // The player has quit: nothing is sent and nothing is asked afterwards.
     m_running.clear();
     m_scripts.clear();
-    m_monitor->send(QStringLiteral("playpause"));
+    sent(QStringLiteral("playpause"));
     m_clock.advance(NowPlayingMonitor::afterCommandDelayMs * 2);
     EXPECT_TRUE(m_scripts.texts().isEmpty());
+}
+
+TEST_F(NowPlayingMonitorTest, CommandsWaitAwayFromTheCallerAndReachThePlayerInTheOrderSent)
+{
+    GatedScriptRunner gated;
+    NowPlayingMonitor monitor(
+        m_clock, gated, m_http, [](NowPlayingPlayer player) { return player == NowPlayingPlayer::music; },
+        [] { return true; });
+    gated.answer(QStringLiteral("Song||A||B||playing"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.track().has_value(); }, 10000));
+
+    // The player takes its time over the first command: the caller goes on, and so do the
+    // commands sent meanwhile, which wait their turn.
+    gated.setOpen(false);
+    monitor.send(QStringLiteral("playpause"));
+    monitor.send(QStringLiteral("next track"));
+    monitor.send(QStringLiteral("previous track"));
+    ASSERT_TRUE(gated.waitUntilWaiting(1));
+    EXPECT_TRUE(monitor.isSending());
+    QTest::qWait(50);
+    EXPECT_TRUE(gated.waitUntilWaiting(1)) << "one command at a time";
+
+    gated.setOpen(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor.isSending(); }, 10000));
+    QStringList commands = gated.texts();
+    commands.removeAll(ScriptTexts::playerTrack(NowPlayingPlayer::music));
+    const auto command = [](PlayerCommand command) {
+        return ScriptTexts::playerCommand(NowPlayingPlayer::music, command);
+    };
+    EXPECT_EQ(commands, (QStringList{command(PlayerCommand::playPause), command(PlayerCommand::nextTrack),
+                                     command(PlayerCommand::previousTrack)}));
+
+    // Each asks again once its player has taken it.
+    const qsizetype before = gated.runs();
+    m_clock.advance(NowPlayingMonitor::afterCommandDelayMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor.isBusy(); }, 10000));
+    EXPECT_GT(gated.runs(), before);
 }
 
 TEST_F(NowPlayingMonitorTest, PlayersAreAskedAwayFromTheCallerAndAnOutdatedAnswerStoresNothing)

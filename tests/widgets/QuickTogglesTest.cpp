@@ -50,17 +50,31 @@ TEST_F(QuickTogglesTest, StartsLightUnmutedWithWiFiOnAndRefreshesOnTheNextTurn)
     EXPECT_EQ(m_scripts.count(ScriptTexts::outputMuted()), 1);
 }
 
-TEST_F(QuickTogglesTest, WithoutTheWidgetOnlyDarkModeIsFollowed)
+TEST_F(QuickTogglesTest, WithoutTheWidgetOnlyDarkModeIsFollowedAndNoTimerIsKept)
 {
     m_hasWidget = false;
     m_wifi.power = std::nullopt;
     auto toggles = makeToggles();
+    EXPECT_EQ(m_clock.activeTimers(), 0) << "nothing to poll for: no timer wakes the dock";
     m_appearance.dark = true;
-    m_clock.advance(QuickToggles::refreshIntervalMs);
+    m_appearance.announce();
     EXPECT_TRUE(toggles->isDarkMode());
+    m_clock.advance(QuickToggles::refreshIntervalMs * 3);
     EXPECT_TRUE(m_scripts.texts().isEmpty());
     EXPECT_EQ(m_wifi.reads, 0);
     EXPECT_TRUE(toggles->isWiFiOn());
+
+    // The widget arrives and the dock asks again: mute is read at once, then every 5 s.
+    m_hasWidget = true;
+    toggles->refresh();
+    EXPECT_EQ(m_scripts.count(ScriptTexts::outputMuted()), 1);
+    EXPECT_EQ(m_clock.activeTimers(), 1);
+    m_clock.advance(QuickToggles::refreshIntervalMs);
+    EXPECT_EQ(m_scripts.count(ScriptTexts::outputMuted()), 2);
+
+    m_hasWidget = false;
+    toggles->refresh();
+    EXPECT_EQ(m_clock.activeTimers(), 0);
 }
 
 TEST_F(QuickTogglesTest, TheMuteAnswerSetsTheStateAndNoAnswerKeepsIt)

@@ -117,23 +117,33 @@ TEST_F(TrashMonitorTest, FullnessFollowsTheFilesFolder) {
     EXPECT_EQ(scriptCounts(), 0);
 }
 
-TEST_F(TrashMonitorTest, WithoutATrashItemChecksChangeNothing) {
+TEST_F(TrashMonitorTest, WithoutATrashItemNothingIsCheckedAndNoTimerIsKept) {
     m_hasTrash = false;
     putInTrash(QStringLiteral("a.txt"));
     QSignalSpy changes(m_monitor.get(), &TrashMonitor::isFullChanged);
     QCoreApplication::processEvents();
     settle();
+    EXPECT_EQ(m_clock.activeTimers(), 0) << "nothing to look at: no timer wakes the dock";
     advance(30000);
     checkNow();
     EXPECT_FALSE(m_monitor->isFull());
     EXPECT_EQ(changes.count(), 0);
 
+    // The item arrives and the dock asks again: a look at once, then every 3 s.
     m_hasTrash = true;
-    advance(3000);
+    checkNow();
     EXPECT_TRUE(m_monitor->isFull());
     EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(m_clock.activeTimers(), 1);
+    QFile::remove(trashFiles() + QStringLiteral("/a.txt"));
     advance(3000);
-    EXPECT_EQ(changes.count(), 1);
+    EXPECT_FALSE(m_monitor->isFull());
+    EXPECT_EQ(changes.count(), 2);
+
+    // The item goes: the next look keeps no timer.
+    m_hasTrash = false;
+    advance(3000);
+    EXPECT_EQ(m_clock.activeTimers(), 0);
 }
 
 TEST_F(TrashMonitorTest, UnreadableTrashAsksForTheCountAndTakesOnlyWholeNumbers) {

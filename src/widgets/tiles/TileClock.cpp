@@ -32,7 +32,7 @@ TileClock& TileClock::shared()
 
 void TileClock::requestTick(Unit unit)
 {
-    const qint64 now = m_clock.now().toMSecsSinceEpoch();
+    const qint64 now = m_clock.epochMs();
     qint64& due = unit == Unit::second ? m_secondDue : m_minuteDue;
     if (due > now)
         return;
@@ -54,7 +54,7 @@ void TileClock::arm()
     }
     if (m_timer && m_armedFor == target)
         return;
-    const qint64 now = m_clock.now().toMSecsSinceEpoch();
+    const qint64 now = m_clock.epochMs();
     qint64 wait = std::max<qint64>(target - now, 0);
     if (wait > preciseWindowMs + 100)
         wait -= preciseWindowMs;
@@ -64,7 +64,7 @@ void TileClock::arm()
 
 void TileClock::fire()
 {
-    const qint64 now = m_clock.now().toMSecsSinceEpoch();
+    const qint64 now = m_clock.epochMs();
     const bool second = m_secondDue > 0 && now >= m_secondDue;
     const bool minute = m_minuteDue > 0 && now >= m_minuteDue;
     if (second)
