@@ -412,8 +412,10 @@ void DockView::presentChanges(qint64 nowMs)
         }
     }
     damage += DockBackground::changedArea(plateBefore, m_presentedPlate, settings, isVertical());
+    // One rectangle: a repaint clipped to a ragged region draws every pixmap span by span, which
+    // costs more than the few more pixels of its bounding rectangle.
     if (!damage.isEmpty())
-        update(damage);
+        update(damage.boundingRect());
 }
 
 void DockView::present(qint64 nowMs)
