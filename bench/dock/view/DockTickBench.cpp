@@ -1,11 +1,15 @@
 // The dock's per-frame costs: a tick while the pointer rests (the 60 Hz steady state), the
-// layout with magnification of a 40-tile row for a moving pointer, and a full repaint of the
-// dock view at 2x as on a HiDPI screen.
+// layout with magnification of a 40-tile row for a moving pointer, a full repaint of the
+// dock view at 2x as on a HiDPI screen, and one frame of a pointer sweeping along an
+// eight-tile dock drawn by the dock's own tile painter: the tick, the glide's frame and the
+// repaint of what it damaged.
 #include "dock/animation/AnimationDriver.h"
+#include "dock/icons/IconCache.h"
 #include "dock/panel/DockGeometry.h"
 #include "dock/panel/DockPanel.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/panel/DockScreens.h"
+#include "dock/view/DockEntryView.h"
 #include "dock/view/DockLayout.h"
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
@@ -13,6 +17,7 @@
 
 #include "BenchDock.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -86,5 +91,45 @@ void BM_FullRepaintAt2x(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FullRepaintAt2x)->Unit(benchmark::kMicrosecond);
+
+void BM_SweepFrame(benchmark::State& state)
+{
+    QList<DockItem> items = bench::fortyItems().mid(0, 5);
+    items << DockItem::make(DockItem::Kind::separator())
+          << DockItem::make(DockItem::Kind::widget(WidgetKind::clock))
+          << DockItem::make(DockItem::Kind::trash());
+    bench::BenchDock dock(items);
+    IconCache icons{IconCache::Sources{}};
+    DockEntryView::Sources sources;
+    sources.icons = &icons;
+    DockWindowController& controller = dock.controller();
+    DockView& view = controller.view();
+    view.setTilePainter(std::make_unique<DockEntryView>(sources, dock.animations));
+    QCoreApplication::processEvents();
+    const QRect panel = controller.panel().geometry();
+    const double y = panel.bottom() - 30;
+    const double from = panel.left() + 40;
+    const double to = panel.right() - 40;
+    double x = from;
+    double step = (to - from) / 60; // one pass a second at 60 moves a second
+    const auto frame = [&] {
+        if (x + step > to || x + step < from)
+            step = -step;
+        x += step;
+        dock.cursor = QPointF(x, y);
+        dock.clock.advance(16); // the tick reads the pointer, then the glide's frame
+
+        QCoreApplication::processEvents();
+    };
+    // Two passes first: the sizes a sweep draws are made once, as in a running dock.
+    for (int i = 0; i < 120; ++i)
+        frame();
+    const int paints = view.paintCount();
+    for (auto _ : state)
+        frame();
+    state.counters["paints_per_frame"] =
+        benchmark::Counter(view.paintCount() - paints, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SweepFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "dock/icons/IconCache.h"
 #include "dock/look/BlurredShadow.h"
+#include "dock/look/ScaledPixmap.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -70,7 +71,7 @@ void FolderIcon::paint(QPainter& painter, const QRectF& frame, const QString& pa
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (entries.isEmpty()) {
         const QPixmap icon = cache.pixmap(path, devicePixels(painter, size));
-        painter.drawPixmap(QRectF(origin, QSizeF(size, size)), icon, QRectF(icon.rect()));
+        drawScaledPixmap(painter, QRectF(origin, QSizeF(size, size)), icon, QRectF(icon.rect()));
         painter.restore();
         return;
     }

@@ -24,11 +24,40 @@ namespace {
 // A continuous corner reaches this many radii along each edge.
 constexpr double cornerExtent = 1.52866483;
 
-QCache<QString, QPixmap>& plateCache()
+// What a plate's slices are drawn from.
+struct PlateKey {
+    int style = 0;
+    quint64 tint = 0;
+    double borderWidth = 0;
+    quint64 borderColor = 0;
+    double radius = 0;
+    bool vertical = false;
+    bool isPreview = false;
+    double scale = 1;
+    double fraction = 0;
+    double crossLength = 0;
+    int cap = 0;
+    bool operator==(const PlateKey&) const = default;
+};
+
+size_t qHash(const PlateKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.style, key.tint, key.borderWidth, key.borderColor, key.radius, key.vertical,
+                      key.isPreview, key.scale, key.fraction, key.crossLength, key.cap);
+}
+
+QCache<PlateKey, QPixmap>& plateCache()
 {
     // A handful of plates: the dock's, the preview's, a theme being tried.
-    static QCache<QString, QPixmap> plates(1024 * 1024);
+    static QCache<PlateKey, QPixmap> plates(1024 * 1024);
     return plates;
+}
+
+// The fill, border and shadow are the same at every point along the middle of the dock.
+bool isUniformAlong(const DockSettings& settings, bool vertical)
+{
+    return settings.backgroundStyle == BackgroundStyle::solid ||
+           (settings.backgroundStyle == BackgroundStyle::glass && !vertical);
 }
 
 // The fill and the border, without the shadow.
@@ -88,8 +117,7 @@ void paintBody(QPainter& painter, const QRectF& plate, const QPainterPath& shape
 bool paintSliced(QPainter& painter, const QRectF& plate, double radius, const DockSettings& settings,
                  bool vertical, bool isPreview)
 {
-    const bool uniform = settings.backgroundStyle == BackgroundStyle::solid ||
-                         (settings.backgroundStyle == BackgroundStyle::glass && !vertical);
+    const bool uniform = isUniformAlong(settings, vertical);
     const QTransform world = painter.worldTransform();
     if (!uniform || world.type() > QTransform::TxScale || world.m11() <= 0 || world.m22() <= 0)
         return false;
@@ -116,16 +144,17 @@ bool paintSliced(QPainter& painter, const QRectF& plate, double radius, const Do
     const double fraction = std::round((crossStart - crossFloor) * 8) / 8;
     const int crossPixels = static_cast<int>(std::ceil(fraction + crossLength));
     const int mainPixels = 2 * cap + middle;
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-                            .arg(static_cast<int>(settings.backgroundStyle))
-                            .arg(toQColor(settings.tint).rgba64().operator quint64())
-                            .arg(settings.borderWidth)
-                            .arg(toQColor(settings.borderColor).rgba64().operator quint64())
-                            .arg(clampedRadius)
-                            .arg(vertical)
-                            .arg(isPreview)
-                            .arg(scale)
-                            .arg(QStringLiteral("%1|%2|%3").arg(fraction).arg(crossLength).arg(cap));
+    const PlateKey key{static_cast<int>(settings.backgroundStyle),
+                       toQColor(settings.tint).rgba64().operator quint64(),
+                       settings.borderWidth,
+                       toQColor(settings.borderColor).rgba64().operator quint64(),
+                       clampedRadius,
+                       vertical,
+                       isPreview,
+                       scale,
+                       fraction,
+                       crossLength,
+                       cap};
     QPixmap* slices = plateCache().object(key);
     if (!slices) {
         const QSize size = vertical ? QSize(crossPixels, mainPixels) : QSize(mainPixels, crossPixels);
@@ -177,6 +206,53 @@ bool paintSliced(QPainter& painter, const QRectF& plate, double radius, const Do
 double DockBackground::shadowReach()
 {
     return 3.0 * shadowRadius / 2.0 + std::abs(shadowOffsetY) + 1.0;
+}
+
+QRegion DockBackground::changedArea(const QRectF& before, const QRectF& after, const DockSettings& settings,
+                                    bool vertical, std::optional<double> cornerRadius)
+{
+    if (before == after)
+        return {};
+    const double shadow = shadowReach() + 1;
+    const auto whole = [shadow](const QRectF& plate) {
+        return plate.isEmpty() ? QRegion()
+                               : QRegion(plate.adjusted(-shadow, -shadow, shadow, shadow).toAlignedRect());
+    };
+    const double radius = cornerRadius.value_or(settings.cornerRadius);
+    const double extent = std::max(ContinuousRoundedRect::cornerExtent(before, radius),
+                                   ContinuousRoundedRect::cornerExtent(after, radius));
+    const bool sameAcross = vertical ? before.left() == after.left() && before.right() == after.right()
+                                     : before.top() == after.top() && before.bottom() == after.bottom();
+    // A short plate's shadow is not stretched but drawn whole.
+    const double shortest = 2 * (extent + shadow) + 4;
+    const auto length = [vertical](const QRectF& plate) { return vertical ? plate.height() : plate.width(); };
+    if (!isUniformAlong(settings, vertical) || !sameAcross || before.isEmpty() || after.isEmpty() ||
+        !std::isfinite(extent) || length(before) < shortest || length(after) < shortest ||
+        ContinuousRoundedRect::effectiveRadius(before, radius) !=
+            ContinuousRoundedRect::effectiveRadius(after, radius))
+        return whole(before) + whole(after);
+    // An end reaches outwards as far as the shadow, inwards as far as its corner (the sliced
+    // fill snaps it to a whole pixel) and the shadow's corner slice, which holds its blur too.
+    const double inwards = extent + shadow + 3;
+    const double crossStart = (vertical ? before.left() : before.top()) - shadow;
+    const double crossEnd = (vertical ? before.right() : before.bottom()) + shadow;
+    const auto span = [&](double a, double b, double outwards, double in) {
+        const double from = std::min(a, b) - outwards;
+        const double to = std::max(a, b) + in;
+        const QRectF area = vertical ? QRectF(QPointF(crossStart, from), QPointF(crossEnd, to))
+                                     : QRectF(QPointF(from, crossStart), QPointF(to, crossEnd));
+        return QRegion(area.toAlignedRect());
+    };
+    const double startBefore = vertical ? before.top() : before.left();
+    const double startAfter = vertical ? after.top() : after.left();
+    const double endBefore = vertical ? before.bottom() : before.right();
+    const double endAfter = vertical ? after.bottom() : after.right();
+    QRegion area;
+    if (startBefore != startAfter)
+        area += span(startBefore, startAfter, shadow, inwards);
+    if (endBefore != endAfter)
+        area += span(endBefore, endAfter, inwards, shadow);
+    return area;
 }
 
 void DockBackground::paint(QPainter& painter, const QRectF& plate, const DockSettings& settings,

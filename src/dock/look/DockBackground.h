@@ -3,6 +3,7 @@
 #include "model/DockSettings.h"
 
 #include <QRectF>
+#include <QRegion>
 
 #include <optional>
 
@@ -29,6 +30,13 @@ struct DockBackground {
     // How far the plate's shadow reaches beyond the plate on each side (for damage regions and
     // panel headroom).
     static double shadowReach();
+
+    // The area whose pixels differ when the plate moves from `before` to `after` (view
+    // coordinates, shadow included). When the fill runs the same all along the dock and only
+    // the plate's ends moved, as while the row magnifies, that is the two ends with their
+    // corners; otherwise both plates.
+    static QRegion changedArea(const QRectF& before, const QRectF& after, const DockSettings& settings,
+                               bool vertical, std::optional<double> cornerRadius = std::nullopt);
 };
 
 } // namespace orvik

@@ -5,18 +5,56 @@
 #include "dock/look/DockFont.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <cmath>
 
 namespace orvik {
 
+namespace {
+
+struct MeasureKey {
+    QString title;
+    int dpi = 0;
+    double pixelRatio = 0;
+    bool operator==(const MeasureKey&) const = default;
+};
+
+size_t qHash(const MeasureKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.title, key.dpi, key.pixelRatio);
+}
+
+} // namespace
+
 QSizeF DockLabel::size(const QString& title, const QPaintDevice* device)
 {
+    // Measured once per title and screen density: a hovered label is placed on every frame of
+    // a sweep, and shaping its text each time costs more than drawing it from its cache. The
+    // sizes of a few hundred titles are kept; a new application font measures them anew.
+    struct Sizes {
+        QFont appFont;
+        QHash<MeasureKey, QSizeF> byTitle;
+    };
+    static Sizes sizes;
+    const QFont appFont = QGuiApplication::font();
+    if (!(appFont == sizes.appFont) || sizes.byTitle.size() > 512) {
+        sizes.byTitle.clear();
+        sizes.appFont = appFont;
+    }
+    const MeasureKey key{title, device ? device->logicalDpiY() : 0, device ? device->devicePixelRatioF() : 0};
+    const auto known = sizes.byTitle.constFind(key);
+    if (known != sizes.byTitle.constEnd())
+        return known.value();
     const QFont font = dockFont(fontSize, QFont::Medium, device);
     const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
-    return {std::ceil(metrics.horizontalAdvance(title)) + 2 * horizontalPadding,
-            std::ceil(metrics.height()) + 2 * verticalPadding};
+    const QSizeF measured(std::ceil(metrics.horizontalAdvance(title)) + 2 * horizontalPadding,
+                          std::ceil(metrics.height()) + 2 * verticalPadding);
+    sizes.byTitle.insert(key, measured);
+    return measured;
 }
 
 QRectF DockLabel::frameFor(const QRectF& tile, const QString& title, DockPosition position,

@@ -195,7 +195,7 @@ QPointF DockEntryView::contentOffset(const QString& id, const DockSettings& sett
     return QPointF(0, -lift);
 }
 
-QString DockEntryView::labelFor(const DockEntry& entry)
+QString DockEntryView::labelFor(const DockEntry& entry) const
 {
     // Keyed by id and content: a tile keeps its id when, say, its app path is re-resolved.
     const QString key = entry.id;
@@ -208,7 +208,7 @@ QString DockEntryView::labelFor(const DockEntry& entry)
     return label;
 }
 
-bool DockEntryView::wantsLabel(const DockEntry& entry, const TileState& state)
+bool DockEntryView::wantsLabel(const DockEntry& entry, const TileState& state) const
 {
     return state.showsLabel && !state.isPlaceholder && !state.isCollapsed &&
            !m_stackOpen.contains(entry.id) && !labelFor(entry).isEmpty();
@@ -226,10 +226,9 @@ void DockEntryView::setWidgetPainterFactory(WidgetPainterFactory factory)
 
 void DockEntryView::dropWidgetPixels(WidgetKind kind)
 {
-    const QString prefix = QString::number(static_cast<int>(kind)) + u'|';
-    const QList<QString> keys = m_widgetPixels.keys();
-    for (const QString& key : keys) {
-        if (key.startsWith(prefix))
+    const QList<WidgetPixelsKey> keys = m_widgetPixels.keys();
+    for (const WidgetPixelsKey& key : keys) {
+        if (key.kind == kind)
             m_widgetPixels.remove(key);
     }
 }
@@ -259,14 +258,13 @@ void DockEntryView::paintWidget(QPainter& painter, const QRectF& frame, const Wi
     const double ratio = step / longer;
     const QSize size(std::max(1, static_cast<int>(std::ceil(device.width() * ratio))),
                      std::max(1, static_cast<int>(std::ceil(device.height() * ratio))));
-    const QString key = QStringLiteral("%1|%2x%3|%4|%5|%6|%7")
-                            .arg(static_cast<int>(params.kind))
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(params.compact)
-                            .arg(params.widthScale)
-                            .arg(params.heightScale)
-                            .arg(params.isPreview);
+    WidgetPixelsKey key;
+    key.kind = params.kind;
+    key.size = size;
+    key.compact = params.compact;
+    key.widthScale = params.widthScale;
+    key.heightScale = params.heightScale;
+    key.isPreview = params.isPreview;
     QPixmap* pixels = m_widgetPixels.object(key);
     if (!pixels) {
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -371,6 +369,18 @@ QRectF DockEntryView::reach(const DockEntry& entry, const QRectF& frame, const T
         .adjusted(-margin, -margin, margin, margin);
 }
 
+std::optional<QRectF> DockEntryView::overlayReach(const DockEntry& entry, const QRectF& frame,
+                                                  const TileState& state, const DockSettings&) const
+{
+    if (!wantsLabel(entry, state) && labelOpacity(entry.id) <= 0)
+        return QRectF();
+    const QString label = labelFor(entry);
+    if (label.isEmpty())
+        return QRectF();
+    // The capsule's border is centred on its edge; a pixel more covers its antialiasing.
+    return DockLabel::frameFor(frame, label, state.position).adjusted(-2, -2, 2, 2);
+}
+
 void DockEntryView::paintLayered(QPainter& painter, const DockEntry& entry, const QRectF& frame,
                                  const TileState& state, const DockSettings& settings, double drop)
 {
@@ -461,7 +471,8 @@ void DockEntryView::paintOverlay(QPainter& painter, const DockEntry& entry, cons
     const double target = wanted ? 1.0 : 0.0;
     if (tile.label.target() != target) {
         tile.label.setTarget(target, labelFade, m_driver.nowMs());
-        startFrames();
+        // Called while painting: the fade's own frames repaint the label, nothing else.
+        startFrames(false);
     }
     const double opacity = labelOpacity(entry.id);
     if (opacity <= 0)
@@ -475,20 +486,38 @@ void DockEntryView::paintOverlay(QPainter& painter, const DockEntry& entry, cons
 
 // --- Frames --------------------------------------------------------------------------------------
 
-void DockEntryView::startFrames()
+void DockEntryView::startFrames(bool repaintAll)
 {
-    emit repaintNeeded();
+    if (repaintAll)
+        emit repaintNeeded();
     m_driver.run(this, [this](qint64 now) { return stepFrame(now); });
 }
 
 bool DockEntryView::stepFrame(qint64 nowMs)
 {
-    emit repaintNeeded();
-    for (const TileVisual& tile : std::as_const(m_visuals)) {
-        if (tile.drop.isAnimating(nowMs) || tile.bounce.isAnimating(nowMs) || tile.label.isAnimating(nowMs))
-            return true;
+    // A glowing drop target or a bouncing tile repaints the view; a label that only fades, its
+    // own capsule. The step after the last change repaints what the change ended on.
+    bool moving = false;
+    QSet<QString> fading;
+    for (auto it = m_visuals.cbegin(); it != m_visuals.cend(); ++it) {
+        moving = moving || it->drop.isAnimating(nowMs) || it->bounce.isAnimating(nowMs);
+        if (it->label.isAnimating(nowMs))
+            fading.insert(it.key());
     }
-    return false;
+    if (moving || m_layersMoved) {
+        emit repaintNeeded();
+    } else {
+        for (const QString& id : std::as_const(fading))
+            emit overlayRepaintNeeded(id);
+        for (const QString& id : std::as_const(m_fading)) {
+            if (!fading.contains(id))
+                emit overlayRepaintNeeded(id);
+        }
+    }
+    const bool running = moving || !fading.isEmpty();
+    m_layersMoved = moving;
+    m_fading = running ? std::move(fading) : QSet<QString>();
+    return running;
 }
 
 } // namespace orvik

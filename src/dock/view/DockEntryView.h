@@ -64,6 +64,9 @@ public:
                       const DockSettings& settings) override;
     QRectF reach(const DockEntry& entry, const QRectF& frame, const TileState& state,
                  const DockSettings& settings) const override;
+    // The hover label's capsule while it shows or fades.
+    std::optional<QRectF> overlayReach(const DockEntry& entry, const QRectF& frame, const TileState& state,
+                                       const DockSettings& settings) const override;
 
     // --- Tile states ---------------------------------------------------------------------------
     // The tile files are dragged over (empty for none).
@@ -87,9 +90,9 @@ public:
     QPointF contentOffset(const QString& id, const DockSettings& settings, DockPosition position) const;
 
     // The hover label of a tile, looked up once per tile id and path.
-    QString labelFor(const DockEntry& entry);
+    QString labelFor(const DockEntry& entry) const;
     // Whether the label of a tile in `state` is to be shown (it may still be fading).
-    bool wantsLabel(const DockEntry& entry, const TileState& state);
+    bool wantsLabel(const DockEntry& entry, const TileState& state) const;
 
     // --- Widget tiles --------------------------------------------------------------------------
     // Replaces how widget painters are made (default: a placeholder per kind); drops the ones
@@ -104,6 +107,22 @@ public:
     static void brighten(QImage& image, double amount);
 
 private:
+    // One rendering of a widget tile: its kind, pixel size and what shapes it.
+    struct WidgetPixelsKey {
+        WidgetKind kind = WidgetKind::clock;
+        QSize size;
+        bool compact = false;
+        double widthScale = 1;
+        double heightScale = 1;
+        bool isPreview = false;
+        bool operator==(const WidgetPixelsKey&) const = default;
+        friend size_t qHash(const WidgetPixelsKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, static_cast<int>(key.kind), key.size.width(), key.size.height(),
+                              key.compact, key.widthScale, key.heightScale, key.isPreview);
+        }
+    };
+
     struct TileVisual {
         AnimatedValue drop{0.0};
         AnimatedValue bounce{0.0};
@@ -119,7 +138,9 @@ private:
     void paintWidget(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
                      const DockSettings& settings);
     void dropWidgetPixels(WidgetKind kind);
-    void startFrames();
+    // Runs the frames of the tile states; `repaintAll` repaints the whole view at once (a
+    // label that starts to fade needs no more than its own frames).
+    void startFrames(bool repaintAll = true);
     bool stepFrame(qint64 nowMs);
 
     Sources m_sources;
@@ -128,12 +149,15 @@ private:
     std::map<WidgetKind, std::unique_ptr<WidgetTilePainter>> m_widgetPainters;
     // Widget tiles drawn once per size step and content, so a magnifying sweep lays out their
     // text only when it changes; dropped when the kind repaints or the settings change.
-    QCache<QString, QPixmap> m_widgetPixels{1024 * 1024};
+    QCache<WidgetPixelsKey, QPixmap> m_widgetPixels{1024 * 1024};
     DockSettings m_widgetPixelSettings;
     QHash<QString, TileVisual> m_visuals;
-    QHash<QString, QString> m_labels;
+    mutable QHash<QString, QString> m_labels;
     QSet<QString> m_stackOpen;
     QSet<QString> m_bouncing;
+    // What the last frame step saw moving: drop or bounce layers, and fading labels.
+    bool m_layersMoved = false;
+    QSet<QString> m_fading;
     QString m_dropTarget;
 };
 

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orvik {
 
@@ -87,7 +88,28 @@ void DockView::setTilePainter(std::unique_ptr<TilePainter> painter)
     m_tilePainter = std::move(painter);
     connect(m_tilePainter.get(), &TilePainter::repaintNeeded, this, qOverload<>(&QWidget::update));
     connect(m_tilePainter.get(), &TilePainter::widgetRepaintNeeded, this, &DockView::repaintWidgetTiles);
+    connect(m_tilePainter.get(), &TilePainter::overlayRepaintNeeded, this, &DockView::repaintOverlay);
     update();
+}
+
+void DockView::repaintOverlay(const QString& id)
+{
+    if (m_contentDirty || m_viewScale != 1) {
+        update();
+        return;
+    }
+    const size_t count = std::min(static_cast<size_t>(m_shown.size()), m_presented.size());
+    for (size_t i = 0; i < count; ++i) {
+        if (m_shown[static_cast<qsizetype>(i)].id != id)
+            continue;
+        const int index = static_cast<int>(i);
+        const QRectF& frame = m_presented[i].frame;
+        const auto area =
+            m_tilePainter->overlayReach(m_shown[index], frame, stateFor(index), m_store.settings());
+        const QRectF damage = area ? *area : labelBand(frame);
+        if (!damage.isEmpty())
+            update(damage.toAlignedRect());
+    }
 }
 
 void DockView::repaintWidgetTiles(WidgetKind kind)
@@ -252,6 +274,7 @@ void DockView::rebuildContent(const Animation& animation)
         m_plateStartShift.setValue(0);
         m_plateEndShift.setValue(0);
     }
+    m_paintedHovered = m_hovered;
     startFrames();
     update();
     emit entriesChanged();
@@ -282,7 +305,6 @@ void DockView::relayout(const Animation& animation)
     const int hovered = m_layout.hoveredIndex();
     const QString hoveredId = hovered >= 0 ? m_shown[hovered].id : QString();
     const bool hoverChanged = hoveredId != m_hoveredId;
-    const int previousHovered = m_hovered;
     m_hovered = hovered;
     if (hoverChanged) {
         m_hoveredId = hoveredId;
@@ -291,10 +313,14 @@ void DockView::relayout(const Animation& animation)
     }
     if (resized) {
         present(now);
+        m_paintedHovered = m_hovered;
         startFrames();
         update();
     } else if (changed || hoverChanged) {
-        presentChanges(now, hoverChanged ? previousHovered : m_hovered);
+        // A glide that starts now shows nothing new before its next frame: that frame presents
+        // it, so several moves between two frames still make one paint.
+        if (animation.isImmediate() || !isAnimating())
+            presentChanges(now);
         startFrames();
     }
 }
@@ -346,10 +372,11 @@ QRectF DockView::labelBand(const QRectF& tile) const
     return QRectF(0, 0, view.width(), std::max(0.0, tile.top()));
 }
 
-void DockView::presentChanges(qint64 nowMs, int previousHovered)
+void DockView::presentChanges(qint64 nowMs)
 {
     const std::vector<DockLayoutTile> before = m_presented;
     const QRectF plateBefore = m_presentedPlate;
+    const int previousHovered = std::exchange(m_paintedHovered, m_hovered);
     present(nowMs);
     if (m_contentDirty || before.size() != m_presented.size() || m_viewScale != 1) {
         update();
@@ -373,18 +400,22 @@ void DockView::presentChanges(qint64 nowMs, int previousHovered)
         const TileState state = stateFor(index);
         add(m_tilePainter->reach(entry, was.frame, state, settings));
         add(m_tilePainter->reach(entry, now.frame, state, settings));
-        if (labelled) {
+        // A label that was shown, or still fades, goes where its tile went.
+        const auto overlayWas = m_tilePainter->overlayReach(entry, was.frame, state, settings);
+        const auto overlayNow = m_tilePainter->overlayReach(entry, now.frame, state, settings);
+        if (overlayWas && overlayNow) {
+            add(*overlayWas);
+            add(*overlayNow);
+        } else if (labelled) {
             add(labelBand(was.frame));
             add(labelBand(now.frame));
         }
     }
-    if (plateBefore != m_presentedPlate) {
-        const double shadow = DockBackground::shadowReach() + 1;
-        add(plateBefore.adjusted(-shadow, -shadow, shadow, shadow));
-        add(m_presentedPlate.adjusted(-shadow, -shadow, shadow, shadow));
-    }
+    damage += DockBackground::changedArea(plateBefore, m_presentedPlate, settings, isVertical());
+    // One rectangle: a repaint clipped to a ragged region draws every pixmap span by span, which
+    // costs more than the few more pixels of its bounding rectangle.
     if (!damage.isEmpty())
-        update(damage);
+        update(damage.boundingRect());
 }
 
 void DockView::present(qint64 nowMs)
@@ -426,7 +457,7 @@ void DockView::startFrames()
 
 bool DockView::stepFrame(qint64 nowMs)
 {
-    presentChanges(nowMs, m_hovered);
+    presentChanges(nowMs);
     return isAnimating();
 }
 
@@ -612,6 +643,7 @@ void DockView::resizeEvent(QResizeEvent*)
     ensureContent();
     relayout(Animation::immediate());
     present(m_driver.nowMs());
+    m_paintedHovered = m_hovered;
     update();
 }
 

@@ -156,9 +156,11 @@ private:
     void relayout(const Animation& animation);
     void present(qint64 nowMs);
     // Presents the row at `nowMs` and repaints only what moved: the old and new reach of every
-    // tile whose frame changed, the plate with its shadow, and the label's band when a hovered
-    // tile moved.
-    void presentChanges(qint64 nowMs, int previousHovered);
+    // tile whose frame changed with its overlay, the ends of the plate that moved, and the
+    // labels of the tiles hovered before and now.
+    void presentChanges(qint64 nowMs);
+    // Repaints the overlay of one tile (its label fading).
+    void repaintOverlay(const QString& id);
     QRectF labelBand(const QRectF& tile) const;
     // Draws every tile once at each size the magnification can give it, off screen, so the
     // pixmaps a sweep needs are made while the dock rests rather than during the first sweep.
@@ -208,6 +210,8 @@ private:
     QRectF m_targetPlate;
     QSizeF m_layoutSize;
     int m_hovered = -1;
+    // The hovered tile as last presented, whose label the next presentation repaints.
+    int m_paintedHovered = -1;
     QString m_hoveredId;
     bool m_framesRunning = false;
 

@@ -11,6 +11,12 @@ QRectF TilePainter::reach(const DockEntry&, const QRectF&, const TileState&, con
     return {-everywhere / 2, -everywhere / 2, everywhere, everywhere};
 }
 
+std::optional<QRectF> TilePainter::overlayReach(const DockEntry&, const QRectF&, const TileState&,
+                                                const DockSettings&) const
+{
+    return std::nullopt;
+}
+
 void TilePainter::retainTiles(const QSet<QString>&) {}
 
 } // namespace orvik

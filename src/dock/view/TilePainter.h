@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 class QPainter;
 
 namespace orvik {
@@ -52,6 +54,10 @@ public:
     // default a tile may draw anywhere.
     virtual QRectF reach(const DockEntry& entry, const QRectF& frame, const TileState& state,
                          const DockSettings& settings) const;
+    // The area paintOverlay() draws into for a tile in `frame`, empty when it draws nothing
+    // there now. By default unknown: the view then takes the whole band beside a labelled tile.
+    virtual std::optional<QRectF> overlayReach(const DockEntry& entry, const QRectF& frame,
+                                               const TileState& state, const DockSettings& settings) const;
     // Forgets what it keeps of tiles that are gone; `ids` are the tiles shown now.
     virtual void retainTiles(const QSet<QString>& ids);
 
@@ -62,6 +68,9 @@ signals:
     // Only what the widget tiles of `kind` show changed (a clock ticked, a reading arrived):
     // the view repaints those tiles' rectangles and nothing else.
     void widgetRepaintNeeded(orvik::WidgetKind kind);
+    // Only the overlay of the tile `id` changed (its label fades): the view repaints that
+    // overlay's reach.
+    void overlayRepaintNeeded(const QString& id);
 };
 
 } // namespace orvik

@@ -269,6 +269,73 @@ TEST_F(DockBackgroundTest, GlassLaysTheTintOverTheMaterial)
     EXPECT_LT(c.red(), 110);
 }
 
+// A plate that moves changes no pixel outside the area it reports, with its shadow and border
+// on, at 1x and 2x; a fill that runs the same along the dock reports only the ends.
+TEST_F(DockBackgroundTest, ChangedAreaHoldsEveryPixelThatChanged)
+{
+    settings.shadow = true;
+    settings.borderWidth = 1;
+    settings.cornerRadius = 22;
+    struct Case {
+        const char* name;
+        BackgroundStyle style;
+        bool vertical;
+        QRectF before;
+        QRectF after;
+        bool endsOnly;
+    };
+    const Case cases[] = {
+        {"grows at both ends",
+         BackgroundStyle::solid,
+         false,
+         {200, 60, 400, 70},
+         {180.5, 60, 441.25, 70},
+         true},
+        {"shrinks at one end", BackgroundStyle::glass, false, {200, 60, 400, 70}, {200, 60, 361.7, 70}, true},
+        {"slides along", BackgroundStyle::solid, false, {200, 60, 400, 70}, {212.3, 60, 400, 70}, true},
+        {"side dock grows", BackgroundStyle::solid, true, {60, 200, 70, 400}, {60, 190.5, 70, 430}, true},
+        {"gradient stretches",
+         BackgroundStyle::gradient,
+         false,
+         {200, 60, 400, 70},
+         {190, 60, 420, 70},
+         false},
+        {"grows across", BackgroundStyle::solid, false, {200, 60, 400, 70}, {200, 55, 400, 75}, false},
+        {"too short to stretch", BackgroundStyle::solid, false, {200, 60, 90, 70}, {195, 60, 100, 70}, false},
+    };
+    for (const Case& c : cases) {
+        settings.backgroundStyle = c.style;
+        const QRegion area = DockBackground::changedArea(c.before, c.after, settings, c.vertical);
+        EXPECT_EQ(!area.contains(c.after.center().toPoint()), c.endsOnly) << c.name;
+        for (const double dpr : {1.0, 2.0}) {
+            const QSize size(static_cast<int>(800 * dpr), static_cast<int>(800 * dpr));
+            QImage before(size, QImage::Format_ARGB32_Premultiplied);
+            before.setDevicePixelRatio(dpr);
+            before.fill(Qt::transparent);
+            QImage after = before;
+            {
+                QPainter painter(&before);
+                DockBackground::paint(painter, c.before, settings, c.vertical, false);
+            }
+            {
+                QPainter painter(&after);
+                DockBackground::paint(painter, c.after, settings, c.vertical, false);
+            }
+            int outside = 0;
+            for (int y = 0; y < size.height(); ++y) {
+                const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+                const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+                for (int x = 0; x < size.width(); ++x) {
+                    if (a[x] != b[x] &&
+                        !area.contains(QPoint(static_cast<int>(x / dpr), static_cast<int>(y / dpr))))
+                        ++outside;
+                }
+            }
+            EXPECT_EQ(outside, 0) << c.name << " at " << dpr << "x";
+        }
+    }
+}
+
 // --- Decorations ------------------------------------------------------------------------------
 
 // Colour rows keep what the user picked as sRGB components; what has no sRGB form is black.

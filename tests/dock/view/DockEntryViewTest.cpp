@@ -2,6 +2,7 @@
 #include "dock/animation/AnimationDriver.h"
 #include "dock/icons/FolderIcon.h"
 #include "dock/icons/IconCache.h"
+#include "dock/look/DockLabel.h"
 #include "dock/panel/DockGeometry.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/view/DockView.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -257,6 +259,50 @@ TEST_F(DockEntryViewTest, LabelIsShownOnlyForTheHoveredTileWithAText)
     EXPECT_FALSE(tiles->wantsLabel(spacer, hovered));
     tiles->setShowsStack(app.id, true);
     EXPECT_FALSE(tiles->wantsLabel(app, hovered));
+}
+
+// A label that fades in or out asks for its own capsule to be repainted on each frame, the
+// frame after its end included, and never for the whole dock; a drop target still does.
+TEST_F(DockEntryViewTest, FadingLabelRepaintsOnlyItsCapsule)
+{
+    const DockEntry app =
+        entryOf(DockEntry::Content::app(catalog.pathOf(QStringLiteral("terminal.desktop")), true),
+                QStringLiteral("a"));
+    const DockSettings settings = store().settings();
+    TileState hovered;
+    hovered.showsLabel = true;
+    const QRectF frame(100, 100, 48, 48);
+    QSignalSpy everything(tiles.get(), &TilePainter::repaintNeeded);
+    QSignalSpy capsule(tiles.get(), &TilePainter::overlayRepaintNeeded);
+
+    EXPECT_TRUE(tiles->overlayReach(app, frame, TileState(), settings)->isEmpty()) << "no label yet";
+    const auto reach = tiles->overlayReach(app, frame, hovered, settings);
+    ASSERT_TRUE(reach);
+    EXPECT_TRUE(reach->contains(DockLabel::frameFor(frame, tiles->labelFor(app), DockPosition::bottom)));
+
+    render(app, hovered, settings); // the fade starts with the first drawing
+    clock.advance(1000);
+    EXPECT_EQ(everything.size(), 0);
+    ASSERT_GE(capsule.size(), 10);
+    for (const QList<QVariant>& call : std::as_const(capsule))
+        EXPECT_EQ(call.at(0).toString(), app.id);
+    EXPECT_NEAR(tiles->labelOpacity(app.id), 1, 1e-9);
+
+    // Fading out, the label still reaches its capsule until it is gone.
+    capsule.clear();
+    render(app, TileState(), settings);
+    EXPECT_FALSE(tiles->overlayReach(app, frame, TileState(), settings)->isEmpty());
+    clock.advance(1000);
+    EXPECT_EQ(everything.size(), 0);
+    EXPECT_GE(capsule.size(), 10);
+    EXPECT_TRUE(tiles->overlayReach(app, frame, TileState(), settings)->isEmpty());
+    const qsizetype frames = capsule.size();
+    clock.advance(500);
+    EXPECT_EQ(capsule.size(), frames) << "no frames once the fade ended";
+
+    tiles->setDropTarget(app.id);
+    clock.advance(100);
+    EXPECT_GE(everything.size(), 2);
 }
 
 TEST_F(DockEntryViewTest, BrightenLiftsColoursAndKeepsTransparency)

@@ -179,6 +179,32 @@ TEST_F(DockViewTest, RestingPointerCostsNoLayoutAndNoPaint)
     EXPECT_EQ(view.paintCount(), headroomPaints);
 }
 
+// Pointer moves that arrive between two frames of a glide are drawn by the next frame, once,
+// and nothing is drawn between the frames.
+TEST_F(DockViewTest, MovesBetweenTwoFramesMakeOnePaint)
+{
+    DockView& view = makeView();
+    view.show();
+    const QPointF centre = restingCentre(3);
+    m_pointer.update(centre);
+    settle();
+    QCoreApplication::processEvents();
+    m_pointer.update(centre + QPointF(6, 0)); // a glide starts
+    clock.advance(16);                        // and shows its first frame
+    QCoreApplication::processEvents();
+    const int paints = view.paintCount();
+
+    clock.advance(4);
+    for (int i = 1; i <= 3; ++i) {
+        m_pointer.update(centre + QPointF(6 + 4.0 * i, 0));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(view.paintCount(), paints);
+    clock.advance(12);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.paintCount(), paints + 1);
+}
+
 TEST_F(DockViewTest, PreviewLaysOutAtTheBottomAndFollowsItsOwnHoverAtAnyScale)
 {
     store().mutateSettings([](DockSettings& s) { s.position = DockPosition::right; });
