@@ -24,6 +24,9 @@
 #include "system/LaunchAnimator.h"
 #include "widgets/tiles/WidgetTileFactory.h"
 
+#include <QEvent>
+#include <QTimer>
+
 namespace orvik {
 
 AppDelegate::AppDelegate(QObject* parent)
@@ -101,6 +104,33 @@ void AppDelegate::start()
     // 8. A change of the active desktop may switch the profile.
     connect(m_services.desktops, &platform::Desktops::currentDesktopChanged, this,
             &AppDelegate::handleSpaceChange);
+
+    // 9. Whatever waits for the dock to be on screen: after its first paint, or after a second
+    // for a dock that is not drawn (a display that never exposes it, a dock made elsewhere).
+    if (m_dock)
+        m_dock->view().installEventFilter(this);
+    constexpr int unpaintedDockMs = 1000;
+    QTimer::singleShot(m_dock ? unpaintedDockMs : 0, this, &AppDelegate::announceDockOnScreen);
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && m_dock && watched == &m_dock->view()) {
+        watched->removeEventFilter(this);
+        // Queued, so the frame being painted reaches the display first.
+        QMetaObject::invokeMethod(this, &AppDelegate::announceDockOnScreen, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::announceDockOnScreen()
+{
+    if (m_dockOnScreen || m_terminated)
+        return;
+    m_dockOnScreen = true;
+    if (m_dock)
+        m_dock->view().removeEventFilter(this);
+    emit dockOnScreen();
 }
 
 void AppDelegate::installPlatformBackends()

@@ -59,7 +59,18 @@ public:
 
     DockWindowController* dock() const { return m_dock.get(); }
 
+signals:
+    // Once per run, right after the dock's first frame is drawn (or a second after start-up
+    // when none is drawn by then): what the dock does not need on screen starts here, so it
+    // never holds up the first frame.
+    void dockOnScreen();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void announceDockOnScreen();
+
     void installPlatformBackends();
     void showDock();
     // The settings loop's work.
@@ -69,6 +80,7 @@ private:
     Services m_services;
     bool m_ownBackends = false;
     bool m_terminated = false;
+    bool m_dockOnScreen = false;
     std::unique_ptr<platform::Desktops> m_desktops;
     std::unique_ptr<platform::FilePanels> m_filePanels;
     // Before the dock, whose hooks reach it, so it goes after the dock.

@@ -4,6 +4,7 @@
 #include "model/DockStore.h"
 #include "platform/Defaults.h"
 #include "platform/linux/DockBusService.h"
+#include "platform/linux/GioWarmUp.h"
 #include "platform/linux/InstanceLock.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/X11Session.h"
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 using namespace orvik;
@@ -83,6 +85,9 @@ int main(int argc, char** argv)
         print(stderr, session.problem + QLatin1Char('\n'));
         return 1;
     }
+    // Before the display is reached, so the two overlap.
+    const platform::GioWarmUp gioWarmUp;
+
     // Asked for on our own command line rather than in the environment, which the apps the
     // dock starts inherit.
     std::vector<char*> qtArguments(argv, argv + argc);
@@ -113,13 +118,18 @@ int main(int argc, char** argv)
     QObject::connect(&app, &QApplication::aboutToQuit, &delegate, &AppDelegate::terminate);
     delegate.start();
 
-    MenuBarExtra menuBar(
-        DockStore::shared(), [&delegate] { delegate.openSettings(); }, [] { QApplication::quit(); });
-
+    // The tray icon and the bus name wait until the dock is on screen: both talk to the session
+    // bus, which the first frame does not need. A second start that asks for the settings
+    // window meanwhile keeps asking until the name is taken.
+    std::optional<MenuBarExtra> menuBar;
     platform::DockBusService busService;
     QObject::connect(&busService, &platform::DockBusService::openSettingsRequested, &delegate,
                      &AppDelegate::openSettings);
-    busService.publish();
+    QObject::connect(&delegate, &AppDelegate::dockOnScreen, &delegate, [&menuBar, &busService, &delegate] {
+        menuBar.emplace(
+            DockStore::shared(), [&delegate] { delegate.openSettings(); }, [] { QApplication::quit(); });
+        busService.publish();
+    });
 
     if (line.openSettings)
         QMetaObject::invokeMethod(&delegate, &AppDelegate::openSettings, Qt::QueuedConnection);

@@ -217,6 +217,30 @@ TEST_F(AppDelegateTest, TerminationGivesTheSystemDockBackAndWritesItOut)
     EXPECT_FALSE(reread.contains(QStringLiteral("autohide-delay"), DesktopScriptRunner::systemDockDomain));
 }
 
+// What waits for the dock to be on screen (the tray icon, the bus name) starts after start-up,
+// once, and never after the program has begun to end.
+TEST_F(AppDelegateTest, SaysTheDockIsOnScreenOnceAfterStartUp)
+{
+    AppDelegate& delegate = start();
+    int announced = 0;
+    QObject::connect(&delegate, &AppDelegate::dockOnScreen, [&announced] { ++announced; });
+    EXPECT_EQ(announced, 0) << "announced during start-up";
+    settle();
+    EXPECT_EQ(announced, 1);
+    settle();
+    EXPECT_EQ(announced, 1);
+}
+
+TEST_F(AppDelegateTest, AProgramEndedDuringStartUpNeverSaysTheDockIsOnScreen)
+{
+    AppDelegate& delegate = start();
+    int announced = 0;
+    QObject::connect(&delegate, &AppDelegate::dockOnScreen, [&announced] { ++announced; });
+    delegate.terminate();
+    settle();
+    EXPECT_EQ(announced, 0);
+}
+
 TEST_F(AppDelegateTest, SettingsAreOpenedThroughTheOneOpener)
 {
     AppDelegate& delegate = start();
