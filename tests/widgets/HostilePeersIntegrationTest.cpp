@@ -144,6 +144,42 @@ qint64 allowedGapMs()
     return std::max<qint64>(250, allowedHeartbeatGapMs());
 }
 
+// A python-dbus player of the test's own on the session bus, and the now-playing monitor that
+// asks it, made once the player is up.
+class PlayerPeer {
+public:
+    PlayerPeer(const QString& home, const char* script)
+        : m_defaults(home + QStringLiteral("/defaults"))
+        , m_scripts(QDBusConnection::sessionBus(), m_defaults, {})
+    {
+        m_player.start(python, {QStringLiteral("-c"), QString::fromUtf8(script)});
+    }
+    ~PlayerPeer()
+    {
+        m_player.kill();
+        m_player.waitForFinished(10000);
+    }
+
+    bool isUp() { return QTest::qWaitFor([this] { return m_player.canReadLine(); }, 30000); }
+
+    NowPlayingMonitor& monitor()
+    {
+        if (!m_monitor)
+            m_monitor = std::make_unique<NowPlayingMonitor>(m_clock, m_scripts, m_http,
+                                                            NowPlayingMonitor::runsOnSessionBus(),
+                                                            [] { return true; });
+        return *m_monitor;
+    }
+
+private:
+    QProcess m_player;
+    platform::Defaults m_defaults;
+    DesktopScriptRunner m_scripts;
+    FakeClock m_clock;
+    FakeHttpFetcher m_http;
+    std::unique_ptr<NowPlayingMonitor> m_monitor;
+};
+
 class HostilePeersIntegrationTest : public TempHomeTest {};
 
 TEST_F(HostilePeersIntegrationTest, ALauncherEntryFloodWithSpoofedCountsNeitherStallsNorLingers)
@@ -186,19 +222,14 @@ TEST_F(HostilePeersIntegrationTest, AMediaPlayerWithHugeTitlesAndWrongTypesNeith
 {
     if (!pythonHas(QStringLiteral("dbus, gi")))
         GTEST_SKIP() << "python3 with the dbus and gi modules is needed for the player";
-    QProcess player;
-    player.start(python, {QStringLiteral("-c"), QString::fromUtf8(kHostilePlayer)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.canReadLine(); }, 30000));
+    PlayerPeer player(homePath(), kHostilePlayer);
+    ASSERT_TRUE(player.isUp());
     const qint64 allowedGap = allowedGapMs();
 
-    platform::Defaults defaults(homePath() + QStringLiteral("/defaults"));
-    DesktopScriptRunner scripts(QDBusConnection::sessionBus(), defaults, {});
-    FakeClock clock;
-    FakeHttpFetcher http;
     Heartbeat heartbeat;
     QElapsedTimer asked;
     asked.start();
-    NowPlayingMonitor monitor(clock, scripts, http, NowPlayingMonitor::runsOnSessionBus(), [] { return true; });
+    NowPlayingMonitor& monitor = player.monitor();
     ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.track().has_value(); }, 10000));
     const qint64 answeredMs = asked.elapsed();
     // A few more polls, each watched as it is asked and taken.
@@ -217,25 +248,16 @@ TEST_F(HostilePeersIntegrationTest, AMediaPlayerWithHugeTitlesAndWrongTypesNeith
     EXPECT_LE(heartbeat.longestGapMs(), allowedGap);
     std::printf("a player with 1 MB titles answered in %lld ms; longest GUI gap over 6 polls %lld ms\n",
                 static_cast<long long>(answeredMs), static_cast<long long>(heartbeat.longestGapMs()));
-    player.kill();
-    player.waitForFinished(10000);
 }
 
 TEST_F(HostilePeersIntegrationTest, APlayerThatNeverAnswersItsCommandsNeverHoldsTheGuiThread)
 {
     if (!pythonHas(QStringLiteral("dbus, gi")))
         GTEST_SKIP() << "python3 with the dbus and gi modules is needed for the player";
-    QProcess player;
-    player.start(python, {QStringLiteral("-c"), QString::fromUtf8(kDeafPlayer)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.canReadLine(); }, 30000));
+    PlayerPeer player(homePath(), kDeafPlayer);
+    ASSERT_TRUE(player.isUp());
     const qint64 allowedGap = allowedGapMs();
-
-    platform::Defaults defaults(homePath() + QStringLiteral("/defaults"));
-    DesktopScriptRunner scripts(QDBusConnection::sessionBus(), defaults, {});
-    FakeClock clock;
-    FakeHttpFetcher http;
-    NowPlayingMonitor monitor(clock, scripts, http, NowPlayingMonitor::runsOnSessionBus(),
-                              [] { return true; });
+    NowPlayingMonitor& monitor = player.monitor();
     ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.track().has_value(); }, 10000));
     ASSERT_EQ(monitor.track()->title, QStringLiteral("Deaf"));
 
@@ -256,8 +278,6 @@ TEST_F(HostilePeersIntegrationTest, APlayerThatNeverAnswersItsCommandsNeverHolds
                 "%lld ms\n",
                 static_cast<long long>(sendMs), static_cast<long long>(takenMs),
                 static_cast<long long>(heartbeat.longestGapMs()));
-    player.kill();
-    player.waitForFinished(10000);
 }
 
 TEST_F(HostilePeersIntegrationTest, FolderStacksOfAHundredThousandFilesOrOfSpecialFilesListWithoutStalling)
