@@ -383,10 +383,12 @@ void DockView::presentChanges(qint64 nowMs)
         return;
     }
     const DockSettings& settings = m_store.settings();
-    QRegion damage;
+    // One rectangle: a repaint clipped to a ragged region draws every pixmap span by span, which
+    // costs more than the few more pixels of its bounding rectangle.
+    QRect damage;
     const auto add = [&damage](const QRectF& area) {
         if (!area.isEmpty())
-            damage += area.toAlignedRect();
+            damage |= area.toAlignedRect();
     };
     for (size_t i = 0; i < m_presented.size(); ++i) {
         const DockLayoutTile& was = before[i];
@@ -411,11 +413,10 @@ void DockView::presentChanges(qint64 nowMs)
             add(labelBand(now.frame));
         }
     }
-    damage += DockBackground::changedArea(plateBefore, m_presentedPlate, settings, isVertical());
-    // One rectangle: a repaint clipped to a ragged region draws every pixmap span by span, which
-    // costs more than the few more pixels of its bounding rectangle.
+    damage |=
+        DockBackground::changedArea(plateBefore, m_presentedPlate, settings, isVertical()).boundingRect();
     if (!damage.isEmpty())
-        update(damage.boundingRect());
+        update(damage);
 }
 
 void DockView::present(qint64 nowMs)
