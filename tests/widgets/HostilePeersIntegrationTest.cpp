@@ -90,14 +90,10 @@ print('done', sent, flush=True)
 sys.stdin.readline()
 )";
 
+// The methods of two MPRIS players of the tests' own, each placed in playerScript().
+
 // A player whose answers hold a 1 MB title and values of the wrong type everywhere else.
 const char kHostilePlayer[] = R"(
-import dbus, dbus.service, dbus.mainloop.glib
-from gi.repository import GLib
-dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
-bus = dbus.SessionBus()
-name = dbus.service.BusName('org.mpris.MediaPlayer2.hostile', bus)
-class Player(dbus.service.Object):
     @dbus.service.method('org.freedesktop.DBus.Properties', in_signature='s', out_signature='a{sv}')
     def GetAll(self, interface):
         return {'PlaybackStatus': 'Playing',
@@ -106,19 +102,10 @@ class Player(dbus.service.Object):
                     'xesam:artist': dbus.Int32(5),
                     'xesam:album': dbus.Array([dbus.Byte(1)], signature='y'),
                     'mpris:artUrl': dbus.Dictionary({'a': 'b'}, signature='sv')}, signature='sv')}
-Player(bus, '/org/mpris/MediaPlayer2')
-print('ready', flush=True)
-GLib.MainLoop().run()
 )";
 
 // A player that shows its track but never answers a command: the call is taken and left open.
 const char kDeafPlayer[] = R"(
-import dbus, dbus.service, dbus.mainloop.glib
-from gi.repository import GLib
-dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
-bus = dbus.SessionBus()
-name = dbus.service.BusName('org.mpris.MediaPlayer2.deaf', bus)
-class Player(dbus.service.Object):
     @dbus.service.method('org.freedesktop.DBus.Properties', in_signature='s', out_signature='a{sv}')
     def GetAll(self, interface):
         return {'PlaybackStatus': 'Playing',
@@ -132,10 +119,25 @@ class Player(dbus.service.Object):
     @dbus.service.method('org.mpris.MediaPlayer2.Player', async_callbacks=('answer', 'fail'))
     def Previous(self, answer, fail):
         pass
+)";
+
+// A player named org.mpris.MediaPlayer2.`name` with the given methods, which says "ready" once
+// it is on the bus.
+QString playerScript(const char* name, const char* methods)
+{
+    return QStringLiteral(R"(
+import dbus, dbus.service, dbus.mainloop.glib
+from gi.repository import GLib
+dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+bus = dbus.SessionBus()
+name = dbus.service.BusName('org.mpris.MediaPlayer2.%1', bus)
+class Player(dbus.service.Object):%2
 Player(bus, '/org/mpris/MediaPlayer2')
 print('ready', flush=True)
 GLib.MainLoop().run()
-)";
+)")
+        .arg(QLatin1String(name), QString::fromUtf8(methods));
+}
 
 // What a stall of a peer's making would exceed by far (a blocked thread waits for seconds), while a
 // machine busy with other builds keeps even an idle thread waiting up to a couple of hundred ms.
@@ -148,11 +150,11 @@ qint64 allowedGapMs()
 // asks it, made once the player is up.
 class PlayerPeer {
 public:
-    PlayerPeer(const QString& home, const char* script)
+    PlayerPeer(const QString& home, const char* name, const char* methods)
         : m_defaults(home + QStringLiteral("/defaults"))
         , m_scripts(QDBusConnection::sessionBus(), m_defaults, {})
     {
-        m_player.start(python, {QStringLiteral("-c"), QString::fromUtf8(script)});
+        m_player.start(python, {QStringLiteral("-c"), playerScript(name, methods)});
     }
     ~PlayerPeer()
     {
@@ -222,7 +224,7 @@ TEST_F(HostilePeersIntegrationTest, AMediaPlayerWithHugeTitlesAndWrongTypesNeith
 {
     if (!pythonHas(QStringLiteral("dbus, gi")))
         GTEST_SKIP() << "python3 with the dbus and gi modules is needed for the player";
-    PlayerPeer player(homePath(), kHostilePlayer);
+    PlayerPeer player(homePath(), "hostile", kHostilePlayer);
     ASSERT_TRUE(player.isUp());
     const qint64 allowedGap = allowedGapMs();
 
@@ -254,7 +256,7 @@ TEST_F(HostilePeersIntegrationTest, APlayerThatNeverAnswersItsCommandsNeverHolds
 {
     if (!pythonHas(QStringLiteral("dbus, gi")))
         GTEST_SKIP() << "python3 with the dbus and gi modules is needed for the player";
-    PlayerPeer player(homePath(), kDeafPlayer);
+    PlayerPeer player(homePath(), "deaf", kDeafPlayer);
     ASSERT_TRUE(player.isUp());
     const qint64 allowedGap = allowedGapMs();
     NowPlayingMonitor& monitor = player.monitor();
