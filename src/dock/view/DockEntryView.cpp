@@ -221,16 +221,21 @@ void DockEntryView::setWidgetPainterFactory(WidgetPainterFactory factory)
     m_widgetFactory = std::move(factory);
     m_widgetPainters.clear();
     m_widgetPixels.clear();
+    m_stalePixels.clear();
     emit repaintNeeded();
 }
 
 void DockEntryView::dropWidgetPixels(WidgetKind kind)
 {
+    // The stale renderings stay until they are drawn again: emptied, each size would come back
+    // as a new entry during the next sweep, and the memory a sweep holds would grow with it.
     const QList<WidgetPixelsKey> keys = m_widgetPixels.keys();
+    QSet<WidgetPixelsKey> stale;
     for (const WidgetPixelsKey& key : keys) {
-        if (key.kind == kind)
-            m_widgetPixels.remove(key);
+        if (key.kind == kind || m_stalePixels.contains(key))
+            stale.insert(key);
     }
+    m_stalePixels = std::move(stale);
 }
 
 void DockEntryView::paintWidget(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
@@ -244,6 +249,7 @@ void DockEntryView::paintWidget(QPainter& painter, const QRectF& frame, const Wi
     }
     if (!(settings == m_widgetPixelSettings)) {
         m_widgetPixels.clear();
+        m_stalePixels.clear();
         m_widgetPixelSettings = settings;
     }
     // At rest a tile is drawn at its own size; magnified, at the next size step up (as icons
@@ -256,8 +262,12 @@ void DockEntryView::paintWidget(QPainter& painter, const QRectF& frame, const Wi
                             ? std::ceil(longer)
                             : IconCache::bucketSide(static_cast<int>(std::ceil(longer)));
     const double ratio = step / longer;
-    const QSize size(std::max(1, static_cast<int>(std::ceil(device.width() * ratio))),
-                     std::max(1, static_cast<int>(std::ceil(device.height() * ratio))));
+    // Rounded up, but not over a rounding error: the longer side is the step itself, so that
+    // one step is one rendering whatever the frame it was reached from.
+    const auto side = [ratio](double length) {
+        return std::max(1, static_cast<int>(std::ceil(length * ratio - 1e-6)));
+    };
+    const QSize size(side(device.width()), side(device.height()));
     WidgetPixelsKey key;
     key.kind = params.kind;
     key.size = size;
@@ -265,6 +275,8 @@ void DockEntryView::paintWidget(QPainter& painter, const QRectF& frame, const Wi
     key.widthScale = params.widthScale;
     key.heightScale = params.heightScale;
     key.isPreview = params.isPreview;
+    if (m_stalePixels.remove(key))
+        m_widgetPixels.remove(key);
     QPixmap* pixels = m_widgetPixels.object(key);
     if (!pixels) {
         QImage image(size, QImage::Format_ARGB32_Premultiplied);

@@ -137,6 +137,7 @@ private:
                       const DockSettings& settings, double drop);
     void paintWidget(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
                      const DockSettings& settings);
+    // The kind's renderings no longer show what it shows: each is drawn anew at its next use.
     void dropWidgetPixels(WidgetKind kind);
     // Runs the frames of the tile states; `repaintAll` repaints the whole view at once (a
     // label that starts to fade needs no more than its own frames).
@@ -148,8 +149,10 @@ private:
     WidgetPainterFactory m_widgetFactory;
     std::map<WidgetKind, std::unique_ptr<WidgetTilePainter>> m_widgetPainters;
     // Widget tiles drawn once per size step and content, so a magnifying sweep lays out their
-    // text only when it changes; dropped when the kind repaints or the settings change.
+    // text only when it changes; replaced when the kind repaints, dropped when the settings change.
     QCache<WidgetPixelsKey, QPixmap> m_widgetPixels{1024 * 1024};
+    // The renderings in m_widgetPixels made before their kind last repainted.
+    QSet<WidgetPixelsKey> m_stalePixels;
     DockSettings m_widgetPixelSettings;
     QHash<QString, TileVisual> m_visuals;
     mutable QHash<QString, QString> m_labels;

@@ -7,6 +7,7 @@
 #include "dock/panel/DockPointer.h"
 #include "dock/view/DockView.h"
 #include "dock/view/PopoverWindow.h"
+#include "dock/view/WidgetTilePainter.h"
 #include "platform/linux/IconThemeSetup.h"
 #include "system/FolderCache.h"
 
@@ -303,6 +304,81 @@ TEST_F(DockEntryViewTest, FadingLabelRepaintsOnlyItsCapsule)
     tiles->setDropTarget(app.id);
     clock.advance(100);
     EXPECT_GE(everything.size(), 2);
+}
+
+// A widget that fills its tile with one colour and counts its drawings.
+class FlatWidget : public WidgetTilePainter {
+public:
+    void paint(QPainter& painter, const QRectF& frame, const WidgetTileParams&, const DockSettings&) override
+    {
+        ++paints;
+        painter.fillRect(frame, colour);
+    }
+    void change(const QColor& now)
+    {
+        colour = now;
+        emit repaintNeeded();
+    }
+    QColor colour = Qt::red;
+    int paints = 0;
+};
+
+// A widget that changed shows its new content at every size it had been drawn at, each drawn
+// once more on its next use and kept again.
+TEST_F(DockEntryViewTest, WidgetThatChangedIsDrawnAnewOnceAtEachSize)
+{
+    FlatWidget* widget = nullptr;
+    tiles->setWidgetPainterFactory([&](WidgetKind) {
+        auto made = std::make_unique<FlatWidget>();
+        widget = made.get();
+        return made;
+    });
+    const DockSettings settings = store().settings();
+    const DockEntry entry = entryOf(DockEntry::Content::widget(WidgetKind::clock), QStringLiteral("w"));
+    TileState magnified;
+    magnified.scale = 1.5;
+    // The colour at the middle of the tile, which render() stands 16 points above the bottom.
+    const auto drawn = [&](const TileState& state) {
+        const QImage image = render(entry, state, settings);
+        const double height = DockGeometry::entrySize(entry, settings, false).height() * state.scale;
+        return image.pixelColor(image.width() / 2, image.height() - qRound((16 + height / 2) * 2));
+    };
+    const auto drawBoth = [&] { return std::pair{drawn(TileState()), drawn(magnified)}; };
+
+    EXPECT_EQ(drawBoth(), std::pair(QColor(Qt::red), QColor(Qt::red)));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->paints, 2);
+    drawBoth();
+    EXPECT_EQ(widget->paints, 2) << "both sizes are kept";
+
+    widget->change(Qt::blue);
+    EXPECT_EQ(widget->paints, 2) << "drawn when it is next shown, not before";
+    EXPECT_EQ(drawBoth(), std::pair(QColor(Qt::blue), QColor(Qt::blue)));
+    EXPECT_EQ(widget->paints, 4);
+    drawBoth();
+    EXPECT_EQ(widget->paints, 4) << "the new drawings are kept in turn";
+}
+
+// Magnified frames that round up to one size step share one rendering, however closely their
+// pixel size lands under the step.
+TEST_F(DockEntryViewTest, OneSizeStepIsOneRenderingWhateverTheFrame)
+{
+    FlatWidget* widget = nullptr;
+    tiles->setWidgetPainterFactory([&](WidgetKind) {
+        auto made = std::make_unique<FlatWidget>();
+        widget = made.get();
+        return made;
+    });
+    const DockSettings settings = store().settings();
+    const DockEntry entry = entryOf(DockEntry::Content::widget(WidgetKind::clock), QStringLiteral("w"));
+    // At twice the density these all come to between 104 and 112 pixels: the step of 112.
+    for (const double scale : {1.003, 1.013, 1.05, 1.07}) {
+        TileState state;
+        state.scale = scale;
+        render(entry, state, settings);
+    }
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->paints, 1);
 }
 
 TEST_F(DockEntryViewTest, BrightenLiftsColoursAndKeepsTransparency)
