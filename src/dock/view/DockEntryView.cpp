@@ -496,6 +496,17 @@ void DockEntryView::paintOverlay(QPainter& painter, const DockEntry& entry, cons
                      opacity);
 }
 
+void DockEntryView::warmOverlay(QPainter& painter, const DockEntry& entry, const QRectF& frame,
+                                const TileState& state, const DockSettings&)
+{
+    if (state.isPlaceholder || state.isCollapsed || m_stackOpen.contains(entry.id))
+        return;
+    const QString label = labelFor(entry);
+    if (label.isEmpty())
+        return;
+    DockLabel::paint(painter, DockLabel::frameFor(frame, label, state.position, painter.device()), label);
+}
+
 // --- Frames --------------------------------------------------------------------------------------
 
 void DockEntryView::startFrames(bool repaintAll)

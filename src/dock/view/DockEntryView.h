@@ -78,6 +78,9 @@ public:
     // A tile whose folder stack is open shows no label.
     void setShowsStack(const QString& id, bool shows);
     bool showsStack(const QString& id) const { return m_stackOpen.contains(id); }
+    // Draws the tile's label once, so the first hover finds its size, glyphs and pixels ready.
+    void warmOverlay(QPainter& painter, const DockEntry& entry, const QRectF& frame, const TileState& state,
+                     const DockSettings& settings) override;
     // Forgets the states of tiles that are gone.
     void retainTiles(const QSet<QString>& ids) override;
 

@@ -329,9 +329,9 @@ void DockView::warmCaches()
 {
     ensureContent();
     const DockSettings& settings = m_store.settings();
-    if (!settings.magnification || m_target.size() != static_cast<size_t>(m_shown.size()))
+    if (m_target.size() != static_cast<size_t>(m_shown.size()))
         return;
-    const double largest = std::max(1.0, settings.magnificationScale);
+    const double largest = settings.magnification ? std::max(1.0, settings.magnificationScale) : 1.0;
     // Icons are kept in steps of 8 pixels: a step of 4 meets every one of them.
     const double step = 4.0 / std::max(settings.iconSize, 1.0);
     QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -342,7 +342,14 @@ void DockView::warmCaches()
         if (rest.isEmpty() || !(restScale > 0))
             continue;
         TileState state = stateFor(static_cast<int>(i));
+        state.showsLabel = true;
+        {
+            QPainter painter(&scratch);
+            m_tilePainter->warmOverlay(painter, m_shown[i], rest, state, settings);
+        }
         state.showsLabel = false;
+        if (!settings.magnification)
+            continue;
         for (double scale = 1; scale < largest + step; scale += step) {
             const double k = std::min(scale, largest);
             QPainter painter(&scratch);

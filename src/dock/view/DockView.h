@@ -162,8 +162,9 @@ private:
     // Repaints the overlay of one tile (its label fading).
     void repaintOverlay(const QString& id);
     QRectF labelBand(const QRectF& tile) const;
-    // Draws every tile once at each size the magnification can give it, off screen, so the
-    // pixmaps a sweep needs are made while the dock rests rather than during the first sweep.
+    // Draws every tile once at each size the magnification can give it, and its hover label,
+    // off screen, so the pixmaps, glyphs and text shapes a sweep needs are made while the dock
+    // rests rather than during the first sweep.
     void warmCaches();
     void startFrames();
     bool stepFrame(qint64 nowMs);

@@ -17,6 +17,10 @@ std::optional<QRectF> TilePainter::overlayReach(const DockEntry&, const QRectF&,
     return std::nullopt;
 }
 
+void TilePainter::warmOverlay(QPainter&, const DockEntry&, const QRectF&, const TileState&,
+                              const DockSettings&)
+{}
+
 void TilePainter::retainTiles(const QSet<QString>&) {}
 
 } // namespace orvik

@@ -58,6 +58,11 @@ public:
     // there now. By default unknown: the view then takes the whole band beside a labelled tile.
     virtual std::optional<QRectF> overlayReach(const DockEntry& entry, const QRectF& frame,
                                                const TileState& state, const DockSettings& settings) const;
+    // Makes ready what paintOverlay() will need when the tile is first hovered (its label
+    // measured, its glyphs and pixels drawn), drawing into `painter`, which shows nothing.
+    // By default nothing.
+    virtual void warmOverlay(QPainter& painter, const DockEntry& entry, const QRectF& frame,
+                             const TileState& state, const DockSettings& settings);
     // Forgets what it keeps of tiles that are gone; `ids` are the tiles shown now.
     virtual void retainTiles(const QSet<QString>& ids);
 

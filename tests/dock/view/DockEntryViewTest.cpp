@@ -2,6 +2,7 @@
 #include "dock/animation/AnimationDriver.h"
 #include "dock/icons/FolderIcon.h"
 #include "dock/icons/IconCache.h"
+#include "dock/look/DecorationCache.h"
 #include "dock/look/DockLabel.h"
 #include "dock/panel/DockGeometry.h"
 #include "dock/panel/DockPointer.h"
@@ -379,6 +380,47 @@ TEST_F(DockEntryViewTest, OneSizeStepIsOneRenderingWhateverTheFrame)
     }
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->paints, 1);
+}
+
+// Warming a tile's label draws it once; its first hover then finds it drawn. Tiles without a
+// label, or whose stack is open, warm nothing.
+TEST_F(DockEntryViewTest, WarmedLabelIsDrawnOnceBeforeTheFirstHover)
+{
+    const DockSettings settings = store().settings();
+    const DockEntry app =
+        entryOf(DockEntry::Content::app(catalog.pathOf(QStringLiteral("terminal.desktop")), true),
+                QStringLiteral("a"));
+    const DockEntry stacked =
+        entryOf(DockEntry::Content::folder(stack, StackSort::name), QStringLiteral("f"));
+    const DockEntry spacer = entryOf(DockEntry::Content::spacer(10), QStringLiteral("s"));
+    tiles->setShowsStack(stacked.id, true);
+    TileState hovered;
+    hovered.showsLabel = true;
+    const QSizeF tileSize = DockGeometry::entrySize(app, settings, false);
+    // As render() places the tile; the label's pixels depend on its size and density only.
+    const QRectF frame(QPointF(0, 0), tileSize);
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(2);
+
+    DecorationCache::clear();
+    for (const DockEntry& none : {stacked, spacer}) {
+        QPainter painter(&scratch);
+        tiles->warmOverlay(painter, none, frame, hovered, settings);
+    }
+    EXPECT_EQ(DecorationCache::count(), 0);
+    {
+        QPainter painter(&scratch);
+        tiles->warmOverlay(painter, app, frame, hovered, settings);
+    }
+    EXPECT_EQ(DecorationCache::count(), 1);
+    QSignalSpy frames(tiles.get(), &TilePainter::overlayRepaintNeeded);
+    clock.advance(500);
+    EXPECT_EQ(frames.size(), 0) << "warming starts no fade";
+
+    render(app, hovered, settings);
+    clock.advance(500);
+    render(app, hovered, settings);
+    EXPECT_EQ(DecorationCache::count(), 1);
 }
 
 TEST_F(DockEntryViewTest, BrightenLiftsColoursAndKeepsTransparency)

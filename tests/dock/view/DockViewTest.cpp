@@ -3,6 +3,7 @@
 #include "dock/animation/AnimationTransaction.h"
 #include "dock/panel/DockGeometry.h"
 #include "dock/panel/DockPointer.h"
+#include "dock/view/TilePainter.h"
 
 #include "StoreFixture.h"
 
@@ -145,6 +146,51 @@ TEST_F(DockViewTest, PointerMagnifiesTheTileUnderItWithAGlide)
     settle();
     EXPECT_TRUE(view.hoveredId().isEmpty());
     EXPECT_NEAR(view.presentedFrame(id(2))->width(), rest.width(), 0.05);
+}
+
+// Records what the view asks of its tiles before any of them is hovered.
+class WarmRecorder : public TilePainter {
+public:
+    void paint(QPainter&, const DockEntry&, const QRectF&, const TileState& state,
+               const DockSettings&) override
+    {
+        largest = std::max(largest, state.scale);
+    }
+    void warmOverlay(QPainter&, const DockEntry& entry, const QRectF& frame, const TileState& state,
+                     const DockSettings&) override
+    {
+        warmed << entry.id;
+        EXPECT_TRUE(state.showsLabel);
+        EXPECT_FALSE(frame.isEmpty());
+    }
+    QStringList warmed;
+    double largest = 0;
+};
+
+// After its first paint the resting dock prepares every tile's label and, when it magnifies,
+// every size up to the largest, once.
+TEST_F(DockViewTest, FirstPaintWarmsEveryLabelAndEveryMagnifiedSize)
+{
+    for (const bool magnify : {true, false}) {
+        SCOPED_TRACE(magnify);
+        DockSettings settings = store().settings();
+        settings.magnification = magnify;
+        store().setSettings(settings);
+        DockView& view = makeView();
+        auto recorder = std::make_unique<WarmRecorder>();
+        WarmRecorder* warm = recorder.get();
+        view.setTilePainter(std::move(recorder));
+        view.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !warm->warmed.isEmpty(); }, 5000));
+        QStringList all;
+        for (const DockEntry& entry : view.shownEntries())
+            all << entry.id;
+        EXPECT_EQ(warm->warmed, all);
+        EXPECT_DOUBLE_EQ(warm->largest, magnify ? settings.magnificationScale : 1.0);
+        view.update();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(warm->warmed.size(), all.size()) << "once";
+    }
 }
 
 TEST_F(DockViewTest, RestingPointerCostsNoLayoutAndNoPaint)
