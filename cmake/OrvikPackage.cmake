@@ -34,6 +34,8 @@ set(orvik_runtime_packages
     "qt6-base-abi (= ${Qt6Core_VERSION})"
     # The SVG image and icon-engine plugins: theme icons and symbols are SVG files.
     libqt6svg6
+    # libcanberra, opened when the first sound plays.
+    libcanberra0
     # pactl, which mutes and unmutes the sound output.
     pulseaudio-utils
     # The folder the app icons are installed in.

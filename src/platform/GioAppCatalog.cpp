@@ -114,7 +114,18 @@ QList<AppEntry> GioAppCatalog::applications() {
 }
 
 std::optional<AppEntry> GioAppCatalog::entryForDesktopId(const QString& desktopId) {
-    ensureIndex();
+    if (!m_indexed) {
+        // One id is looked up alone until something needs the whole index: reading every
+        // .desktop file makes GIO's file system for the absolute icon paths some of them name,
+        // which on a fresh session waits for the VFS daemon to start, and the first start's
+        // items need only the few apps they pin. GIO resolves an id through the same folders
+        // in the same order, and leaves out hidden entries, as the index does.
+        const QByteArray id = desktopId.toUtf8();
+        GDesktopAppInfo* info = id.isEmpty() ? nullptr : g_desktop_app_info_new(id.constData());
+        if (!info)
+            return std::nullopt;
+        return makeRecord(info, desktopId)->entry;
+    }
     const auto record = m_byId.value(desktopId);
     if (!record)
         return std::nullopt;

@@ -31,13 +31,12 @@ RunningAppsMonitor::RunningAppsMonitor(platform::WindowSystem& windowSystem, pla
     , m_animator(animator)
     , m_ownProcessId(ownProcessId)
 {
-    rebuildMatcher();
     refresh();
     connect(&m_windowSystem, &platform::WindowSystem::windowsChanged, this, &RunningAppsMonitor::refresh);
     connect(&m_windowSystem, &platform::WindowSystem::activeWindowChanged, this,
             &RunningAppsMonitor::refresh);
     connect(&m_catalog, &platform::AppCatalog::changed, this, [this] {
-        rebuildMatcher();
+        m_matcherIsStale = true;
         refresh();
     });
 }
@@ -64,10 +63,16 @@ void RunningAppsMonitor::rebuildMatcher()
 {
     m_matcher = platform::AppMatcher(m_catalog.applications());
     m_matches.clear();
+    m_matcherIsStale = false;
 }
 
 QString RunningAppsMonitor::appPathOf(const platform::WindowInfo& window)
 {
+    // The whole app catalogue is read when the first window needs an app, not when the monitor
+    // is made: the dock is made before the first window table arrives, and reading every
+    // .desktop file on a fresh session waits for the VFS daemon to start.
+    if (m_matcherIsStale)
+        rebuildMatcher();
     // A window keeps its app unless what it tells about itself changes.
     auto cached = m_matches.find(window.id);
     if (cached != m_matches.end() && cached->pid == window.pid && cached->wmInstance == window.wmInstance &&

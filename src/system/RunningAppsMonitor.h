@@ -70,6 +70,7 @@ private:
     LaunchAnimator& m_animator;
     const qint64 m_ownProcessId;
     platform::AppMatcher m_matcher;
+    bool m_matcherIsStale = true;
     QHash<std::uint32_t, CachedMatch> m_matches;
     QHash<qint64, std::optional<qint64>> m_startTimes;
     QStringList m_regularAppPaths;

@@ -40,6 +40,21 @@ TEST_F(GioAppCatalogTest, ResolvesDesktopIdsByXdgPrecedence) {
     EXPECT_EQ(konsole->path, fixtures.systemAApps() + "/kde4/konsole.desktop");
 }
 
+// A first start pins a few apps by id before anything needs the whole index; those lookups read
+// only the files they name, and answer exactly what the index would.
+TEST_F(GioAppCatalogTest, AnIdLookedUpBeforeTheIndexIsTheEntryTheIndexHolds) {
+    const auto apps = catalog.applications();
+    ASSERT_FALSE(apps.isEmpty());
+    for (const auto& app : apps) {
+        GioAppCatalog fresh;
+        EXPECT_EQ(fresh.entryForDesktopId(app.desktopId), app) << app.desktopId.toStdString();
+        EXPECT_EQ(fresh.parsedFileCount(), 0);
+    }
+    GioAppCatalog fresh;
+    for (const char* id : {"masked.desktop", "tryexec.desktop", "link.desktop", "missing.desktop", ""})
+        EXPECT_FALSE(fresh.entryForDesktopId(QString::fromLatin1(id))) << id;
+}
+
 TEST_F(GioAppCatalogTest, ReadsTheFieldsMatchingAndLaunchingNeed) {
     const auto term = catalog.entryForDesktopId("term.desktop");
     ASSERT_TRUE(term);

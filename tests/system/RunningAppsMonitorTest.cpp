@@ -97,6 +97,27 @@ TEST_F(RunningAppsMonitorTest, ListsOnlyOtherProcessesShowingAMainWindowInTheTas
     EXPECT_EQ(accessory->windows(), QList<std::uint32_t>{2});
 }
 
+// The monitor is made with the dock, before any window table has arrived; the whole app
+// catalogue is read once the first window needs an app, and again only after it changed.
+TEST_F(RunningAppsMonitorTest, ReadsTheCatalogueWhenAWindowFirstNeedsAnApp)
+{
+    monitor();
+    EXPECT_EQ(catalog.applicationReads, 0);
+
+    windows.setWindows({normalWindow(1, 10, "XTerm")});
+    EXPECT_EQ(monitor().regularAppPaths(), QStringList{term()});
+    windows.setWindows({normalWindow(1, 10, "XTerm"), normalWindow(2, 20, "Editor")});
+    EXPECT_EQ(catalog.applicationReads, 1);
+
+    // An app installed while it runs is found once the catalogue says it changed.
+    catalog.add("viewer.desktop", "Viewer");
+    windows.setWindows({normalWindow(1, 10, "XTerm"), normalWindow(3, 30, "Viewer")});
+    EXPECT_EQ(monitor().regularAppPaths(), QStringList{term()});
+    catalog.announceChange();
+    EXPECT_EQ(monitor().regularAppPaths(), (QStringList{term(), catalog.pathOf("viewer.desktop")}));
+    EXPECT_EQ(catalog.applicationReads, 2);
+}
+
 TEST_F(RunningAppsMonitorTest, PublishesOnlyWhenTheListChanges)
 {
     windows.setWindows({normalWindow(1, 10, "XTerm"), normalWindow(2, 20, "Editor")});
