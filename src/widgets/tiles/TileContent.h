@@ -17,7 +17,8 @@ namespace orvik {
 // A content of which only a small part moves often (a clock's hands, every second) draws that
 // part as its live layer: `paint` draws the rest, `paintLive` the moving part over it, and
 // `liveChanged` says that only the live layer changed, so a host that keeps the rest of the
-// tile redraws just the layer.
+// tile redraws just the layer. The live layer is clipped to the box's rectangle rather than its
+// rounded outline, so it keeps clear of the corners (a clock's hands stay on its face).
 class TileContent : public QObject {
     Q_OBJECT
 

@@ -100,7 +100,9 @@ void WidgetTile::paintLive(QPainter& painter, const QRectF& frame, const WidgetT
     const TileLayout tile = layout(frame, params, settings);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipPath(ContinuousRoundedRect::path(tile.box, tile.radius), Qt::IntersectClip);
+    // The box and not its rounded outline: a clip path is rasterised at every paint, and costs
+    // as much as the clock's hands themselves.
+    painter.setClipRect(tile.box, Qt::IntersectClip);
     m_content->paintLive(painter, tile);
     painter.restore();
 }
