@@ -19,8 +19,10 @@ WidgetTileView::WidgetTileView(DockStore& store, WidgetKind kind, std::unique_pt
     , m_iconSize(iconSize)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (m_painter)
+    if (m_painter) {
         connect(m_painter.get(), &WidgetTilePainter::repaintNeeded, this, qOverload<>(&QWidget::update));
+        connect(m_painter.get(), &WidgetTilePainter::liveRepaintNeeded, this, qOverload<>(&QWidget::update));
+    }
     connect(&m_store, &DockStore::settingsChanged, this, [this] {
         updateGeometry();
         update();

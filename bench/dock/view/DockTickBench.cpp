@@ -2,7 +2,8 @@
 // layout with magnification of a 40-tile row for a moving pointer, a full repaint of the
 // dock view at 2x as on a HiDPI screen, and one frame of a pointer sweeping along an
 // eight-tile dock drawn by the dock's own tile painter: the tick, the glide's frame and the
-// repaint of what it damaged.
+// repaint of what it damaged; and one second of the clock on that dock at rest: the tick and
+// the repaint of the clock's hands.
 #include "dock/animation/AnimationDriver.h"
 #include "dock/icons/IconCache.h"
 #include "dock/panel/DockGeometry.h"
@@ -14,6 +15,8 @@
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
 #include "platform/PanelWindows.h"
+#include "widgets/tiles/TileClock.h"
+#include "widgets/tiles/WidgetTileFactory.h"
 
 #include "BenchDock.h"
 
@@ -92,19 +95,37 @@ void BM_FullRepaintAt2x(benchmark::State& state)
 }
 BENCHMARK(BM_FullRepaintAt2x)->Unit(benchmark::kMicrosecond);
 
-void BM_SweepFrame(benchmark::State& state)
+// Five apps, a separator, the clock and the Trash.
+QList<DockItem> eightItems()
 {
     QList<DockItem> items = bench::fortyItems().mid(0, 5);
     items << DockItem::make(DockItem::Kind::separator())
           << DockItem::make(DockItem::Kind::widget(WidgetKind::clock))
           << DockItem::make(DockItem::Kind::trash());
-    bench::BenchDock dock(items);
-    IconCache icons{IconCache::Sources{}};
+    return items;
+}
+
+// The dock's own tile painter, with a real clock face when `ticks` is given.
+std::unique_ptr<DockEntryView> entryView(bench::BenchDock& dock, IconCache& icons, TileClock* ticks = nullptr)
+{
     DockEntryView::Sources sources;
     sources.icons = &icons;
+    auto tiles = std::make_unique<DockEntryView>(sources, dock.animations);
+    if (ticks) {
+        WidgetTileFactory::Services services;
+        services.clock = ticks;
+        tiles->setWidgetPainterFactory(WidgetTileFactory(services).painterFactory());
+    }
+    return tiles;
+}
+
+void BM_SweepFrame(benchmark::State& state)
+{
+    bench::BenchDock dock(eightItems());
+    IconCache icons{IconCache::Sources{}};
     DockWindowController& controller = dock.controller();
     DockView& view = controller.view();
-    view.setTilePainter(std::make_unique<DockEntryView>(sources, dock.animations));
+    view.setTilePainter(entryView(dock, icons));
     QCoreApplication::processEvents();
     const QRect panel = controller.panel().geometry();
     const double y = panel.bottom() - 30;
@@ -131,5 +152,31 @@ void BM_SweepFrame(benchmark::State& state)
         benchmark::Counter(view.paintCount() - paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SweepFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ClockSecond(benchmark::State& state)
+{
+    bench::BenchDock dock(eightItems());
+    TileClock ticks(dock.clock);
+    IconCache icons{IconCache::Sources{}};
+    DockWindowController& controller = dock.controller();
+    DockView& view = controller.view();
+    view.setTilePainter(entryView(dock, icons, &ticks));
+    dock.cursor = QPointF(-100, -100); // away from the dock
+    QCoreApplication::processEvents();
+    const auto second = [&] {
+        dock.clock.advance(1000);
+        QCoreApplication::processEvents();
+    };
+    for (int i = 0; i < 3; ++i) // the first paints and the caches made
+        second();
+    const int paints = view.paintCount();
+    for (auto _ : state)
+        second();
+    state.counters["paints_per_second"] =
+        benchmark::Counter(view.paintCount() - paints, benchmark::Counter::kAvgIterations);
+    if (view.paintCount() == paints)
+        state.SkipWithError("the clock never repainted");
+}
+BENCHMARK(BM_ClockSecond)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -36,6 +36,8 @@ const Animation dropAnimation = Animation::spring(0.2, 1.0);
 const Animation bounceAnimation = Animation::easeInOut(0.3).repeatForever(true);
 const Animation bounceEndAnimation = Animation::easeOut(0.2);
 const Animation labelFade = Animation::easeInOut(0.2);
+// Below this the drop highlight is not drawn at all.
+constexpr double minimumDrop = 0.0005;
 
 double transformScale(const QPainter& painter)
 {
@@ -221,6 +223,7 @@ void DockEntryView::setWidgetPainterFactory(WidgetPainterFactory factory)
     m_widgetFactory = std::move(factory);
     m_widgetPainters.clear();
     m_widgetPixels.clear();
+    m_livePixels.clear();
     m_stalePixels.clear();
     emit repaintNeeded();
 }
@@ -249,6 +252,7 @@ void DockEntryView::paintWidget(QPainter& painter, const QRectF& frame, const Wi
     }
     if (!(settings == m_widgetPixelSettings)) {
         m_widgetPixels.clear();
+        m_livePixels.clear();
         m_stalePixels.clear();
         m_widgetPixelSettings = settings;
     }
@@ -286,19 +290,64 @@ void DockEntryView::paintWidget(QPainter& painter, const QRectF& frame, const Wi
             p.setRenderHints(painter.renderHints());
             p.scale(size.width() / frame.width(), size.height() / frame.height());
             p.translate(-frame.topLeft());
-            widget.paint(p, frame, params, settings);
+            widget.paintStill(p, frame, params, settings);
         }
-        pixels = new QPixmap(QPixmap::fromImage(image));
+        pixels = new QPixmap(QPixmap::fromImage(std::move(image)));
         const QPixmap once = *pixels;
         if (!m_widgetPixels.insert(key, pixels, qsizetype(size.width()) * size.height() * 4)) {
-            drawScaledPixmap(painter, frame, once, QRectF(once.rect()));
+            if (widget.hasLiveLayer())
+                widget.paint(painter, frame, params, settings);
+            else
+                drawScaledPixmap(painter, frame, once, QRectF(once.rect()));
+            return;
+        }
+    }
+    const QPixmap* shown = pixels;
+    if (widget.hasLiveLayer()) {
+        shown = livePixels(widget, key, *pixels, frame, params, settings, painter.renderHints());
+        if (!shown) {
+            widget.paint(painter, frame, params, settings);
             return;
         }
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    drawScaledPixmap(painter, frame, *pixels, QRectF(pixels->rect()));
+    drawScaledPixmap(painter, frame, *shown, QRectF(shown->rect()));
     painter.restore();
+}
+
+const QPixmap* DockEntryView::livePixels(WidgetTilePainter& widget, const WidgetPixelsKey& key,
+                                         const QPixmap& still, const QRectF& frame,
+                                         const WidgetTileParams& params, const DockSettings& settings,
+                                         QPainter::RenderHints hints)
+{
+    const quint64 generation = m_liveGenerations[key.kind];
+    LivePixels* live = m_livePixels.object(key);
+    if (live && live->generation == generation)
+        return &live->pixels;
+    std::unique_ptr<LivePixels> made;
+    if (!live) {
+        made = std::make_unique<LivePixels>();
+        // From an image, so the pixmap keeps its alpha channel whatever the screen's depth.
+        made->pixels = QPixmap::fromImage(QImage(key.size, QImage::Format_ARGB32_Premultiplied));
+        live = made.get();
+    }
+    // Drawn into the pixmap itself: the second that passed costs no new image and no copy.
+    {
+        QPainter p(&live->pixels);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawPixmap(0, 0, still);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setRenderHints(hints);
+        p.scale(key.size.width() / frame.width(), key.size.height() / frame.height());
+        p.translate(-frame.topLeft());
+        widget.paintLive(p, frame, params, settings);
+    }
+    live->generation = generation;
+    if (made &&
+        !m_livePixels.insert(key, made.release(), qsizetype(key.size.width()) * key.size.height() * 4))
+        return nullptr;
+    return &live->pixels;
 }
 
 WidgetTilePainter& DockEntryView::widgetPainter(WidgetKind kind)
@@ -310,6 +359,11 @@ WidgetTilePainter& DockEntryView::widgetPainter(WidgetKind kind)
             painter = std::make_unique<PlaceholderWidgetTile>();
         connect(painter.get(), &WidgetTilePainter::repaintNeeded, this, [this, kind] {
             dropWidgetPixels(kind);
+            ++m_liveGenerations[kind];
+            emit widgetRepaintNeeded(kind);
+        });
+        connect(painter.get(), &WidgetTilePainter::liveRepaintNeeded, this, [this, kind] {
+            ++m_liveGenerations[kind];
             emit widgetRepaintNeeded(kind);
         });
         found = m_widgetPainters.emplace(kind, std::move(painter)).first;
@@ -364,7 +418,7 @@ void DockEntryView::paint(QPainter& painter, const DockEntry& entry, const QRect
     const QPointF offset = contentOffset(entry.id, settings, state.position);
     painter.save();
     painter.translate(offset);
-    if (drop > 0.0005)
+    if (drop > minimumDrop)
         paintLayered(painter, entry, frame, state, settings, drop);
     else
         paintContent(painter, entry, frame, state, settings);
@@ -374,11 +428,18 @@ void DockEntryView::paint(QPainter& painter, const DockEntry& entry, const QRect
 QRectF DockEntryView::reach(const DockEntry& entry, const QRectF& frame, const TileState& state,
                             const DockSettings& settings) const
 {
+    const QRectF shown = frame.translated(contentOffset(entry.id, settings, state.position));
+    // Widgets, separators and spacers draw inside their frame, unless they glow as a drop
+    // target; a pixel more covers the edge a fractional frame smooths into its neighbours.
+    using Case = DockEntry::Content::Case;
+    const Case which = entry.content.which();
+    if ((which == Case::widget || which == Case::separator || which == Case::spacer) &&
+        !(dropProgress(entry.id) > minimumDrop))
+        return shown.adjusted(-1, -1, 1, 1);
     // As far as the drop highlight's layer reaches: the marks, badges and the growth all stay
     // within half a tile of the bounced frame.
     const double margin = std::max(frame.width(), frame.height()) * 0.5 + 1;
-    return frame.translated(contentOffset(entry.id, settings, state.position))
-        .adjusted(-margin, -margin, margin, margin);
+    return shown.adjusted(-margin, -margin, margin, margin);
 }
 
 std::optional<QRectF> DockEntryView::overlayReach(const DockEntry& entry, const QRectF& frame,

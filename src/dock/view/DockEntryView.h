@@ -7,6 +7,7 @@
 #include <QCache>
 #include <QHash>
 #include <QList>
+#include <QPainter>
 #include <QPixmap>
 #include <QSet>
 #include <QString>
@@ -126,6 +127,13 @@ private:
         }
     };
 
+    // A widget tile with its live layer drawn over the still pixels, as of the kind's
+    // live generation.
+    struct LivePixels {
+        QPixmap pixels;
+        quint64 generation = 0;
+    };
+
     struct TileVisual {
         AnimatedValue drop{0.0};
         AnimatedValue bounce{0.0};
@@ -140,6 +148,11 @@ private:
                       const DockSettings& settings, double drop);
     void paintWidget(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
                      const DockSettings& settings);
+    // The widget's live layer over its still pixels, drawn again in place when it changed.
+    // Null when no copy can be kept: the caller then draws the whole tile.
+    const QPixmap* livePixels(WidgetTilePainter& widget, const WidgetPixelsKey& key, const QPixmap& still,
+                              const QRectF& frame, const WidgetTileParams& params,
+                              const DockSettings& settings, QPainter::RenderHints hints);
     // The kind's renderings no longer show what it shows: each is drawn anew at its next use.
     void dropWidgetPixels(WidgetKind kind);
     // Runs the frames of the tile states; `repaintAll` repaints the whole view at once (a
@@ -157,6 +170,11 @@ private:
     // The renderings in m_widgetPixels made before their kind last repainted.
     QSet<WidgetPixelsKey> m_stalePixels;
     DockSettings m_widgetPixelSettings;
+    // The tiles with a live layer (a clock's hands) keep their still pixels above and redraw the
+    // layer over a copy of them, in place, when the kind's generation moved on. A few sizes
+    // suffice: a sweep draws each size again within the second anyway.
+    QCache<WidgetPixelsKey, LivePixels> m_livePixels{256 * 1024};
+    std::map<WidgetKind, quint64> m_liveGenerations;
     QHash<QString, TileVisual> m_visuals;
     mutable QHash<QString, QString> m_labels;
     QSet<QString> m_stackOpen;

@@ -123,10 +123,13 @@ void DockView::repaintWidgetTiles(WidgetKind kind)
         const auto* widget = m_shown[static_cast<qsizetype>(i)].content.asWidget();
         if (!widget || widget->kind != kind)
             continue;
-        // A drop target is drawn grown by an eighth; a pixel more covers the antialiased edge.
+        // As far as the tile draws, and never further than a drop target grown by an eighth
+        // with its antialiased edge.
         const QRectF frame = m_presented[i].frame;
         const double margin = std::max(frame.width(), frame.height()) * 0.07 + 1;
-        const QRectF area = frame.adjusted(-margin, -margin, margin, margin);
+        const QRectF area = frame.adjusted(-margin, -margin, margin, margin) &
+                            m_tilePainter->reach(m_shown[static_cast<qsizetype>(i)], frame,
+                                                 stateFor(static_cast<int>(i)), m_store.settings());
         update(QRectF(area.topLeft() * m_viewScale, area.size() * m_viewScale).toAlignedRect());
     }
 }

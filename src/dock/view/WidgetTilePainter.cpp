@@ -2,6 +2,14 @@
 
 namespace orvik {
 
+void WidgetTilePainter::paintStill(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
+                                   const DockSettings& settings)
+{
+    paint(painter, frame, params, settings);
+}
+
+void WidgetTilePainter::paintLive(QPainter&, const QRectF&, const WidgetTileParams&, const DockSettings&) {}
+
 QString WidgetTilePainter::buttonAt(const QRectF&, const QPointF&, const WidgetTileParams&,
                                     const DockSettings&) const
 {

@@ -32,6 +32,12 @@ struct WidgetTileParams {
 //
 // One painter serves every tile of its kind. It signals `repaintNeeded` when what it shows
 // changes on its own (a clock ticks, a reading arrives).
+//
+// A tile of which only a small part moves often (a clock's hands) draws that part as its live
+// layer: `paintStill` draws the rest, `paintLive` the layer over it, and the two together draw
+// what `paint` draws, pixel for pixel. It then signals `liveRepaintNeeded` when only the layer
+// changed, so a host that keeps the still part redraws the layer alone. A host that keeps
+// nothing repaints on either signal.
 class WidgetTilePainter : public QObject {
     Q_OBJECT
 
@@ -41,6 +47,12 @@ public:
 
     virtual void paint(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
                        const DockSettings& settings) = 0;
+    // By default a tile has no live layer: the still part is the whole tile.
+    virtual bool hasLiveLayer() const { return false; }
+    virtual void paintStill(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
+                            const DockSettings& settings);
+    virtual void paintLive(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
+                           const DockSettings& settings);
     // The id of the button under `point` (same coordinates as `frame`), empty for none.
     virtual QString buttonAt(const QRectF& frame, const QPointF& point, const WidgetTileParams& params,
                              const DockSettings& settings) const;
@@ -52,6 +64,7 @@ public:
 
 signals:
     void repaintNeeded();
+    void liveRepaintNeeded();
 };
 
 } // namespace orvik

@@ -38,6 +38,12 @@ AnalogClock::Hands AnalogClock::hands(const QTime& time)
 
 void AnalogClock::paint(QPainter& painter, const QRectF& rect, const QTime& time)
 {
+    paintFace(painter, rect);
+    paintHands(painter, rect, time);
+}
+
+void AnalogClock::paintFace(QPainter& painter, const QRectF& rect)
+{
     const double r = std::min(rect.width(), rect.height()) / 2;
     if (!(r > 0))
         return;
@@ -50,6 +56,17 @@ void AnalogClock::paint(QPainter& painter, const QRectF& rect, const QTime& time
         painter.setPen(stroke(TileDrawing::white(major ? 0.9 : 0.45), (major ? 0.06 : 0.035) * r));
         painter.drawLine(onFace(c, turns, (major ? 0.72 : 0.8) * r), onFace(c, turns, 0.9 * r));
     }
+    painter.restore();
+}
+
+void AnalogClock::paintHands(QPainter& painter, const QRectF& rect, const QTime& time)
+{
+    const double r = std::min(rect.width(), rect.height()) / 2;
+    if (!(r > 0))
+        return;
+    const QPointF c = rect.center();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     const Hands at = hands(time);
     const auto hand = [&](double turns, double length, double width, const QColor& color) {
         painter.setPen(stroke(color, width * r));

@@ -19,8 +19,11 @@ struct AnalogClock {
     // The second hand moves in whole seconds; the minute and hour hands glide with it.
     static Hands hands(const QTime& time);
 
-    // The face in the largest circle centred in `rect`.
+    // The face in the largest circle centred in `rect`: its ticks, then the hands over them.
     static void paint(QPainter& painter, const QRectF& rect, const QTime& time);
+    // The two halves of `paint`, for a host that keeps the ticks and redraws only the hands.
+    static void paintFace(QPainter& painter, const QRectF& rect);
+    static void paintHands(QPainter& painter, const QRectF& rect, const QTime& time);
 };
 
 } // namespace orvik

@@ -11,15 +11,29 @@ ClockTile::ClockTile(TileClock& clock, QObject* parent)
     : TileContent(parent)
     , m_clock(clock)
 {
-    connect(&m_clock, &TileClock::secondBegan, this, &TileContent::changed);
+    connect(&m_clock, &TileClock::secondBegan, this, &TileContent::liveChanged);
 }
+
+namespace {
+
+QRectF faceRect(const TileLayout& layout)
+{
+    const double pad = layout.size * 0.08;
+    return layout.box.adjusted(pad, pad, -pad, -pad);
+}
+
+} // namespace
 
 void ClockTile::paint(QPainter& painter, const TileLayout& layout)
 {
-    const double pad = layout.size * 0.08;
+    AnalogClock::paintFace(painter, faceRect(layout));
+}
+
+void ClockTile::paintLive(QPainter& painter, const TileLayout& layout)
+{
     // The zone is read at each paint, so a change of the system's zone shows at the next tick.
     const QTime time = m_clock.now().toTimeZone(QTimeZone::systemTimeZone()).time();
-    AnalogClock::paint(painter, layout.box.adjusted(pad, pad, -pad, -pad), time);
+    AnalogClock::paintHands(painter, faceRect(layout), time);
     m_clock.requestTick(TileClock::Unit::second);
 }
 

@@ -9,6 +9,8 @@ QString TileContent::buttonAt(const TileLayout&, const QPointF&) const
 
 void TileContent::click(const QString&) {}
 
+void TileContent::paintLive(QPainter&, const TileLayout&) {}
+
 QString TileContent::toolTip(const TileLayout&, const QPointF&) const
 {
     return {};

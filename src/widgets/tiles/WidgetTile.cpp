@@ -19,6 +19,7 @@ WidgetTile::WidgetTile(WidgetKind kind, std::unique_ptr<TileContent> content, QO
 {
     Q_ASSERT(m_content);
     connect(m_content.get(), &TileContent::changed, this, &WidgetTilePainter::repaintNeeded);
+    connect(m_content.get(), &TileContent::liveChanged, this, &WidgetTilePainter::liveRepaintNeeded);
 }
 
 WidgetTile::~WidgetTile() = default;
@@ -61,6 +62,13 @@ TileLayout WidgetTile::layout(const QRectF& frame, const WidgetTileParams& param
 void WidgetTile::paint(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
                        const DockSettings& settings)
 {
+    paintStill(painter, frame, params, settings);
+    paintLive(painter, frame, params, settings);
+}
+
+void WidgetTile::paintStill(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
+                            const DockSettings& settings)
+{
     if (frame.isEmpty() || !(params.size > 0))
         return;
     const TileLayout tile = layout(frame, params, settings);
@@ -81,6 +89,21 @@ void WidgetTile::paint(QPainter& painter, const QRectF& frame, const WidgetTileP
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(TileDrawing::white(0.08), 1));
     painter.drawPath(ContinuousRoundedRect::path(rim, std::max(tile.radius - 0.5, 0.0)));
+    painter.restore();
+}
+
+void WidgetTile::paintLive(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
+                           const DockSettings& settings)
+{
+    if (frame.isEmpty() || !(params.size > 0) || !m_content->hasLiveLayer())
+        return;
+    const TileLayout tile = layout(frame, params, settings);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The box and not its rounded outline: a clip path is rasterised at every paint, and costs
+    // as much as the clock's hands themselves.
+    painter.setClipRect(tile.box, Qt::IntersectClip);
+    m_content->paintLive(painter, tile);
     painter.restore();
 }
 

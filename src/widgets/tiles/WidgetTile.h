@@ -17,7 +17,9 @@ namespace orvik {
 // shape's margin and sits in its middle.
 //
 // A host outside the dock (a gallery card) draws a tile of a given icon size by asking
-// `tileSize` for its slot and calling `paint` with it, and repaints when `repaintNeeded` fires.
+// `tileSize` for its slot and calling `paint` with it, and repaints when `repaintNeeded` or
+// `liveRepaintNeeded` fires. The content's live layer is drawn last, over the rim; it keeps
+// clear of the rim, so the order does not show.
 class WidgetTile : public WidgetTilePainter {
     Q_OBJECT
 
@@ -30,6 +32,11 @@ public:
 
     void paint(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
                const DockSettings& settings) override;
+    bool hasLiveLayer() const override { return m_content->hasLiveLayer(); }
+    void paintStill(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
+                    const DockSettings& settings) override;
+    void paintLive(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
+                   const DockSettings& settings) override;
     QString buttonAt(const QRectF& frame, const QPointF& point, const WidgetTileParams& params,
                      const DockSettings& settings) const override;
     void click(const QString& button, const WidgetTileParams& params) override;

@@ -36,6 +36,36 @@ QString screenshotPath(const QString& name)
     return folder + u'/' + name;
 }
 
+// A widget whose still part is a grey tile and whose live layer is a square in the middle, in
+// the colour of the moment; counts how often each part is drawn.
+class LayeredWidget : public WidgetTilePainter {
+public:
+    void paint(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
+               const DockSettings& settings) override
+    {
+        paintStill(painter, frame, params, settings);
+        paintLive(painter, frame, params, settings);
+    }
+    bool hasLiveLayer() const override { return true; }
+    void paintStill(QPainter& painter, const QRectF& frame, const WidgetTileParams&,
+                    const DockSettings&) override
+    {
+        ++stills;
+        painter.fillRect(frame, Qt::gray);
+    }
+    void paintLive(QPainter& painter, const QRectF& frame, const WidgetTileParams&,
+                   const DockSettings&) override
+    {
+        ++lives;
+        const QSizeF side = frame.size() / 4;
+        painter.fillRect(QRectF(frame.center() - QPointF(side.width(), side.height()) / 2, side), color);
+    }
+
+    int stills = 0;
+    int lives = 0;
+    QColor color = Qt::red;
+};
+
 class DockEntryViewTest : public test::StoreFixture {
 protected:
     void SetUp() override
@@ -307,6 +337,82 @@ TEST_F(DockEntryViewTest, FadingLabelRepaintsOnlyItsCapsule)
     EXPECT_GE(everything.size(), 2);
 }
 
+// A live change (a clock's second) draws the live layer again over the kept still part; a
+// change of the whole tile draws both. Either way only the widget's own tiles are repainted.
+TEST_F(DockEntryViewTest, AWidgetsLiveLayerIsDrawnAgainOverItsKeptStillPart)
+{
+    LayeredWidget* widget = nullptr;
+    tiles->setWidgetPainterFactory([&widget](WidgetKind) {
+        auto made = std::make_unique<LayeredWidget>();
+        widget = made.get();
+        return made;
+    });
+    const DockEntry entry = entryOf(DockEntry::Content::widget(WidgetKind::clock), QStringLiteral("w"));
+    const DockSettings settings = store().settings();
+    QSignalSpy everything(tiles.get(), &TilePainter::repaintNeeded);
+    QSignalSpy kinds(tiles.get(), &TilePainter::widgetRepaintNeeded);
+    // The middle of the tile as `render` places it, in device pixels.
+    const auto middle = [&](const QImage& image) {
+        const QSizeF tile = DockGeometry::entrySize(entry, settings, false);
+        const double width = std::max(tile.width() + 80, 200.0);
+        const double height = tile.height() + 90;
+        return image.pixelColor(QPointF(width / 2, height - 16 - tile.height() / 2).toPoint() * 2);
+    };
+
+    EXPECT_EQ(middle(render(entry, TileState(), settings)), QColor(Qt::red));
+    ASSERT_TRUE(widget);
+    render(entry, TileState(), settings);
+    EXPECT_EQ(widget->stills, 1);
+    EXPECT_EQ(widget->lives, 1) << "nothing changed: the kept pixels are drawn";
+
+    widget->color = Qt::blue;
+    emit widget->liveRepaintNeeded();
+    EXPECT_EQ(middle(render(entry, TileState(), settings)), QColor(Qt::blue));
+    EXPECT_EQ(widget->stills, 1);
+    EXPECT_EQ(widget->lives, 2);
+
+    emit widget->repaintNeeded();
+    render(entry, TileState(), settings);
+    EXPECT_EQ(widget->stills, 2);
+    EXPECT_EQ(widget->lives, 3);
+    EXPECT_EQ(kinds.size(), 2);
+    EXPECT_EQ(everything.size(), 0);
+}
+
+// What a tile may draw into, which bounds what a repaint of it damages: a widget, separator or
+// spacer its frame and a pixel around it, unless it glows as a drop target and grows; an app
+// with its marks and badge half a tile around.
+TEST_F(DockEntryViewTest, WidgetsAndSeparatorsReachTheirFrameAloneUnlessTheyGlowAsDropTargets)
+{
+    const DockSettings settings = store().settings();
+    const QRectF frame(100, 100, 96, 48);
+    const QRectF edge = frame.adjusted(-1, -1, 1, 1);
+    const QRectF half = frame.adjusted(-49, -49, 49, 49);
+    const struct {
+        DockEntry entry;
+        QRectF reach;
+    } cases[] = {
+        {entryOf(DockEntry::Content::widget(WidgetKind::clock), QStringLiteral("w")), edge},
+        {entryOf(DockEntry::Content::separator(), QStringLiteral("s")), edge},
+        {entryOf(DockEntry::Content::spacer(30), QStringLiteral("p")), edge},
+        {entryOf(DockEntry::Content::app(catalog.pathOf(QStringLiteral("terminal.desktop")), true),
+                 QStringLiteral("a")),
+         half},
+        {entryOf(DockEntry::Content::trash(), QStringLiteral("t")), half},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tiles->reach(c.entry, frame, TileState(), settings), c.reach) << c.entry.id.toStdString();
+
+    const DockEntry& widget = cases[0].entry;
+    tiles->setDropTarget(widget.id);
+    clock.advance(50);
+    ASSERT_GT(tiles->dropProgress(widget.id), 0);
+    const double grown = (DockEntryView::dropTargetScale - 1) / 2 * frame.width();
+    EXPECT_TRUE(tiles->reach(widget, frame, TileState(), settings)
+                    .contains(frame.adjusted(-grown, -grown, grown, grown)));
+    tiles->setDropTarget(QString());
+    clock.advance(2000);
+    EXPECT_EQ(tiles->reach(widget, frame, TileState(), settings), edge);
 // A widget that fills its tile with one colour and counts its drawings.
 class FlatWidget : public WidgetTilePainter {
 public:

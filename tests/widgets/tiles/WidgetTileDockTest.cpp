@@ -16,6 +16,7 @@
 #include "StoreFixture.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -95,6 +96,29 @@ protected:
         return *m_view;
     }
 
+    // What the view draws by itself, at `scale` device pixels per point.
+    static QImage renderBare(DockView& view, double scale)
+    {
+        QImage image(view.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    }
+
+    // Repaints `region` of `image` as a window's backing store does: cleared, then drawn.
+    static void repaintArea(DockView& view, QImage& image, const QRegion& region)
+    {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& rect : region)
+            painter.fillRect(rect, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // The region's corner goes where the region is.
+        view.render(&painter, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+    }
+
     // The dock over a desktop-like backdrop at `scale` device pixels per point.
     QImage render(DockView& view, double scale)
     {
@@ -109,6 +133,9 @@ protected:
         painter.end();
         return image;
     }
+
+    // The shared pointer the dock follows, in the view's coordinates.
+    void pointAt(const std::optional<QPointF>& point) { m_pointer.update(point); }
 
     FakeSounds sounds;
     FakeNotifications notifications;
@@ -202,6 +229,74 @@ TEST_F(WidgetTileDockTest, AClockTickRepaintsTheClockTileAloneAndNothingWakesWit
     QCoreApplication::processEvents();
     EXPECT_TRUE(paints.regions.isEmpty());
     EXPECT_FALSE(ticks.isWaiting());
+}
+
+TEST_F(WidgetTileDockTest, AClockSecondRepaintsThePixelsOfAWholeRepaint)
+{
+    // Beside the clock stand a separator and a date page, as on a first start; magnified, the
+    // tiles stand at fractional places and are drawn from larger pixels.
+    struct Case {
+        const char* name;
+        DockPosition position;
+        bool magnified;
+        double scale;
+    };
+    const Case cases[] = {
+        {"bottom at rest", DockPosition::bottom, false, 1},
+        {"bottom under the pointer", DockPosition::bottom, true, 1},
+        {"left at rest at 2x", DockPosition::left, false, 2},
+    };
+    QList<DockItem> leading;
+    for (int i = 0; i < 3; ++i)
+        leading << DockItem::make(
+            DockItem::Kind::app(homePath() + QStringLiteral("/apps/app%1.desktop").arg(i)));
+    leading << DockItem::make(DockItem::Kind::separator());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pointAt(std::nullopt);
+        setWidgets({WidgetKind::clock, WidgetKind::date, WidgetKind::pomodoro}, leading);
+        DockView& view = makeDock(c.position);
+        PaintRecorder paints(view);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.isEmpty(); }, 5000));
+        const DockEntry clockEntry = view.shownEntries()[4];
+        ASSERT_EQ(clockEntry.content.asWidget()->kind, WidgetKind::clock);
+        if (c.magnified) {
+            const QRectF frame = *view.presentedFrame(clockEntry.id);
+            pointAt(frame.center() + QPointF(frame.width() * 0.3, 0));
+        }
+        // The glide settles and the label, which starts to fade in when first drawn, too; the
+        // clock ticks on.
+        for (int i = 0; i < 2; ++i) {
+            clock.advance(2000);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_FALSE(view.isAnimating());
+        QImage screen = renderBare(view, c.scale);
+        paints.regions.clear();
+
+        clock.advance(1000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.isEmpty(); }, 5000));
+        const QRegion ticked = paints.regions.first();
+        // The tick repaints the clock alone, and its hands did move.
+        const QRectF frame = *view.presentedFrame(clockEntry.id);
+        QString where;
+        QDebug(&where) << ticked << frame;
+        EXPECT_TRUE(frame.adjusted(-1, -1, 1, 1).toAlignedRect().contains(ticked.boundingRect()))
+            << where.toStdString();
+        const QImage previous = screen;
+        repaintArea(view, screen, ticked);
+        EXPECT_NE(screen, previous);
+        const QImage whole = renderBare(view, c.scale);
+        ASSERT_EQ(screen.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x)
+                differing += screen.pixel(x, y) != whole.pixel(x, y);
+        }
+        EXPECT_EQ(differing, 0);
+        pointAt(std::nullopt);
+    }
 }
 
 } // namespace

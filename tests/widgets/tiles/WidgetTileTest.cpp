@@ -181,7 +181,9 @@ TEST(TileClock, AClockTileAsksForTheNextSecondEachTimeItIsDrawn)
     TileClock ticks(clock);
     auto tile = WidgetTileFactory({&ticks, nullptr, nullptr}).create(WidgetKind::clock);
     ASSERT_TRUE(tile);
-    QSignalSpy repaints(tile.get(), &WidgetTilePainter::repaintNeeded);
+    // Only the hands move: the tile asks for its live layer alone.
+    QSignalSpy repaints(tile.get(), &WidgetTilePainter::liveRepaintNeeded);
+    QSignalSpy everything(tile.get(), &WidgetTilePainter::repaintNeeded);
     QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
     const auto draw = [&] {
         QPainter painter(&image);
@@ -196,6 +198,7 @@ TEST(TileClock, AClockTileAsksForTheNextSecondEachTimeItIsDrawn)
     draw();
     clock.advance(1000);
     EXPECT_EQ(repaints.size(), 2);
+    EXPECT_EQ(everything.size(), 0);
 }
 
 TEST(DateTile, WeekdayIsEnglishUpperCaseAndTheDayHasNoLeadingZero)
