@@ -48,7 +48,7 @@ void AnimationDriver::stop(QObject* context)
 void AnimationDriver::startTimer()
 {
     if (!m_timer) {
-        m_timer = m_clock.schedule(m_frameIntervalMs, false, [this] { tick(); });
+        m_timer = m_clock.schedule(m_frameIntervalMs, true, [this] { tick(); });
     }
 }
 
@@ -58,7 +58,6 @@ void AnimationDriver::tick()
         return;
     }
     m_ticking = true;
-    m_firedTimer = std::move(m_timer); // the timer running this callback; destroyed next frame
     const qint64 now = nowMs();
     // Steps registered during this frame run from the next frame on.
     const size_t count = m_entries.size();
@@ -80,8 +79,8 @@ void AnimationDriver::tick()
                                    [](const Entry& e) { return !e.context || !e.step; }),
                     m_entries.end());
     m_ticking = false;
-    if (!m_entries.empty()) {
-        startTimer();
+    if (m_entries.empty()) {
+        m_timer.reset(); // a clock's timer may end itself from its own callback
     }
     emit frame(now);
 }

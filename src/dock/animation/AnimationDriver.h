@@ -55,10 +55,9 @@ private:
     platform::Clock& m_clock;
     int m_frameIntervalMs;
     std::vector<Entry> m_entries;
-    // One-shot timers, re-armed on every frame while steps remain. The timer whose callback is
-    // running is parked in m_firedTimer, so it is never destroyed from inside its own callback.
+    // One repeating timer while steps remain: a timer made and dropped every frame costs a timer
+    // registration and a deferred delete a frame.
     std::unique_ptr<platform::ClockTimer> m_timer;
-    std::unique_ptr<platform::ClockTimer> m_firedTimer;
     quint64 m_generation = 0;
     bool m_ticking = false;
 };

@@ -99,7 +99,7 @@ DockWindowController::~DockWindowController()
     if (m_services.motion)
         m_services.motion->cancelMotionNotification();
     m_services.animations->stop(this);
-    m_mouseTimer.reset();
+    m_services.animations->stop(&m_tickSource);
     delete m_panel;
 }
 
@@ -116,13 +116,16 @@ void DockWindowController::setTucked(bool tucked)
 
 void DockWindowController::wake()
 {
-    if (m_mouseTimer)
+    if (m_ticking)
         return;
     if (m_services.motion)
         m_services.motion->cancelMotionNotification();
-    m_mouseTimer = m_services.clock->schedule(tickIntervalMs, true, [this] {
+    m_ticking = true;
+    // A step of the frames that draw the dock: the tick and the frame it moves share one wake-up.
+    m_services.animations->run(&m_tickSource, [this](qint64) {
         if (current() == this)
             tick();
+        return m_ticking;
     });
 }
 
@@ -389,8 +392,8 @@ void DockWindowController::tick()
     m_lastTickInputs = inputs;
     runTick(p, geometry);
     // A step whose inputs equal the last step's changed nothing, and neither will the next one.
-    if (unchanged && m_mouseTimer && canRest()) {
-        m_mouseTimer.reset();
+    if (unchanged && m_ticking && canRest()) {
+        m_ticking = false;
         m_services.motion->notifyOnNextMotion([this] {
             if (current() == this)
                 wake();

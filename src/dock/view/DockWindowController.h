@@ -25,7 +25,6 @@ class RunningAppsMonitor;
 
 namespace platform {
 class Clock;
-class ClockTimer;
 class PanelWindows;
 class PointerMotion;
 } // namespace platform
@@ -104,15 +103,15 @@ public:
     void showPanel();
 
     void screenParametersChanged();
-    // One step of the dock tick. The 60 Hz timer runs it while the pointer moves or something
+    // One step of the dock tick. The animation driver runs it on every frame while the pointer moves or something
     // waits for time to pass (the edge wait, the leave wait, a display-switch candidate, a frame
     // glide, a popover, drag or preview holding the dock); once a step sees the same pointer,
     // frame and state as the step before and nothing waits, the timer stops until the pointer
     // moves or something that can move the dock changes.
     void tick();
-    // True while the 60 Hz timer runs.
-    bool isTicking() const { return m_mouseTimer != nullptr; }
-    // Starts the 60 Hz timer again when it rests.
+    // True while the tick runs on every frame.
+    bool isTicking() const { return m_ticking; }
+    // Starts the tick again when it rests.
     void wake();
     // Glides the panel to `target` in 0.22 s (ease in, ease out).
     void animateFrame(const QRect& target);
@@ -167,7 +166,9 @@ private:
     QList<DockScreen> m_screens;
 
     bool m_isTucked = false;
-    std::unique_ptr<platform::ClockTimer> m_mouseTimer;
+    // The tick's own step on the animation driver (the controller's step glides the panel).
+    QObject m_tickSource;
+    bool m_ticking = false;
     std::optional<qint64> m_edgeEnteredAt;
     std::optional<qint64> m_leftAt;
     std::optional<QString> m_followDisplayID;

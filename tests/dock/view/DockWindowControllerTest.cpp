@@ -183,6 +183,29 @@ TEST_F(DockWindowControllerTest, PointerFeedIsInPanelCoordinatesAndOnlyOverTheSh
     EXPECT_FALSE(c.view().hoveredId().isEmpty());
 }
 
+// The tick runs as a step of the frames that draw the dock, so a sweep along the row wakes the
+// dock once a frame rather than once for the tick and once for the frame it moved.
+TEST_F(DockWindowControllerTest, TheTickAndTheFramesItMovesShareOneTimer)
+{
+    DockWindowController& c = controller();
+    c.showPanel();
+    m_cursor = QPointF(960, 300);
+    clock.advance(1000);
+    ASSERT_TRUE(c.isTicking());
+    ASSERT_FALSE(c.view().isAnimating());
+    const int timers = clock.activeTimers();
+
+    const QRect panel = geometry();
+    int animatedFrames = 0;
+    for (int i = 0; i < 30; ++i) {
+        m_cursor = QPointF(panel.left() + 20 + i * (panel.width() - 40) / 30.0, panel.bottom() - 30);
+        clock.advance(16);
+        animatedFrames += c.view().isAnimating() ? 1 : 0;
+        EXPECT_EQ(clock.activeTimers(), timers);
+    }
+    EXPECT_GT(animatedFrames, 20);
+}
+
 TEST_F(DockWindowControllerTest, AutoHiddenDockRevealsAfterTheDelayAtTheEdge)
 {
     settings([](DockSettings& s) {
