@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace orvik {
@@ -229,13 +230,16 @@ void BlurredShadow::drawRoundedRect(QPainter& painter, const QRectF& input, doub
     };
     const auto columns = spans(shadow->sliceX, pm.width(), outer.left(), outer.width());
     const auto rows = spans(shadow->sliceY, pm.height(), outer.top(), outer.height());
+    // A repaint of a small area (a clock's second) skips the pieces it cannot see.
+    const std::optional<QRectF> visible =
+        painter.hasClipping() ? std::optional(painter.clipBoundingRect()) : std::nullopt;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const auto& row : rows) {
         for (const auto& column : columns) {
             const QRectF target(QPointF(column.target0, row.target0), QPointF(column.target1, row.target1));
             const QRectF source(QPointF(column.source0, row.source0), QPointF(column.source1, row.source1));
-            if (!(target.width() > 0 && target.height() > 0)) {
+            if (!(target.width() > 0 && target.height() > 0) || (visible && !visible->intersects(target))) {
                 continue;
             }
             if (column.stretched && row.stretched) {

@@ -624,13 +624,16 @@ void DockView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A tick of one widget repaints its rectangle only: tiles that cannot reach it are skipped,
+    // and the clip lets the plate's shadow skip its pieces outside it.
+    const QRegion dirty = event->region();
+    const bool everything = dirty.boundingRect().contains(rect());
+    if (!everything)
+        painter.setClipRect(dirty.boundingRect());
     if (m_viewScale != 1)
         painter.scale(m_viewScale, m_viewScale);
     const DockSettings& settings = m_store.settings();
     DockBackground::paint(painter, m_presentedPlate, settings, isVertical(), m_isPreview);
-    // A tick of one widget repaints its rectangle only: tiles that cannot reach it are skipped.
-    const QRegion dirty = event->region();
-    const bool everything = dirty.boundingRect().contains(rect());
     for (qsizetype i = 0; i < m_shown.size(); ++i) {
         const QRectF& frame = m_presented[static_cast<size_t>(i)].frame;
         const TileState state = stateFor(static_cast<int>(i));
