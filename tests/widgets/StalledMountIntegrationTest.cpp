@@ -167,7 +167,7 @@ TEST_F(StalledMountIntegrationTest, AStalledStackAndTrashNeitherFreezeTheDockNor
     QElapsedTimer running;
     running.start();
     while (running.elapsed() < 3000) {
-        m_clock.advance(FolderCache::refreshIntervalMs); // the refresh and the Trash check
+        m_clock.advance(FolderCache::fallbackIntervalMs); // the slow polls of a user-space mount
         cache.reload(stack, StackSort::kind);
         cache.listing(stack, StackSort::dateAdded);
         trash.check();
