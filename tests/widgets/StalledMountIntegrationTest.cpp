@@ -284,9 +284,9 @@ TEST_F(CrossDeviceDropIntegrationTest, AGigabyteCrossesWholeWithoutFreezingAndAK
     bool partShown = false;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            // The 5 s refreshes go on meanwhile.
+            // The listings of the changes the copy makes go on meanwhile.
             const bool copying = cache.isMoving();
-            clock.advance(FolderCache::refreshIntervalMs);
+            clock.advance(FolderChanges::settleMs);
             partShown = partShown ||
                         (copying && !cache.contents().value(FolderCache::key(to, StackSort::name)).isEmpty());
             return !copying;
