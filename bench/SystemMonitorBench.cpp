@@ -1,5 +1,5 @@
-// One full sample of the system monitor on this machine, as its 2 s timer takes it for the
-// life of the process: the power supplies, meminfo, the root volume, net/dev and stat, each
+// One full sample of the system monitor on this machine, as its 2 s timer takes it while tiles
+// of every kind are shown: the power supplies, meminfo, the root volume, net/dev and stat, each
 // read once, then the published values updated.
 #include "platform/Clock.h"
 #include "platform/linux/ProcSystemSensors.h"
@@ -25,6 +25,9 @@ void fullSample(benchmark::State& state)
     application();
     orvik::platform::ProcSystemSensors sensors;
     orvik::SystemMonitor monitor(orvik::platform::Clock::system(), sensors);
+    using Source = orvik::SystemMonitor::Source;
+    const orvik::SystemMonitor::Need every =
+        monitor.need({Source::battery, Source::memory, Source::disk, Source::network, Source::cpu});
     for (auto _ : state) {
         monitor.refresh();
         benchmark::DoNotOptimize(monitor.cpuUsage());

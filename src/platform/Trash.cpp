@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <mutex>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -111,6 +112,36 @@ QString mountRootOf(const QString& path) {
     while (!existing.isEmpty() && existing != QLatin1String("/") && !lexists(existing))
         existing = QFileInfo(existing).path();
     return QDir::cleanPath(QStorageInfo(existing).rootPath());
+}
+
+// The mount root of the home trash, asked for at each look: QStorageInfo reads the whole mount
+// table and asks the file system for its sizes, so its answer is kept for as long as the
+// nearest existing folder of the path is the same one on the same device.
+QString homeMountRoot(const QString& home) {
+    struct Known {
+        QString existing;
+        dev_t device = 0;
+        QString root;
+    };
+    static std::mutex mutex;
+    static Known known;
+
+    QString existing = QDir::cleanPath(home);
+    struct stat st {};
+    while (::lstat(QFile::encodeName(existing).constData(), &st) != 0) {
+        if (existing.isEmpty() || existing == QLatin1String("/"))
+            return mountRootOf(home);
+        existing = QFileInfo(existing).path();
+    }
+    {
+        const std::lock_guard lock(mutex);
+        if (known.existing == existing && known.device == st.st_dev && !known.root.isEmpty())
+            return known.root;
+    }
+    const QString root = QDir::cleanPath(QStorageInfo(existing).rootPath());
+    const std::lock_guard lock(mutex);
+    known = {existing, st.st_dev, root};
+    return root;
 }
 
 qint64 nanoseconds(const timespec& time) {
@@ -240,7 +271,7 @@ QStringList Trash::trashFolders() const {
     const QString home = homeTrashPath();
     if (QFileInfo(home).isDir())
         folders.append(home);
-    const QString homeRoot = mountRootOf(home);
+    const QString homeRoot = homeMountRoot(home);
     for (const QString& root : m_otherMountRoots()) {
         if (QDir::cleanPath(root) == homeRoot)
             continue;
@@ -251,6 +282,22 @@ QStringList Trash::trashFolders() const {
             folders.append(candidates[1]);
     }
     return folders;
+}
+
+Trash::Places Trash::changePlaces() const {
+    Places places;
+    const QString home = homeTrashPath();
+    for (const QString& folder : trashFolders())
+        places.folders.append(folder + QLatin1String("/files"));
+    if (!places.folders.contains(home + QLatin1String("/files")))
+        places.folders.prepend(home + QLatin1String("/files"));
+    const QString homeRoot = homeMountRoot(home);
+    for (const QString& root : m_otherMountRoots()) {
+        if (QDir::cleanPath(root) != homeRoot)
+            places.mountRoots.append(QDir::cleanPath(root));
+    }
+    places.names = {QStringLiteral(".Trash"), QLatin1String(".Trash-") + uidText()};
+    return places;
 }
 
 Trash::State Trash::state() const {

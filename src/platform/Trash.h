@@ -35,6 +35,16 @@ public:
     // The trash folders of this user that exist now, the home trash first.
     QStringList trashFolders() const;
 
+    // Where a change of state() can begin: the "files" folder of each trash folder (the home
+    // trash's whether it exists or not), and the roots of the other mounts, where a trash
+    // folder of this user named one of `names` may appear.
+    struct Places {
+        QStringList folders;
+        QStringList mountRoots;
+        QStringList names;
+    };
+    Places changePlaces() const;
+
     // Whether any trash folder holds a visible item. A missing home trash is empty; a home
     // trash whose "files" folder cannot be listed is unreadable. Other mounts' trash folders
     // that cannot be listed are passed over.

@@ -8,6 +8,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,7 +18,8 @@ namespace orvik {
 FolderCache::FolderCache(platform::Clock& clock, FolderSource folders, QObject* parent)
     : QObject(parent)
     , m_folders(std::move(folders))
-    , m_poll(clock, refreshIntervalMs, [this] { refreshAll(); }) {
+    , m_changes(clock, [this](const QSet<QString>& watched) { changed(watched); })
+    , m_poll(clock, fallbackIntervalMs, [this] { refreshAll(); }) {
     refreshAll();
 }
 
@@ -28,11 +30,42 @@ QString FolderCache::key(const QString& path, StackSort sort) {
 }
 
 void FolderCache::refreshAll() {
-    const QList<Folder> folders = m_folders ? m_folders() : QList<Folder>();
-    if (!m_poll.keep(!folders.isEmpty()))
-        return;
-    for (const Folder& folder : folders)
+    m_dockFolders = m_folders ? m_folders() : QList<Folder>();
+    followFolders();
+    for (const Folder& folder : std::as_const(m_dockFolders))
         reload(folder.path, folder.sort);
+}
+
+bool FolderCache::isDockFolder(const QString& path) const {
+    return std::any_of(m_dockFolders.begin(), m_dockFolders.end(),
+                       [&](const Folder& folder) { return folder.path == path; });
+}
+
+void FolderCache::followFolders() {
+    for (auto watch = m_watches.begin(); watch != m_watches.end();) {
+        if (isDockFolder(watch.key()))
+            ++watch;
+        else
+            watch = m_watches.erase(watch);
+    }
+    QStringList watched;
+    bool partial = false;
+    for (const platform::FolderWatch::Added& added : std::as_const(m_watches)) {
+        if (!added.watched.isEmpty())
+            watched.append(added.watched);
+        partial = partial || added.coverage == platform::FolderWatch::Coverage::partial;
+    }
+    m_changes.keepOnly(watched);
+    m_poll.keep(partial);
+}
+
+void FolderCache::changed(const QSet<QString>& watched) {
+    for (const Folder& folder : std::as_const(m_dockFolders)) {
+        const auto watch = m_watches.constFind(folder.path);
+        if (watched.contains(QString()) ||
+            (watch != m_watches.cend() && watched.contains(watch->watched)))
+            reload(folder.path, folder.sort);
+    }
 }
 
 void FolderCache::reload(const QString& path, StackSort sort) {
@@ -52,15 +85,21 @@ void FolderCache::startListing(const QString& path) {
     const QList<StackSort> sorts = listings.running;
     platform::runInBackground(
         this,
-        [path, sorts] {
-            QList<Listing> listings;
+        [path, sorts, registrar = m_changes.registrar()] {
+            Listed listed;
+            // The watch first, so that a change made while the folder is listed is reported after it.
+            listed.watch = registrar.add(path);
             for (const StackSort sort : sorts)
-                listings.append(listFolder(path, sort, listingLimit));
-            return listings;
+                listed.listings.append(listFolder(path, sort, listingLimit));
+            return listed;
         },
-        [this, path, sorts](QList<Listing> listings) {
+        [this, path, sorts](Listed listed) {
+            if (isDockFolder(path)) {
+                m_watches.insert(path, listed.watch);
+                followFolders();
+            }
             for (qsizetype i = 0; i < sorts.size(); ++i)
-                keep(key(path, sorts[i]), std::move(listings[i]));
+                keep(key(path, sorts[i]), std::move(listed.listings[i]));
             if (m_listings.value(path).waiting.isEmpty())
                 m_listings.remove(path);
             else

@@ -2,10 +2,12 @@
 
 #include "model/StackSort.h"
 #include "platform/Clock.h"
+#include "system/FolderChanges.h"
 #include "system/NeededPoll.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -15,9 +17,11 @@
 
 namespace orvik {
 
-// The listings of the folders shown as stacks, kept per folder and sort. Every 5 s it lists each
-// folder of the dock again and keeps a new listing only when it differs, so readers are told
-// only about real changes.
+// The listings of the folders shown as stacks, kept per folder and sort. A folder of the dock is
+// listed again when the kernel reports a change in it (a missing one: on the way to it), and a
+// new listing is kept only when it differs, so readers are told only about real changes. Between
+// changes nothing wakes it; only folders whose changes are not all reported (on a network or
+// user-space file system) bring a slow poll of the dock's folders.
 //
 // A folder may lie on a mount that stops answering, or hold a hundred thousand files, so folders
 // are listed on workers, one listing at a time per folder, and the listings are kept on the GUI
@@ -36,9 +40,10 @@ public:
     using FolderSource = std::function<QList<Folder>()>;
 
     static constexpr int listingLimit = 80;
-    static constexpr int refreshIntervalMs = 5000;
+    // The slow poll's interval.
+    static constexpr int fallbackIntervalMs = 30000;
 
-    // Refreshes at once, then every 5 s while the dock has a folder.
+    // Refreshes at once; then follows the changes of the dock's folders.
     FolderCache(platform::Clock& clock, FolderSource folders, QObject* parent = nullptr);
     ~FolderCache() override;
 
@@ -50,8 +55,8 @@ public:
 
     const Contents& contents() const { return m_contents; }
 
-    // Reloads every folder of the dock, in item order, and starts or stops the 5 s refresh as
-    // the dock has folders or not.
+    // Reloads every folder of the dock, in item order, and stops watching (and polling) the
+    // folders that left it.
     void refreshAll();
     // Lists the folder on a worker and keeps the listing when it differs from the one held. While
     // the folder is being listed, the request waits and is carried out once after that listing.
@@ -62,6 +67,12 @@ public:
     // Whether dropped files are still being moved, or anything at all is still being done.
     bool isMoving() const { return m_movesRunning > 0; }
     bool isBusy() const { return !m_listings.isEmpty() || isMoving(); }
+    // Whether a change reported by the kernel waits for its burst to settle before a listing.
+    bool isSettling() const { return m_changes.isSettling(); }
+    // Whether the slow poll runs.
+    bool isPolling() const { return m_poll.isRunning(); }
+    // The folders whose changes the kernel reports now.
+    QStringList watchedFolders() const { return m_changes.watched(); }
 
     // The folder's visible entries in the order of the sort, at most `limit` of them; empty when
     // the folder can't be read. Never touches a cache.
@@ -80,13 +91,27 @@ private:
         QList<StackSort> running;
         QList<StackSort> waiting;
     };
+    // A folder's listings in the sorts asked for, and how the kernel reports its changes.
+    struct Listed {
+        QList<Listing> listings;
+        platform::FolderWatch::Added watch;
+    };
     void startListing(const QString& path);
     void keep(const QString& listingKey, Listing fresh);
+    bool isDockFolder(const QString& path) const;
+    // Watches only the dock's folders, and polls while a change of one may go unreported.
+    void followFolders();
+    void changed(const QSet<QString>& watched);
 
     FolderSource m_folders;
+    // As the source gave them at the last refreshAll().
+    QList<Folder> m_dockFolders;
     Contents m_contents;
     QHash<QString, FolderListings> m_listings; // by folder path, while a listing runs
     int m_movesRunning = 0;
+    FolderChanges m_changes;
+    // By folder path: how its last listing left it watched.
+    QHash<QString, platform::FolderWatch::Added> m_watches;
     NeededPoll m_poll;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace orvik {
 namespace {
@@ -36,11 +37,69 @@ SystemMonitor::SystemMonitor(platform::Clock& clock, platform::SystemSensors& se
     , m_clock(clock)
     , m_sensors(sensors)
 {
-    refresh();
-    m_timer = m_clock.schedule(sampleIntervalMs, true, [this] { refresh(); });
 }
 
 SystemMonitor::~SystemMonitor() = default;
+
+SystemMonitor::Need::Need(Need&& other) noexcept
+    : m_monitor(std::exchange(other.m_monitor, nullptr))
+    , m_sources(std::exchange(other.m_sources, {}))
+{
+}
+
+SystemMonitor::Need& SystemMonitor::Need::operator=(Need&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_monitor = std::exchange(other.m_monitor, nullptr);
+        m_sources = std::exchange(other.m_sources, {});
+    }
+    return *this;
+}
+
+SystemMonitor::Need::~Need()
+{
+    release();
+}
+
+void SystemMonitor::Need::release()
+{
+    if (m_monitor)
+        m_monitor->release(m_sources);
+    m_monitor = nullptr;
+    m_sources = {};
+}
+
+SystemMonitor::Need SystemMonitor::need(std::initializer_list<Source> sources)
+{
+    Need need;
+    need.m_monitor = this;
+    for (const Source source : sources) {
+        if (std::exchange(need.m_sources[size_t(source)], true))
+            continue;
+        // A tile shows its reading from its first paint on.
+        if (m_needs[size_t(source)]++ == 0)
+            sample(source);
+    }
+    if (!m_timer && std::any_of(m_needs.begin(), m_needs.end(), [](int count) { return count > 0; }))
+        m_timer = m_clock.schedule(sampleIntervalMs, true, [this] { refresh(); });
+    return need;
+}
+
+void SystemMonitor::release(const std::array<bool, sourceCount>& sources)
+{
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (!sources[i] || --m_needs[i] > 0)
+            continue;
+        // A rate resumed later is measured from its next sample, not over the pause.
+        if (Source(i) == Source::network)
+            m_lastNetwork.reset();
+        else if (Source(i) == Source::cpu)
+            m_lastTicks.reset();
+    }
+    if (std::all_of(m_needs.begin(), m_needs.end(), [](int count) { return count == 0; }))
+        m_timer.reset();
+}
 
 SystemMonitor& SystemMonitor::shared()
 {
@@ -51,11 +110,31 @@ SystemMonitor& SystemMonitor::shared()
 
 void SystemMonitor::refresh()
 {
-    sampleBattery();
-    sampleMemory();
-    sampleDisk();
-    sampleNetwork();
-    sampleCpu();
+    for (int i = 0; i < sourceCount; ++i) {
+        if (isNeeded(Source(i)))
+            sample(Source(i));
+    }
+}
+
+void SystemMonitor::sample(Source source)
+{
+    switch (source) {
+    case Source::battery:
+        sampleBattery();
+        return;
+    case Source::memory:
+        sampleMemory();
+        return;
+    case Source::disk:
+        sampleDisk();
+        return;
+    case Source::network:
+        sampleNetwork();
+        return;
+    case Source::cpu:
+        sampleCpu();
+        return;
+    }
 }
 
 void SystemMonitor::sampleBattery()

@@ -3,7 +3,10 @@
 #include "platform/Clock.h"
 
 #include <QObject>
+#include <QPointer>
 
+#include <array>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -13,7 +16,9 @@ namespace platform {
 class SystemSensors;
 } // namespace platform
 
-// Samples the battery, memory, disk, network and CPU every 2 s for the gauge and network widgets.
+// Samples the battery, memory, disk, network and CPU every 2 s for the gauge and network widgets,
+// each only while some tile shows it: a tile holds a Need for what it shows. With nothing needed
+// it keeps no timer.
 class SystemMonitor final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isCharging READ isCharging NOTIFY isChargingChanged)
@@ -28,7 +33,28 @@ class SystemMonitor final : public QObject {
 public:
     static constexpr int sampleIntervalMs = 2000;
 
-    // Takes the first sample at once.
+    // What is sampled, in the order of a sample.
+    enum class Source { battery, memory, disk, network, cpu };
+    static constexpr int sourceCount = 5;
+
+    // While it lives, its sources are sampled. Outliving the monitor is harmless.
+    class Need {
+    public:
+        Need() = default;
+        Need(Need&& other) noexcept;
+        Need& operator=(Need&& other) noexcept;
+        ~Need();
+        Need(const Need&) = delete;
+        Need& operator=(const Need&) = delete;
+
+    private:
+        friend class SystemMonitor;
+        void release();
+        QPointer<SystemMonitor> m_monitor;
+        std::array<bool, sourceCount> m_sources{};
+    };
+
+    // Takes no sample before something is needed.
     SystemMonitor(platform::Clock& clock, platform::SystemSensors& sensors, QObject* parent = nullptr);
     ~SystemMonitor() override;
 
@@ -49,7 +75,12 @@ public:
     double downloadSpeed() const { return m_downloadSpeed; }
     double uploadSpeed() const { return m_uploadSpeed; }
 
-    // Takes one sample of every source and publishes what changed.
+    // Samples `sources` from now on: those not sampled yet at once, then every 2 s.
+    [[nodiscard]] Need need(std::initializer_list<Source> sources);
+    bool isNeeded(Source source) const { return m_needs[size_t(source)] > 0; }
+    bool isSampling() const { return m_timer != nullptr; }
+
+    // Takes one sample of every needed source and publishes what changed.
     void refresh();
 
 signals:
@@ -74,6 +105,8 @@ private:
         quint64 total = 0;
     };
 
+    void sample(Source source);
+    void release(const std::array<bool, sourceCount>& sources);
     void sampleBattery();
     void sampleMemory();
     void sampleDisk();
@@ -93,6 +126,8 @@ private:
     double m_uploadSpeed = 0;
     std::optional<NetworkSample> m_lastNetwork;
     std::optional<TickSample> m_lastTicks;
+    // How many needs hold each source.
+    std::array<int, sourceCount> m_needs{};
     std::unique_ptr<platform::ClockTimer> m_timer;
 };
 

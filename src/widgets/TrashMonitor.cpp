@@ -17,7 +17,6 @@
 namespace orvik {
 namespace {
 
-constexpr int checkIntervalMs = 3000;
 // The fallback count asks another program; it runs at most once in this many seconds.
 constexpr double scriptCheckSpacingSeconds = 10.0;
 
@@ -51,7 +50,8 @@ TrashMonitor::TrashMonitor(platform::Clock& clock, platform::Sounds& sounds, pla
     , m_trash(std::move(trash))
     , m_emptier(emptier)
     , m_hasTrash(std::move(hasTrash))
-    , m_poll(clock, checkIntervalMs, [this] { check(); }) {
+    , m_changes(clock, [this](const QSet<QString>&) { check(); })
+    , m_poll(clock, fallbackIntervalMs, [this] { check(); }) {
     connect(&m_emptier, &platform::TrashEmptier::finished, this, &TrashMonitor::emptyingFinished);
     QMetaObject::invokeMethod(this, &TrashMonitor::check, Qt::QueuedConnection);
 }
@@ -84,9 +84,36 @@ void TrashMonitor::setFull(bool full) {
     emit isFullChanged(m_isFull);
 }
 
+TrashMonitor::Look TrashMonitor::look(const platform::Trash& trash,
+                                      const platform::FolderWatch::Registrar& registrar) {
+    Look look;
+    // The watches first, so that a change made while the Trash is read is reported after it.
+    const platform::Trash::Places places = trash.changePlaces();
+    for (const QString& folder : places.folders) {
+        const platform::FolderWatch::Added added = registrar.add(folder);
+        if (!added.watched.isEmpty())
+            look.watched.append(added.watched);
+        if (added.coverage == platform::FolderWatch::Coverage::partial)
+            look.partial = true;
+    }
+    for (const QString& root : places.mountRoots) {
+        const platform::FolderWatch::Added added = registrar.addForNames(root, places.names);
+        if (added.coverage == platform::FolderWatch::Coverage::full)
+            look.watched.append(added.watched);
+        else
+            look.partial = true;
+    }
+    look.state = trash.state();
+    return look;
+}
+
 void TrashMonitor::check() {
-    if (!m_poll.keep(m_hasTrash && m_hasTrash()))
+    const bool needed = m_hasTrash && m_hasTrash();
+    m_poll.keep(needed && m_needsPoll);
+    if (!needed) {
+        m_changes.keepOnly({});
         return;
+    }
     if (m_emptier.isEmptying())
         return;
     if (m_checking) {
@@ -96,11 +123,17 @@ void TrashMonitor::check() {
     m_checking = true;
     const quint64 generation = m_generation;
     platform::runInBackground(
-        this, [trash = m_trash] { return trash.state(); },
-        [this, generation](platform::Trash::State state) {
+        this, [trash = m_trash, registrar = m_changes.registrar()] { return look(trash, registrar); },
+        [this, generation](Look look) {
             m_checking = false;
+            if (m_hasTrash && m_hasTrash()) {
+                m_changes.keepOnly(look.watched);
+                // The desktop's count of a Trash that cannot be listed changes unannounced.
+                m_needsPoll = look.partial || look.state == platform::Trash::State::Unreadable;
+                m_poll.keep(m_needsPoll);
+            }
             if (generation == m_generation && !m_emptier.isEmptying())
-                apply(state);
+                apply(look.state);
             if (std::exchange(m_checkAgain, false) || generation != m_generation)
                 check();
         });

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Trash.h"
 #include "platform/TrashEmptier.h"
+#include "system/FolderChanges.h"
 #include "system/NeededPoll.h"
 
 #include <QList>
@@ -22,9 +23,12 @@ class Sounds;
 } // namespace platform
 
 // Knows whether the user's Trash holds anything, for the full or empty Trash icon, and carries
-// out the dock's two Trash actions: moving dropped files there and emptying it. It looks at the
-// Trash every 3 s, but only while the dock has a Trash item; without one it keeps no timer, and
-// check() is to be called when the dock's items change.
+// out the dock's two Trash actions: moving dropped files there and emptying it. While the dock has
+// a Trash item, it looks again whenever the kernel reports a change in a trash folder (or a mount
+// coming or going, or a trash folder of this user appearing on one), and nothing wakes it between
+// changes; only a trash folder whose changes are not all reported (on a network or user-space file
+// system), or a Trash that cannot be listed, brings a slow poll. Without a Trash item it watches
+// nothing and keeps no timer; check() is to be called when the dock's items change.
 //
 // The Trash spans the trash folders of other mounts, any of which may stop answering, so it is
 // looked at on a worker, one look at a time, and the answer is taken on the GUI thread. While
@@ -50,6 +54,12 @@ public:
     void check();
     // Whether a look at the Trash is still running.
     bool isChecking() const { return m_checking; }
+    // Whether a change reported by the kernel waits for its burst to settle before a look.
+    bool isSettling() const { return m_changes.isSettling(); }
+    // Whether the slow poll runs, for trash folders whose changes are not all reported.
+    bool isPolling() const { return m_poll.isRunning(); }
+    // The folders whose changes the kernel reports now.
+    QStringList watchedFolders() const { return m_changes.watched(); }
     // Moves the local files among `urls` to the Trash; beeps when none could be moved.
     void moveToTrash(const QList<QUrl>& urls);
     // Asks for confirmation, then erases everything in the Trash.
@@ -63,10 +73,21 @@ public:
     static QString emptyTrashMessage();
     static QString emptyTrashInformativeText();
 
+    // The slow poll's interval.
+    static constexpr int fallbackIntervalMs = 30000;
+
 signals:
     void isFullChanged(bool isFull);
 
 private:
+    // What a look found, and where it asked the kernel to report the next change.
+    struct Look {
+        platform::Trash::State state = platform::Trash::State::Empty;
+        QStringList watched;
+        // Some change may go unreported.
+        bool partial = false;
+    };
+    static Look look(const platform::Trash& trash, const platform::FolderWatch::Registrar& registrar);
     void setFull(bool full);
     void apply(platform::Trash::State state);
     void emptyingFinished();
@@ -84,7 +105,10 @@ private:
     // Grows whenever the Trash is known to have changed; a look started before then is stale.
     quint64 m_generation = 0;
     bool m_isFull = false;
+    FolderChanges m_changes;
     NeededPoll m_poll;
+    // The last look left some change unreported, so the slow poll is needed.
+    bool m_needsPoll = false;
     // When the fallback count last ran (monotonic ms); none means the distant past.
     std::optional<qint64> m_lastScriptCheck;
 };

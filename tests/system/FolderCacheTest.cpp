@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
 
 namespace orvik {
@@ -135,6 +136,20 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isBusy(); }, 20000));
         QCoreApplication::processEvents();
     }
+    // Lets the kernel's reports arrive and their bursts settle, until `seen` holds, without the
+    // clock ever reaching the slow poll: what is seen was seen through a report.
+    bool seenThroughReports(FolderCache& cache, const std::function<bool()>& seen) {
+        const qint64 start = m_clock.monotonicMs();
+        const bool found = QTest::qWaitFor(
+            [&] {
+                if (cache.isSettling())
+                    m_clock.advance(FolderChanges::settleMs);
+                return !cache.isBusy() && seen();
+            },
+            10000);
+        EXPECT_LT(m_clock.monotonicMs() - start, FolderCache::fallbackIntervalMs);
+        return found;
+    }
 
     QTemporaryDir m_root;
     test::FakeClock m_clock;
@@ -232,37 +247,56 @@ TEST_F(FolderCacheTest, KeepsOneListingPerFolderAndSortAndRefreshesAtCreation) {
     EXPECT_EQ(names(cache->listing(folder(), StackSort::name)), QStringList({"a.md", "b.txt"}));
 }
 
-TEST_F(FolderCacheTest, TheTimerPublishesOnlyRealChanges) {
+TEST_F(FolderCacheTest, ReportedChangesAreListedAndOnlyRealOnesPublished) {
     touch(QStringLiteral("one.txt"));
-    m_folders = {{folder(), StackSort::name}};
+    m_folders = {{folder(), StackSort::name}, {folder(), StackSort::dateAdded}};
     const auto cache = makeCache();
     settle(*cache);
     QSignalSpy changes(cache.get(), &FolderCache::contentsChanged);
-
-    for (int i = 0; i < 3; ++i) {
-        m_clock.advance(FolderCache::refreshIntervalMs);
-        settle(*cache);
-    }
-    EXPECT_EQ(m_folderReads, 4);
-    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(cache->watchedFolders(), QStringList{folder()});
+    EXPECT_EQ(m_clock.activeTimers(), 0) << "an idle folder wakes nothing";
+    m_clock.advance(FolderCache::fallbackIntervalMs * 3);
+    settle(*cache);
+    EXPECT_EQ(m_folderReads, 1);
 
     touch(QStringLiteral("two.txt"));
-    m_clock.advance(FolderCache::refreshIntervalMs - 1);
-    settle(*cache);
-    EXPECT_EQ(changes.count(), 0);
-    m_clock.advance(1);
-    settle(*cache);
-    EXPECT_EQ(changes.count(), 1);
+    EXPECT_TRUE(seenThroughReports(*cache, [&] { return changes.count() == 2; }));
     EXPECT_EQ(names(cache->contents().value(folder() + "|name")), QStringList({"one.txt", "two.txt"}));
+    EXPECT_EQ(names(cache->contents().value(folder() + "|dateAdded")).size(), 2);
+
+    // A hidden file written: listed again, but the same listing tells nobody.
+    const qint64 before = m_clock.monotonicMs();
+    touch(QStringLiteral(".part"), "more");
+    EXPECT_TRUE(seenThroughReports(*cache, [&] { return m_clock.monotonicMs() > before; }));
+    settle(*cache);
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(m_clock.activeTimers(), 0);
 
     // A folder that left the dock keeps its listing; its changes are no longer read, and with
-    // no folder left no timer is kept.
+    // no folder left nothing is watched.
     m_folders.clear();
+    cache->refreshAll();
+    EXPECT_TRUE(cache->watchedFolders().isEmpty());
     touch(QStringLiteral("three.txt"));
-    m_clock.advance(FolderCache::refreshIntervalMs);
-    settle(*cache);
-    EXPECT_EQ(changes.count(), 1);
+    QTest::qWait(50);
+    EXPECT_FALSE(cache->isSettling());
+    EXPECT_EQ(changes.count(), 2);
     EXPECT_EQ(cache->contents().value(folder() + "|name").size(), 2);
+    EXPECT_EQ(m_clock.activeTimers(), 0);
+}
+
+// A stack of a folder that is not there yet shows it once it is made.
+TEST_F(FolderCacheTest, AMissingFolderIsSeenWhenItIsMade) {
+    const QString later = folder() + QStringLiteral("/later/inner");
+    m_folders = {{later, StackSort::name}};
+    const auto cache = makeCache();
+    settle(*cache);
+    EXPECT_TRUE(cache->contents().value(later + "|name").isEmpty());
+    EXPECT_EQ(cache->watchedFolders(), QStringList{folder()});
+
+    touch(QStringLiteral("later/inner/file.txt"));
+    EXPECT_TRUE(seenThroughReports(*cache, [&] { return cache->contents().value(later + "|name").size() == 1; }));
+    EXPECT_TRUE(seenThroughReports(*cache, [&] { return cache->watchedFolders() == QStringList{later}; }));
     EXPECT_EQ(m_clock.activeTimers(), 0);
 }
 
@@ -271,19 +305,19 @@ TEST_F(FolderCacheTest, WithoutAFolderNoTimerIsKeptUntilTheDockGetsOne) {
     const auto cache = makeCache();
     settle(*cache);
     EXPECT_EQ(m_clock.activeTimers(), 0) << "nothing to list: no timer wakes the dock";
-    m_clock.advance(FolderCache::refreshIntervalMs * 3);
+    m_clock.advance(FolderCache::fallbackIntervalMs * 3);
     EXPECT_EQ(m_folderReads, 1);
 
-    // The dock's items change and the cache is told: it lists at once, then every 5 s.
+    // The dock's items change and the cache is told: it lists at once, then at each change.
     m_folders = {{folder(), StackSort::name}};
     cache->refreshAll();
     settle(*cache);
     EXPECT_EQ(names(cache->contents().value(folder() + "|name")), QStringList({"one.txt"}));
-    EXPECT_EQ(m_clock.activeTimers(), 1);
+    EXPECT_EQ(m_clock.activeTimers(), 0);
     touch(QStringLiteral("two.txt"));
-    m_clock.advance(FolderCache::refreshIntervalMs);
-    settle(*cache);
-    EXPECT_EQ(names(cache->contents().value(folder() + "|name")), QStringList({"one.txt", "two.txt"}));
+    EXPECT_TRUE(seenThroughReports(*cache, [&] {
+        return names(cache->contents().value(folder() + "|name")) == QStringList({"one.txt", "two.txt"});
+    }));
 }
 
 // A view asks while it paints: it gets what is held at once, never waiting on the folder, and is

@@ -167,7 +167,7 @@ TEST_F(StalledMountIntegrationTest, AStalledStackAndTrashNeitherFreezeTheDockNor
     QElapsedTimer running;
     running.start();
     while (running.elapsed() < 3000) {
-        m_clock.advance(FolderCache::refreshIntervalMs); // the refresh and the Trash check
+        m_clock.advance(FolderCache::fallbackIntervalMs); // the slow polls of a user-space mount
         cache.reload(stack, StackSort::kind);
         cache.listing(stack, StackSort::dateAdded);
         trash.check();
@@ -284,9 +284,9 @@ TEST_F(CrossDeviceDropIntegrationTest, AGigabyteCrossesWholeWithoutFreezingAndAK
     bool partShown = false;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            // The 5 s refreshes go on meanwhile.
+            // The listings of the changes the copy makes go on meanwhile.
             const bool copying = cache.isMoving();
-            clock.advance(FolderCache::refreshIntervalMs);
+            clock.advance(FolderChanges::settleMs);
             partShown = partShown ||
                         (copying && !cache.contents().value(FolderCache::key(to, StackSort::name)).isEmpty());
             return !copying;

@@ -1,5 +1,6 @@
-// The system monitor's rules over counters the test sets: what each sample publishes, the
-// order of the sources, the network and CPU deltas, and which writes notify.
+// The system monitor's rules over counters the test sets: which sources are read while which are
+// needed, what each sample publishes, the order of the sources, the network and CPU deltas, and
+// which writes notify.
 #include "widgets/SystemMonitor.h"
 #include "FakeClock.h"
 #include "FakeSystemSensors.h"
@@ -12,6 +13,13 @@ namespace orvik::test {
 namespace {
 
 using platform::PowerSource;
+using Source = SystemMonitor::Source;
+
+// What a monitor shown by every kind of tile samples.
+SystemMonitor::Need everything(SystemMonitor& monitor)
+{
+    return monitor.need({Source::battery, Source::memory, Source::disk, Source::network, Source::cpu});
+}
 
 class SystemMonitorTest : public ::testing::Test {
 protected:
@@ -19,9 +27,10 @@ protected:
     FakeSystemSensors m_sensors;
 };
 
-TEST_F(SystemMonitorTest, SamplesAtCreationAndEveryTwoSecondsInTheSourceOrder)
+TEST_F(SystemMonitorTest, SamplesWhatIsNeededAtOnceThenEveryTwoSecondsInTheSourceOrder)
 {
     SystemMonitor monitor(m_clock, m_sensors);
+    SystemMonitor::Need all = everything(monitor);
     const QStringList order{QStringLiteral("battery"), QStringLiteral("memory"), QStringLiteral("disk"),
                             QStringLiteral("network"), QStringLiteral("cpu")};
     EXPECT_EQ(m_sensors.readings, order);
@@ -32,6 +41,53 @@ TEST_F(SystemMonitorTest, SamplesAtCreationAndEveryTwoSecondsInTheSourceOrder)
     EXPECT_EQ(m_sensors.readings, order + order);
     m_clock.advance(4000);
     EXPECT_EQ(m_sensors.readings.size(), 20);
+}
+
+// A dock with only the battery gauge reads the battery alone; the other sensors (the whole of
+// /proc/stat, net/dev, meminfo, a statfs) are read only while a tile shows them.
+TEST_F(SystemMonitorTest, OnlyTheNeededSourcesAreReadAndNothingWakesWithoutANeed)
+{
+    const QString battery = QStringLiteral("battery");
+    SystemMonitor monitor(m_clock, m_sensors);
+    m_clock.advance(10000);
+    EXPECT_TRUE(m_sensors.readings.isEmpty());
+    EXPECT_EQ(m_clock.activeTimers(), 0);
+
+    std::optional<SystemMonitor::Need> gauge = monitor.need({Source::battery});
+    m_clock.advance(4000);
+    EXPECT_EQ(m_sensors.readings, QStringList({battery, battery, battery}));
+
+    // A second tile of the same kind reads nothing more; a network tile adds its source at once.
+    SystemMonitor::Need second = monitor.need({Source::battery});
+    SystemMonitor::Need network = monitor.need({Source::network});
+    m_sensors.readings.clear();
+    m_clock.advance(2000);
+    EXPECT_EQ(m_sensors.readings, QStringList({battery, QStringLiteral("network")}));
+
+    network = SystemMonitor::Need();
+    gauge.reset();
+    m_sensors.readings.clear();
+    m_clock.advance(2000);
+    EXPECT_EQ(m_sensors.readings, QStringList{battery}) << "the second battery tile still shows it";
+    EXPECT_TRUE(monitor.isSampling());
+
+    second = SystemMonitor::Need();
+    EXPECT_FALSE(monitor.isSampling());
+    EXPECT_EQ(m_clock.activeTimers(), 0);
+    m_sensors.readings.clear();
+    m_clock.advance(10000);
+    EXPECT_TRUE(m_sensors.readings.isEmpty());
+}
+
+TEST_F(SystemMonitorTest, ANeedMayOutliveItsMonitor)
+{
+    SystemMonitor::Need need;
+    {
+        SystemMonitor monitor(m_clock, m_sensors);
+        need = monitor.need({Source::cpu});
+    }
+    need = SystemMonitor::Need();
+    EXPECT_EQ(m_sensors.readings, QStringList{QStringLiteral("cpu")});
 }
 
 TEST_F(SystemMonitorTest, BatteryLevelIsTruncatedFromTheFirstSourceThatCounts)
@@ -58,6 +114,7 @@ TEST_F(SystemMonitorTest, BatteryLevelIsTruncatedFromTheFirstSourceThatCounts)
         FakeSystemSensors sensors;
         sensors.sources = c.sources;
         SystemMonitor monitor(m_clock, sensors);
+        SystemMonitor::Need all = everything(monitor);
         EXPECT_EQ(monitor.batteryLevel(), c.level);
         EXPECT_EQ(monitor.isCharging(), c.charging);
     }
@@ -67,6 +124,7 @@ TEST_F(SystemMonitorTest, ABatteryThatGoesAwayKeepsItsChargingState)
 {
     m_sensors.sources = {{40, 100, true}};
     SystemMonitor monitor(m_clock, m_sensors);
+    SystemMonitor::Need all = everything(monitor);
     QSignalSpy level(&monitor, &SystemMonitor::batteryLevelChanged);
     QSignalSpy charging(&monitor, &SystemMonitor::isChargingChanged);
 
@@ -83,6 +141,7 @@ TEST_F(SystemMonitorTest, MemoryAndDiskAreSharesClampedToOneAndSizesInTheirUnits
     m_sensors.memoryBytes = platform::MemoryBytes{3.0 * (1 << 30), 8ull << 30};
     m_sensors.diskSpace = platform::DiskSpace{500'000'000'000ull, 125'000'000'000ull};
     SystemMonitor monitor(m_clock, m_sensors);
+    SystemMonitor::Need all = everything(monitor);
     EXPECT_DOUBLE_EQ(monitor.memoryUsage(), 0.375);
     EXPECT_DOUBLE_EQ(monitor.memoryUsedGB(), 3.0);
     EXPECT_DOUBLE_EQ(monitor.diskUsage(), 0.75);
@@ -111,6 +170,7 @@ TEST_F(SystemMonitorTest, NetworkSpeedsComeFromTheSecondSampleOn)
 {
     m_sensors.network = platform::NetworkBytes{1000, 500};
     SystemMonitor monitor(m_clock, m_sensors);
+    SystemMonitor::Need all = everything(monitor);
     QSignalSpy download(&monitor, &SystemMonitor::downloadSpeedChanged);
     EXPECT_EQ(monitor.downloadSpeed(), 0);
 
@@ -125,6 +185,7 @@ TEST_F(SystemMonitorTest, SamplesCloserThanHalfASecondAreMeasuredOverHalfASecond
 {
     m_sensors.network = platform::NetworkBytes{0, 0};
     SystemMonitor monitor(m_clock, m_sensors);
+    SystemMonitor::Need all = everything(monitor);
     m_clock.advance(200);
     m_sensors.network = platform::NetworkBytes{1000, 100};
     monitor.refresh();
@@ -136,6 +197,7 @@ TEST_F(SystemMonitorTest, ATotalThatDropsGivesNoTrafficAndBecomesTheNewReference
 {
     m_sensors.network = platform::NetworkBytes{10'000'000'000ull, 900};
     SystemMonitor monitor(m_clock, m_sensors);
+    SystemMonitor::Need all = everything(monitor);
     m_sensors.network = platform::NetworkBytes{4000, 2900};
     m_clock.advance(2000);
     EXPECT_EQ(monitor.downloadSpeed(), 0);
@@ -158,6 +220,7 @@ TEST_F(SystemMonitorTest, CpuUsageIsTheBusyShareOfTheTicksBetweenSamples)
 {
     m_sensors.ticks = platform::CpuTicks{100, 1000};
     SystemMonitor monitor(m_clock, m_sensors);
+    SystemMonitor::Need all = everything(monitor);
     EXPECT_EQ(monitor.cpuUsage(), 0);
 
     m_sensors.ticks = platform::CpuTicks{150, 1200};
@@ -186,6 +249,7 @@ TEST_F(SystemMonitorTest, ASampleEqualToThePublishedValuesNotifiesNobody)
     m_sensors.network = platform::NetworkBytes{0, 0};
     m_sensors.ticks = platform::CpuTicks{0, 0};
     SystemMonitor monitor(m_clock, m_sensors);
+    SystemMonitor::Need all = everything(monitor);
     m_clock.advance(2000);
 
     std::vector<std::unique_ptr<QSignalSpy>> spies;

@@ -5,6 +5,7 @@
 #include "FileClock.h"
 #include "RecordingScriptRunner.h"
 #include "TempHomeTest.h"
+#include "system/FolderChanges.h"
 #include "system/ScriptTexts.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,6 +49,20 @@ protected:
         m_clock.advance(ms);
         settle();
     }
+    // Lets the kernel's reports arrive and their bursts settle, until `seen` holds, without
+    // the clock ever reaching the slow poll: what is seen was seen through a report.
+    bool seenThroughReports(const std::function<bool()>& seen) {
+        const qint64 start = m_clock.monotonicMs();
+        const bool found = QTest::qWaitFor(
+            [&] {
+                if (m_monitor->isSettling())
+                    m_clock.advance(FolderChanges::settleMs);
+                return !m_monitor->isChecking() && seen();
+            },
+            10000);
+        EXPECT_LT(m_clock.monotonicMs() - start, TrashMonitor::fallbackIntervalMs);
+        return found;
+    }
 
     QString trashFiles() const { return dataHome() + QStringLiteral("/Trash/files"); }
     void putInTrash(const QString& name) {
@@ -71,18 +88,41 @@ protected:
     std::unique_ptr<TrashMonitor> m_monitor;
 };
 
-TEST_F(TrashMonitorTest, ChecksOnTheNextLoopTurnThenEveryThreeSeconds) {
+TEST_F(TrashMonitorTest, ChecksOnTheNextLoopTurnThenOnEachChangeTheKernelReports) {
     putInTrash(QStringLiteral("a.txt"));
     EXPECT_FALSE(m_monitor->isFull());
     QCoreApplication::processEvents();
     settle();
     EXPECT_TRUE(m_monitor->isFull());
+    EXPECT_EQ(m_monitor->watchedFolders(), QStringList{trashFiles()});
+    EXPECT_EQ(m_clock.activeTimers(), 0) << "an idle Trash wakes nothing";
 
     QFile::remove(trashFiles() + QStringLiteral("/a.txt"));
-    advance(2999);
-    EXPECT_TRUE(m_monitor->isFull());
-    advance(1);
+    EXPECT_TRUE(seenThroughReports([&] { return !m_monitor->isFull(); }));
+
+    // A file moved in by another program, as a file manager trashes.
+    const QString file = writeFile(QStringLiteral("moved.txt"), "x");
+    ASSERT_TRUE(QFile::rename(file, trashFiles() + QStringLiteral("/moved.txt")));
+    EXPECT_TRUE(seenThroughReports([&] { return m_monitor->isFull(); }));
+    settle();
+    EXPECT_EQ(m_clock.activeTimers(), 0);
+}
+
+// Before anything was ever trashed there is no Trash folder to watch: the nearest folder above
+// it is, until the Trash is made.
+TEST_F(TrashMonitorTest, ATrashMadeLaterIsSeenAndThenWatchedItself) {
+    QCoreApplication::processEvents();
+    settle();
     EXPECT_FALSE(m_monitor->isFull());
+    EXPECT_EQ(m_clock.activeTimers(), 0);
+
+    QProcess put;
+    put.start(QStringLiteral("trash-put"), {writeFile(QStringLiteral("first.txt"), "x")});
+    ASSERT_TRUE(put.waitForFinished(20000));
+    EXPECT_TRUE(seenThroughReports([&] {
+        return m_monitor->isFull() && m_monitor->watchedFolders() == QStringList{trashFiles()};
+    }));
+    EXPECT_EQ(m_clock.activeTimers(), 0);
 }
 
 TEST_F(TrashMonitorTest, FullnessFollowsTheFilesFolder) {
@@ -129,21 +169,47 @@ TEST_F(TrashMonitorTest, WithoutATrashItemNothingIsCheckedAndNoTimerIsKept) {
     EXPECT_FALSE(m_monitor->isFull());
     EXPECT_EQ(changes.count(), 0);
 
-    // The item arrives and the dock asks again: a look at once, then every 3 s.
+    EXPECT_TRUE(m_monitor->watchedFolders().isEmpty());
+
+    // The item arrives and the dock asks again: a look at once, then one at each change.
     m_hasTrash = true;
     checkNow();
     EXPECT_TRUE(m_monitor->isFull());
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(m_clock.activeTimers(), 1);
+    EXPECT_EQ(m_clock.activeTimers(), 0);
     QFile::remove(trashFiles() + QStringLiteral("/a.txt"));
-    advance(3000);
-    EXPECT_FALSE(m_monitor->isFull());
+    EXPECT_TRUE(seenThroughReports([&] { return !m_monitor->isFull(); }));
     EXPECT_EQ(changes.count(), 2);
 
-    // The item goes: the next look keeps no timer.
+    // The item goes and the dock asks again: nothing is watched any more.
     m_hasTrash = false;
-    advance(3000);
+    checkNow();
+    EXPECT_TRUE(m_monitor->watchedFolders().isEmpty());
+    putInTrash(QStringLiteral("b.txt"));
+    QTest::qWait(50);
+    EXPECT_FALSE(m_monitor->isSettling());
     EXPECT_EQ(m_clock.activeTimers(), 0);
+    EXPECT_EQ(changes.count(), 2);
+}
+
+// The desktop's count of a Trash that cannot be listed, and trash folders whose changes are
+// not all reported, are followed by a slow poll.
+TEST_F(TrashMonitorTest, AnUnreadableTrashIsPolledSlowly) {
+    makeTrashUnreadable();
+    m_scripts.answer(ScriptTexts::countTrash(), QStringLiteral("0"));
+    checkNow();
+    EXPECT_FALSE(m_monitor->isFull());
+    EXPECT_TRUE(m_monitor->isPolling());
+
+    m_scripts.answer(ScriptTexts::countTrash(), QStringLiteral("3"));
+    advance(TrashMonitor::fallbackIntervalMs);
+    EXPECT_TRUE(m_monitor->isFull());
+
+    // Readable again: the poll stops.
+    QFile::remove(trashFiles());
+    putInTrash(QStringLiteral("a.txt"));
+    checkNow();
+    EXPECT_FALSE(m_monitor->isPolling());
 }
 
 TEST_F(TrashMonitorTest, UnreadableTrashAsksForTheCountAndTakesOnlyWholeNumbers) {
@@ -182,9 +248,10 @@ TEST_F(TrashMonitorTest, CountIsAskedAtMostOnceInTenSeconds) {
     EXPECT_EQ(scriptCounts(), 1);
     EXPECT_TRUE(m_monitor->isFull());
 
-    advance(3000); // the timer's check
     advance(3000);
-    advance(3000);
+    checkNow();
+    advance(6000);
+    checkNow();
     EXPECT_EQ(scriptCounts(), 1);
     advance(1000); // exactly 10 s later
     checkNow();

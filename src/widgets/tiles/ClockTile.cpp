@@ -3,8 +3,6 @@
 #include "widgets/tiles/AnalogClock.h"
 #include "widgets/tiles/TileClock.h"
 
-#include <QTimeZone>
-
 namespace orvik {
 
 ClockTile::ClockTile(TileClock& clock, QObject* parent)
@@ -31,8 +29,9 @@ void ClockTile::paint(QPainter& painter, const TileLayout& layout)
 
 void ClockTile::paintLive(QPainter& painter, const TileLayout& layout)
 {
-    // The zone is read at each paint, so a change of the system's zone shows at the next tick.
-    const QTime time = m_clock.now().toTimeZone(QTimeZone::systemTimeZone()).time();
+    // Local time: the C library checks the system's zone file at each conversion (one stat, no
+    // zone lookup by name), so a change of the zone still shows at the next tick.
+    const QTime time = m_clock.now().time();
     AnalogClock::paintHands(painter, faceRect(layout), time);
     m_clock.requestTick(TileClock::Unit::second);
 }

@@ -23,17 +23,19 @@ GaugeTile::GaugeTile(WidgetKind kind, SystemMonitor& monitor, QObject* parent)
     case WidgetKind::battery:
         connect(&monitor, &SystemMonitor::batteryLevelChanged, this, &TileContent::changed);
         connect(&monitor, &SystemMonitor::isChargingChanged, this, &TileContent::changed);
+        m_need = monitor.need({SystemMonitor::Source::battery});
         break;
     case WidgetKind::cpu:
         connect(&monitor, &SystemMonitor::cpuUsageChanged, this, &TileContent::changed);
+        m_need = monitor.need({SystemMonitor::Source::cpu});
         break;
     case WidgetKind::memory:
         connect(&monitor, &SystemMonitor::memoryUsageChanged, this, &TileContent::changed);
-        break;
-    case WidgetKind::disk:
-        connect(&monitor, &SystemMonitor::diskUsageChanged, this, &TileContent::changed);
+        m_need = monitor.need({SystemMonitor::Source::memory});
         break;
     default:
+        connect(&monitor, &SystemMonitor::diskUsageChanged, this, &TileContent::changed);
+        m_need = monitor.need({SystemMonitor::Source::disk});
         break;
     }
 }

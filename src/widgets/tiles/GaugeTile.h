@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/SystemMonitor.h"
 #include "widgets/tiles/TileContent.h"
 
 #include <QColor>
@@ -9,7 +10,6 @@
 
 namespace orvik {
 
-class SystemMonitor;
 
 // The battery, CPU, memory and disk widgets: one ring gauge over the system monitor's reading.
 // A tile repaints only when the reading its kind shows changes.
@@ -38,6 +38,7 @@ public:
 private:
     WidgetKind m_kind;
     SystemMonitor& m_monitor;
+    SystemMonitor::Need m_need;
 };
 
 } // namespace orvik

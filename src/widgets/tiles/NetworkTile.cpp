@@ -18,6 +18,7 @@ NetworkTile::NetworkTile(SystemMonitor& monitor, QObject* parent)
 {
     connect(&monitor, &SystemMonitor::downloadSpeedChanged, this, &TileContent::changed);
     connect(&monitor, &SystemMonitor::uploadSpeedChanged, this, &TileContent::changed);
+    m_need = monitor.need({SystemMonitor::Source::network});
 }
 
 QString NetworkTile::formatSpeed(double bytesPerSecond)

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "widgets/SystemMonitor.h"
 #include "widgets/tiles/TileContent.h"
 
 namespace orvik {
-
-class SystemMonitor;
 
 // The network widget: download and upload speeds as two rows, left-aligned in a bottom dock and
 // centred in a side dock; its text grows with the tile's height.
@@ -21,6 +20,7 @@ public:
 
 private:
     SystemMonitor& m_monitor;
+    SystemMonitor::Need m_need;
 };
 
 } // namespace orvik

@@ -163,6 +163,10 @@ public:
     ShelfStore shelf;
     PomodoroTimer pomodoro;
     SystemMonitor system;
+    // The readings are filled in before the tiles that need them are made.
+    SystemMonitor::Need everySystemSource =
+        system.need({SystemMonitor::Source::battery, SystemMonitor::Source::memory, SystemMonitor::Source::disk,
+                     SystemMonitor::Source::network, SystemMonitor::Source::cpu});
     BluetoothMonitor bluetooth;
     QuickToggles toggles;
     NowPlayingMonitor nowPlaying;

@@ -1,0 +1,202 @@
+#include "platform/FolderWatch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <mutex>
+#include <sys/inotify.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace orvik::platform {
+
+struct FolderWatch::Shared {
+    struct Watch {
+        QString path;
+        QStringList names; // empty for every entry
+    };
+
+    ~Shared() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    int fd = -1;
+    std::mutex mutex;
+    QHash<int, Watch> byDescriptor;
+};
+
+namespace {
+
+constexpr uint32_t entriesMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
+                                 IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t arrivalsMask = IN_CREATE | IN_MOVED_TO | IN_ONLYDIR;
+
+// Changes made on another machine, or by a file-system daemon on its own, never pass through
+// this kernel, so its notifications miss them.
+bool notifiesEveryChange(const QString& folder) {
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+    case FUSE_SUPER_MAGIC:
+    case V9FS_MAGIC:
+    case CEPH_SUPER_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case AFS_FS_MAGIC:
+    case CODA_SUPER_MAGIC:
+    case NCP_SUPER_MAGIC:
+    case 0x47504653UL: // GPFS
+    case 0x0BD00BD0UL: // Lustre
+        return false;
+    default:
+        return true;
+    }
+}
+
+FolderWatch::Added addWatch(const std::shared_ptr<FolderWatch::Shared>& shared, const QString& folder,
+                            uint32_t mask, const QStringList& names) {
+    FolderWatch::Added added;
+    if (!shared || shared->fd < 0 || folder.isEmpty())
+        return added;
+    const QString wanted = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    bool exact = true;
+    QString path = wanted;
+    for (;;) {
+        const int descriptor = ::inotify_add_watch(shared->fd, QFile::encodeName(path).constData(), mask);
+        if (descriptor >= 0) {
+            {
+                const std::lock_guard lock(shared->mutex);
+                shared->byDescriptor.insert(descriptor, {path, path == wanted ? names : QStringList()});
+            }
+            added.watched = path;
+            if (path != wanted)
+                added.coverage = exact ? FolderWatch::Coverage::ancestor : FolderWatch::Coverage::partial;
+            else
+                added.coverage =
+                    notifiesEveryChange(path) ? FolderWatch::Coverage::full : FolderWatch::Coverage::partial;
+            return added;
+        }
+        // Something that is no folder stands in the way: its replacement by one is still seen
+        // from above, but not what the owner reads through it.
+        if (errno == ENOTDIR)
+            exact = false;
+        else if (errno != ENOENT)
+            return added;
+        if (path == QLatin1String("/"))
+            return added;
+        path = QFileInfo(path).path();
+        // Above the folder, only its creation matters.
+        mask = entriesMask;
+    }
+}
+
+} // namespace
+
+FolderWatch::Added FolderWatch::Registrar::add(const QString& folder) const {
+    return addWatch(m_shared, folder, entriesMask, {});
+}
+
+FolderWatch::Added FolderWatch::Registrar::addForNames(const QString& folder, const QStringList& names) const {
+    return addWatch(m_shared, folder, arrivalsMask, names);
+}
+
+FolderWatch::FolderWatch(QObject* parent)
+    : QObject(parent)
+    , m_shared(std::make_shared<Shared>()) {
+    m_shared->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_shared->fd >= 0) {
+        m_events = new QSocketNotifier(m_shared->fd, QSocketNotifier::Read, this);
+        connect(m_events, &QSocketNotifier::activated, this, &FolderWatch::readEvents);
+    }
+    // The table reports a change of the mounts as an exceptional condition, once per change.
+    m_mountTable = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (m_mountTable >= 0) {
+        m_mounts = new QSocketNotifier(m_mountTable, QSocketNotifier::Exception, this);
+        connect(m_mounts, &QSocketNotifier::activated, this, &FolderWatch::mountsChanged);
+    }
+}
+
+FolderWatch::~FolderWatch() {
+    delete m_mounts;
+    if (m_mountTable >= 0)
+        ::close(m_mountTable);
+    delete m_events;
+    // A worker may still hold the registrar and be adding a folder, so the descriptor is closed
+    // by the last holder; what it adds meanwhile is never read.
+    keepOnly({});
+}
+
+FolderWatch::Registrar FolderWatch::registrar() const {
+    Registrar registrar;
+    registrar.m_shared = m_shared;
+    return registrar;
+}
+
+void FolderWatch::keepOnly(const QStringList& folders) {
+    const std::lock_guard lock(m_shared->mutex);
+    for (auto watch = m_shared->byDescriptor.begin(); watch != m_shared->byDescriptor.end();) {
+        if (folders.contains(watch->path)) {
+            ++watch;
+            continue;
+        }
+        ::inotify_rm_watch(m_shared->fd, watch.key());
+        watch = m_shared->byDescriptor.erase(watch);
+    }
+}
+
+QStringList FolderWatch::watched() const {
+    const std::lock_guard lock(m_shared->mutex);
+    QStringList folders;
+    for (const Shared::Watch& watch : std::as_const(m_shared->byDescriptor))
+        folders.append(watch.path);
+    return folders;
+}
+
+void FolderWatch::readEvents() {
+    QStringList changedFolders;
+    bool lostTrack = false;
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t length = ::read(m_shared->fd, buffer, sizeof buffer);
+        if (length <= 0)
+            break;
+        const std::lock_guard lock(m_shared->mutex);
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                lostTrack = true;
+                continue;
+            }
+            const auto watch = m_shared->byDescriptor.constFind(event->wd);
+            if (watch == m_shared->byDescriptor.cend())
+                continue;
+            const QString path = watch->path;
+            const bool wanted =
+                watch->names.isEmpty() || (event->len > 0 && watch->names.contains(QFile::decodeName(event->name)));
+            // The folder went, or the watch was taken off: the descriptor is free for reuse.
+            if (event->mask & IN_IGNORED)
+                m_shared->byDescriptor.remove(event->wd);
+            if (wanted && !changedFolders.contains(path))
+                changedFolders.append(path);
+        }
+    }
+    if (lostTrack)
+        emit changed(QString());
+    for (const QString& folder : std::as_const(changedFolders))
+        emit changed(folder);
+}
+
+} // namespace orvik::platform

@@ -1,0 +1,164 @@
+// The kernel's reports of changed folders, on real folders: which changes are reported, what is
+// watched in place of a missing folder, arrivals by name, and folders no longer watched.
+#include "platform/FolderWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvik::platform {
+namespace {
+
+using Coverage = FolderWatch::Coverage;
+
+class FolderWatchTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return m_root.path() + u'/' + name; }
+    static void write(const QString& file, const QByteArray& contents = "x")
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(contents);
+    }
+    // Waits for the next report of `folder`, passing over reports of others.
+    bool reported(QSignalSpy& spy, const QString& folder)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                while (!spy.isEmpty()) {
+                    if (spy.takeFirst().value(0).toString() == folder)
+                        return true;
+                }
+                return false;
+            },
+            5000);
+    }
+
+    QTemporaryDir m_root;
+    FolderWatch m_watch;
+};
+
+TEST_F(FolderWatchTest, EveryKindOfChangeOfAnEntryIsReported)
+{
+    const QString folder = path(QStringLiteral("watched"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    write(folder + QStringLiteral("/existing"));
+    write(path(QStringLiteral("outside")));
+    const FolderWatch::Added added = m_watch.registrar().add(folder);
+    EXPECT_EQ(added.coverage, Coverage::full);
+    EXPECT_EQ(added.watched, folder);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"made", [&] { write(folder + QStringLiteral("/new")); }},
+        {"written again", [&] { write(folder + QStringLiteral("/existing"), "longer"); }},
+        {"attributes changed",
+         [&] { ::chmod(QFile::encodeName(folder + QStringLiteral("/existing")).constData(), 0600); }},
+        {"moved in", [&] { QFile::rename(path(QStringLiteral("outside")), folder + QStringLiteral("/inside")); }},
+        {"moved out", [&] { QFile::rename(folder + QStringLiteral("/inside"), path(QStringLiteral("outside"))); }},
+        {"removed", [&] { QFile::remove(folder + QStringLiteral("/new")); }},
+        {"a folder made", [&] { QDir().mkdir(folder + QStringLiteral("/sub")); }},
+    };
+    for (const Case& c : cases) {
+        QSignalSpy spy(&m_watch, &FolderWatch::changed);
+        c.change();
+        EXPECT_TRUE(reported(spy, folder)) << c.name;
+    }
+}
+
+// A stack of a folder not made yet, or a Trash before anything was ever trashed: the nearest
+// folder above is watched, so that the folder's arrival is seen.
+TEST_F(FolderWatchTest, AMissingFolderIsWatchedFromTheNearestFolderAbove)
+{
+    const QString wanted = path(QStringLiteral("a/b/files"));
+    const FolderWatch::Added added = m_watch.registrar().add(wanted);
+    EXPECT_EQ(added.coverage, Coverage::ancestor);
+    EXPECT_EQ(added.watched, m_root.path());
+
+    QSignalSpy spy(&m_watch, &FolderWatch::changed);
+    ASSERT_TRUE(QDir().mkpath(wanted));
+    EXPECT_TRUE(reported(spy, m_root.path()));
+
+    EXPECT_EQ(m_watch.registrar().add(wanted).coverage, Coverage::full);
+
+    // Something other than a folder in the way: watched from above, but what is read through
+    // it is not reported.
+    write(path(QStringLiteral("plain")));
+    const FolderWatch::Added blocked = m_watch.registrar().add(path(QStringLiteral("plain")));
+    EXPECT_EQ(blocked.coverage, Coverage::partial);
+    EXPECT_EQ(blocked.watched, m_root.path());
+}
+
+TEST_F(FolderWatchTest, AFolderWatchedForNamesReportsOnlyTheirArrival)
+{
+    const QString root = path(QStringLiteral("mount"));
+    const QString other = path(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(root) && QDir().mkpath(other));
+    EXPECT_EQ(m_watch.registrar().addForNames(root, {QStringLiteral(".Trash-1000")}).coverage, Coverage::full);
+    m_watch.registrar().add(other);
+
+    QSignalSpy spy(&m_watch, &FolderWatch::changed);
+    write(root + QStringLiteral("/unrelated"));
+    QDir().mkdir(root + QStringLiteral("/.Trash"));
+    // Reports keep their order: once the other folder's is in, any of the root's would be too.
+    write(other + QStringLiteral("/sentinel"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.isEmpty(); }, 5000));
+    QCoreApplication::processEvents();
+    for (const QList<QVariant>& report : std::as_const(spy))
+        EXPECT_EQ(report.value(0).toString(), other);
+
+    spy.clear();
+    QDir().mkdir(root + QStringLiteral("/.Trash-1000"));
+    EXPECT_TRUE(reported(spy, root));
+}
+
+TEST_F(FolderWatchTest, FoldersLeftOutAreNoLongerReported)
+{
+    const QString dropped = path(QStringLiteral("dropped"));
+    const QString kept = path(QStringLiteral("kept"));
+    ASSERT_TRUE(QDir().mkpath(dropped) && QDir().mkpath(kept));
+    m_watch.registrar().add(dropped);
+    m_watch.registrar().add(kept);
+    EXPECT_EQ(m_watch.watched().size(), 2);
+
+    m_watch.keepOnly({kept});
+    EXPECT_EQ(m_watch.watched(), QStringList{kept});
+    QSignalSpy spy(&m_watch, &FolderWatch::changed);
+    write(dropped + QStringLiteral("/file"));
+    write(kept + QStringLiteral("/file"));
+    const auto reports = [&] {
+        QStringList folders;
+        for (const QList<QVariant>& report : std::as_const(spy))
+            folders.append(report.value(0).toString());
+        return folders;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports().contains(kept); }, 5000));
+    EXPECT_FALSE(reports().contains(dropped));
+}
+
+// A worker stuck on a stalled mount may finish after the watch has gone.
+TEST_F(FolderWatchTest, ARegistrarOutlivingItsWatchAddsHarmlessly)
+{
+    std::optional<FolderWatch::Registrar> registrar;
+    {
+        FolderWatch watch;
+        registrar = watch.registrar();
+    }
+    const FolderWatch::Added added = registrar->add(m_root.path());
+    EXPECT_EQ(added.watched, m_root.path());
+}
+
+} // namespace
+} // namespace orvik::platform
