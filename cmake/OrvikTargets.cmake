@@ -9,16 +9,33 @@ set(ORVIK_PCH_CORE
 set(ORVIK_PCH_GUI ${ORVIK_PCH_CORE}
     <QPainter> <QPainterPath> <QImage> <QPixmap> <QColor> <QRectF> <QWidget>)
 
+if(ORVIK_SHARED_LIBRARIES)
+    set(ORVIK_LIBRARY_TYPE SHARED)
+else()
+    set(ORVIK_LIBRARY_TYPE STATIC)
+endif()
+
+# Applies the build-wide choices to a library of src/.
+function(orvik_library_properties name)
+    if(ORVIK_UNITY_BUILD)
+        # Batches of 16 keep both cores busy on the larger libraries.
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    endif()
+endfunction()
+
 function(orvik_library name dir)
     file(GLOB sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
     if(NOT sources)
         set(sources "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
     endif()
-    add_library(${name} STATIC ${sources})
+    add_library(${name} ${ORVIK_LIBRARY_TYPE} ${sources})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+    orvik_library_properties(${name})
     list(LENGTH sources count)
-    if(count GREATER 3)
+    # A batch of a unity build reads its headers once anyway: there the precompiled header would
+    # cost more to make than it saves.
+    if(count GREATER 3 AND NOT ORVIK_UNITY_BUILD)
         if(name MATCHES "^orvik_(model|platform|dock_animation)$")
             target_precompile_headers(${name} PRIVATE ${ORVIK_PCH_CORE})
         else()

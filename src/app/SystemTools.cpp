@@ -9,7 +9,7 @@
 namespace orvik {
 namespace {
 
-const QString& dockDomain()
+const QString& dockDefaultsDomain()
 {
     return DesktopScriptRunner::systemDockDomain;
 }
@@ -44,15 +44,15 @@ int SystemTools::run(const QString& executable, const QStringList& arguments)
         ++m_restarts;
         return 0;
     }
-    if (executable != defaultsTool || arguments.size() < 3 || arguments[1] != dockDomain())
+    if (executable != defaultsTool || arguments.size() < 3 || arguments[1] != dockDefaultsDomain())
         return -1;
 
     const QString& verb = arguments[0];
     const QString& key = arguments[2];
     if (verb == QLatin1String("delete") && arguments.size() == 3 && key == QLatin1String("autohide-delay")) {
-        if (!m_defaults.contains(key, dockDomain()))
+        if (!m_defaults.contains(key, dockDefaultsDomain()))
             return 1;
-        m_defaults.remove(key, dockDomain());
+        m_defaults.remove(key, dockDefaultsDomain());
         return 0;
     }
     if (verb != QLatin1String("write") || arguments.size() != 5)
@@ -62,7 +62,7 @@ int SystemTools::run(const QString& executable, const QStringList& arguments)
     if (key == QLatin1String("autohide") && type == QLatin1String("-bool")) {
         if (value != QLatin1String("true") && value != QLatin1String("false"))
             return 1;
-        m_defaults.set(key, value == QLatin1String("true"), dockDomain());
+        m_defaults.set(key, value == QLatin1String("true"), dockDefaultsDomain());
         return 0;
     }
     if (key == QLatin1String("autohide-delay") && type == QLatin1String("-float")) {
@@ -70,7 +70,7 @@ int SystemTools::run(const QString& executable, const QStringList& arguments)
         const double seconds = value.toDouble(&ok); // always the C locale
         if (!ok || !std::isfinite(seconds))
             return 1;
-        m_defaults.set(key, seconds, dockDomain());
+        m_defaults.set(key, seconds, dockDefaultsDomain());
         return 0;
     }
     return -1;

@@ -33,7 +33,7 @@ namespace orvik {
 
 namespace {
 
-constexpr int iconSide = 30;
+constexpr int rowIconSide = 30;
 const SliderRow::Range spacerRange{ItemRow::spacerMinimum, ItemRow::spacerMaximum};
 
 QString scaleText(double scale)
@@ -98,8 +98,8 @@ ItemRow::ItemRow(const SettingsContext& context, const DockItem& item, QWidget* 
         m_iconButton->setCursor(Qt::PointingHandCursor);
         m_iconButton->setStyleSheet(
             QStringLiteral("QToolButton { border: none; padding: 0; background: transparent; }"));
-        m_iconButton->setFixedSize(iconSide, iconSide);
-        auto* appIcon = new AppIconWidget(app->path, QSize(iconSide, iconSide), m_icons, m_iconButton);
+        m_iconButton->setFixedSize(rowIconSide, rowIconSide);
+        auto* appIcon = new AppIconWidget(app->path, QSize(rowIconSide, rowIconSide), m_icons, m_iconButton);
         appIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
         appIcon->setSettings(m_store.settings());
         connect(&m_store, &DockStore::settingsChanged, appIcon,
@@ -109,7 +109,7 @@ ItemRow::ItemRow(const SettingsContext& context, const DockItem& item, QWidget* 
     } else if (kind.asFolder() || kind.isTrash()) {
         m_iconLabel = new QLabel(this);
         m_iconLabel->setObjectName(QStringLiteral("ItemRow.icon"));
-        m_iconLabel->setFixedSize(iconSide, iconSide);
+        m_iconLabel->setFixedSize(rowIconSide, rowIconSide);
         if (kind.isTrash() && m_trash)
             connect(m_trash, &TrashMonitor::isFullChanged, this, &ItemRow::refreshIcon);
         // A custom icon or icon pack chosen elsewhere empties the cache: look the picture up again.
@@ -123,7 +123,7 @@ ItemRow::ItemRow(const SettingsContext& context, const DockItem& item, QWidget* 
         else if (const auto* widget = kind.asWidget())
             symbolName = symbol(widget->kind);
         auto* frame = new QWidget(this);
-        frame->setFixedSize(iconSide, iconSide);
+        frame->setFixedSize(rowIconSide, rowIconSide);
         auto* tile = new SymbolTile(symbolName, 26, 7, frame);
         tile->move(2, 2);
         icon = frame;
@@ -261,9 +261,9 @@ void ItemRow::refreshIcon()
     if (!m_iconLabel)
         return;
     if (const auto* folder = m_item.kind.asFolder())
-        m_iconLabel->setPixmap(m_icons.pixmap(folder->path, iconSide));
+        m_iconLabel->setPixmap(m_icons.pixmap(folder->path, rowIconSide));
     else
-        m_iconLabel->setPixmap(m_icons.trashPixmap(m_trash && m_trash->isFull(), iconSide));
+        m_iconLabel->setPixmap(m_icons.trashPixmap(m_trash && m_trash->isFull(), rowIconSide));
 }
 
 QString ItemRow::displayName(const DockItem& item)

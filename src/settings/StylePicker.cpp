@@ -15,7 +15,7 @@ namespace orvik {
 
 namespace {
 
-constexpr std::array<BackgroundStyle, 3> styles = {BackgroundStyle::glass, BackgroundStyle::solid,
+constexpr std::array<BackgroundStyle, 3> backgroundStyles = {BackgroundStyle::glass, BackgroundStyle::solid,
                                                    BackgroundStyle::gradient};
 
 void paintFill(QPainter& painter, const QRectF& frame, BackgroundStyle style)
@@ -61,16 +61,16 @@ StylePicker::StylePicker(std::function<BackgroundStyle()> get, std::function<voi
     : ChoiceTileRow(
           [get] {
               const BackgroundStyle current = get();
-              for (int i = 0; i < int(styles.size()); ++i) {
-                  if (styles.at(i) == current)
+              for (int i = 0; i < int(backgroundStyles.size()); ++i) {
+                  if (backgroundStyles.at(i) == current)
                       return i;
               }
               return -1;
           },
-          [set](int index) { set(styles.at(index)); }, parent)
+          [set](int index) { set(backgroundStyles.at(index)); }, parent)
 {
     setObjectName(QStringLiteral("StylePicker"));
-    for (BackgroundStyle style : styles) {
+    for (BackgroundStyle style : backgroundStyles) {
         ChoiceTile::Look look;
         look.miniatureHeight = miniatureHeight;
         addTile(title(style), look,

@@ -25,9 +25,9 @@ LoadedPicture& loadedPicture()
 }
 
 // The platform's named indigo, purple and orange in their dark-appearance values.
-const QColor indigo(94, 92, 230);
-const QColor purple(191, 90, 242);
-const QColor orange(255, 159, 10);
+const QColor darkIndigo(94, 92, 230);
+const QColor darkPurple(191, 90, 242);
+const QColor darkOrange(255, 159, 10);
 
 } // namespace
 
@@ -86,9 +86,9 @@ void WallpaperBackground::paint(QPainter& painter, const QRectF& rect)
         return;
     }
     QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
-    gradient.setColorAt(0, indigo);
-    gradient.setColorAt(0.5, purple);
-    gradient.setColorAt(1, orange);
+    gradient.setColorAt(0, darkIndigo);
+    gradient.setColorAt(0.5, darkPurple);
+    gradient.setColorAt(1, darkOrange);
     painter.fillRect(rect, gradient);
 }
 

@@ -25,7 +25,7 @@ namespace orvik {
 namespace {
 
 constexpr int minimumColumnWidth = 196;
-constexpr int gridSpacing = 12;
+constexpr int widgetGridSpacing = 12;
 
 // A category chip: its title on a capsule, filled solid while selected; the change of fill
 // and weight eases out over 0.15 s.
@@ -181,7 +181,7 @@ WidgetsPage::WidgetsPage(const SettingsContext& context, QWidget* parent)
     m_noMatch->hide();
     gallery->addWidget(m_noMatch);
 
-    m_grid = new AdaptiveGrid(minimumColumnWidth, gridSpacing, this);
+    m_grid = new AdaptiveGrid(minimumColumnWidth, widgetGridSpacing, this);
     m_grid->setObjectName(QStringLiteral("WidgetsPage.grid"));
     for (const WidgetKind kind : allCases<WidgetKind>()) {
         auto* card = new WidgetGalleryCard(m_store, kind,

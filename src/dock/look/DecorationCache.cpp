@@ -14,7 +14,7 @@
 namespace orvik {
 namespace {
 
-QCache<QString, QPixmap>& cache()
+QCache<QString, QPixmap>& decorations()
 {
     static QCache<QString, QPixmap> pixmaps(4 * 1024 * 1024);
     return pixmaps;
@@ -36,7 +36,7 @@ void DecorationCache::draw(QPainter& painter, const QRectF& frame, double margin
                        static_cast<int>(std::ceil(logical.height() * scale)));
     const QString fullKey =
         QStringLiteral("%1|%2x%3|%4").arg(key).arg(device.width()).arg(device.height()).arg(scale);
-    QPixmap* pixmap = cache().object(fullKey);
+    QPixmap* pixmap = decorations().object(fullKey);
     if (!pixmap) {
         QImage image(device, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -48,7 +48,7 @@ void DecorationCache::draw(QPainter& painter, const QRectF& frame, double margin
         }
         pixmap = new QPixmap(QPixmap::fromImage(image));
         const QPixmap copy = *pixmap;
-        if (!cache().insert(fullKey, pixmap, device.width() * device.height() * 4)) {
+        if (!decorations().insert(fullKey, pixmap, device.width() * device.height() * 4)) {
             // Larger than the whole cache: draw it this once.
             const QRectF target = frame.adjusted(-margin, -margin, margin, margin);
             painter.save();
@@ -68,12 +68,12 @@ void DecorationCache::draw(QPainter& painter, const QRectF& frame, double margin
 
 void DecorationCache::clear()
 {
-    cache().clear();
+    decorations().clear();
 }
 
 int DecorationCache::count()
 {
-    return cache().count();
+    return decorations().count();
 }
 
 } // namespace orvik

@@ -41,13 +41,13 @@ bool isPreviewable(const platform::WindowInfo& window)
 
 namespace {
 
-QPointer<WindowPreviewController>& currentController()
+QPointer<WindowPreviewController>& currentPreviewController()
 {
     static QPointer<WindowPreviewController> controller;
     return controller;
 }
 
-WindowPreviewController::Services systemServices(DockStore& store)
+WindowPreviewController::Services previewServices(DockStore& store)
 {
     WindowPreviewController::Services services;
     services.store = &store;
@@ -64,7 +64,7 @@ WindowPreviewController::Services systemServices(DockStore& store)
 } // namespace
 
 WindowPreviewController::WindowPreviewController(DockStore& store, QObject* parent)
-    : WindowPreviewController(systemServices(store), parent)
+    : WindowPreviewController(previewServices(store), parent)
 {}
 
 WindowPreviewController::WindowPreviewController(Services services, QObject* parent)
@@ -78,7 +78,7 @@ WindowPreviewController::WindowPreviewController(Services services, QObject* par
         m_ownedScreens = std::make_unique<DockScreens>();
         m_services.screens = m_ownedScreens.get();
     }
-    currentController() = this;
+    currentPreviewController() = this;
 }
 
 WindowPreviewController::~WindowPreviewController()
@@ -88,7 +88,7 @@ WindowPreviewController::~WindowPreviewController()
 
 WindowPreviewController* WindowPreviewController::current()
 {
-    return currentController().data();
+    return currentPreviewController().data();
 }
 
 void WindowPreviewController::attach(DockWindowController& dock)

@@ -14,9 +14,6 @@ namespace orvik::platform {
 namespace {
 
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString portalSettings = QStringLiteral("org.freedesktop.portal.Settings");
-const QString appearanceNamespace = QStringLiteral("org.freedesktop.appearance");
 
 // The portal's "color-scheme" values.
 constexpr uint portalPrefersDark = 1;

@@ -10,14 +10,14 @@
 namespace orvik::platform {
 namespace {
 
-struct PendingLaunch {
+struct PendingHandlerLaunch {
     QByteArray uri;
     std::function<void()> otherwise; // run when the launch fails
 };
 
-void launchFinished(GObject* source, GAsyncResult* result, gpointer data)
+void handlerLaunchFinished(GObject* source, GAsyncResult* result, gpointer data)
 {
-    std::unique_ptr<PendingLaunch> pending(static_cast<PendingLaunch*>(data));
+    std::unique_ptr<PendingHandlerLaunch> pending(static_cast<PendingHandlerLaunch*>(data));
     GError* error = nullptr;
     if (!g_app_info_launch_uris_finish(G_APP_INFO(source), result, &error)) {
         qCWarning(lcPlatform).noquote() << QStringLiteral("Cannot open %1: %2")
@@ -42,10 +42,10 @@ void launchDefaultHandler(const QString& uri, const char* contentType, std::func
             otherwise();
         return;
     }
-    auto* pending = new PendingLaunch{uri.toUtf8(), std::move(otherwise)};
+    auto* pending = new PendingHandlerLaunch{uri.toUtf8(), std::move(otherwise)};
     GList uris = {};
     uris.data = pending->uri.data();
-    g_app_info_launch_uris_async(app, &uris, nullptr, nullptr, &launchFinished, pending);
+    g_app_info_launch_uris_async(app, &uris, nullptr, nullptr, &handlerLaunchFinished, pending);
     g_object_unref(app);
 }
 

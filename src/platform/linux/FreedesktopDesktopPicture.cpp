@@ -21,14 +21,14 @@ namespace orvik::platform {
 
 namespace {
 
-template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using FreedReply = std::unique_ptr<T, decltype(&std::free)>;
 
-template <typename T> XcbReply<T> reply(T* raw)
+template <typename T> FreedReply<T> reply(T* raw)
 {
-    return XcbReply<T>(raw, &std::free);
+    return FreedReply<T>(raw, &std::free);
 }
 
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+xcb_atom_t existingAtom(xcb_connection_t* connection, const char* name)
 {
     auto answer = reply(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(qstrlen(name)), name), nullptr));
@@ -38,7 +38,7 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 // The pixmap id a root property names, or 0.
 xcb_pixmap_t pixmapProperty(xcb_connection_t* connection, xcb_window_t root, const char* name)
 {
-    const xcb_atom_t atom = internAtom(connection, name);
+    const xcb_atom_t atom = existingAtom(connection, name);
     if (atom == XCB_ATOM_NONE)
         return 0;
     auto answer = reply(xcb_get_property_reply(

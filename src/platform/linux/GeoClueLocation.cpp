@@ -1,5 +1,7 @@
 #include "platform/linux/GeoClueLocation.h"
 
+#include "platform/linux/DBusValues.h"
+
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -15,7 +17,6 @@ const QString managerPath = QStringLiteral("/org/freedesktop/GeoClue2/Manager");
 const QString managerInterface = QStringLiteral("org.freedesktop.GeoClue2.Manager");
 const QString clientInterface = QStringLiteral("org.freedesktop.GeoClue2.Client");
 const QString locationInterface = QStringLiteral("org.freedesktop.GeoClue2.Location");
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 // GeoClue's accuracy level for a city.
 constexpr uint cityAccuracy = 4;
 constexpr int callTimeoutMs = 1500;

@@ -1,5 +1,6 @@
 #include "platform/linux/MprisPlayers.h"
 
+#include "platform/linux/DBusValues.h"
 #include "platform/LogCategories.h"
 
 #include <QDBusArgument>
@@ -14,7 +15,6 @@ namespace {
 
 const QString objectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // Players that only mirror whichever other player is active; asking them would show the same
 // track twice under another name.

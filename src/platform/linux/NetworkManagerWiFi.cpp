@@ -14,10 +14,9 @@ namespace orvik::platform {
 namespace {
 
 const QString service = QStringLiteral("org.freedesktop.NetworkManager");
-const QString managerPath = QStringLiteral("/org/freedesktop/NetworkManager");
-const QString managerInterface = QStringLiteral("org.freedesktop.NetworkManager");
-const QString deviceInterface = QStringLiteral("org.freedesktop.NetworkManager.Device");
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString networkManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
+const QString networkManagerInterface = QStringLiteral("org.freedesktop.NetworkManager");
+const QString networkDeviceInterface = QStringLiteral("org.freedesktop.NetworkManager.Device");
 const QString wirelessEnabled = QStringLiteral("WirelessEnabled");
 constexpr uint wifiDeviceType = 2;
 
@@ -83,7 +82,7 @@ void NetworkManagerWiFi::readPower(std::function<void(std::optional<bool>)> done
         return;
     }
     auto* manager = new QDBusPendingCallWatcher(
-        m_bus.asyncCall(propertiesCall(managerPath, QStringLiteral("GetAll"), {managerInterface}),
+        m_bus.asyncCall(propertiesCall(networkManagerPath, QStringLiteral("GetAll"), {networkManagerInterface}),
                         m_timeoutMs),
         m_calls.get());
     QObject::connect(
@@ -107,7 +106,7 @@ void NetworkManagerWiFi::readPower(std::function<void(std::optional<bool>)> done
             for (const QDBusObjectPath& device : state->devices) {
                 auto* type = new QDBusPendingCallWatcher(
                     m_bus.asyncCall(propertiesCall(device.path(), QStringLiteral("Get"),
-                                                   {deviceInterface, QStringLiteral("DeviceType")}),
+                                                   {networkDeviceInterface, QStringLiteral("DeviceType")}),
                                     m_timeoutMs),
                     m_calls.get());
                 QObject::connect(type, &QDBusPendingCallWatcher::finished, type,
@@ -133,8 +132,8 @@ void NetworkManagerWiFi::setPower(bool on)
     if (!m_bus.isConnected())
         return;
     auto* call =
-        new QDBusPendingCallWatcher(m_bus.asyncCall(propertiesCall(managerPath, QStringLiteral("Set"),
-                                                                   {managerInterface, wirelessEnabled,
+        new QDBusPendingCallWatcher(m_bus.asyncCall(propertiesCall(networkManagerPath, QStringLiteral("Set"),
+                                                                   {networkManagerInterface, wirelessEnabled,
                                                                     QVariant::fromValue(QDBusVariant(on))}),
                                                     m_timeoutMs),
                                     m_calls.get());

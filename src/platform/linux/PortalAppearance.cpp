@@ -1,14 +1,11 @@
 #include "platform/linux/PortalAppearance.h"
 
+#include "platform/linux/DBusValues.h"
+
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 
 namespace orvik::platform {
-namespace {
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString portalSettings = QStringLiteral("org.freedesktop.portal.Settings");
-const QString appearanceNamespace = QStringLiteral("org.freedesktop.appearance");
-} // namespace
 
 PortalAppearance::PortalAppearance()
     : PortalAppearance(QDBusConnection::sessionBus())
