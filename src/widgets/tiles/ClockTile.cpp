@@ -29,9 +29,8 @@ void ClockTile::paint(QPainter& painter, const TileLayout& layout)
 
 void ClockTile::paintLive(QPainter& painter, const TileLayout& layout)
 {
-    // Local time: the C library checks the system's zone file at each conversion (one stat, no
-    // zone lookup by name), so a change of the zone still shows at the next tick.
-    const QTime time = m_clock.now().time();
+    // A change of the system's zone shows within a minute.
+    const QTime time = m_clock.localTime();
     AnalogClock::paintHands(painter, faceRect(layout), time);
     m_clock.requestTick(TileClock::Unit::second);
 }

@@ -30,6 +30,22 @@ TileClock& TileClock::shared()
     return *clock;
 }
 
+QTime TileClock::localTime()
+{
+    constexpr qint64 minuteMs = 60'000;
+    constexpr qint64 dayMs = 24 * 60 * minuteMs;
+    const auto minuteOf = [](qint64 ms) { return ms >= 0 ? ms / minuteMs : (ms - minuteMs + 1) / minuteMs; };
+    qint64 epoch = m_clock.epochMs();
+    if (minuteOf(epoch) != m_offsetMinute) {
+        const QDateTime now = m_clock.now();
+        epoch = now.toMSecsSinceEpoch();
+        m_offsetSeconds = now.offsetFromUtc();
+        m_offsetMinute = minuteOf(epoch);
+    }
+    const qint64 local = epoch + qint64(m_offsetSeconds) * 1000;
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(((local % dayMs) + dayMs) % dayMs));
+}
+
 void TileClock::requestTick(Unit unit)
 {
     const qint64 now = m_clock.epochMs();

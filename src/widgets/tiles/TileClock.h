@@ -26,6 +26,9 @@ public:
 
     platform::Clock& clock() const { return m_clock; }
     QDateTime now() const { return m_clock.now(); }
+    // The local time of day. The zone's offset is looked up once a minute (offsets change on
+    // minute boundaries), not at every second of a clock face.
+    QTime localTime();
 
     // One announcement at the next boundary of `unit` after now.
     void requestTick(Unit unit);
@@ -46,6 +49,9 @@ private:
     qint64 m_secondDue = 0;
     qint64 m_minuteDue = 0;
     qint64 m_armedFor = 0;
+    // The zone's offset from UTC, and the minute it was read for.
+    int m_offsetSeconds = 0;
+    qint64 m_offsetMinute = -1;
 };
 
 } // namespace orvik

@@ -413,6 +413,8 @@ TEST_F(DockEntryViewTest, WidgetsAndSeparatorsReachTheirFrameAloneUnlessTheyGlow
     tiles->setDropTarget(QString());
     clock.advance(2000);
     EXPECT_EQ(tiles->reach(widget, frame, TileState(), settings), edge);
+}
+
 // A widget that fills its tile with one colour and counts its drawings.
 class FlatWidget : public WidgetTilePainter {
 public:

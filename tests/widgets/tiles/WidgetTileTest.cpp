@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,27 @@ TEST(TileClock, WakesOnlyAtTheBoundariesAskedForAndSleepsWhenNobodyAsks)
     EXPECT_EQ(seconds.size(), 2);
     EXPECT_EQ(ticks.now().time(), QTime(9, 2));
     EXPECT_EQ(clock.activeTimers(), 0);
+}
+
+// The zone's offset is kept for a minute, yet a change of offset (summer time, a clock set
+// to another zone) shows from the minute it happens.
+TEST(TileClock, LocalTimeFollowsTheZonesOffsetFromTheMinuteItChanges)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    ASSERT_TRUE(berlin.isValid());
+    // 29 March 2026, 00:59:58 UTC: 01:59:58 in Berlin, two seconds before summer time.
+    FakeClock clock(QDateTime(QDate(2026, 3, 29), QTime(0, 59, 58), QTimeZone::utc()).toTimeZone(berlin));
+    TileClock ticks(clock);
+    EXPECT_EQ(ticks.localTime(), QTime(1, 59, 58));
+    clock.advance(1000);
+    EXPECT_EQ(ticks.localTime(), QTime(1, 59, 59));
+    clock.advance(1000);
+    EXPECT_EQ(ticks.localTime(), QTime(3, 0, 0));
+    // Set within the same minute of UTC, and before 1970.
+    clock.setNow(QDateTime(QDate(2026, 3, 29), QTime(1, 0, 59, 999), QTimeZone::utc()));
+    EXPECT_EQ(ticks.localTime(), QTime(3, 0, 59, 999));
+    clock.setNow(QDateTime(QDate(1969, 12, 31), QTime(23, 59, 30), QTimeZone::utc()));
+    EXPECT_EQ(ticks.localTime(), QTime(0, 59, 30));
 }
 
 TEST(TileClock, AClockTileAsksForTheNextSecondEachTimeItIsDrawn)
