@@ -273,7 +273,9 @@ TEST_F(HostilePeersIntegrationTest, APlayerThatNeverAnswersItsCommandsNeverHolds
     ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor.isSending(); },
                                 3 * DesktopScriptRunner::defaultTimeoutMs + 10000));
     const qint64 takenMs = sending.elapsed();
-    EXPECT_GE(takenMs, 3 * DesktopScriptRunner::defaultTimeoutMs - 100) << "the player answered after all";
+    // The bus's wait for an answer runs on a coarse timer, which may end up to 5 % early.
+    EXPECT_GE(takenMs, 3 * DesktopScriptRunner::defaultTimeoutMs * 95 / 100 - 100)
+        << "the player answered after all";
     EXPECT_LE(sendMs, allowedGap);
     EXPECT_LE(heartbeat.longestGapMs(), allowedGap);
     std::printf("three commands to a deaf player: sent in %lld ms, given up after %lld ms; longest GUI gap "
