@@ -23,6 +23,13 @@ protected:
         folder = writeFile(QStringLiteral("files/folder/inner")).section(u'/', 0, -2);
         gone = homePath() + QStringLiteral("/files/gone.txt");
     }
+    // The store and the defaults go before the home does: the defaults write what they hold
+    // when they go, which would otherwise make the home again after it was removed.
+    void TearDown() override {
+        m_store.reset();
+        m_defaults.reset();
+        TempHomeTest::TearDown();
+    }
 
     ShelfStore& store() {
         if (!m_store)

@@ -65,6 +65,14 @@ protected:
         QCoreApplication::processEvents();
         m_context.hasWidget = true;
     }
+    // The monitor and the defaults go before the home does: the defaults write what they hold
+    // when they go, which would otherwise make the home again after it was removed.
+    void TearDown() override
+    {
+        m_monitor.reset();
+        m_defaults.reset();
+        TempHomeTest::TearDown();
+    }
 
     void serveGeocoding(const QByteArray& body, int status = 200)
     {
