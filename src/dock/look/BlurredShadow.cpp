@@ -3,6 +3,7 @@
 #include "dock/look/ContinuousRoundedRect.h"
 #include "dock/look/ScaledPixmap.h"
 
+#include <QBrush>
 #include <QCache>
 #include <QLinearGradient>
 #include <QPainter>
@@ -33,6 +34,23 @@ size_t qHash(const ShadowKey& key, size_t seed = 0) noexcept
     return qHashMulti(seed, key.width, key.height, key.radius, key.sigma, key.color);
 }
 
+// The brush of one stretched edge as last drawn: the edge's stretched row or column of the
+// image (`vertical`, `fixed`), its span across, and where the gradient lay.
+struct EdgeBrush {
+    bool vertical = false;
+    int fixed = 0;
+    double source0 = 0;
+    double source1 = 0;
+    QPointF from;
+    QPointF to;
+    QBrush brush;
+
+    bool matches(bool isVertical, int at, double start, double end, QPointF a, QPointF b) const
+    {
+        return vertical == isVertical && fixed == at && source0 == start && source1 == end && from == a && to == b;
+    }
+};
+
 // A rendered shadow: the shape drawn at `shape` inside an image with `margin` pixels of blur
 // room on every side. `sliceX`/`sliceY` are the columns/rows that may be stretched (-1: none).
 struct ShadowImage {
@@ -41,6 +59,11 @@ struct ShadowImage {
     int margin = 0;
     int sliceX = -1;
     int sliceY = -1;
+    // The four stretched edges' gradients, kept while the shape stays where it is: a clock's
+    // second repaints part of an edge each second, and building a gradient of a hundred stops
+    // costs more than drawing it.
+    std::array<EdgeBrush, 4> edges;
+    std::size_t nextEdge = 0;
 };
 
 QCache<ShadowKey, ShadowImage>& cache()
@@ -211,11 +234,15 @@ void BlurredShadow::drawRoundedRect(QPainter& painter, const QRectF& input, doub
     // colour where both directions are stretched): cheap fills instead of scaling an image.
     const QImage& image = shadow->image;
     const auto colorAt = [&](int x, int y) { return QColor::fromRgba(qUnpremultiply(image.pixel(x, y))); };
-    const auto profile = [&](const Span& across, bool vertical, int fixed, const QRectF& target) {
+    const auto profile = [&](const Span& across, bool vertical, int fixed, const QRectF& target) -> const QBrush& {
         const QPointF from =
             vertical ? QPointF(target.left(), across.target0) : QPointF(across.target0, target.top());
         const QPointF to =
             vertical ? QPointF(target.left(), across.target1) : QPointF(across.target1, target.top());
+        for (const EdgeBrush& edge : shadow->edges) {
+            if (edge.matches(vertical, fixed, across.source0, across.source1, from, to))
+                return edge.brush;
+        }
         QLinearGradient gradient(from, to);
         const int first = static_cast<int>(across.source0);
         const int last = static_cast<int>(across.source1) - 1;
@@ -226,7 +253,10 @@ void BlurredShadow::drawRoundedRect(QPainter& painter, const QRectF& input, doub
         }
         gradient.setColorAt(0.0, vertical ? colorAt(fixed, first) : colorAt(first, fixed));
         gradient.setColorAt(1.0, vertical ? colorAt(fixed, last) : colorAt(last, fixed));
-        return gradient;
+        EdgeBrush& kept = shadow->edges[shadow->nextEdge];
+        shadow->nextEdge = (shadow->nextEdge + 1) % shadow->edges.size();
+        kept = EdgeBrush{vertical, fixed, across.source0, across.source1, from, to, QBrush(gradient)};
+        return kept.brush;
     };
     const auto columns = spans(shadow->sliceX, pm.width(), outer.left(), outer.width());
     const auto rows = spans(shadow->sliceY, pm.height(), outer.top(), outer.height());

@@ -141,6 +141,36 @@ TEST(BlurredShadow, WideShadowsAreUniformAlongTheirLengthAndLieBelowTheShape)
         << "a wide plate of another width reuses its shadow";
 }
 
+TEST(BlurredShadow, AKeptEdgeIsDrawnOnlyWhereItWasMade)
+{
+    // Each shadow keeps the gradients of its stretched edges; one drawn again at the same place
+    // reuses them, one drawn elsewhere must not.
+    const auto draw = [](QPointF at, double width) {
+        QImage image = canvas(1000, 160);
+        QPainter painter(&image);
+        BlurredShadow::drawRoundedRect(painter, QRectF(at, QSizeF(width, 60)), 22, Qt::black, 14,
+                                       QPointF(0, 6));
+        return image;
+    };
+    BlurredShadow::clearCache();
+    const QImage fresh = draw({50, 30}, 850);
+    const QImage freshElsewhere = [&] {
+        BlurredShadow::clearCache();
+        return draw({80, 50}, 700);
+    }();
+    BlurredShadow::clearCache();
+    EXPECT_EQ(draw({50, 30}, 850), fresh);
+    EXPECT_EQ(draw({80, 50}, 700), freshElsewhere) << "moved and narrower";
+    EXPECT_EQ(draw({50, 30}, 850), fresh) << "back where it began";
+    QImage clipped = canvas(1000, 160);
+    {
+        QPainter painter(&clipped);
+        painter.setClipRect(QRect(400, 0, 60, 160));
+        BlurredShadow::drawRoundedRect(painter, QRectF(50, 30, 850, 60), 22, Qt::black, 14, QPointF(0, 6));
+    }
+    EXPECT_EQ(clipped.copy(400, 0, 60, 160), fresh.copy(400, 0, 60, 160)) << "a part repainted";
+}
+
 TEST(ScaledPixmap, BandedDrawingMatchesOneDraw)
 {
     QImage source(176, 176, QImage::Format_ARGB32_Premultiplied);
