@@ -1,7 +1,9 @@
 #include "widgets/SystemMonitor.h"
 
+#include "platform/PowerSupplyWatch.h"
 #include "platform/SystemSensors.h"
 #include "platform/linux/ProcSystemSensors.h"
+#include "platform/linux/UeventPowerSupplyWatch.h"
 
 #include <algorithm>
 #include <limits>
@@ -33,10 +35,20 @@ void publish(SystemMonitor* monitor, T& field, const T& value, Signal signal)
 } // namespace
 
 SystemMonitor::SystemMonitor(platform::Clock& clock, platform::SystemSensors& sensors, QObject* parent)
+    : SystemMonitor(clock, sensors, nullptr, parent)
+{
+}
+
+SystemMonitor::SystemMonitor(platform::Clock& clock, platform::SystemSensors& sensors,
+                             platform::PowerSupplyWatch* powerSupplies, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
     , m_sensors(sensors)
+    , m_powerSupplies(powerSupplies)
 {
+    if (powerSupplies)
+        connect(powerSupplies, &platform::PowerSupplyWatch::changed, this,
+                &SystemMonitor::powerSuppliesChanged);
 }
 
 SystemMonitor::~SystemMonitor() = default;
@@ -81,8 +93,7 @@ SystemMonitor::Need SystemMonitor::need(std::initializer_list<Source> sources)
         if (m_needs[size_t(source)]++ == 0)
             sample(source);
     }
-    if (!m_timer && std::any_of(m_needs.begin(), m_needs.end(), [](int count) { return count > 0; }))
-        m_timer = m_clock.schedule(sampleIntervalMs, true, [this] { refresh(); });
+    reschedule();
     return need;
 }
 
@@ -97,23 +108,58 @@ void SystemMonitor::release(const std::array<bool, sourceCount>& sources)
         else if (Source(i) == Source::cpu)
             m_lastTicks.reset();
     }
-    if (std::all_of(m_needs.begin(), m_needs.end(), [](int count) { return count == 0; }))
+    reschedule();
+}
+
+bool SystemMonitor::isAwaitingBattery() const
+{
+    return isNeeded(Source::battery) && m_batteryMissing && m_powerSupplies &&
+           m_powerSupplies->canReportChanges();
+}
+
+void SystemMonitor::reschedule()
+{
+    const bool awaitingBattery = isAwaitingBattery();
+    bool polled = false;
+    for (int i = 0; i < sourceCount; ++i)
+        polled = polled || (isNeeded(Source(i)) && !(Source(i) == Source::battery && awaitingBattery));
+    if (polled && !m_timer)
+        m_timer = m_clock.schedule(sampleIntervalMs, true, [this] { refresh(); });
+    else if (!polled)
         m_timer.reset();
+    if (!awaitingBattery)
+        m_reportGathering.reset();
+}
+
+void SystemMonitor::powerSuppliesChanged()
+{
+    // While a battery is read every 2 s anyway, the report brings nothing new.
+    if (m_reportGathering || !(isNeeded(Source::battery) && m_batteryMissing))
+        return;
+    m_reportGathering = m_clock.schedule(reportGatherMs, false, [this] {
+        m_reportGathering.reset();
+        sampleBattery();
+        reschedule();
+    });
 }
 
 SystemMonitor& SystemMonitor::shared()
 {
     static auto* sensors = new platform::ProcSystemSensors();
-    static auto* monitor = new SystemMonitor(platform::Clock::system(), *sensors);
+    static auto* powerSupplies = new platform::UeventPowerSupplyWatch();
+    static auto* monitor = new SystemMonitor(platform::Clock::system(), *sensors, powerSupplies);
     return *monitor;
 }
 
 void SystemMonitor::refresh()
 {
+    const bool awaitingBattery = isAwaitingBattery();
     for (int i = 0; i < sourceCount; ++i) {
-        if (isNeeded(Source(i)))
+        if (isNeeded(Source(i)) && !(Source(i) == Source::battery && awaitingBattery))
             sample(Source(i));
     }
+    // A battery that went away is awaited from now on; one that came is read every 2 s.
+    reschedule();
 }
 
 void SystemMonitor::sample(Source source)
@@ -140,6 +186,7 @@ void SystemMonitor::sample(Source source)
 void SystemMonitor::sampleBattery()
 {
     const QList<platform::PowerSource> sources = m_sensors.powerSources();
+    m_batteryMissing = sources.isEmpty();
     const auto counted =
         std::find_if(sources.begin(), sources.end(), [](const platform::PowerSource& source) {
             return source.currentCapacity && source.maxCapacity && *source.maxCapacity >= 1;

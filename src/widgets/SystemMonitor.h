@@ -13,12 +13,17 @@
 namespace orvik {
 
 namespace platform {
+class PowerSupplyWatch;
 class SystemSensors;
 } // namespace platform
 
 // Samples the battery, memory, disk, network and CPU every 2 s for the gauge and network widgets,
 // each only while some tile shows it: a tile holds a Need for what it shows. With nothing needed
 // it keeps no timer.
+//
+// A machine without a battery (a desktop, a virtual machine) seldom gets one; so where the kernel
+// reports changes of the power supplies, a reading that found no battery is not repeated at the
+// interval but after such a report, and the 2 s readings resume once a battery is there.
 class SystemMonitor final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isCharging READ isCharging NOTIFY isChargingChanged)
@@ -32,6 +37,9 @@ class SystemMonitor final : public QObject {
 
 public:
     static constexpr int sampleIntervalMs = 2000;
+    // How long the reports of power supplies are gathered before the battery is read: one device
+    // coming brings several at once.
+    static constexpr int reportGatherMs = 150;
 
     // What is sampled, in the order of a sample.
     enum class Source { battery, memory, disk, network, cpu };
@@ -54,8 +62,11 @@ public:
         std::array<bool, sourceCount> m_sources{};
     };
 
-    // Takes no sample before something is needed.
+    // Takes no sample before something is needed. Without a watch of the power supplies the
+    // battery is read every 2 s, there or not.
     SystemMonitor(platform::Clock& clock, platform::SystemSensors& sensors, QObject* parent = nullptr);
+    SystemMonitor(platform::Clock& clock, platform::SystemSensors& sensors,
+                  platform::PowerSupplyWatch* powerSupplies, QObject* parent = nullptr);
     ~SystemMonitor() override;
 
     static SystemMonitor& shared();
@@ -78,9 +89,13 @@ public:
     // Samples `sources` from now on: those not sampled yet at once, then every 2 s.
     [[nodiscard]] Need need(std::initializer_list<Source> sources);
     bool isNeeded(Source source) const { return m_needs[size_t(source)] > 0; }
+    // Whether the 2 s timer runs.
     bool isSampling() const { return m_timer != nullptr; }
+    // Whether the battery is needed but, as none was found, read only after a report of the
+    // power supplies.
+    bool isAwaitingBattery() const;
 
-    // Takes one sample of every needed source and publishes what changed.
+    // Takes one sample of every needed source (but an awaited battery) and publishes what changed.
     void refresh();
 
 signals:
@@ -107,6 +122,9 @@ private:
 
     void sample(Source source);
     void release(const std::array<bool, sourceCount>& sources);
+    // Starts or stops the timer, and drops a gathering of reports no longer awaited.
+    void reschedule();
+    void powerSuppliesChanged();
     void sampleBattery();
     void sampleMemory();
     void sampleDisk();
@@ -115,6 +133,7 @@ private:
 
     platform::Clock& m_clock;
     platform::SystemSensors& m_sensors;
+    QPointer<platform::PowerSupplyWatch> m_powerSupplies;
     std::optional<qint64> m_batteryLevel;
     bool m_isCharging = false;
     double m_cpuUsage = 0;
@@ -128,7 +147,10 @@ private:
     std::optional<TickSample> m_lastTicks;
     // How many needs hold each source.
     std::array<int, sourceCount> m_needs{};
+    // The last battery reading found no battery at all.
+    bool m_batteryMissing = false;
     std::unique_ptr<platform::ClockTimer> m_timer;
+    std::unique_ptr<platform::ClockTimer> m_reportGathering;
 };
 
 } // namespace orvik

@@ -1,8 +1,9 @@
 // The system monitor's rules over counters the test sets: which sources are read while which are
-// needed, what each sample publishes, the order of the sources, the network and CPU deltas, and
-// which writes notify.
+// needed, when a machine without a battery reads it again, what each sample publishes, the order
+// of the sources, the network and CPU deltas, and which writes notify.
 #include "widgets/SystemMonitor.h"
 #include "FakeClock.h"
+#include "FakePowerSupplyWatch.h"
 #include "FakeSystemSensors.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,12 @@ class SystemMonitorTest : public ::testing::Test {
 protected:
     FakeClock m_clock;
     FakeSystemSensors m_sensors;
+    FakePowerSupplyWatch m_powerSupplies;
 };
+
+const QString battery = QStringLiteral("battery");
+const QString cpu = QStringLiteral("cpu");
+const PowerSource halfFull{50, 100, false};
 
 TEST_F(SystemMonitorTest, SamplesWhatIsNeededAtOnceThenEveryTwoSecondsInTheSourceOrder)
 {
@@ -47,7 +53,6 @@ TEST_F(SystemMonitorTest, SamplesWhatIsNeededAtOnceThenEveryTwoSecondsInTheSourc
 // /proc/stat, net/dev, meminfo, a statfs) are read only while a tile shows them.
 TEST_F(SystemMonitorTest, OnlyTheNeededSourcesAreReadAndNothingWakesWithoutANeed)
 {
-    const QString battery = QStringLiteral("battery");
     SystemMonitor monitor(m_clock, m_sensors);
     m_clock.advance(10000);
     EXPECT_TRUE(m_sensors.readings.isEmpty());
@@ -77,6 +82,154 @@ TEST_F(SystemMonitorTest, OnlyTheNeededSourcesAreReadAndNothingWakesWithoutANeed
     m_sensors.readings.clear();
     m_clock.advance(10000);
     EXPECT_TRUE(m_sensors.readings.isEmpty());
+}
+
+// The kernel says when a power supply comes: an empty /sys/class/power_supply is not read again
+// until it does, and with nothing else shown the monitor keeps no timer at all.
+TEST_F(SystemMonitorTest, WithoutABatteryTheBatteryIsReadOnlyAfterAReportOfThePowerSupplies)
+{
+    SystemMonitor monitor(m_clock, m_sensors, &m_powerSupplies);
+    SystemMonitor::Need gauge = monitor.need({Source::battery});
+    EXPECT_EQ(m_sensors.readings, QStringList{battery})
+        << "read at once, as a tile shows it from its first paint";
+    EXPECT_TRUE(monitor.isAwaitingBattery());
+    EXPECT_FALSE(monitor.isSampling());
+    EXPECT_EQ(m_clock.activeTimers(), 0);
+    m_clock.advance(60000);
+    EXPECT_EQ(m_sensors.readings.size(), 1);
+
+    // A report that finds no battery still: one reading, and back to waiting.
+    m_powerSupplies.report();
+    m_clock.advance(SystemMonitor::reportGatherMs);
+    EXPECT_EQ(m_sensors.readings.size(), 2);
+    EXPECT_EQ(m_clock.activeTimers(), 0);
+
+    // A battery put in brings a burst of reports: one reading once they are gathered, then one
+    // every 2 s from that reading on.
+    QSignalSpy level(&monitor, &SystemMonitor::batteryLevelChanged);
+    m_sensors.sources = {halfFull};
+    m_sensors.readings.clear();
+    m_powerSupplies.report();
+    m_clock.advance(SystemMonitor::reportGatherMs - 1);
+    m_powerSupplies.report();
+    EXPECT_TRUE(m_sensors.readings.isEmpty());
+    m_clock.advance(1);
+    EXPECT_EQ(m_sensors.readings, QStringList{battery});
+    EXPECT_EQ(monitor.batteryLevel(), 50);
+    EXPECT_EQ(level.size(), 1);
+    EXPECT_FALSE(monitor.isAwaitingBattery());
+    EXPECT_TRUE(monitor.isSampling());
+    m_clock.advance(SystemMonitor::sampleIntervalMs - 1);
+    EXPECT_EQ(m_sensors.readings.size(), 1) << "the burst's second report read nothing more";
+    m_clock.advance(1);
+    m_clock.advance(2 * SystemMonitor::sampleIntervalMs);
+    EXPECT_EQ(m_sensors.readings, QStringList({battery, battery, battery, battery}));
+
+    // While the battery is read every 2 s, reports add no reading of their own.
+    m_powerSupplies.report();
+    m_clock.advance(SystemMonitor::reportGatherMs);
+    EXPECT_EQ(m_sensors.readings.size(), 4);
+
+    // A battery taken out is noticed at the next reading and awaited again from then on.
+    m_sensors.sources.clear();
+    m_clock.advance(SystemMonitor::sampleIntervalMs);
+    EXPECT_EQ(monitor.batteryLevel(), std::nullopt);
+    EXPECT_EQ(level.size(), 2);
+    EXPECT_TRUE(monitor.isAwaitingBattery());
+    EXPECT_EQ(m_clock.activeTimers(), 0);
+    m_clock.advance(60000);
+    EXPECT_EQ(m_sensors.readings.size(), 5);
+}
+
+// A battery that is there but unreadable, or the kernel's reports that cannot be heard, leave
+// the battery read every 2 s: only a list that is empty while the kernel would tell of a change
+// is worth waiting on.
+TEST_F(SystemMonitorTest, TheBatteryIsReadEveryTwoSecondsUnlessItIsMissingAndReportsCanCome)
+{
+    struct Case {
+        const char* name;
+        bool watched;
+        bool reports;
+        QList<PowerSource> sources;
+    };
+    const Case cases[] = {
+        {"no watch of the power supplies", false, true, {}},
+        {"a watch that cannot report", true, false, {}},
+        {"a battery without a capacity", true, true, {{std::nullopt, std::nullopt, false}}},
+        {"a battery", true, true, {halfFull}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock clock;
+        FakeSystemSensors sensors;
+        sensors.sources = c.sources;
+        m_powerSupplies.reports = c.reports;
+        SystemMonitor monitor(clock, sensors, c.watched ? &m_powerSupplies : nullptr);
+        SystemMonitor::Need gauge = monitor.need({Source::battery});
+        EXPECT_FALSE(monitor.isAwaitingBattery());
+        clock.advance(2 * SystemMonitor::sampleIntervalMs);
+        EXPECT_EQ(sensors.readings, QStringList({battery, battery, battery}));
+    }
+}
+
+TEST_F(SystemMonitorTest, OtherSourcesKeepTheirTwoSecondsBesideAnAwaitedBattery)
+{
+    SystemMonitor monitor(m_clock, m_sensors, &m_powerSupplies);
+    SystemMonitor::Need gauge = monitor.need({Source::battery});
+    std::optional<SystemMonitor::Need> load = monitor.need({Source::cpu});
+    EXPECT_EQ(m_sensors.readings, QStringList({battery, cpu}));
+    m_clock.advance(2 * SystemMonitor::sampleIntervalMs);
+    EXPECT_EQ(m_sensors.readings, QStringList({battery, cpu, cpu, cpu}));
+
+    // A battery that comes is read once its reports are gathered, then on the CPU's beat.
+    m_sensors.sources = {halfFull};
+    m_sensors.readings.clear();
+    m_clock.advance(500);
+    m_powerSupplies.report();
+    m_clock.advance(SystemMonitor::reportGatherMs);
+    EXPECT_EQ(m_sensors.readings, QStringList{battery});
+    m_clock.advance(SystemMonitor::sampleIntervalMs - 500 - SystemMonitor::reportGatherMs);
+    EXPECT_EQ(m_sensors.readings, QStringList({battery, battery, cpu}));
+
+    // Gone again, and the CPU no longer shown: nothing is left to time.
+    m_sensors.sources.clear();
+    m_clock.advance(SystemMonitor::sampleIntervalMs);
+    load.reset();
+    EXPECT_TRUE(monitor.isAwaitingBattery());
+    EXPECT_EQ(m_clock.activeTimers(), 0);
+}
+
+// Reports gathered for a battery nobody shows any more, or that came while it was not shown,
+// read nothing; the next tile to show it reads it at once as always.
+TEST_F(SystemMonitorTest, ReportsReadTheBatteryOnlyWhileItIsNeeded)
+{
+    SystemMonitor monitor(m_clock, m_sensors, &m_powerSupplies);
+    std::optional<SystemMonitor::Need> gauge = monitor.need({Source::battery});
+    m_powerSupplies.report();
+    gauge.reset();
+    EXPECT_EQ(m_clock.activeTimers(), 0);
+    m_powerSupplies.report();
+    m_clock.advance(60000);
+    EXPECT_EQ(m_sensors.readings, QStringList{battery});
+
+    m_sensors.sources = {halfFull};
+    gauge = monitor.need({Source::battery});
+    EXPECT_EQ(m_sensors.readings, QStringList({battery, battery}));
+    EXPECT_EQ(monitor.batteryLevel(), 50);
+    EXPECT_TRUE(monitor.isSampling());
+}
+
+// A watch whose socket broke says so with one last report: the battery goes back to the timer.
+TEST_F(SystemMonitorTest, AWatchThatStopsReportingHandsTheBatteryBackToTheTimer)
+{
+    SystemMonitor monitor(m_clock, m_sensors, &m_powerSupplies);
+    SystemMonitor::Need gauge = monitor.need({Source::battery});
+    m_powerSupplies.reports = false;
+    m_powerSupplies.report();
+    m_clock.advance(SystemMonitor::reportGatherMs);
+    EXPECT_FALSE(monitor.isAwaitingBattery());
+    m_clock.advance(2 * SystemMonitor::sampleIntervalMs);
+    EXPECT_EQ(m_sensors.readings, QStringList({battery, battery, battery, battery}));
 }
 
 TEST_F(SystemMonitorTest, ANeedMayOutliveItsMonitor)
