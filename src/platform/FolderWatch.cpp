@@ -112,6 +112,12 @@ FolderWatch::Added FolderWatch::Registrar::addForNames(const QString& folder, co
     return addWatch(m_shared, folder, arrivalsMask, names);
 }
 
+void FolderWatch::Watches::add(const Added& added) {
+    if (!added.watched.isEmpty())
+        folders.append(added.watched);
+    partial = partial || added.coverage == Coverage::partial;
+}
+
 FolderWatch::FolderWatch(QObject* parent)
     : QObject(parent)
     , m_shared(std::make_shared<Shared>()) {

@@ -37,6 +37,14 @@ public:
         // The folder that is watched, as given or the ancestor; empty when none could be.
         QString watched;
     };
+    // What some watches come to together: the folders to keep (for keepOnly) and whether any
+    // of them may miss a change, so that its owner looks again at an interval as well.
+    struct Watches {
+        QStringList folders;
+        bool partial = false;
+        // A default Added stands for a watch of no use: nothing kept, and partial.
+        void add(const Added& added);
+    };
 
     struct Shared;
     // Adds folders to its watch from any thread, as long as it is kept, even after the watch

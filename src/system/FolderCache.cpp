@@ -48,15 +48,11 @@ void FolderCache::followFolders() {
         else
             watch = m_watches.erase(watch);
     }
-    QStringList watched;
-    bool partial = false;
-    for (const platform::FolderWatch::Added& added : std::as_const(m_watches)) {
-        if (!added.watched.isEmpty())
-            watched.append(added.watched);
-        partial = partial || added.coverage == platform::FolderWatch::Coverage::partial;
-    }
-    m_changes.keepOnly(watched);
-    m_poll.keep(partial);
+    platform::FolderWatch::Watches watches;
+    for (const platform::FolderWatch::Added& added : std::as_const(m_watches))
+        watches.add(added);
+    m_changes.keepOnly(watches.folders);
+    m_poll.keep(watches.partial);
 }
 
 void FolderCache::changed(const QSet<QString>& watched) {

@@ -89,19 +89,14 @@ TrashMonitor::Look TrashMonitor::look(const platform::Trash& trash,
     Look look;
     // The watches first, so that a change made while the Trash is read is reported after it.
     const platform::Trash::Places places = trash.changePlaces();
-    for (const QString& folder : places.folders) {
-        const platform::FolderWatch::Added added = registrar.add(folder);
-        if (!added.watched.isEmpty())
-            look.watched.append(added.watched);
-        if (added.coverage == platform::FolderWatch::Coverage::partial)
-            look.partial = true;
-    }
+    for (const QString& folder : places.folders)
+        look.watches.add(registrar.add(folder));
     for (const QString& root : places.mountRoots) {
+        // Arrivals by name are seen only on the root itself, and only when every change is
+        // reported there; a watch short of that is let go, and the poll follows the root.
         const platform::FolderWatch::Added added = registrar.addForNames(root, places.names);
-        if (added.coverage == platform::FolderWatch::Coverage::full)
-            look.watched.append(added.watched);
-        else
-            look.partial = true;
+        const bool whole = added.coverage == platform::FolderWatch::Coverage::full;
+        look.watches.add(whole ? added : platform::FolderWatch::Added());
     }
     look.state = trash.state();
     return look;
@@ -127,9 +122,9 @@ void TrashMonitor::check() {
         [this, generation](Look look) {
             m_checking = false;
             if (m_hasTrash && m_hasTrash()) {
-                m_changes.keepOnly(look.watched);
+                m_changes.keepOnly(look.watches.folders);
                 // The desktop's count of a Trash that cannot be listed changes unannounced.
-                m_needsPoll = look.partial || look.state == platform::Trash::State::Unreadable;
+                m_needsPoll = look.watches.partial || look.state == platform::Trash::State::Unreadable;
                 m_poll.keep(m_needsPoll);
             }
             if (generation == m_generation && !m_emptier.isEmptying())

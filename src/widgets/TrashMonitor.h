@@ -83,9 +83,7 @@ private:
     // What a look found, and where it asked the kernel to report the next change.
     struct Look {
         platform::Trash::State state = platform::Trash::State::Empty;
-        QStringList watched;
-        // Some change may go unreported.
-        bool partial = false;
+        platform::FolderWatch::Watches watches;
     };
     static Look look(const platform::Trash& trash, const platform::FolderWatch::Registrar& registrar);
     void setFull(bool full);

@@ -160,5 +160,34 @@ TEST_F(FolderWatchTest, ARegistrarOutlivingItsWatchAddsHarmlessly)
     EXPECT_EQ(added.watched, m_root.path());
 }
 
+// Watches taken together keep every folder they watch, an ancestor included, and are partial as
+// soon as one of them is, whether or not it watches a folder.
+TEST(FolderWatchWatches, KeepWhatIsWatchedAndTellWhetherAnyMayMissAChange)
+{
+    const FolderWatch::Added home{Coverage::full, QStringLiteral("/home/a")};
+    const FolderWatch::Added above{Coverage::ancestor, QStringLiteral("/media")};
+    const FolderWatch::Added network{Coverage::partial, QStringLiteral("/net/share")};
+    const FolderWatch::Added none;
+    const struct {
+        const char* name;
+        QList<FolderWatch::Added> added;
+        QStringList folders;
+        bool partial;
+    } cases[] = {
+        {"no watch", {}, {}, false},
+        {"full and ancestor", {home, above}, {home.watched, above.watched}, false},
+        {"a partial watch keeps its folder", {home, network}, {home.watched, network.watched}, true},
+        {"a watch of no use", {none}, {}, true},
+        {"partial stays once seen", {none, home, above}, {home.watched, above.watched}, true},
+    };
+    for (const auto& c : cases) {
+        FolderWatch::Watches watches;
+        for (const FolderWatch::Added& added : c.added)
+            watches.add(added);
+        EXPECT_EQ(watches.folders, c.folders) << c.name;
+        EXPECT_EQ(watches.partial, c.partial) << c.name;
+    }
+}
+
 } // namespace
 } // namespace orvik::platform

@@ -224,21 +224,7 @@ void DockEntryView::setWidgetPainterFactory(WidgetPainterFactory factory)
     m_widgetPainters.clear();
     m_widgetPixels.clear();
     m_livePixels.clear();
-    m_stalePixels.clear();
     emit repaintNeeded();
-}
-
-void DockEntryView::dropWidgetPixels(WidgetKind kind)
-{
-    // The stale renderings stay until they are drawn again: emptied, each size would come back
-    // as a new entry during the next sweep, and the memory a sweep holds would grow with it.
-    const QList<WidgetPixelsKey> keys = m_widgetPixels.keys();
-    QSet<WidgetPixelsKey> stale;
-    for (const WidgetPixelsKey& key : keys) {
-        if (key.kind == kind || m_stalePixels.contains(key))
-            stale.insert(key);
-    }
-    m_stalePixels = std::move(stale);
 }
 
 void DockEntryView::paintWidget(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
@@ -253,7 +239,6 @@ void DockEntryView::paintWidget(QPainter& painter, const QRectF& frame, const Wi
     if (!(settings == m_widgetPixelSettings)) {
         m_widgetPixels.clear();
         m_livePixels.clear();
-        m_stalePixels.clear();
         m_widgetPixelSettings = settings;
     }
     // At rest a tile is drawn at its own size; magnified, at the next size step up (as icons
@@ -279,10 +264,9 @@ void DockEntryView::paintWidget(QPainter& painter, const QRectF& frame, const Wi
     key.widthScale = params.widthScale;
     key.heightScale = params.heightScale;
     key.isPreview = params.isPreview;
-    if (m_stalePixels.remove(key))
-        m_widgetPixels.remove(key);
-    QPixmap* pixels = m_widgetPixels.object(key);
-    if (!pixels) {
+    const quint64 generation = m_generations[params.kind].still;
+    KeptPixels* still = m_widgetPixels.object(key);
+    if (!still || still->generation != generation) {
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
@@ -292,19 +276,28 @@ void DockEntryView::paintWidget(QPainter& painter, const QRectF& frame, const Wi
             p.translate(-frame.topLeft());
             widget.paintStill(p, frame, params, settings);
         }
-        pixels = new QPixmap(QPixmap::fromImage(std::move(image)));
-        const QPixmap once = *pixels;
-        if (!m_widgetPixels.insert(key, pixels, qsizetype(size.width()) * size.height() * 4)) {
-            if (widget.hasLiveLayer())
-                widget.paint(painter, frame, params, settings);
-            else
-                drawScaledPixmap(painter, frame, once, QRectF(once.rect()));
-            return;
+        QPixmap drawn = QPixmap::fromImage(std::move(image));
+        if (still) {
+            // A stale rendering stays under its key until it is drawn again: emptied when the
+            // kind changed, each size would come back as a new entry during the next sweep, and
+            // the memory a sweep holds would grow with it.
+            still->pixels = std::move(drawn);
+            still->generation = generation;
+        } else {
+            auto* made = new KeptPixels{drawn, generation};
+            if (!m_widgetPixels.insert(key, made, qsizetype(size.width()) * size.height() * 4)) {
+                if (widget.hasLiveLayer())
+                    widget.paint(painter, frame, params, settings);
+                else
+                    drawScaledPixmap(painter, frame, drawn, QRectF(drawn.rect()));
+                return;
+            }
+            still = made;
         }
     }
-    const QPixmap* shown = pixels;
+    const QPixmap* shown = &still->pixels;
     if (widget.hasLiveLayer()) {
-        shown = livePixels(widget, key, *pixels, frame, params, settings, painter.renderHints());
+        shown = livePixels(widget, key, still->pixels, frame, params, settings, painter.renderHints());
         if (!shown) {
             widget.paint(painter, frame, params, settings);
             return;
@@ -321,13 +314,13 @@ const QPixmap* DockEntryView::livePixels(WidgetTilePainter& widget, const Widget
                                          const WidgetTileParams& params, const DockSettings& settings,
                                          QPainter::RenderHints hints)
 {
-    const quint64 generation = m_liveGenerations[key.kind];
-    LivePixels* live = m_livePixels.object(key);
+    const quint64 generation = m_generations[key.kind].live;
+    KeptPixels* live = m_livePixels.object(key);
     if (live && live->generation == generation)
         return &live->pixels;
-    std::unique_ptr<LivePixels> made;
+    std::unique_ptr<KeptPixels> made;
     if (!live) {
-        made = std::make_unique<LivePixels>();
+        made = std::make_unique<KeptPixels>();
         // From an image, so the pixmap keeps its alpha channel whatever the screen's depth.
         made->pixels = QPixmap::fromImage(QImage(key.size, QImage::Format_ARGB32_Premultiplied));
         live = made.get();
@@ -358,12 +351,13 @@ WidgetTilePainter& DockEntryView::widgetPainter(WidgetKind kind)
         if (!painter)
             painter = std::make_unique<PlaceholderWidgetTile>();
         connect(painter.get(), &WidgetTilePainter::repaintNeeded, this, [this, kind] {
-            dropWidgetPixels(kind);
-            ++m_liveGenerations[kind];
+            Generations& generations = m_generations[kind];
+            ++generations.still;
+            ++generations.live;
             emit widgetRepaintNeeded(kind);
         });
         connect(painter.get(), &WidgetTilePainter::liveRepaintNeeded, this, [this, kind] {
-            ++m_liveGenerations[kind];
+            ++m_generations[kind].live;
             emit widgetRepaintNeeded(kind);
         });
         found = m_widgetPainters.emplace(kind, std::move(painter)).first;

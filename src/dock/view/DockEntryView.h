@@ -127,11 +127,17 @@ private:
         }
     };
 
-    // A widget tile with its live layer drawn over the still pixels, as of the kind's
-    // live generation.
-    struct LivePixels {
+    // A kept rendering of a widget tile, as of the kind's generation it was drawn at; drawn
+    // again in place at its next use once the kind's generation moved on.
+    struct KeptPixels {
         QPixmap pixels;
         quint64 generation = 0;
+    };
+    // How often a kind's tiles changed: the still part (the whole tile) and the live layer
+    // (which changes with the whole tile too).
+    struct Generations {
+        quint64 still = 0;
+        quint64 live = 0;
     };
 
     struct TileVisual {
@@ -153,8 +159,6 @@ private:
     const QPixmap* livePixels(WidgetTilePainter& widget, const WidgetPixelsKey& key, const QPixmap& still,
                               const QRectF& frame, const WidgetTileParams& params,
                               const DockSettings& settings, QPainter::RenderHints hints);
-    // The kind's renderings no longer show what it shows: each is drawn anew at its next use.
-    void dropWidgetPixels(WidgetKind kind);
     // Runs the frames of the tile states; `repaintAll` repaints the whole view at once (a
     // label that starts to fade needs no more than its own frames).
     void startFrames(bool repaintAll = true);
@@ -165,16 +169,15 @@ private:
     WidgetPainterFactory m_widgetFactory;
     std::map<WidgetKind, std::unique_ptr<WidgetTilePainter>> m_widgetPainters;
     // Widget tiles drawn once per size step and content, so a magnifying sweep lays out their
-    // text only when it changes; replaced when the kind repaints, dropped when the settings change.
-    QCache<WidgetPixelsKey, QPixmap> m_widgetPixels{1024 * 1024};
-    // The renderings in m_widgetPixels made before their kind last repainted.
-    QSet<WidgetPixelsKey> m_stalePixels;
+    // text only when it changes; drawn again when the kind repaints, dropped when the settings
+    // change.
+    QCache<WidgetPixelsKey, KeptPixels> m_widgetPixels{1024 * 1024};
     DockSettings m_widgetPixelSettings;
     // The tiles with a live layer (a clock's hands) keep their still pixels above and redraw the
-    // layer over a copy of them, in place, when the kind's generation moved on. A few sizes
-    // suffice: a sweep draws each size again within the second anyway.
-    QCache<WidgetPixelsKey, LivePixels> m_livePixels{256 * 1024};
-    std::map<WidgetKind, quint64> m_liveGenerations;
+    // layer over a copy of them when the kind's live generation moved on. A few sizes suffice: a
+    // sweep draws each size again within the second anyway.
+    QCache<WidgetPixelsKey, KeptPixels> m_livePixels{256 * 1024};
+    std::map<WidgetKind, Generations> m_generations;
     QHash<QString, TileVisual> m_visuals;
     mutable QHash<QString, QString> m_labels;
     QSet<QString> m_stackOpen;

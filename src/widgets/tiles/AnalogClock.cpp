@@ -26,6 +26,19 @@ QPen stroke(const QColor& color, double width)
     return pen;
 }
 
+// Runs `draw` with the centre and radius of the largest circle centred in `rect`, antialiased,
+// and gives the painter back as it was; an empty rect draws nothing.
+template <typename Draw> void drawOnFace(QPainter& painter, const QRectF& rect, const Draw& draw)
+{
+    const double r = std::min(rect.width(), rect.height()) / 2;
+    if (!(r > 0))
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(rect.center(), r);
+    painter.restore();
+}
+
 } // namespace
 
 AnalogClock::Hands AnalogClock::hands(const QTime& time)
@@ -44,42 +57,32 @@ void AnalogClock::paint(QPainter& painter, const QRectF& rect, const QTime& time
 
 void AnalogClock::paintFace(QPainter& painter, const QRectF& rect)
 {
-    const double r = std::min(rect.width(), rect.height()) / 2;
-    if (!(r > 0))
-        return;
-    const QPointF c = rect.center();
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < 12; ++i) {
-        const double turns = i / 12.0;
-        const bool major = i % 3 == 0;
-        painter.setPen(stroke(TileDrawing::white(major ? 0.9 : 0.45), (major ? 0.06 : 0.035) * r));
-        painter.drawLine(onFace(c, turns, (major ? 0.72 : 0.8) * r), onFace(c, turns, 0.9 * r));
-    }
-    painter.restore();
+    drawOnFace(painter, rect, [&](const QPointF& c, double r) {
+        for (int i = 0; i < 12; ++i) {
+            const double turns = i / 12.0;
+            const bool major = i % 3 == 0;
+            painter.setPen(stroke(TileDrawing::white(major ? 0.9 : 0.45), (major ? 0.06 : 0.035) * r));
+            painter.drawLine(onFace(c, turns, (major ? 0.72 : 0.8) * r), onFace(c, turns, 0.9 * r));
+        }
+    });
 }
 
 void AnalogClock::paintHands(QPainter& painter, const QRectF& rect, const QTime& time)
 {
-    const double r = std::min(rect.width(), rect.height()) / 2;
-    if (!(r > 0))
-        return;
-    const QPointF c = rect.center();
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const Hands at = hands(time);
-    const auto hand = [&](double turns, double length, double width, const QColor& color) {
-        painter.setPen(stroke(color, width * r));
-        painter.drawLine(onFace(c, turns + 0.5, 0.12 * r), onFace(c, turns, length * r));
-    };
-    const QColor orange = standardColor(StandardColor::orange);
-    hand(at.hour, 0.5, 0.09, Qt::white);
-    hand(at.minute, 0.75, 0.065, Qt::white);
-    hand(at.second, 0.82, 0.03, orange);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(orange);
-    painter.drawEllipse(c, 0.07 * r, 0.07 * r);
-    painter.restore();
+    drawOnFace(painter, rect, [&](const QPointF& c, double r) {
+        const Hands at = hands(time);
+        const auto hand = [&](double turns, double length, double width, const QColor& color) {
+            painter.setPen(stroke(color, width * r));
+            painter.drawLine(onFace(c, turns + 0.5, 0.12 * r), onFace(c, turns, length * r));
+        };
+        const QColor orange = standardColor(StandardColor::orange);
+        hand(at.hour, 0.5, 0.09, Qt::white);
+        hand(at.minute, 0.75, 0.065, Qt::white);
+        hand(at.second, 0.82, 0.03, orange);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(orange);
+        painter.drawEllipse(c, 0.07 * r, 0.07 * r);
+    });
 }
 
 } // namespace orvik

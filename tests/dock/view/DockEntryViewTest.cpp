@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace orvik;
 
 namespace {
@@ -466,6 +468,39 @@ TEST_F(DockEntryViewTest, WidgetThatChangedIsDrawnAnewOnceAtEachSize)
     EXPECT_EQ(widget->paints, 4);
     drawBoth();
     EXPECT_EQ(widget->paints, 4) << "the new drawings are kept in turn";
+}
+
+// A change of one kind draws that kind's renderings again and leaves another kind's as kept.
+TEST_F(DockEntryViewTest, AChangeDrawsAnewOnlyTheTilesOfItsOwnKind)
+{
+    std::map<WidgetKind, FlatWidget*> widgets;
+    tiles->setWidgetPainterFactory([&](WidgetKind kind) {
+        auto made = std::make_unique<FlatWidget>();
+        widgets[kind] = made.get();
+        return made;
+    });
+    const DockSettings settings = store().settings();
+    const DockEntry clockTile = entryOf(DockEntry::Content::widget(WidgetKind::clock), QStringLiteral("c"));
+    const DockEntry dateTile = entryOf(DockEntry::Content::widget(WidgetKind::date), QStringLiteral("d"));
+    // The colour at the middle of the tile, which render() stands 16 points above the bottom.
+    const auto drawn = [&](const DockEntry& entry) {
+        const QImage image = render(entry, TileState(), settings);
+        const double height = DockGeometry::entrySize(entry, settings, false).height();
+        return image.pixelColor(image.width() / 2, image.height() - qRound((16 + height / 2) * 2));
+    };
+
+    drawn(clockTile);
+    drawn(dateTile);
+    ASSERT_TRUE(widgets[WidgetKind::clock] && widgets[WidgetKind::date]);
+    FlatWidget& clockWidget = *widgets[WidgetKind::clock];
+    FlatWidget& dateWidget = *widgets[WidgetKind::date];
+    dateWidget.colour = Qt::green; // unannounced: only a redrawing would show it
+
+    clockWidget.change(Qt::blue);
+    EXPECT_EQ(drawn(clockTile), QColor(Qt::blue));
+    EXPECT_EQ(drawn(dateTile), QColor(Qt::red));
+    EXPECT_EQ(clockWidget.paints, 2);
+    EXPECT_EQ(dateWidget.paints, 1);
 }
 
 // Magnified frames that round up to one size step share one rendering, however closely their
