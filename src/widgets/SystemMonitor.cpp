@@ -117,17 +117,21 @@ bool SystemMonitor::isAwaitingBattery() const
            m_powerSupplies->canReportChanges();
 }
 
+bool SystemMonitor::isPolled(Source source) const
+{
+    return isNeeded(source) && !(source == Source::battery && isAwaitingBattery());
+}
+
 void SystemMonitor::reschedule()
 {
-    const bool awaitingBattery = isAwaitingBattery();
     bool polled = false;
     for (int i = 0; i < sourceCount; ++i)
-        polled = polled || (isNeeded(Source(i)) && !(Source(i) == Source::battery && awaitingBattery));
+        polled = polled || isPolled(Source(i));
     if (polled && !m_timer)
         m_timer = m_clock.schedule(sampleIntervalMs, true, [this] { refresh(); });
     else if (!polled)
         m_timer.reset();
-    if (!awaitingBattery)
+    if (!isAwaitingBattery())
         m_reportGathering.reset();
 }
 
@@ -153,9 +157,8 @@ SystemMonitor& SystemMonitor::shared()
 
 void SystemMonitor::refresh()
 {
-    const bool awaitingBattery = isAwaitingBattery();
     for (int i = 0; i < sourceCount; ++i) {
-        if (isNeeded(Source(i)) && !(Source(i) == Source::battery && awaitingBattery))
+        if (isPolled(Source(i)))
             sample(Source(i));
     }
     // A battery that went away is awaited from now on; one that came is read every 2 s.

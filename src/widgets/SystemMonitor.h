@@ -122,6 +122,8 @@ private:
 
     void sample(Source source);
     void release(const std::array<bool, sourceCount>& sources);
+    // Whether the source is read at each tick of the timer.
+    bool isPolled(Source source) const;
     // Starts or stops the timer, and drops a gathering of reports no longer awaited.
     void reschedule();
     void powerSuppliesChanged();
