@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -139,8 +141,10 @@ TEST(UeventPowerSupplyWatchTest, AnEventFromAnotherProcessIsReadAndDropped)
     ASSERT_TRUE(socket);
     QSignalSpy changed(&watch, &PowerSupplyWatch::changed);
 
-    // Any process may send to a netlink socket's own port; sending to the kernel's group is what
-    // needs privileges, and would reach every listener on the machine.
+    // A process with network administration rights may send to a socket's own port; the watch
+    // must not take that for the kernel. (Sending to the kernel's group would reach every
+    // listener on the machine.) Without those rights the kernel refuses the send and there is
+    // nothing to drop.
     const int sender = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT);
     ASSERT_GE(sender, 0);
     sockaddr_nl to{};
@@ -150,7 +154,10 @@ TEST(UeventPowerSupplyWatchTest, AnEventFromAnotherProcessIsReadAndDropped)
     ASSERT_TRUE(UeventPowerSupplyWatch::reportsPowerSupplyChange(message));
     const ssize_t sent = ::sendto(sender, message.data(), message.size(), 0,
                                   reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    const int sendError = errno;
     ::close(sender);
+    if (sent < 0 && sendError == EPERM)
+        GTEST_SKIP() << "only a privileged process may send to another netlink socket here";
     ASSERT_EQ(sent, ssize_t(message.size()));
 
     // Read, not merely left waiting in the queue.
