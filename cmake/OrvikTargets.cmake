@@ -23,6 +23,22 @@ function(orvik_library_properties name)
     endif()
 endfunction()
 
+# moc runs again only when a file it already knows changes, so in an existing build folder a
+# header added later (a new Q_OBJECT class a glob finds) would go without its moc code and the
+# link would fail. When a target's list of sources changes, its moc step is marked as never run.
+function(orvik_moc_follows_sources name sources)
+    set(source_list "${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt")
+    list(JOIN sources "\n" source_lines)
+    set(previous_lines "")
+    if(EXISTS "${source_list}")
+        file(READ "${source_list}" previous_lines)
+    endif()
+    if(NOT previous_lines STREQUAL source_lines)
+        file(WRITE "${source_list}" "${source_lines}")
+        file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp")
+    endif()
+endfunction()
+
 function(orvik_library name dir)
     file(GLOB sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
@@ -32,6 +48,7 @@ function(orvik_library name dir)
     add_library(${name} ${ORVIK_LIBRARY_TYPE} ${sources})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
     orvik_library_properties(${name})
+    orvik_moc_follows_sources(${name} "${sources}")
     list(LENGTH sources count)
     # A batch of a unity build reads its headers once anyway: there the precompiled header would
     # cost more to make than it saves.
