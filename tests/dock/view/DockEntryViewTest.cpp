@@ -127,6 +127,24 @@ protected:
         return image;
     }
 
+    // The colour at the middle of the tile, which `render` stands 16 points above the bottom.
+    QColor middleColour(const DockEntry& entry, const TileState& state, const DockSettings& settings)
+    {
+        const QImage image = render(entry, state, settings);
+        const double height = DockGeometry::entrySize(entry, settings, false).height() * state.scale;
+        return image.pixelColor(image.width() / 2, image.height() - qRound((16 + height / 2) * 2));
+    }
+
+    // Makes every widget kind draw with a new `Widget`; `made` holds the one of each kind.
+    template <typename Widget> void drawWidgetsWith(std::map<WidgetKind, Widget*>& made)
+    {
+        tiles->setWidgetPainterFactory([&made](WidgetKind kind) {
+            auto widget = std::make_unique<Widget>();
+            made[kind] = widget.get();
+            return widget;
+        });
+    }
+
     static DockEntry entryOf(const DockEntry::Content& content, const QString& id)
     {
         DockEntry entry;
@@ -343,12 +361,8 @@ TEST_F(DockEntryViewTest, FadingLabelRepaintsOnlyItsCapsule)
 // change of the whole tile draws both. Either way only the widget's own tiles are repainted.
 TEST_F(DockEntryViewTest, AWidgetsLiveLayerIsDrawnAgainOverItsKeptStillPart)
 {
-    LayeredWidget* widget = nullptr;
-    tiles->setWidgetPainterFactory([&widget](WidgetKind) {
-        auto made = std::make_unique<LayeredWidget>();
-        widget = made.get();
-        return made;
-    });
+    std::map<WidgetKind, LayeredWidget*> widgets;
+    drawWidgetsWith(widgets);
     const DockEntry entry = entryOf(DockEntry::Content::widget(WidgetKind::clock), QStringLiteral("w"));
     const DockSettings settings = store().settings();
     QSignalSpy everything(tiles.get(), &TilePainter::repaintNeeded);
@@ -362,6 +376,7 @@ TEST_F(DockEntryViewTest, AWidgetsLiveLayerIsDrawnAgainOverItsKeptStillPart)
     };
 
     EXPECT_EQ(middle(render(entry, TileState(), settings)), QColor(Qt::red));
+    LayeredWidget* widget = widgets[WidgetKind::clock];
     ASSERT_TRUE(widget);
     render(entry, TileState(), settings);
     EXPECT_EQ(widget->stills, 1);
@@ -438,25 +453,18 @@ public:
 // once more on its next use and kept again.
 TEST_F(DockEntryViewTest, WidgetThatChangedIsDrawnAnewOnceAtEachSize)
 {
-    FlatWidget* widget = nullptr;
-    tiles->setWidgetPainterFactory([&](WidgetKind) {
-        auto made = std::make_unique<FlatWidget>();
-        widget = made.get();
-        return made;
-    });
+    std::map<WidgetKind, FlatWidget*> widgets;
+    drawWidgetsWith(widgets);
     const DockSettings settings = store().settings();
     const DockEntry entry = entryOf(DockEntry::Content::widget(WidgetKind::clock), QStringLiteral("w"));
     TileState magnified;
     magnified.scale = 1.5;
-    // The colour at the middle of the tile, which render() stands 16 points above the bottom.
-    const auto drawn = [&](const TileState& state) {
-        const QImage image = render(entry, state, settings);
-        const double height = DockGeometry::entrySize(entry, settings, false).height() * state.scale;
-        return image.pixelColor(image.width() / 2, image.height() - qRound((16 + height / 2) * 2));
+    const auto drawBoth = [&] {
+        return std::pair{middleColour(entry, TileState(), settings), middleColour(entry, magnified, settings)};
     };
-    const auto drawBoth = [&] { return std::pair{drawn(TileState()), drawn(magnified)}; };
 
     EXPECT_EQ(drawBoth(), std::pair(QColor(Qt::red), QColor(Qt::red)));
+    FlatWidget* widget = widgets[WidgetKind::clock];
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->paints, 2);
     drawBoth();
@@ -474,20 +482,11 @@ TEST_F(DockEntryViewTest, WidgetThatChangedIsDrawnAnewOnceAtEachSize)
 TEST_F(DockEntryViewTest, AChangeDrawsAnewOnlyTheTilesOfItsOwnKind)
 {
     std::map<WidgetKind, FlatWidget*> widgets;
-    tiles->setWidgetPainterFactory([&](WidgetKind kind) {
-        auto made = std::make_unique<FlatWidget>();
-        widgets[kind] = made.get();
-        return made;
-    });
+    drawWidgetsWith(widgets);
     const DockSettings settings = store().settings();
     const DockEntry clockTile = entryOf(DockEntry::Content::widget(WidgetKind::clock), QStringLiteral("c"));
     const DockEntry dateTile = entryOf(DockEntry::Content::widget(WidgetKind::date), QStringLiteral("d"));
-    // The colour at the middle of the tile, which render() stands 16 points above the bottom.
-    const auto drawn = [&](const DockEntry& entry) {
-        const QImage image = render(entry, TileState(), settings);
-        const double height = DockGeometry::entrySize(entry, settings, false).height();
-        return image.pixelColor(image.width() / 2, image.height() - qRound((16 + height / 2) * 2));
-    };
+    const auto drawn = [&](const DockEntry& entry) { return middleColour(entry, TileState(), settings); };
 
     drawn(clockTile);
     drawn(dateTile);
@@ -507,12 +506,8 @@ TEST_F(DockEntryViewTest, AChangeDrawsAnewOnlyTheTilesOfItsOwnKind)
 // pixel size lands under the step.
 TEST_F(DockEntryViewTest, OneSizeStepIsOneRenderingWhateverTheFrame)
 {
-    FlatWidget* widget = nullptr;
-    tiles->setWidgetPainterFactory([&](WidgetKind) {
-        auto made = std::make_unique<FlatWidget>();
-        widget = made.get();
-        return made;
-    });
+    std::map<WidgetKind, FlatWidget*> widgets;
+    drawWidgetsWith(widgets);
     const DockSettings settings = store().settings();
     const DockEntry entry = entryOf(DockEntry::Content::widget(WidgetKind::clock), QStringLiteral("w"));
     // At twice the density these all come to between 104 and 112 pixels: the step of 112.
@@ -521,6 +516,7 @@ TEST_F(DockEntryViewTest, OneSizeStepIsOneRenderingWhateverTheFrame)
         state.scale = scale;
         render(entry, state, settings);
     }
+    const FlatWidget* widget = widgets[WidgetKind::clock];
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->paints, 1);
 }
