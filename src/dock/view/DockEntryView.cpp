@@ -39,6 +39,14 @@ const Animation labelFade = Animation::easeInOut(0.2);
 // Below this the drop highlight is not drawn at all.
 constexpr double minimumDrop = 0.0005;
 
+// Points `painter`, drawing into pixels of `size`, at `frame`: what is drawn in the frame fills
+// them.
+void drawFrameInto(QPainter& painter, const QSize& size, const QRectF& frame)
+{
+    painter.scale(size.width() / frame.width(), size.height() / frame.height());
+    painter.translate(-frame.topLeft());
+}
+
 double transformScale(const QPainter& painter)
 {
     return std::sqrt(std::abs(painter.worldTransform().determinant()));
@@ -272,8 +280,7 @@ void DockEntryView::paintWidget(QPainter& painter, const QRectF& frame, const Wi
         {
             QPainter p(&image);
             p.setRenderHints(painter.renderHints());
-            p.scale(size.width() / frame.width(), size.height() / frame.height());
-            p.translate(-frame.topLeft());
+            drawFrameInto(p, size, frame);
             widget.paintStill(p, frame, params, settings);
         }
         QPixmap drawn = QPixmap::fromImage(std::move(image));
@@ -332,8 +339,7 @@ const QPixmap* DockEntryView::livePixels(WidgetTilePainter& widget, const Widget
         p.drawPixmap(0, 0, still);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.setRenderHints(hints);
-        p.scale(key.size.width() / frame.width(), key.size.height() / frame.height());
-        p.translate(-frame.topLeft());
+        drawFrameInto(p, key.size, frame);
         widget.paintLive(p, frame, params, settings);
     }
     live->generation = generation;

@@ -103,11 +103,11 @@ public:
     void showPanel();
 
     void screenParametersChanged();
-    // One step of the dock tick. The animation driver runs it on every frame while the pointer moves or something
-    // waits for time to pass (the edge wait, the leave wait, a display-switch candidate, a frame
-    // glide, a popover, drag or preview holding the dock); once a step sees the same pointer,
-    // frame and state as the step before and nothing waits, the timer stops until the pointer
-    // moves or something that can move the dock changes.
+    // One step of the dock tick. The animation driver runs it on every frame while the pointer
+    // moves or something waits for time to pass (the edge wait, the leave wait, a display-switch
+    // candidate, a frame glide, a popover, drag or preview holding the dock); once a step sees the
+    // same pointer, frame and state as the step before and nothing waits, the tick stops until the
+    // pointer moves or something that can move the dock changes.
     void tick();
     // True while the tick runs on every frame.
     bool isTicking() const { return m_ticking; }

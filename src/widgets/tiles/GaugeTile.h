@@ -10,7 +10,6 @@
 
 namespace orvik {
 
-
 // The battery, CPU, memory and disk widgets: one ring gauge over the system monitor's reading.
 // A tile repaints only when the reading its kind shows changes.
 class GaugeTile : public TileContent {
