@@ -1,7 +1,7 @@
 // A calendar of 2,000 events (single events over two years, weekly and daily series from years
 // back with exceptions and changed occurrences, some in other time zones and all-day): parsing
 // the file, expanding it for the next-event window (one hour back, seven days ahead), and both.
-#include "platform/linux/IcsCalendar.h"
+#include "platform/linux/calendars/IcsCalendar.h"
 
 #include <benchmark/benchmark.h>
 

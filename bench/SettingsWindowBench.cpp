@@ -2,14 +2,14 @@
 // the live preview included), and one frame of the live preview while the pointer sweeps
 // across it (the hover step, the glide on the clock and the repaint of the preview's area).
 #include "dock/animation/AnimationDriver.h"
+#include "dock/icons/IconCache.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/view/DockView.h"
-#include "dock/icons/IconCache.h"
 #include "model/DockStore.h"
 #include "platform/Defaults.h"
-#include "settings/DockPreviewHero.h"
-#include "settings/SettingsContext.h"
-#include "settings/SettingsView.h"
+#include "settings/blocks/SettingsContext.h"
+#include "settings/frame/DockPreviewHero.h"
+#include "settings/frame/SettingsView.h"
 
 #include "BenchStore.h"
 

@@ -2,7 +2,7 @@
 // of every kind are shown: the power supplies, meminfo, the root volume, net/dev and stat, each
 // read once, then the published values updated.
 #include "platform/Clock.h"
-#include "platform/linux/ProcSystemSensors.h"
+#include "platform/linux/kernel/ProcSystemSensors.h"
 #include "widgets/SystemMonitor.h"
 
 #include <benchmark/benchmark.h>

@@ -2,11 +2,11 @@
 // dock lays them out; and the repaint one clock second costs a dock of apps with a clock: the
 // clock's rectangle only, through the real dock view.
 #include "dock/animation/AnimationDriver.h"
-#include "dock/view/DockEntryView.h"
-#include "dock/panel/DockGeometry.h"
-#include "dock/panel/DockPointer.h"
-#include "dock/view/DockView.h"
 #include "dock/icons/IconCache.h"
+#include "dock/panel/DockPointer.h"
+#include "dock/view/DockEntryView.h"
+#include "dock/view/DockView.h"
+#include "model/DockGeometry.h"
 #include "model/DockStore.h"
 #include "platform/Defaults.h"
 #include "widgets/tiles/WidgetTile.h"

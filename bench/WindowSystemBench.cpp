@@ -8,7 +8,7 @@
 #include "FakeProcessTable.h"
 #include "XTestClient.h"
 
-#include "platform/linux/XcbWindowSystem.h"
+#include "platform/linux/x11/XcbWindowSystem.h"
 #include "system/LaunchAnimator.h"
 #include "system/RunningAppsMonitor.h"
 

@@ -1,7 +1,7 @@
 // BlueZ's answer to GetManagedObjects on the system bus: objects, their interfaces and any
 // property values, or an answer of another shape. Every device reported has an address, and its
 // battery level, when it has one, is in percent.
-#include "platform/linux/BluezBluetoothReport.h"
+#include "platform/linux/dbus/BluezBluetoothReport.h"
 
 #include "support/DBusPeer.h"
 #include "support/DBusValues.h"

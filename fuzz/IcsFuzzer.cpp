@@ -1,6 +1,6 @@
 // Calendar files (.ics) from the user's calendar folders, as any program may have written them:
 // parsed, and their events of one week expanded. Every occurrence found overlaps the week.
-#include "platform/linux/IcsCalendar.h"
+#include "platform/linux/calendars/IcsCalendar.h"
 
 #include "support/FuzzEnvironment.h"
 

@@ -1,6 +1,6 @@
 // A media player's answer to Properties.GetAll: any shape, any types in Metadata. Whatever is
 // read is text of the expected kind, and a track is reported only with a playback status.
-#include "platform/linux/MprisPlayers.h"
+#include "platform/linux/dbus/MprisPlayers.h"
 
 #include "support/DBusPeer.h"
 #include "support/DBusValues.h"

@@ -2,8 +2,8 @@
 // /proc/net/dev, /proc/stat, /proc/<pid>/stat and cmdline, and the attributes of batteries in
 // /sys/class/power_supply. The input holds the files' contents one after the other, each ended
 // by a NUL byte. The system monitor turns two readings of them into its gauges.
-#include "platform/linux/ProcProcessTable.h"
-#include "platform/linux/ProcSystemSensors.h"
+#include "platform/linux/kernel/ProcProcessTable.h"
+#include "platform/linux/kernel/ProcSystemSensors.h"
 
 #include "widgets/SystemMonitor.h"
 

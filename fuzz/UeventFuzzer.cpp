@@ -1,6 +1,6 @@
 // The kernel's device events as the power supply watch reads them from its netlink socket: the
 // input is one message. One that is counted must hold what makes it a power supply's event.
-#include "platform/linux/UeventPowerSupplyWatch.h"
+#include "platform/linux/kernel/UeventPowerSupplyWatch.h"
 
 #include "support/FuzzEnvironment.h"
 

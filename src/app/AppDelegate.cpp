@@ -2,25 +2,25 @@
 
 #include "app/CoalescedLoop.h"
 #include "app/SystemDock.h"
+#include "dock/drag/DockDragController.h"
 #include "dock/icons/IconCache.h"
-#include "dock/view/DockDragController.h"
+#include "dock/popovers/FilePopovers.h"
+#include "dock/popovers/ItemOptionsServices.h"
+#include "dock/popovers/ItemOptionsView.h"
+#include "dock/previews/WindowPreviewController.h"
 #include "dock/view/DockEntryController.h"
-#include "dock/view/FilePopovers.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
-#include "dock/view/ItemOptionsServices.h"
-#include "dock/view/ItemOptionsView.h"
 #include "dock/view/TileActions.h"
-#include "dock/view/WindowPreviewController.h"
 #include "model/DockStore.h"
 #include "platform/Defaults.h"
 #include "platform/Desktops.h"
 #include "platform/FilePanels.h"
-#include "platform/linux/CanberraSounds.h"
-#include "platform/linux/IconThemeSetup.h"
-#include "platform/linux/QtFilePanels.h"
-#include "platform/linux/XcbDesktops.h"
+#include "platform/linux/qt/QtFilePanels.h"
+#include "platform/linux/themes/CanberraSounds.h"
+#include "platform/linux/themes/IconThemeSetup.h"
+#include "platform/linux/x11/XcbDesktops.h"
 #include "system/LaunchAnimator.h"
 #include "widgets/tiles/WidgetTileFactory.h"
 
@@ -151,7 +151,7 @@ void AppDelegate::showDock()
     DockStore& store = *m_services.store;
     m_windowPreviews = std::make_unique<WindowPreviewController>(store);
     m_dock = std::make_unique<DockWindowController>(store);
-    m_windowPreviews->attach(*m_dock);
+    m_dock->attachWindowPreviews(*m_windowPreviews);
     IconCache::shared(); // empties itself whenever the store's custom icons or icon pack change
     auto tiles = DockEntryView::createShared();
     DockEntryView& tileView = *tiles;

@@ -1,7 +1,7 @@
 #include "app/MenuBarExtra.h"
 
 #include "app/MenuBarIcon.h"
-#include "platform/linux/DesktopAppearance.h"
+#include "platform/linux/dbus/DesktopAppearance.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -3,12 +3,12 @@
 #include "app/MenuBarExtra.h"
 #include "model/DockStore.h"
 #include "platform/Defaults.h"
-#include "platform/linux/DockBusService.h"
-#include "platform/linux/GioWarmUp.h"
-#include "platform/linux/InstanceLock.h"
-#include "platform/linux/TerminationSignals.h"
-#include "platform/linux/X11Session.h"
-#include "settings/SettingsWindowController.h"
+#include "platform/linux/dbus/DockBusService.h"
+#include "platform/linux/gio/GioWarmUp.h"
+#include "platform/linux/kernel/InstanceLock.h"
+#include "platform/linux/kernel/TerminationSignals.h"
+#include "platform/linux/x11/X11Session.h"
+#include "settings/frame/SettingsWindowController.h"
 
 #include <QApplication>
 #include <QCoreApplication>

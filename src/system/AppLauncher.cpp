@@ -1,7 +1,7 @@
 #include "system/AppLauncher.h"
 
 #include "platform/GioAppCatalog.h"
-#include "platform/linux/GioAppOpener.h"
+#include "platform/linux/gio/GioAppOpener.h"
 #include "system/LaunchAnimator.h"
 #include "system/RunningAppsMonitor.h"
 

@@ -2,10 +2,10 @@
 
 #include "platform/Trash.h"
 #include "platform/TrashEmptier.h"
-#include "platform/linux/ColorSchemeSetting.h"
-#include "platform/linux/MprisPlayers.h"
-#include "platform/linux/OutputMute.h"
-#include "platform/linux/TrashWindow.h"
+#include "platform/linux/dbus/ColorSchemeSetting.h"
+#include "platform/linux/dbus/MprisPlayers.h"
+#include "platform/linux/dbus/TrashWindow.h"
+#include "platform/linux/programs/OutputMute.h"
 #include "system/ScriptRunner.h"
 #include "system/ScriptTexts.h"
 

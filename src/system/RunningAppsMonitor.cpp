@@ -1,7 +1,7 @@
 #include "system/RunningAppsMonitor.h"
 
-#include "platform/linux/ProcProcessTable.h"
-#include "platform/linux/XcbWindowSystem.h"
+#include "platform/linux/kernel/ProcProcessTable.h"
+#include "platform/linux/x11/XcbWindowSystem.h"
 #include "system/LaunchAnimator.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "widgets/BluetoothMonitor.h"
 
 #include "model/DockStore.h"
-#include "platform/linux/BluezBluetoothReport.h"
+#include "platform/linux/dbus/BluezBluetoothReport.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 
 #include "model/DockStore.h"
 #include "platform/CalendarSource.h"
-#include "platform/linux/IcsCalendarSource.h"
+#include "platform/linux/calendars/IcsCalendarSource.h"
 
 #include <QMetaObject>
 

@@ -1,7 +1,7 @@
 #include "widgets/NowPlayingMonitor.h"
 
 #include "model/DockStore.h"
-#include "platform/linux/NetworkHttpFetcher.h"
+#include "platform/linux/qt/NetworkHttpFetcher.h"
 #include "system/DesktopScriptRunner.h"
 #include "system/ScriptRunner.h"
 #include "system/ScriptTexts.h"

@@ -3,8 +3,8 @@
 #include "model/DockStore.h"
 #include "platform/Notifications.h"
 #include "platform/Sounds.h"
-#include "platform/linux/CanberraSounds.h"
-#include "platform/linux/DBusNotifications.h"
+#include "platform/linux/dbus/DBusNotifications.h"
+#include "platform/linux/themes/CanberraSounds.h"
 
 #include <algorithm>
 #include <cmath>

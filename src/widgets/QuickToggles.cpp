@@ -4,9 +4,9 @@
 #include "platform/Appearance.h"
 #include "platform/DisplayPower.h"
 #include "platform/WiFi.h"
-#include "platform/linux/NetworkManagerWiFi.h"
-#include "platform/linux/PortalAppearance.h"
-#include "platform/linux/XsetDisplayPower.h"
+#include "platform/linux/dbus/NetworkManagerWiFi.h"
+#include "platform/linux/dbus/PortalAppearance.h"
+#include "platform/linux/programs/XsetDisplayPower.h"
 #include "system/ScriptRunner.h"
 #include "system/ScriptTexts.h"
 

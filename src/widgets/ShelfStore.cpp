@@ -2,7 +2,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/Sounds.h"
-#include "platform/linux/CanberraSounds.h"
+#include "platform/linux/themes/CanberraSounds.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "platform/PowerSupplyWatch.h"
 #include "platform/SystemSensors.h"
-#include "platform/linux/ProcSystemSensors.h"
-#include "platform/linux/UeventPowerSupplyWatch.h"
+#include "platform/linux/kernel/ProcSystemSensors.h"
+#include "platform/linux/kernel/UeventPowerSupplyWatch.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,8 +4,8 @@
 #include "platform/Alerts.h"
 #include "platform/Background.h"
 #include "platform/Sounds.h"
-#include "platform/linux/CanberraSounds.h"
-#include "platform/linux/MessageBoxAlerts.h"
+#include "platform/linux/qt/MessageBoxAlerts.h"
+#include "platform/linux/themes/CanberraSounds.h"
 #include "system/ScriptRunner.h"
 #include "system/ScriptTexts.h"
 

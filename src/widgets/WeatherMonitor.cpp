@@ -3,8 +3,8 @@
 #include "model/DockStore.h"
 #include "platform/Defaults.h"
 #include "platform/HttpFetcher.h"
-#include "platform/linux/GeoClueLocation.h"
-#include "platform/linux/NetworkHttpFetcher.h"
+#include "platform/linux/dbus/GeoClueLocation.h"
+#include "platform/linux/qt/NetworkHttpFetcher.h"
 #include "widgets/OpenMeteo.h"
 
 #include <QMetaObject>

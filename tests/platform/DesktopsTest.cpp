@@ -1,6 +1,6 @@
 #include "platform/Desktops.h"
 #include "platform/FilePanels.h"
-#include "platform/linux/XcbDesktops.h"
+#include "platform/linux/x11/XcbDesktops.h"
 
 #include "FakeDesktops.h"
 #include "FakeFilePanels.h"

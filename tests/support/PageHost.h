@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/SettingsStyle.h"
+#include "settings/blocks/SettingsStyle.h"
 
 #include <QCoreApplication>
 #include <QScrollArea>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "dock/animation/AnimationDriver.h"
+#include "dock/icons/IconCache.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/view/DockView.h"
-#include "dock/icons/IconCache.h"
-#include "platform/linux/DesktopPicture.h"
-#include "settings/SettingsContext.h"
-#include "settings/WallpaperBackground.h"
+#include "platform/linux/x11/DesktopPicture.h"
+#include "settings/blocks/SettingsContext.h"
+#include "settings/blocks/WallpaperBackground.h"
 
 #include "StoreFixture.h"
 

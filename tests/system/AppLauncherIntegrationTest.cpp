@@ -4,9 +4,9 @@
 #include "RealAppsFixture.h"
 
 #include "platform/GioAppCatalog.h"
-#include "platform/linux/GioAppOpener.h"
-#include "platform/linux/ProcProcessTable.h"
-#include "platform/linux/XcbWindowSystem.h"
+#include "platform/linux/gio/GioAppOpener.h"
+#include "platform/linux/kernel/ProcProcessTable.h"
+#include "platform/linux/x11/XcbWindowSystem.h"
 #include "system/AppLauncher.h"
 #include "system/LaunchAnimator.h"
 #include "system/RunningAppsMonitor.h"

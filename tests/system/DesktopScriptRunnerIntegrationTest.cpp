@@ -10,7 +10,7 @@
 #include "platform/Defaults.h"
 #include "platform/GLibIncludes.h"
 #include "platform/Trash.h"
-#include "platform/linux/ColorSchemeSetting.h"
+#include "platform/linux/dbus/ColorSchemeSetting.h"
 #include "system/ScriptTexts.h"
 
 #include "FileClock.h"

@@ -1,6 +1,6 @@
 // Profiles linked to the desktops of a real X server with openbox, switched with wmctrl.
 #include "model/DockStore.h"
-#include "platform/linux/XcbDesktops.h"
+#include "platform/linux/x11/XcbDesktops.h"
 
 #include "StoreFixture.h"
 

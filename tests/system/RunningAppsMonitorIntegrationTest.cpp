@@ -3,8 +3,8 @@
 #include "RealAppsFixture.h"
 
 #include "platform/GioAppCatalog.h"
-#include "platform/linux/ProcProcessTable.h"
-#include "platform/linux/XcbWindowSystem.h"
+#include "platform/linux/kernel/ProcProcessTable.h"
+#include "platform/linux/x11/XcbWindowSystem.h"
 #include "system/LaunchAnimator.h"
 #include "system/RunningAppsMonitor.h"
 

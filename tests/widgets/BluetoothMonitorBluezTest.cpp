@@ -2,7 +2,7 @@
 // private system bus.
 #include "FakeClock.h"
 #include "MockSystemBus.h"
-#include "platform/linux/BluezBluetoothReport.h"
+#include "platform/linux/dbus/BluezBluetoothReport.h"
 #include "widgets/BluetoothMonitor.h"
 
 #include <gtest/gtest.h>

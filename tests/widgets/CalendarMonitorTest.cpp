@@ -4,7 +4,7 @@
 #include "FakeClock.h"
 #include "TempHomeTest.h"
 #include "platform/CalendarSource.h"
-#include "platform/linux/IcsCalendarSource.h"
+#include "platform/linux/calendars/IcsCalendarSource.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // 100,000 files and of a FIFO, a socket and a symbolic-link loop, a disk that fills up while
 // the settings are saved, and an X client that destroys its windows while they are read.
 #include "platform/Defaults.h"
-#include "platform/linux/XcbWindowCapture.h"
-#include "platform/linux/XcbWindowSystem.h"
+#include "platform/linux/x11/XcbWindowCapture.h"
+#include "platform/linux/x11/XcbWindowSystem.h"
 #include "system/BadgeMonitor.h"
 #include "system/DesktopScriptRunner.h"
 #include "system/FolderCache.h"

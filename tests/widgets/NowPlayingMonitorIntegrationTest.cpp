@@ -9,8 +9,8 @@
 #include "FakeClock.h"
 #include "LocalHttpServer.h"
 #include "platform/Defaults.h"
-#include "platform/linux/MprisPlayers.h"
-#include "platform/linux/NetworkHttpFetcher.h"
+#include "platform/linux/dbus/MprisPlayers.h"
+#include "platform/linux/qt/NetworkHttpFetcher.h"
 #include "system/DesktopScriptRunner.h"
 
 #include <gtest/gtest.h>

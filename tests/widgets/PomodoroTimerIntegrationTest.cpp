@@ -3,7 +3,7 @@
 #include "DBusMockService.h"
 #include "FakeClock.h"
 #include "FakeSounds.h"
-#include "platform/linux/DBusNotifications.h"
+#include "platform/linux/dbus/DBusNotifications.h"
 #include "widgets/PomodoroTimer.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "FakeDisplayPower.h"
 #include "MockSystemBus.h"
 #include "RecordingScriptRunner.h"
-#include "platform/linux/NetworkManagerWiFi.h"
+#include "platform/linux/dbus/NetworkManagerWiFi.h"
 #include "widgets/QuickToggles.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "LocalHttpServer.h"
 #include "TempHomeTest.h"
 #include "platform/Defaults.h"
-#include "platform/linux/GeoClueLocation.h"
-#include "platform/linux/NetworkHttpFetcher.h"
+#include "platform/linux/dbus/GeoClueLocation.h"
+#include "platform/linux/qt/NetworkHttpFetcher.h"
 
 #include <gtest/gtest.h>
 

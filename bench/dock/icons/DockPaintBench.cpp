@@ -7,10 +7,10 @@
 #include "dock/icons/TrashIcon.h"
 #include "dock/look/BadgeView.h"
 #include "dock/look/DockBackground.h"
-#include "dock/look/DockColors.h"
 #include "dock/look/DockLabel.h"
 #include "dock/look/DockSeparator.h"
 #include "dock/look/RunningIndicator.h"
+#include "painting/DockColors.h"
 
 #include "FakeAppCatalog.h"
 

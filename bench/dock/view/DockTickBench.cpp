@@ -6,7 +6,6 @@
 // the repaint of the clock's hands.
 #include "dock/animation/AnimationDriver.h"
 #include "dock/icons/IconCache.h"
-#include "dock/panel/DockGeometry.h"
 #include "dock/panel/DockPanel.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/panel/DockScreens.h"
@@ -14,6 +13,7 @@
 #include "dock/view/DockLayout.h"
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
+#include "model/DockGeometry.h"
 #include "platform/PanelWindows.h"
 #include "widgets/tiles/TileClock.h"
 #include "widgets/tiles/WidgetTileFactory.h"

@@ -1,8 +1,8 @@
 #include "dock/icons/AppIconView.h"
 
 #include "dock/icons/IconCache.h"
-#include "dock/look/ContinuousRoundedRect.h"
-#include "dock/look/ScaledPixmap.h"
+#include "painting/ContinuousRoundedRect.h"
+#include "painting/ScaledPixmap.h"
 
 #include <QPaintDevice>
 #include <QPainter>

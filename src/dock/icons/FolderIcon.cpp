@@ -1,8 +1,8 @@
 #include "dock/icons/FolderIcon.h"
 
 #include "dock/icons/IconCache.h"
-#include "dock/look/BlurredShadow.h"
-#include "dock/look/ScaledPixmap.h"
+#include "painting/BlurredShadow.h"
+#include "painting/ScaledPixmap.h"
 
 #include <QImage>
 #include <QPaintDevice>

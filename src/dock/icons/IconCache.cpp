@@ -3,8 +3,8 @@
 #include "model/DockStore.h"
 #include "platform/AppBundle.h"
 #include "platform/AppCatalog.h"
-#include "platform/linux/IconThemeSetup.h"
-#include "platform/linux/Symbols.h"
+#include "platform/linux/themes/IconThemeSetup.h"
+#include "platform/linux/themes/Symbols.h"
 
 #include <QDir>
 #include <QFileInfo>

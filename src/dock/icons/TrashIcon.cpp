@@ -1,7 +1,7 @@
 #include "dock/icons/TrashIcon.h"
 
 #include "dock/icons/IconCache.h"
-#include "dock/look/ScaledPixmap.h"
+#include "painting/ScaledPixmap.h"
 
 #include <QPaintDevice>
 #include <QPainter>

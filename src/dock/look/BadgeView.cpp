@@ -1,9 +1,9 @@
 #include "dock/look/BadgeView.h"
 
-#include "dock/look/BlurredShadow.h"
-#include "dock/look/ContinuousRoundedRect.h"
 #include "dock/look/DecorationCache.h"
-#include "dock/look/DockFont.h"
+#include "painting/BlurredShadow.h"
+#include "painting/ContinuousRoundedRect.h"
+#include "painting/DockFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

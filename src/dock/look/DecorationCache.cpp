@@ -1,6 +1,6 @@
 #include "dock/look/DecorationCache.h"
 
-#include "dock/look/ScaledPixmap.h"
+#include "painting/ScaledPixmap.h"
 
 #include <QCache>
 #include <QImage>

@@ -1,10 +1,10 @@
 #include "dock/look/DockBackground.h"
 
-#include "dock/look/BlurredShadow.h"
-#include "dock/look/ContinuousRoundedRect.h"
-#include "dock/look/DockColors.h"
-#include "dock/look/ScaledPixmap.h"
 #include "dock/look/VisualEffectBlur.h"
+#include "painting/BlurredShadow.h"
+#include "painting/ContinuousRoundedRect.h"
+#include "painting/DockColors.h"
+#include "painting/ScaledPixmap.h"
 
 #include <QCache>
 #include <QLinearGradient>

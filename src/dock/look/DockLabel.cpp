@@ -1,8 +1,8 @@
 #include "dock/look/DockLabel.h"
 
-#include "dock/look/ContinuousRoundedRect.h"
 #include "dock/look/DecorationCache.h"
-#include "dock/look/DockFont.h"
+#include "painting/ContinuousRoundedRect.h"
+#include "painting/DockFont.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

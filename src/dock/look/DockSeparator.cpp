@@ -1,6 +1,6 @@
 #include "dock/look/DockSeparator.h"
 
-#include "dock/look/DockColors.h"
+#include "painting/DockColors.h"
 
 #include <QPainter>
 

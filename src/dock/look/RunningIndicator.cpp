@@ -1,8 +1,8 @@
 #include "dock/look/RunningIndicator.h"
 
-#include "dock/look/BlurredShadow.h"
-#include "dock/look/ContinuousRoundedRect.h"
-#include "dock/look/DockColors.h"
+#include "painting/BlurredShadow.h"
+#include "painting/ContinuousRoundedRect.h"
+#include "painting/DockColors.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "dock/look/SliderRow.h"
 
 #include "dock/look/ValuePill.h"
-#include "platform/linux/Symbols.h"
+#include "platform/linux/themes/Symbols.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "dock/panel/DockDragGeometry.h"
 
-#include "dock/panel/DockGeometry.h"
+#include "model/DockGeometry.h"
 
 namespace orvik {
 

@@ -3,10 +3,10 @@
 #include "dock/icons/AppIconView.h"
 #include "dock/icons/IconCache.h"
 #include "dock/icons/TrashIcon.h"
-#include "dock/look/DockColors.h"
 #include "dock/look/DockLabel.h"
 #include "dock/look/DockSeparator.h"
 #include "dock/look/RunningIndicator.h"
+#include "painting/DockColors.h"
 
 #include <QFont>
 #include <QPainter>

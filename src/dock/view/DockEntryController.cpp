@@ -1,10 +1,10 @@
 #include "dock/view/DockEntryController.h"
 
-#include "dock/panel/DockGeometry.h"
+#include "dock/panel/PopoverWindow.h"
+#include "dock/stacks/DroppedFiles.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
-#include "dock/view/DroppedFiles.h"
-#include "dock/view/PopoverWindow.h"
+#include "model/DockGeometry.h"
 #include "model/DockStore.h"
 #include "system/LaunchAnimator.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dock/panel/PopoverWindow.h"
 #include "dock/view/DockEntryView.h"
-#include "dock/view/PopoverWindow.h"
 #include "dock/view/TileActions.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "dock/animation/AnimatedValue.h"
 #include "dock/view/TilePainter.h"
-#include "dock/view/WidgetTilePainter.h"
+#include "painting/WidgetTilePainter.h"
 
 #include <QCache>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "dock/view/DockLayout.h"
 
-#include "dock/panel/DockGeometry.h"
+#include "model/DockGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,18 +2,19 @@
 
 #include "dock/animation/AnimationDriver.h"
 #include "dock/panel/DockActivity.h"
-#include "dock/panel/DockGeometry.h"
 #include "dock/panel/DockPanel.h"
 #include "dock/panel/DockPlacement.h"
 #include "dock/panel/DockPointer.h"
+#include "dock/previews/WindowPreviewController.h"
 #include "dock/view/DockLayout.h"
 #include "dock/view/DockView.h"
+#include "model/DockGeometry.h"
 #include "model/DockStore.h"
 #include "platform/Clock.h"
 #include "platform/PanelWindows.h"
 #include "platform/PointerMotion.h"
-#include "platform/linux/XcbPanelWindows.h"
-#include "platform/linux/XcbPointer.h"
+#include "platform/linux/x11/XcbPanelWindows.h"
+#include "platform/linux/x11/XcbPointer.h"
 #include "system/RunningAppsMonitor.h"
 
 #include <QCursor>
@@ -101,6 +102,25 @@ DockWindowController::~DockWindowController()
     m_services.animations->stop(this);
     m_services.animations->stop(&m_tickSource);
     delete m_panel;
+}
+
+void DockWindowController::attachWindowPreviews(WindowPreviewController& previews)
+{
+    // The dock stays revealed while the previews show (a hold of the tick); a change of that
+    // hold is looked at by a tick of its own, queued, as it may come from inside a tick.
+    setWindowPreviewHooks({[&previews] { return previews.isVisible(); }, [&previews] { previews.hide(); }});
+    connect(
+        &previews, &WindowPreviewController::isVisibleChanged, this,
+        [this] {
+            if (current() == this)
+                tick();
+        },
+        Qt::QueuedConnection);
+    view().setWindowPreviewHooks({[&previews](const QString& path, const QRect& tile) { previews.hover(path, tile); },
+                                  [&previews] {
+                                      previews.cancelShow();
+                                      previews.scheduleHide();
+                                  }});
 }
 
 DockWindowController* DockWindowController::current()

@@ -22,6 +22,7 @@ class DockPointer;
 class DockStore;
 class DockView;
 class RunningAppsMonitor;
+class WindowPreviewController;
 
 namespace platform {
 class Clock;
@@ -121,6 +122,9 @@ public:
     bool isFrameAnimating() const { return m_frameAnimation.has_value(); }
 
     void setWindowPreviewHooks(WindowPreviewHooks hooks) { m_windowPreviewHooks = std::move(hooks); }
+    // Connects the tiles and the tick to `previews`: the view's hover and leave, the tick's hold
+    // while the panel shows and its hiding on a display switch. For the life of both.
+    void attachWindowPreviews(WindowPreviewController& previews);
 
     // The panel region that takes the pointer, in panel coordinates: the band along the edge
     // that the magnified row reaches; nothing while tucked.

@@ -1,7 +1,7 @@
 #include "dock/view/PlaceholderWidgetTile.h"
 
-#include "dock/look/DockColors.h"
-#include "platform/linux/Symbols.h"
+#include "painting/DockColors.h"
+#include "platform/linux/themes/Symbols.h"
 
 #include <QPaintDevice>
 #include <QPainter>

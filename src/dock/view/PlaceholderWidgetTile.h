@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dock/view/WidgetTilePainter.h"
+#include "painting/WidgetTilePainter.h"
 
 namespace orvik {
 

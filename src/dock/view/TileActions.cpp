@@ -1,7 +1,7 @@
 #include "dock/view/TileActions.h"
 
+#include "dock/previews/WindowPreviewController.h"
 #include "dock/view/DockEntryView.h"
-#include "dock/view/WindowPreviewController.h"
 #include "platform/AppCatalog.h"
 #include "system/AppLauncher.h"
 #include "system/FolderCache.h"

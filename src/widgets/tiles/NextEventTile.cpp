@@ -1,6 +1,6 @@
 #include "widgets/tiles/NextEventTile.h"
 
-#include "dock/look/ContinuousRoundedRect.h"
+#include "painting/ContinuousRoundedRect.h"
 #include "widgets/CalendarMonitor.h"
 #include "widgets/tiles/AppLocale.h"
 #include "widgets/tiles/StandardColor.h"

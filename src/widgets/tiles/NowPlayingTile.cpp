@@ -1,8 +1,8 @@
 #include "widgets/tiles/NowPlayingTile.h"
 
-#include "dock/look/BlurredShadow.h"
-#include "dock/look/ContinuousRoundedRect.h"
-#include "dock/look/DockFont.h"
+#include "painting/BlurredShadow.h"
+#include "painting/ContinuousRoundedRect.h"
+#include "painting/DockFont.h"
 #include "widgets/NowPlayingMonitor.h"
 #include "widgets/tiles/StandardColor.h"
 #include "widgets/tiles/TileDrawing.h"

@@ -1,7 +1,7 @@
 #include "widgets/tiles/ShelfTile.h"
 
-#include "dock/look/ContinuousRoundedRect.h"
-#include "dock/look/UIPalette.h"
+#include "painting/ContinuousRoundedRect.h"
+#include "painting/UIPalette.h"
 #include "widgets/ShelfStore.h"
 #include "widgets/tiles/TileDrawing.h"
 

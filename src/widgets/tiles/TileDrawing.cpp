@@ -1,7 +1,7 @@
 #include "widgets/tiles/TileDrawing.h"
 
-#include "dock/look/DockFont.h"
-#include "platform/linux/Symbols.h"
+#include "painting/DockFont.h"
+#include "platform/linux/themes/Symbols.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

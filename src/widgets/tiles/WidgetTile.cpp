@@ -1,8 +1,8 @@
 #include "widgets/tiles/WidgetTile.h"
 
-#include "dock/look/ContinuousRoundedRect.h"
-#include "dock/look/DockColors.h"
-#include "dock/panel/DockGeometry.h"
+#include "model/DockGeometry.h"
+#include "painting/ContinuousRoundedRect.h"
+#include "painting/DockColors.h"
 #include "widgets/tiles/TileDrawing.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dock/view/WidgetTilePainter.h"
+#include "painting/WidgetTilePainter.h"
 #include "widgets/tiles/TileContent.h"
 #include "widgets/tiles/TileLayout.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dock/view/WidgetTilePainter.h"
 #include "model/WidgetKind.h"
+#include "painting/WidgetTilePainter.h"
 
 #include <functional>
 #include <memory>

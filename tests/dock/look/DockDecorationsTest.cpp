@@ -1,13 +1,13 @@
 #include "dock/look/BadgeView.h"
-#include "dock/look/BlurredShadow.h"
-#include "dock/look/ContinuousRoundedRect.h"
 #include "dock/look/DecorationCache.h"
 #include "dock/look/DockBackground.h"
-#include "dock/look/DockColors.h"
 #include "dock/look/DockLabel.h"
 #include "dock/look/DockSeparator.h"
 #include "dock/look/RunningIndicator.h"
-#include "dock/look/ScaledPixmap.h"
+#include "painting/BlurredShadow.h"
+#include "painting/ContinuousRoundedRect.h"
+#include "painting/DockColors.h"
+#include "painting/ScaledPixmap.h"
 
 #include <QImage>
 #include <QLinearGradient>

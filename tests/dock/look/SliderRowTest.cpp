@@ -1,5 +1,5 @@
 #include "dock/look/SliderRow.h"
-#include "dock/look/UIPalette.h"
+#include "painting/UIPalette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
 #include "dock/view/TileActions.h"
-#include "dock/view/WidgetTilePainter.h"
+#include "painting/WidgetTilePainter.h"
 #include "platform/Clock.h"
 #include "platform/Trash.h"
 #include "platform/TrashEmptier.h"

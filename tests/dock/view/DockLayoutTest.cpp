@@ -1,6 +1,6 @@
 #include "dock/view/DockLayout.h"
-#include "dock/panel/DockGeometry.h"
 #include "dock/view/CollapseModifier.h"
+#include "model/DockGeometry.h"
 
 #include <gtest/gtest.h>
 

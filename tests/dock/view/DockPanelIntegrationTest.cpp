@@ -1,9 +1,9 @@
 // The dock panel on a real X server with openbox: its window type, where it takes clicks, and
 // auto-hide driven by the real pointer (moved with xdotool) on the real clock.
-#include "dock/panel/DockGeometry.h"
 #include "dock/panel/DockPanel.h"
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
+#include "model/DockGeometry.h"
 
 #include "RealDockFixture.h"
 #include "XTestClient.h"

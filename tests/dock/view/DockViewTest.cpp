@@ -1,9 +1,9 @@
 #include "dock/view/DockView.h"
 #include "dock/animation/AnimationDriver.h"
 #include "dock/animation/AnimationTransaction.h"
-#include "dock/panel/DockGeometry.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/view/TilePainter.h"
+#include "model/DockGeometry.h"
 
 #include "StoreFixture.h"
 

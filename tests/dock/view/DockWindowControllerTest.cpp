@@ -1,11 +1,11 @@
 #include "dock/view/DockWindowController.h"
 #include "dock/animation/AnimationDriver.h"
 #include "dock/panel/DockActivity.h"
-#include "dock/panel/DockGeometry.h"
 #include "dock/panel/DockPanel.h"
 #include "dock/panel/DockPlacement.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/view/DockView.h"
+#include "model/DockGeometry.h"
 #include "platform/PanelWindows.h"
 
 #include "FakePointerMotion.h"

@@ -6,10 +6,10 @@
 
 #include "dock/animation/AnimationDriver.h"
 #include "dock/icons/IconCache.h"
-#include "dock/panel/DockGeometry.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
+#include "model/DockGeometry.h"
 #include "model/DockStore.h"
 #include "platform/Clock.h"
 #include "system/LaunchAnimator.h"

@@ -11,7 +11,7 @@
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
 #include "platform/Clock.h"
-#include "platform/linux/XcbPanelWindows.h"
+#include "platform/linux/x11/XcbPanelWindows.h"
 
 #include "StoreFixture.h"
 #include "XTestClient.h"

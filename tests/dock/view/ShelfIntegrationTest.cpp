@@ -5,7 +5,7 @@
 // onto the dock's own Trash tile it is refused and stays where it is.
 #include "FileTilesFixture.h"
 
-#include "dock/view/FileGridView.h"
+#include "dock/stacks/FileGridView.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 // drop-target helper) through a real XDND drag, arriving there as a file:// URL.
 #include "FileTilesFixture.h"
 
-#include "dock/view/FileGridView.h"
+#include "dock/stacks/FileGridView.h"
 
 #include <QApplication>
 #include <QFile>

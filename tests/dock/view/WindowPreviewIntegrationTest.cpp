@@ -4,17 +4,17 @@
 // (xcompmgr: pictures come from the compositor's window pixmaps), once without (pictures read
 // from the screen). Also the capture backend alone, with windows that are gone.
 #include "dock/panel/DockPanel.h"
+#include "dock/previews/WindowPreviewController.h"
+#include "dock/previews/WindowPreviewView.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
-#include "dock/view/WindowPreviewController.h"
-#include "dock/view/WindowPreviewView.h"
 #include "platform/Clock.h"
-#include "platform/linux/ProcProcessTable.h"
-#include "platform/linux/XcbDesktops.h"
-#include "platform/linux/XcbPanelWindows.h"
-#include "platform/linux/XcbWindowCapture.h"
-#include "platform/linux/XcbWindowSystem.h"
+#include "platform/linux/kernel/ProcProcessTable.h"
+#include "platform/linux/x11/XcbDesktops.h"
+#include "platform/linux/x11/XcbPanelWindows.h"
+#include "platform/linux/x11/XcbWindowCapture.h"
+#include "platform/linux/x11/XcbWindowSystem.h"
 #include "system/LaunchAnimator.h"
 #include "system/RunningAppsMonitor.h"
 
@@ -128,7 +128,7 @@ protected:
         previewServices.panelWindows = &platform::XcbPanelWindows::shared();
         previewServices.devicePixelRatio = qApp->devicePixelRatio();
         m_previews = std::make_unique<WindowPreviewController>(previewServices);
-        m_previews->attach(*m_dock);
+        m_dock->attachWindowPreviews(*m_previews);
         m_dock->showPanel();
     }
 

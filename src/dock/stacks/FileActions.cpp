@@ -1,0 +1,21 @@
+#include "dock/stacks/FileActions.h"
+
+#include "platform/linux/dbus/FileManagerWindow.h"
+#include "system/AppLauncher.h"
+#include "widgets/TrashMonitor.h"
+
+namespace orvik {
+
+FileActions FileActions::shared()
+{
+    FileActions actions;
+    actions.open = [](const QUrl& url) {
+        if (url.isLocalFile())
+            AppLauncher::shared().openURLString(QString::fromUtf8(url.toEncoded()));
+    };
+    actions.showInFileManager = [](const QList<QUrl>& urls) { platform::FileManagerWindow::showItems(urls); };
+    actions.moveToTrash = [](const QList<QUrl>& urls) { TrashMonitor::shared().moveToTrash(urls); };
+    return actions;
+}
+
+} // namespace orvik

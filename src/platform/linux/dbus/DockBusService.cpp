@@ -1,0 +1,71 @@
+#include "platform/linux/dbus/DockBusService.h"
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace orvik::platform {
+
+namespace {
+
+QDBusConnection bus()
+{
+    return QDBusConnection::sessionBus();
+}
+
+} // namespace
+
+DockBusService::DockBusService(QObject* parent)
+    : QObject(parent)
+{}
+
+DockBusService::~DockBusService()
+{
+    if (m_published) {
+        bus().unregisterService(serviceName);
+        bus().unregisterObject(objectPath);
+    }
+}
+
+bool DockBusService::publish()
+{
+    if (!bus().isConnected())
+        return false;
+    if (!bus().registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots))
+        return false;
+    if (!bus().registerService(serviceName)) {
+        bus().unregisterObject(objectPath);
+        return false;
+    }
+    m_published = true;
+    return true;
+}
+
+void DockBusService::OpenSettings()
+{
+    emit openSettingsRequested();
+}
+
+bool DockBusService::requestOpenSettings(int timeoutMs)
+{
+    if (!bus().isConnected())
+        return false;
+    const QDeadlineTimer deadline(timeoutMs);
+    const QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName,
+                                                             QStringLiteral("OpenSettings"));
+    for (;;) {
+        const int remaining = static_cast<int>(qMax<qint64>(1, deadline.remainingTime()));
+        const QDBusMessage reply = bus().call(call, QDBus::Block, remaining);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return true;
+        // The dock holds the lock but may not have taken its bus name yet.
+        const bool notThereYet = reply.errorName() == QDBusError::errorString(QDBusError::ServiceUnknown);
+        if (!notThereYet || deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+}
+
+} // namespace orvik::platform

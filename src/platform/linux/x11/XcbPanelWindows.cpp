@@ -1,0 +1,173 @@
+#include "platform/linux/x11/XcbPanelWindows.h"
+#include "platform/linux/x11/XcbRootConnection.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
+#include <QtGui/qpa/qplatformwindow_p.h>
+#include <QtGui/qpa/qwindowsysteminterface.h>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cmath>
+#include <vector>
+
+namespace orvik::platform {
+
+namespace {
+
+xcb_connection_t* qtConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+bool hasShapeExtension(xcb_connection_t* connection)
+{
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+    return shape && shape->present;
+}
+
+} // namespace
+
+XcbPanelWindows& XcbPanelWindows::shared()
+{
+    static XcbPanelWindows instance;
+    return instance;
+}
+
+XcbPanelWindows::~XcbPanelWindows()
+{
+    if (m_filtering && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+void XcbPanelWindows::prepareDockPanel(QWindow& window)
+{
+    xcb_connection_t* connection = qtConnection();
+    if (!connection)
+        return;
+    window.create();
+    // Qt keeps the type in the window and writes it again whenever it rewrites the window's
+    // hints, so later flag changes keep the dock type.
+    if (auto* xcbWindow = window.nativeInterface<QNativeInterface::Private::QXcbWindow>())
+        xcbWindow->setWindowType(QNativeInterface::Private::QXcbWindow::Dock);
+
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    // Two plain property writes on Qt's own connection: xcb-ewmh's setters would first need its
+    // whole atom table interned there, a round trip for eighty atoms to save four.
+    const xcb_atom_t cardinal = XCB_ATOM_CARDINAL;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, internAtom(connection, "_NET_WM_DESKTOP"),
+                        cardinal, 32, 1, &ewmhAllDesktops);
+    // Qt merges the states it sets on map (above, for stays-on-top) with those already there.
+    const xcb_atom_t states[] = {internAtom(connection, "_NET_WM_STATE_STICKY"),
+                                 internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                 internAtom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, internAtom(connection, "_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, 3, states);
+    xcb_flush(connection);
+    m_panels.insert(id, &window);
+    startFiltering();
+}
+
+void XcbPanelWindows::startFiltering()
+{
+    if (m_filtering)
+        return;
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    m_filtering = true;
+}
+
+void XcbPanelWindows::syncPosition(QWindow& window, std::uint32_t id)
+{
+    xcb_connection_t* connection = qtConnection();
+    if (!connection)
+        return;
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    if (!geometry)
+        return;
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr);
+    if (origin) {
+        // Native pixels, as from Qt's own event handling; an unchanged geometry is ignored.
+        QWindowSystemInterface::handleGeometryChange(
+            &window, QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height));
+    }
+    free(origin);
+    free(geometry);
+}
+
+void XcbPanelWindows::setInputRegion(QWindow& window, const QList<QRect>& region)
+{
+    xcb_connection_t* connection = qtConnection();
+    if (!connection || !window.handle() || !hasShapeExtension(connection))
+        return;
+    startFiltering();
+    const auto id = static_cast<std::uint32_t>(window.winId());
+    const Region& kept = m_regions[id] = Region{region, window.devicePixelRatio()};
+    apply(id, kept);
+}
+
+void XcbPanelWindows::apply(std::uint32_t window, const Region& region)
+{
+    xcb_connection_t* connection = qtConnection();
+    if (!connection)
+        return;
+    std::vector<xcb_rectangle_t> rectangles;
+    rectangles.reserve(static_cast<size_t>(region.rects.size()));
+    for (const QRect& rect : region.rects) {
+        if (rect.isEmpty())
+            continue;
+        // Round outwards so a fractional ratio never loses the edge pixel of the band.
+        const int left = static_cast<int>(std::floor(rect.x() * region.ratio));
+        const int top = static_cast<int>(std::floor(rect.y() * region.ratio));
+        const int right = static_cast<int>(std::ceil((rect.x() + rect.width()) * region.ratio));
+        const int bottom = static_cast<int>(std::ceil((rect.y() + rect.height()) * region.ratio));
+        rectangles.push_back({static_cast<int16_t>(left), static_cast<int16_t>(top),
+                              static_cast<uint16_t>(right - left), static_cast<uint16_t>(bottom - top)});
+    }
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window,
+                         0, 0, static_cast<uint32_t>(rectangles.size()), rectangles.data());
+    xcb_flush(connection);
+}
+
+bool XcbPanelWindows::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t" || (m_regions.isEmpty() && m_panels.isEmpty()))
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & ~0x80) {
+    case XCB_MAP_NOTIFY: {
+        const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        const auto found = m_regions.constFind(map->window);
+        if (found != m_regions.constEnd())
+            apply(map->window, found.value());
+        // By the time a panel is mapped, the window manager has put its frame in place.
+        if (const QPointer<QWindow> panel = m_panels.value(map->window))
+            syncPosition(*panel, map->window);
+        break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+        m_regions.remove(window);
+        m_panels.remove(window);
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace orvik::platform

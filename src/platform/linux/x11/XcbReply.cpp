@@ -1,0 +1,35 @@
+#include "platform/linux/x11/XcbReply.h"
+
+#include <cstring>
+
+namespace orvik::platform {
+
+std::vector<std::uint32_t> propertyItems(const xcb_get_property_reply_t* reply)
+{
+    std::vector<std::uint32_t> values;
+    if (!reply || reply->format != 32)
+        return values;
+    values.resize(size_t(xcb_get_property_value_length(reply)) / sizeof(std::uint32_t));
+    if (!values.empty())
+        std::memcpy(values.data(), xcb_get_property_value(reply), values.size() * sizeof(std::uint32_t));
+    return values;
+}
+
+QByteArray propertyBytes(const xcb_get_property_reply_t* reply)
+{
+    if (!reply || reply->format != 8)
+        return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                      xcb_get_property_value_length(reply));
+}
+
+QString propertyText(const xcb_get_property_reply_t* reply)
+{
+    QByteArray raw = propertyBytes(reply);
+    const qsizetype nul = raw.indexOf('\0');
+    if (nul >= 0)
+        raw.truncate(nul);
+    return QString::fromUtf8(raw);
+}
+
+} // namespace orvik::platform

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "settings/blocks/KeyedWidgetList.h"
+#include "settings/blocks/SettingsContext.h"
+#include "settings/pages/items/ItemRow.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <QWidget>
+
+class QLabel;
+
+namespace orvik {
+
+class ActionTile;
+class DockStore;
+class ReorderableColumn;
+class SettingsCard;
+class ToggleRow;
+
+// The "Dock" page: six tiles that add to the dock (or replace it with the system dock's
+// layout), the dock's items in order, one row each, put in order by dragging rows, and the
+// switch for running apps that are not pinned. Rows are kept by item id across store changes.
+class DockItemsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DockItemsPage(const SettingsContext& context, QWidget* parent = nullptr);
+
+    // Height of the item list for `count` rows.
+    static int listHeight(int count) { return count * rowPitch + 8; }
+    static constexpr int rowPitch = 46;
+    // Where the "Add App" panel opens.
+    static QString applicationsFolder();
+
+    void chooseApps();
+    void chooseFolders();
+
+    ActionTile* tile(int index) const { return m_tiles.value(index); }
+    QLabel* emptyLabel() const { return m_empty; }
+    QLabel* caption() const { return m_caption; }
+    ReorderableColumn* list() const { return m_list; }
+    QList<ItemRow*> rows() const { return m_rows.widgets(); }
+    ItemRow* row(QUuid id) const { return m_rows.widget(id); }
+    ToggleRow* runningAppsRow() const { return m_runningApps; }
+
+private:
+    void syncRows();
+    void refreshSettings();
+
+    SettingsContext m_context;
+    DockStore& m_store;
+    QList<ActionTile*> m_tiles;
+    QLabel* m_empty = nullptr;
+    ReorderableColumn* m_list = nullptr;
+    KeyedWidgetList<QUuid, ItemRow> m_rows;
+    QLabel* m_caption = nullptr;
+    ToggleRow* m_runningApps = nullptr;
+};
+
+} // namespace orvik

@@ -1,0 +1,228 @@
+// The folder stack's popover content over a real folder cache and real files: its size rules,
+// its empty state, the sort menu, and what a click, the context menu and the pointer do.
+#include "dock/stacks/StackView.h"
+#include "dock/icons/IconCache.h"
+#include "dock/stacks/FileGridView.h"
+#include "system/FolderCache.h"
+
+#include "QtGTestPrinters.h"
+#include "StoreFixture.h"
+#include "XTestClient.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace orvik;
+using orvik::test::waitUntil;
+
+namespace {
+
+class StackViewTest : public test::StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        folder = homePath() + QStringLiteral("/Stack");
+        QDir().mkpath(folder);
+        m_folders = std::make_unique<FolderCache>(clock, [this] {
+            QList<FolderCache::Folder> folders;
+            for (const DockItem& item : store().items()) {
+                if (const auto* each = item.kind.asFolder())
+                    folders << FolderCache::Folder{each->path, each->sort};
+            }
+            return folders;
+        });
+    }
+
+    void TearDown() override
+    {
+        m_view.reset();
+        waitUntil([this] { return !m_folders->isBusy(); });
+        m_folders.reset();
+        StoreFixture::TearDown();
+    }
+
+    QString addFile(const QString& name) { return writeFile(QStringLiteral("Stack/") + name, "x"); }
+
+    // The stack of the folder item, shown once its listing is in.
+    StackView& show(StackSort sort = StackSort::name, std::optional<int> expected = {})
+    {
+        const DockItem item = DockItem::make(DockItem::Kind::folder(folder, sort));
+        store().setItems({item});
+        m_folders->reload(folder, sort);
+        EXPECT_TRUE(waitUntil([&] { return !m_folders->isBusy(); }));
+        StackView::Services services;
+        services.store = &store();
+        services.folders = m_folders.get();
+        services.icons = &m_icons;
+        services.actions.open = [this](const QUrl& url) { opened << url; };
+        services.actions.showInFileManager = [this](const QList<QUrl>& urls) { shown << urls; };
+        services.actions.moveToTrash = [this](const QList<QUrl>& urls) {
+            trashed << urls;
+            for (const QUrl& url : urls)
+                QFile::remove(url.toLocalFile());
+        };
+        m_view = std::make_unique<StackView>(
+            folder, sort, item.id, [this] { ++dismissals; }, services);
+        m_view->show();
+        if (expected) {
+            EXPECT_TRUE(waitUntil([&] { return m_view->entries().size() == *expected; }));
+        }
+        return *m_view;
+    }
+
+    QPoint cellCentre(int index) const { return m_view->grid().cellRect(index).center().toPoint(); }
+
+    QString folder;
+    QList<QUrl> opened;
+    QList<QUrl> shown;
+    QList<QUrl> trashed;
+    int dismissals = 0;
+    IconCache m_icons{IconCache::Sources{}};
+    std::unique_ptr<FolderCache> m_folders;
+    std::unique_ptr<StackView> m_view;
+};
+
+TEST(StackViewSize, TheGridGrowsARowPerFiveEntriesUpTo420Points)
+{
+    const std::pair<int, int> cases[] = {{1, 128},  {5, 128},  {6, 232}, {10, 232},
+                                         {15, 336}, {16, 420}, {80, 420}};
+    for (const auto& [count, height] : cases)
+        EXPECT_EQ(StackView::gridHeight(count), height) << count;
+}
+
+TEST_F(StackViewTest, ShowsTheFolderSortedWithAScrollViewSizedToItsRows)
+{
+    for (const char* name : {"b.txt", "a.png", "c.pdf", "d.md", "e.txt", "f.txt"})
+        addFile(QString::fromLatin1(name));
+    StackView& view = show(StackSort::name, 6);
+    ASSERT_FALSE(view.isEmptyShown());
+    EXPECT_EQ(view.entries().first(), QUrl::fromLocalFile(folder + QStringLiteral("/a.png")));
+    EXPECT_EQ(view.nameLabel().text(), QStringLiteral("Stack"));
+    EXPECT_EQ(view.scrollArea().height(), 232);
+    EXPECT_EQ(view.scrollArea().width(), 470);
+    EXPECT_EQ(view.grid().rows(), 2);
+}
+
+TEST_F(StackViewTest, AnEmptyOrMissingFolderShowsTheEmptyText)
+{
+    for (const bool missing : {false, true}) {
+        if (missing)
+            QDir(folder).removeRecursively();
+        StackView& view = show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(view.isEmptyShown());
+        const QList<QLabel*> labels = view.findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+            return label->isVisible() && label->text() == StackView::emptyText;
+        }));
+    }
+}
+
+TEST_F(StackViewTest, TheSortMenuMarksTheCurrentSortAndChoosingOneReordersTheStack)
+{
+    addFile(QStringLiteral("b.txt"));
+    addFile(QStringLiteral("a.zip"));
+    addFile(QStringLiteral("c.aaa"));
+    StackView& view = show(StackSort::name, 3);
+    const auto checked = [&] {
+        QStringList titles;
+        for (QAction* action : view.sortMenu().actions()) {
+            if (action->isChecked())
+                titles << action->text();
+        }
+        return titles;
+    };
+    QStringList titles;
+    for (QAction* action : view.sortMenu().actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{"Date Added", "Name", "Kind"}));
+    EXPECT_EQ(checked(), QStringList{"Name"});
+    EXPECT_EQ(view.sortButton().toolTip(), QStringLiteral("Sort By"));
+
+    view.sortMenu().actions()[2]->trigger();
+    EXPECT_EQ(store().items().first().kind.asFolder()->sort, StackSort::kind);
+    EXPECT_EQ(view.sort(), StackSort::kind);
+    EXPECT_EQ(checked(), QStringList{"Kind"});
+    ASSERT_TRUE(waitUntil([&] { return view.entries().size() == 3; }));
+    EXPECT_EQ(view.entries().first(), QUrl::fromLocalFile(folder + QStringLiteral("/c.aaa")));
+    EXPECT_EQ(dismissals, 0);
+}
+
+TEST_F(StackViewTest, ClickingAnEntryOpensItAndClosesThePopover)
+{
+    addFile(QStringLiteral("a.txt"));
+    addFile(QStringLiteral("b.txt"));
+    StackView& view = show(StackSort::name, 2);
+    QTest::mouseClick(&view.grid(), Qt::LeftButton, {}, cellCentre(1));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder + QStringLiteral("/b.txt"))});
+    EXPECT_EQ(dismissals, 1);
+
+    // "Open in Finder" opens the folder itself.
+    opened.clear();
+    QTest::mouseClick(&view.openButton(), Qt::LeftButton);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+    EXPECT_EQ(dismissals, 2);
+}
+
+TEST_F(StackViewTest, TheContextMenuShowsInTheFileManagerAndMovesToTheTrashKeepingThePopoverOpen)
+{
+    const QUrl a = QUrl::fromLocalFile(addFile(QStringLiteral("a.txt")));
+    const QUrl b = QUrl::fromLocalFile(addFile(QStringLiteral("b.txt")));
+    StackView& view = show(StackSort::name, 2);
+    QMenu* menu = view.makeContextMenu(a);
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles, (QStringList{"Open", "Show in Finder", "-", "Move to Trash"}));
+
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(shown, QList<QUrl>{a});
+    EXPECT_EQ(dismissals, 1);
+    delete menu;
+
+    menu = view.makeContextMenu(a);
+    menu->actions()[3]->trigger();
+    delete menu;
+    EXPECT_EQ(trashed, QList<QUrl>{a});
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_TRUE(waitUntil([&] { return view.entries() == QList<QUrl>{b}; }));
+}
+
+TEST_F(StackViewTest, MovingQuicklyFromCellToCellLeavesTheHighlightOnTheNewCell)
+{
+    addFile(QStringLiteral("a.txt"));
+    addFile(QStringLiteral("b.txt"));
+    StackView& view = show(StackSort::name, 2);
+    FileGridView& grid = view.grid();
+    QTest::mouseMove(&grid, cellCentre(0));
+    EXPECT_EQ(grid.hovered(), grid.entries()[0]);
+    QTest::mouseMove(&grid, cellCentre(1));
+    EXPECT_EQ(grid.hovered(), grid.entries()[1]);
+    // In the margin around the cells nothing is highlighted.
+    QTest::mouseMove(&grid, QPoint(2, 2));
+    EXPECT_FALSE(grid.hovered());
+}
+
+TEST(FileGridNames, LongNamesTakeTwoLinesAndTheRestIsShortened)
+{
+    QFont font;
+    font.setPixelSize(11);
+    EXPECT_EQ(FileGridView::nameLines(QStringLiteral("a.txt"), font, 78), QStringList{"a.txt"});
+    const QStringList lines = FileGridView::nameLines(
+        QStringLiteral("a very long name of a quarterly report with many words.pdf"), font, 78);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].contains(QChar(0x2026))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(".pdf"))) << lines[1].toStdString();
+}
+
+} // namespace

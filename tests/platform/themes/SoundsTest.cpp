@@ -1,0 +1,73 @@
+#include "platform/Sounds.h"
+#include "platform/linux/themes/CanberraSounds.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace orvik::test {
+namespace {
+
+using platform::Sounds;
+
+// Every sound the dock asks for can be played from the freedesktop theme that every desktop
+// installs, even when the desktop's own theme lacks the most fitting event.
+TEST(SoundsTest, EveryDockSoundHasAnEventInTheFreedesktopTheme) {
+    const QString theme = QStringLiteral("/usr/share/sounds/freedesktop/stereo/");
+    if (!QFileInfo(theme).isDir())
+        GTEST_SKIP() << "sound-theme-freedesktop is not installed";
+    for (const char* name : {"Pop", "Glass", "drag to trash", "empty trash", "poof item off dock"}) {
+        const QStringList ids = Sounds::themeEventIds(QString::fromLatin1(name));
+        ASSERT_FALSE(ids.isEmpty()) << name;
+        const bool found = std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
+            return QFileInfo::exists(theme + id + QStringLiteral(".oga"));
+        });
+        EXPECT_TRUE(found) << name << ": " << qPrintable(ids.join(u' '));
+    }
+}
+
+bool libraryIsLoaded(const char* name) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+// Making the sounds costs the start nothing: libcanberra and its codecs are loaded by the first
+// sound played, not before.
+TEST(SoundsTest, LibcanberraIsLoadedByTheFirstSoundPlayed) {
+    // Runs before the tests that play sounds: nothing may have loaded libcanberra yet.
+    platform::CanberraSounds sounds;
+    sounds.beep();
+    sounds.play(QStringLiteral("Basso")); // no theme event: nothing to play
+    EXPECT_FALSE(libraryIsLoaded("libcanberra.so"));
+    sounds.play(QStringLiteral("Glass"));
+    if (!QFileInfo::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/libcanberra.so.0")) &&
+        !libraryIsLoaded("libcanberra.so"))
+        GTEST_SKIP() << "libcanberra is not installed";
+    EXPECT_TRUE(libraryIsLoaded("libcanberra.so"));
+}
+
+TEST(SoundsTest, UnknownNamesPlayNothing) {
+    for (const char* name : {"", "pop", "Basso", "drag to trash.aif"})
+        EXPECT_TRUE(Sounds::themeEventIds(QString::fromLatin1(name)).isEmpty()) << name;
+    // Without a sound device, playing returns at once and does no harm.
+    platform::CanberraSounds sounds;
+    sounds.play(QStringLiteral("Glass"));
+    sounds.play(QStringLiteral("Basso"));
+    sounds.beep();
+}
+
+// libcanberra is opened only when a sound plays: without it, or with a library that lacks its
+// functions, playing still returns at once and does no harm, as without a sound device.
+TEST(SoundsTest, AMissingOrForeignLibraryPlaysNothing) {
+    for (const char* library : {"libcanberra-not-installed.so.0", "libm.so.6"}) {
+        SCOPED_TRACE(library);
+        platform::CanberraSounds sounds{QByteArray(library)};
+        sounds.play(QStringLiteral("Glass"));
+        sounds.play(QStringLiteral("Pop"));
+        sounds.beep();
+    }
+}
+
+} // namespace
+} // namespace orvik::test

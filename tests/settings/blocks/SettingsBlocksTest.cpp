@@ -1,0 +1,363 @@
+#include "painting/UIPalette.h"
+#include "settings/blocks/ActionTile.h"
+#include "settings/blocks/ColorRow.h"
+#include "settings/blocks/KeyedWidgetList.h"
+#include "settings/blocks/MiniDock.h"
+#include "settings/blocks/SettingsCard.h"
+#include "settings/blocks/ToggleRow.h"
+#include "settings/blocks/ToggleSwitch.h"
+#include "settings/blocks/WallpaperBackground.h"
+
+#include "SettingsFixture.h"
+#include "XTestClient.h"
+
+#include <QAbstractButton>
+#include <QColorDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace orvik;
+
+namespace {
+
+class SettingsBlocksTest : public test::SettingsFixture {
+protected:
+    // A bound value that counts the writes that reach it.
+    template <typename T> struct Bound {
+        T value{};
+        int writes = 0;
+        auto getter()
+        {
+            return [this] { return value; };
+        }
+        auto setter()
+        {
+            return [this](const T& v) {
+                value = v;
+                ++writes;
+            };
+        }
+    };
+
+    static QImage render(QWidget& widget)
+    {
+        QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    }
+
+    static bool near(const QColor& a, const QColor& b, int tolerance = 3)
+    {
+        return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+               std::abs(a.blue() - b.blue()) <= tolerance;
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsBlocksTest, ToggleRowWritesOnlyWhenTheUserFlipsIt)
+{
+    Bound<bool> bound;
+    ToggleRow row(QStringLiteral("Show running apps"), QString(), QStringLiteral("app.dashed"),
+                  bound.getter(), [&](bool on) { bound.setter()(on); });
+    row.resize(400, 40);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    EXPECT_EQ(row.subtitleLabel(), nullptr);
+    EXPECT_FALSE(row.isOn());
+    EXPECT_EQ(bound.writes, 0); // building reads, never writes
+
+    QTest::mouseClick(row.toggle(), Qt::LeftButton);
+    EXPECT_TRUE(bound.value);
+    EXPECT_TRUE(row.isOn());
+    EXPECT_EQ(bound.writes, 1);
+
+    // The model changes elsewhere: the switch follows without writing back.
+    bound.value = false;
+    row.refresh();
+    EXPECT_FALSE(row.isOn());
+    EXPECT_EQ(bound.writes, 1);
+
+    row.toggle()->setFocus();
+    QTest::keyClick(row.toggle(), Qt::Key_Space);
+    EXPECT_TRUE(bound.value);
+    EXPECT_EQ(bound.writes, 2);
+
+    // A model that refuses the change keeps the switch where the model is.
+    ToggleRow refusing(
+        QStringLiteral("Locked"), QStringLiteral("Cannot change"), QStringLiteral("lock"),
+        [] { return false; }, [](bool) {});
+    ASSERT_NE(refusing.subtitleLabel(), nullptr);
+    EXPECT_EQ(refusing.subtitleLabel()->text(), QStringLiteral("Cannot change"));
+    QTest::mouseClick(refusing.toggle(), Qt::LeftButton);
+    EXPECT_FALSE(refusing.isOn());
+}
+
+TEST_F(SettingsBlocksTest, ColorRowSelectsSwatchesByColourAndKeepsTheAlpha)
+{
+    struct Case {
+        CodableColor color;
+        int selected;
+    };
+    for (const Case& c :
+         {Case{{0.99, 1.0, 1.0, 1}, 0}, Case{{0.97, 1.0, 1.0, 1}, -1}, Case{{0.15, 0.5, 1.0, 0.2}, 8},
+          Case{{1.0, 0.35, 0.65, 0}, 11}, Case{{0.05, 0.05, 0.07, 1}, 2}, Case{{0.5, 0.5, 0.5, 1}, -1}}) {
+        Bound<CodableColor> bound{c.color};
+        ColorRow row(QStringLiteral("Tint"), bound.getter(), bound.setter(), false);
+        EXPECT_EQ(row.selectedSwatch(), c.selected) << c.color.r << " " << c.color.g << " " << c.color.b;
+        EXPECT_EQ(bound.writes, 0);
+    }
+
+    Bound<CodableColor> bound{{0.3, 0.3, 0.3, 0.4}};
+    ColorRow row(QStringLiteral("Tint"), bound.getter(), bound.setter(), false);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    EXPECT_EQ(row.opacitySlider(), nullptr);
+    EXPECT_EQ(row.opacityLabel(), nullptr);
+    QTest::mouseClick(row.swatchButton(8), Qt::LeftButton);
+    EXPECT_EQ(bound.value, (CodableColor{0.15, 0.5, 1.0, 0.4}));
+    EXPECT_EQ(row.selectedSwatch(), 8);
+    EXPECT_EQ(bound.writes, 1);
+}
+
+TEST_F(SettingsBlocksTest, ColorRowOpacityRowShowsThePercentSignFirst)
+{
+    const std::pair<double, const char*> texts[] = {{0.57, "%57"}, {0.125, "%13"}, {0.0, "%0"},
+                                                    {1.0, "%100"}, {0.005, "%1"},  {0.994, "%99"}};
+    for (const auto& [alpha, text] : texts)
+        EXPECT_EQ(ColorRow::opacityText(alpha), QString::fromLatin1(text)) << alpha;
+
+    Bound<CodableColor> bound{{1.0, 0.27, 0.27, 0.57}};
+    ColorRow row(QStringLiteral("Background"), bound.getter(), bound.setter(), true);
+    row.resize(500, 120);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    ASSERT_NE(row.opacitySlider(), nullptr);
+    EXPECT_EQ(row.opacityLabel()->text(), QStringLiteral("%57"));
+    EXPECT_EQ(bound.writes, 0);
+
+    // Dragging by keyboard writes the alpha and keeps the colour.
+    row.opacitySlider()->setFocus();
+    QTest::keyClick(row.opacitySlider(), Qt::Key_PageUp);
+    EXPECT_NEAR(bound.value.a, 0.67, 1e-9);
+    EXPECT_EQ(bound.value.r, 1.0);
+    EXPECT_EQ(row.opacityLabel()->text(), QStringLiteral("%67"));
+    EXPECT_EQ(bound.writes, 1);
+
+    // An alpha coming from the model moves the slider without a write.
+    bound.value.a = 0.125;
+    row.refresh();
+    EXPECT_EQ(row.opacityLabel()->text(), QStringLiteral("%13"));
+    EXPECT_EQ(row.opacitySlider()->value(), 125);
+    EXPECT_EQ(bound.writes, 1);
+    saveScreenshot(row, QStringLiteral("settings-color-row.png"));
+}
+
+TEST_F(SettingsBlocksTest, ColorPickerIsLiveAndNotModalAndStoresAllFourComponents)
+{
+    Bound<CodableColor> bound{{0.2, 0.8, 0.4, 1}};
+    ColorRow row(QStringLiteral("Indicator"), bound.getter(), bound.setter(), true);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    QTest::mouseClick(row.colorWell(), Qt::LeftButton);
+    QPointer<QColorDialog> picker = row.picker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_FALSE(picker->isModal());
+    EXPECT_TRUE(picker->testOption(QColorDialog::ShowAlphaChannel));
+    EXPECT_EQ(picker->currentColor(), QColor::fromRgbF(0.2f, 0.8f, 0.4f, 1.0f));
+
+    // Each colour the user passes through is stored at once, opacity included.
+    picker->setCurrentColor(QColor(255, 0, 0, 128));
+    EXPECT_NEAR(bound.value.r, 1.0, 1e-6);
+    EXPECT_NEAR(bound.value.g, 0.0, 1e-6);
+    EXPECT_NEAR(bound.value.a, 128 / 255.0, 1e-6);
+    EXPECT_EQ(row.opacityLabel()->text(), QStringLiteral("%50"));
+    const int writes = bound.writes;
+
+    // A change from elsewhere reaches the open picker without coming back as a write.
+    bound.value = CodableColor{0.15, 0.5, 1.0, 1};
+    row.refresh();
+    EXPECT_EQ(picker->currentColor().rgb(), QColor::fromRgbF(0.15f, 0.5f, 1.0f).rgb());
+    EXPECT_EQ(bound.writes, writes);
+
+    // Clicking the well again raises the same picker; the picker goes with the row.
+    QTest::mouseClick(row.colorWell(), Qt::LeftButton);
+    EXPECT_EQ(row.picker(), picker.data());
+    EXPECT_EQ(ColorRow::codableColor(QColor()), (CodableColor{0, 0, 0, 1}));
+}
+
+TEST_F(SettingsBlocksTest, ColorPickerDiesWithItsRow)
+{
+    Bound<CodableColor> bound{{1, 1, 1, 1}};
+    auto row = std::make_unique<ColorRow>(QStringLiteral("Tint"), bound.getter(), bound.setter(), false);
+    row->openPicker();
+    QPointer<QColorDialog> picker = row->picker();
+    row.reset();
+    EXPECT_TRUE(picker.isNull());
+}
+
+TEST_F(SettingsBlocksTest, ActionTileRunsItsActionAndEasesInItsHoverLook)
+{
+    QWidget host;
+    auto* layout = new QHBoxLayout(&host);
+    auto* tile = new ActionTile(QStringLiteral("Add App"), QStringLiteral("plus.app.fill"), QColor(Qt::blue));
+    layout->addWidget(tile);
+    layout->addWidget(new ActionTile(QStringLiteral("Import from Dock"),
+                                     QStringLiteral("square.and.arrow.down.fill"), QColor(Qt::red)));
+    host.resize(420, 140);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QSignalSpy clicked(tile, &QAbstractButton::clicked);
+    EXPECT_GE(tile->height(), 16 + 40 + 10 + 12 + 16);
+
+    QTest::mouseMove(&host, QPoint(1, 1));
+    QTest::mouseMove(tile, tile->rect().center());
+    EXPECT_TRUE(test::waitUntil([&] { return tile->isHovered(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return tile->hoverProgress() == 1.0; }));
+    saveScreenshot(host, QStringLiteral("settings-action-tiles.png"));
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(4, tile->height() - 4)); // a corner counts too
+    EXPECT_EQ(clicked.size(), 1);
+
+    QTest::mouseMove(&host, QPoint(tile->width() + 20, 2));
+    EXPECT_TRUE(test::waitUntil([&] { return !tile->isHovered(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return tile->hoverProgress() == 0.0; }));
+}
+
+TEST_F(SettingsBlocksTest, MiniDockDrawsThePlaceholderInTheWidgetTileColour)
+{
+    DockSettings settings;
+    settings.widgetTileColor = CodableColor{0.9, 0.1, 0.2, 1};
+    MiniDock empty(settings, {}, icons);
+    EXPECT_EQ(empty.size(), QSize(38, 38)); // only the placeholder
+    const QRectF placeholder = MiniDock::placeholderFrame(0);
+    EXPECT_EQ(placeholder, QRectF(8, 8, 22, 22));
+    const QImage image = render(empty);
+    const QColor left = image.pixelColor(int(placeholder.left()) + 2, int(placeholder.center().y()));
+    EXPECT_TRUE(near(left, QColor::fromRgbF(0.9f, 0.1f, 0.2f))) << left.name().toStdString();
+
+    const QStringList apps = {QStringLiteral("/nowhere/a.desktop"), QStringLiteral("/nowhere/b.desktop"),
+                              QStringLiteral("/nowhere/c.desktop")};
+    MiniDock three(settings, apps, icons);
+    EXPECT_EQ(three.size(), QSize(12 + 4 * 26 + 3 * 5, 38));
+    EXPECT_EQ(MiniDock::iconFrame(2), QRectF(6 + 2 * 31, 6, 26, 26));
+    three.setIconPaths(apps.mid(0, 1));
+    EXPECT_EQ(three.width(), 12 + 2 * 26 + 5);
+    saveScreenshot(three, QStringLiteral("settings-mini-dock.png"));
+}
+
+TEST_F(SettingsBlocksTest, WallpaperIsTheDesktopPictureReadOnceElseTheGradient)
+{
+    EXPECT_EQ(WallpaperBackground::redrawn(QImage()), std::nullopt);
+    QImage wide(2800, 1800, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    EXPECT_EQ(WallpaperBackground::redrawn(wide)->size(), QSize(1400, 900));
+    QImage small(700, 350, QImage::Format_RGB32);
+    small.fill(Qt::darkCyan);
+    EXPECT_EQ(WallpaperBackground::redrawn(small)->size(), QSize(1400, 700));
+    // A thin strip is not blown up into an image of millions of rows.
+    QImage strip(1, 20000, QImage::Format_RGB32);
+    strip.fill(Qt::darkCyan);
+    EXPECT_LE(WallpaperBackground::redrawn(strip)->height(), 5600);
+
+    // No picture: indigo at the top left, orange at the bottom right.
+    WallpaperBackground gradient;
+    gradient.resize(300, 200);
+    QImage image = render(gradient);
+    EXPECT_TRUE(near(image.pixelColor(0, 0), QColor(94, 92, 230), 8))
+        << image.pixelColor(0, 0).name().toStdString();
+    EXPECT_TRUE(near(image.pixelColor(299, 199), QColor(255, 159, 10), 8));
+    EXPECT_EQ(desktopPicture.reads, 1);
+
+    // The picture is read once per process: later backdrops reuse it.
+    WallpaperBackground::resetForTesting();
+    desktopPicture.reads = 0;
+    desktopPicture.image = QImage(400, 300, QImage::Format_RGB32);
+    desktopPicture.image.fill(QColor(10, 120, 40));
+    WallpaperBackground first;
+    first.resize(200, 100);
+    WallpaperBackground second;
+    second.resize(50, 300);
+    for (WallpaperBackground* backdrop : {&first, &second}) {
+        image = render(*backdrop);
+        EXPECT_TRUE(near(image.pixelColor(0, 0), QColor(10, 120, 40)));
+        EXPECT_TRUE(
+            near(image.pixelColor(backdrop->width() - 1, backdrop->height() - 1), QColor(10, 120, 40)));
+    }
+    EXPECT_EQ(desktopPicture.reads, 1);
+}
+
+TEST_F(SettingsBlocksTest, SettingsCardHeaderShowsOnlyWhatItIsGiven)
+{
+    SettingsCard plain(QStringLiteral("Running Apps"));
+    EXPECT_EQ(plain.findChild<QLabel*>(QStringLiteral("SettingsCard.symbol")), nullptr);
+    auto* title = plain.findChild<QLabel*>(QStringLiteral("SettingsCard.title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Running Apps"));
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+
+    auto* trailing = new QLabel(QStringLiteral("3 items"));
+    SettingsCard full(QStringLiteral("<b>Items</b>"), QStringLiteral("list.bullet"), trailing);
+    full.addWidget(new QLabel(QStringLiteral("content")));
+    full.resize(500, 200);
+    full.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&full));
+    EXPECT_NE(full.findChild<QLabel*>(QStringLiteral("SettingsCard.symbol")), nullptr);
+    EXPECT_EQ(trailing->parentWidget(), &full);
+    EXPECT_GT(trailing->geometry().left(), 300); // at the right end of the header
+    // The card's own background, inside its rounded corner.
+    const QImage image = render(full);
+    EXPECT_TRUE(near(image.pixelColor(40, 100), UIPalette::cardBackground(), 2));
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+}
+
+TEST_F(SettingsBlocksTest, KeyedWidgetListKeepsRowsByKey)
+{
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    column->addWidget(new QLabel(QStringLiteral("header")));
+    KeyedWidgetList<QString, QLabel> rows(column, 1);
+    int created = 0;
+    auto create = [&](const QString& key) {
+        ++created;
+        return new QLabel(key, &host);
+    };
+    QStringList updated;
+    auto update = [&](QLabel* label, const QString& key) {
+        updated << key;
+        label->setText(key + QStringLiteral("!"));
+    };
+
+    rows.sync({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, create, update);
+    EXPECT_EQ(created, 3);
+    QPointer<QLabel> a = rows.widget(QStringLiteral("a"));
+    QPointer<QLabel> b = rows.widget(QStringLiteral("b"));
+    QPointer<QLabel> c = rows.widget(QStringLiteral("c"));
+
+    // b goes, d comes, c moves first: a and c keep their widgets and get updated.
+    rows.sync({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("d")}, create, update);
+    EXPECT_EQ(created, 4);
+    EXPECT_EQ(updated, (QStringList{QStringLiteral("c"), QStringLiteral("a")}));
+    EXPECT_EQ(rows.widget(QStringLiteral("a")), a.data());
+    EXPECT_EQ(rows.widget(QStringLiteral("c")), c.data());
+    EXPECT_EQ(rows.widget(QStringLiteral("b")), nullptr);
+    EXPECT_EQ(rows.keys(), (QStringList{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("d")}));
+    EXPECT_EQ(column->indexOf(c), 1);
+    EXPECT_EQ(column->indexOf(a), 2);
+    EXPECT_EQ(column->indexOf(rows.widget(QStringLiteral("d"))), 3);
+    // The removed row is out of the layout now and deleted once the event loop runs.
+    ASSERT_FALSE(b.isNull());
+    EXPECT_EQ(column->indexOf(b), -1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(b.isNull());
+
+    rows.sync({}, create, update);
+    EXPECT_EQ(rows.size(), 0);
+}
