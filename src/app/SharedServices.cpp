@@ -3,6 +3,7 @@
 #include "system/AppLauncher.h"
 #include "system/BadgeMonitor.h"
 #include "system/FolderCache.h"
+#include "system/RunningAppsMonitor.h"
 #include "widgets/BluetoothMonitor.h"
 #include "widgets/CalendarMonitor.h"
 #include "widgets/NowPlayingMonitor.h"
@@ -33,6 +34,9 @@ SharedServices SharedServices::system()
         QuickToggles::shared();
     };
     services.refresh = [] {
+        // Windows go to the apps the dock keeps first, so a newly kept launcher takes its app's
+        // windows from the tile they had.
+        RunningAppsMonitor::shared().refresh();
         FolderCache::shared().refreshAll();
         TrashMonitor::shared().check();
         WeatherMonitor::shared().refresh(false);

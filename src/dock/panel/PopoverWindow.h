@@ -72,6 +72,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -84,12 +85,14 @@ private:
     ArrowEdge m_arrowEdge = ArrowEdge::top;
     // Where along its edge the arrow's tip stands, from the window's left (top) side.
     int m_arrowOffset = 0;
-    // Where popUp() put the popover; it stays there when its content changes size.
+    // The tile popUp() pointed the popover at; the card is placed against it again whenever its
+    // size changes, so it keeps its arrow on the tile and stays on screen.
     QRect m_anchor;
     ArrowEdge m_edge = ArrowEdge::top;
     bool m_counted = false;
     bool m_setAside = false;
     bool m_closed = false;
+    bool m_placing = false;
 };
 
 } // namespace orvik

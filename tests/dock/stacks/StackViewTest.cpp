@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -128,34 +129,93 @@ TEST_F(StackViewTest, AnEmptyOrMissingFolderShowsTheEmptyText)
     }
 }
 
+// The titles of the sort menu's items that show the check mark.
+QStringList markedSorts(StackView& view)
+{
+    QStringList titles;
+    for (QAction* action : view.sortMenu().actions()) {
+        if (!action->icon().isNull())
+            titles << action->text();
+    }
+    return titles;
+}
+
 TEST_F(StackViewTest, TheSortMenuMarksTheCurrentSortAndChoosingOneReordersTheStack)
 {
     addFile(QStringLiteral("b.txt"));
     addFile(QStringLiteral("a.zip"));
     addFile(QStringLiteral("c.aaa"));
     StackView& view = show(StackSort::name, 3);
-    const auto checked = [&] {
-        QStringList titles;
-        for (QAction* action : view.sortMenu().actions()) {
-            if (action->isChecked())
-                titles << action->text();
-        }
-        return titles;
-    };
     QStringList titles;
     for (QAction* action : view.sortMenu().actions())
         titles << action->text();
     EXPECT_EQ(titles, (QStringList{"Date Added", "Name", "Kind"}));
-    EXPECT_EQ(checked(), QStringList{"Name"});
+    EXPECT_EQ(markedSorts(view), QStringList{"Name"});
     EXPECT_EQ(view.sortButton().toolTip(), QStringLiteral("Sort By"));
 
-    view.sortMenu().actions()[2]->trigger();
+    // Whatever happens while the stack is listed again in the new order, it never shows the
+    // empty state nor a blank body: the listing by name stays until the one by kind is read.
+    QStringList states;
+    const auto note = [&] {
+        if (view.isEmptyShown())
+            states << QStringLiteral("empty");
+        else if (view.isUnreadShown())
+            states << QStringLiteral("blank");
+        else if (view.entries().size() != 3)
+            states << QString::number(view.entries().size());
+    };
+    QObject::connect(m_folders.get(), &FolderCache::contentsChanged, &view, note);
+    QObject::connect(&store(), &DockStore::itemsChanged, &view, note);
+
+    // The menu opened by a click on its button, the sort chosen by a click in it.
+    QTimer::singleShot(0, &view, [&] {
+        QMenu& menu = view.sortMenu();
+        ASSERT_TRUE(waitUntil([&] { return menu.isVisible(); }));
+        EXPECT_EQ(markedSorts(view), QStringList{"Name"});
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions()[2]).center());
+    });
+    QTest::mouseClick(&view.sortButton(), Qt::LeftButton);
+
     EXPECT_EQ(store().items().first().kind.asFolder()->sort, StackSort::kind);
     EXPECT_EQ(view.sort(), StackSort::kind);
-    EXPECT_EQ(checked(), QStringList{"Kind"});
-    ASSERT_TRUE(waitUntil([&] { return view.entries().size() == 3; }));
-    EXPECT_EQ(view.entries().first(), QUrl::fromLocalFile(folder + QStringLiteral("/c.aaa")));
+    EXPECT_EQ(markedSorts(view), QStringList{"Kind"});
+    ASSERT_TRUE(waitUntil(
+        [&] { return view.entries().value(0) == QUrl::fromLocalFile(folder + QStringLiteral("/c.aaa")); }));
+    EXPECT_EQ(view.entries().size(), 3);
+    EXPECT_EQ(states, QStringList());
     EXPECT_EQ(dismissals, 0);
+}
+
+// A folder not read yet shows nothing until its listing comes, and then what the listing holds:
+// the empty state only for a folder really found empty.
+TEST_F(StackViewTest, AFolderNotReadYetShowsNothingUntilItsListingComes)
+{
+    for (const bool withFiles : {false, true}) {
+        SCOPED_TRACE(withFiles);
+        m_view.reset();
+        if (withFiles)
+            addFile(QStringLiteral("a.txt"));
+        const StackSort sort = withFiles ? StackSort::kind : StackSort::dateAdded;
+        const DockItem item = DockItem::make(DockItem::Kind::folder(folder, sort));
+        store().setItems({item});
+        StackView::Services services;
+        services.store = &store();
+        services.folders = m_folders.get();
+        services.icons = &m_icons;
+        ASSERT_FALSE(m_folders->contents().contains(FolderCache::key(folder, sort)));
+        m_view = std::make_unique<StackView>(folder, sort, item.id, nullptr, services);
+        m_view->show();
+        EXPECT_TRUE(m_view->isUnreadShown());
+        EXPECT_FALSE(m_view->isEmptyShown());
+        const QList<QLabel*> labels = m_view->findChildren<QLabel*>();
+        EXPECT_FALSE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+            return label->isVisible() && label->text() == StackView::emptyText;
+        }));
+
+        ASSERT_TRUE(waitUntil([&] { return !m_view->isUnreadShown(); }));
+        EXPECT_EQ(m_view->isEmptyShown(), !withFiles);
+        EXPECT_EQ(m_view->entries().size(), withFiles ? 1 : 0);
+    }
 }
 
 TEST_F(StackViewTest, ClickingAnEntryOpensItAndClosesThePopover)
