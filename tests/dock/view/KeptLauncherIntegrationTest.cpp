@@ -2,14 +2,6 @@
 // xterm it starts belongs to the kept tile (its running mark, its windows for the previews, a
 // second click bringing it forward), and no second "XTerm" tile comes after the separator,
 // although the system's own launcher names xterm's window class just as well.
-#include "dock/animation/AnimationDriver.h"
-#include "dock/icons/IconCache.h"
-#include "dock/look/RunningIndicator.h"
-#include "dock/panel/DockPointer.h"
-#include "dock/view/DockEntryController.h"
-#include "dock/view/DockEntryView.h"
-#include "dock/view/DockView.h"
-#include "model/DockGeometry.h"
 #include "model/DockStore.h"
 #include "platform/GioAppCatalog.h"
 #include "platform/linux/gio/GioAppOpener.h"
@@ -19,13 +11,12 @@
 #include "system/LaunchAnimator.h"
 #include "system/RunningAppsMonitor.h"
 
+#include "LaunchingDock.h"
 #include "QtGTestPrinters.h"
 #include "system/RealAppsFixture.h"
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QProcess>
-#include <QTest>
 
 using namespace orvik;
 using orvik::test::waitUntil;
@@ -106,56 +97,29 @@ TEST_F(KeptLauncherIntegrationTest, TheKeptCopyIsTheOneTileOfTheTerminalItStarts
     ASSERT_TRUE(store.settings().showRunningApps);
     monitor.refresh();
 
-    AnimationDriver driver(platform::Clock::system());
-    DockPointer pointer;
-    IconCache::Sources iconSources;
-    iconSources.catalog = &catalog;
-    IconCache icons(iconSources);
-    DockView view(store, &monitor, false, pointer, driver);
-    view.setWindowFlag(Qt::FramelessWindowHint);
-    DockEntryView::Sources sources;
-    sources.icons = &icons;
-    auto painter = std::make_unique<DockEntryView>(sources, driver);
-    DockEntryView& tiles = *painter;
-    view.setTilePainter(std::move(painter));
-    TileActions actions;
-    actions.launch = [this](const QString& path) { launcher.launch(path); };
-    DockEntryController controller(view, tiles, store, animator, actions);
-
     // Room for a second app tile and the separator, which must never come.
-    const QSizeF size = DockGeometry::windowSize(store.entries({s_copy, s_system}), store.settings(), false);
-    view.resize(qCeil(size.width()), qCeil(size.height()));
-    view.move(200, 200);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-
+    test::LaunchingDock dock(store, monitor, animator, launcher, catalog, store.entries({s_copy, s_system}));
+    ASSERT_TRUE(dock.show());
+    const DockView& view = dock.view;
     const DockEntry tile = view.shownEntries().first();
-    const QRectF frame = *view.presentedFrame(tile.id);
-    const QRectF mark = RunningIndicator::frameFor(frame, store.settings().indicatorStyle,
-                                                   DockPosition::bottom, store.settings().padding)
-                            .adjusted(-2, -2, 2, 2);
-    const QImage idle = view.grab(mark.toAlignedRect()).toImage();
-    const QPoint target = view.mapToGlobal(frame.center().toPoint());
-    const auto click = [&] {
-        return QProcess::execute(QStringLiteral("xdotool"),
-                                 {QStringLiteral("mousemove"), QString::number(target.x()),
-                                  QString::number(target.y()), QStringLiteral("click"), QStringLiteral("1")});
-    };
+    const QRect mark = dock.markFrame(tile);
+    const QImage idle = dock.picture(mark);
 
-    ASSERT_EQ(click(), 0);
+    ASSERT_TRUE(dock.click(tile));
     ASSERT_TRUE(waitUntil([&] { return !monitor.regularAppPaths().isEmpty(); }, 10000))
         << "xterm never showed a window";
     EXPECT_EQ(monitor.regularAppPaths(), QStringList{s_copy});
     EXPECT_FALSE(monitor.runningApplicationForPath(s_system));
     // One tile, with its running mark.
-    EXPECT_TRUE(waitUntil([&] { return view.grab(mark.toAlignedRect()).toImage() != idle; }));
+    EXPECT_TRUE(waitUntil([&] { return dock.picture(mark) != idle; }));
     EXPECT_EQ(appTiles(view), 1);
     EXPECT_EQ(view.shownEntries().size(), 2); // the copy and the Trash, no separator
     // The previews find the terminal's window under the kept tile.
     const auto terminal = monitor.runningApplicationForPath(s_copy);
     ASSERT_TRUE(terminal);
     ASSERT_EQ(terminal->windows().size(), 1);
-    view.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/dock-kept-copy-running.png"));
+    dock.view.grab().save(QCoreApplication::applicationDirPath() +
+                          QStringLiteral("/dock-kept-copy-running.png"));
 
     // With another window over it, a second click brings that terminal forward and starts no
     // other.
@@ -173,7 +137,7 @@ TEST_F(KeptLauncherIntegrationTest, TheKeptCopyIsTheOneTileOfTheTerminalItStarts
         return false;
     };
     ASSERT_TRUE(waitUntil(logoOnTop));
-    ASSERT_EQ(click(), 0);
+    ASSERT_TRUE(dock.click(tile));
     EXPECT_TRUE(waitUntil([&] { return onTop(window); }));
     // Nothing can prove that no process will ever come; give a second one time to show up.
     waitUntil([] { return false; }, 1000);
