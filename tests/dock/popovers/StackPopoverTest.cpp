@@ -1,14 +1,11 @@
 // A folder stack in its popover over a tile at the bottom of the screen, on a real folder cache
 // and real files: the card stays against its tile, arrow on the tile and wholly on screen, while
 // its listing comes in and while another sort is chosen from its menu.
-#include "dock/icons/IconCache.h"
 #include "dock/panel/PopoverWindow.h"
 #include "dock/stacks/StackView.h"
-#include "system/FolderCache.h"
 
 #include "QtGTestPrinters.h"
-#include "StoreFixture.h"
-#include "XTestClient.h"
+#include "dock/stacks/StackFixture.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -47,24 +44,14 @@ private:
     QWidget& m_window;
 };
 
-class StackPopoverTest : public test::StoreFixture {
+class StackPopoverTest : public test::StackFixture {
 protected:
     void SetUp() override
     {
-        StoreFixture::SetUp();
-        folder = homePath() + QStringLiteral("/Stack");
-        QDir().mkpath(folder);
+        StackFixture::SetUp();
         // Seven files: two rows, a card taller than the blank body of a folder not read yet.
         for (const char* name : {"g.txt", "f.md", "e.zip", "d.txt", "c.aaa", "b.png", "a.pdf"})
-            writeFile(QStringLiteral("Stack/") + QString::fromLatin1(name), "x");
-        m_folders = std::make_unique<FolderCache>(clock, [this] {
-            QList<FolderCache::Folder> folders;
-            for (const DockItem& item : store().items()) {
-                if (const auto* each = item.kind.asFolder())
-                    folders << FolderCache::Folder{each->path, each->sort};
-            }
-            return folders;
-        });
+            addFile(QString::fromLatin1(name));
         const QScreen* screen = QGuiApplication::primaryScreen();
         ASSERT_TRUE(screen);
         area = screen->availableGeometry();
@@ -75,22 +62,15 @@ protected:
     void TearDown() override
     {
         delete m_popover;
-        waitUntil([this] { return !m_folders->isBusy(); });
-        m_folders.reset();
-        StoreFixture::TearDown();
+        StackFixture::TearDown();
     }
 
     // The stack of the folder item in a popover pointing at the tile.
     StackView& open(StackSort sort)
     {
-        const DockItem item = DockItem::make(DockItem::Kind::folder(folder, sort));
-        store().setItems({item});
-        StackView::Services services;
-        services.store = &store();
-        services.folders = m_folders.get();
-        services.icons = &m_icons;
+        const DockItem item = keepFolder(sort);
         m_popover = new PopoverWindow;
-        auto* stack = new StackView(folder, sort, item.id, nullptr, services);
+        auto* stack = new StackView(folder, sort, item.id, nullptr, stackServices());
         m_popover->setContent(stack);
         m_popover->popUp(anchor, DockPosition::bottom, false);
         return *stack;
@@ -102,11 +82,8 @@ protected:
         return PopoverWindow::placement(anchor, m_popover->size(), DockPosition::bottom, area);
     }
 
-    QString folder;
     QRect area;
     QRect anchor;
-    IconCache m_icons{IconCache::Sources{}};
-    std::unique_ptr<FolderCache> m_folders;
     QPointer<PopoverWindow> m_popover;
 };
 

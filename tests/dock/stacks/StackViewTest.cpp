@@ -1,13 +1,10 @@
 // The folder stack's popover content over a real folder cache and real files: its size rules,
 // its empty state, the sort menu, and what a click, the context menu and the pointer do.
 #include "dock/stacks/StackView.h"
-#include "dock/icons/IconCache.h"
 #include "dock/stacks/FileGridView.h"
-#include "system/FolderCache.h"
 
 #include "QtGTestPrinters.h"
-#include "StoreFixture.h"
-#include "XTestClient.h"
+#include "dock/stacks/StackFixture.h"
 
 #include <QAction>
 #include <QFile>
@@ -27,44 +24,21 @@ using orvik::test::waitUntil;
 
 namespace {
 
-class StackViewTest : public test::StoreFixture {
+class StackViewTest : public test::StackFixture {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        folder = homePath() + QStringLiteral("/Stack");
-        QDir().mkpath(folder);
-        m_folders = std::make_unique<FolderCache>(clock, [this] {
-            QList<FolderCache::Folder> folders;
-            for (const DockItem& item : store().items()) {
-                if (const auto* each = item.kind.asFolder())
-                    folders << FolderCache::Folder{each->path, each->sort};
-            }
-            return folders;
-        });
-    }
-
     void TearDown() override
     {
         m_view.reset();
-        waitUntil([this] { return !m_folders->isBusy(); });
-        m_folders.reset();
-        StoreFixture::TearDown();
+        StackFixture::TearDown();
     }
-
-    QString addFile(const QString& name) { return writeFile(QStringLiteral("Stack/") + name, "x"); }
 
     // The stack of the folder item, shown once its listing is in.
     StackView& show(StackSort sort = StackSort::name, std::optional<int> expected = {})
     {
-        const DockItem item = DockItem::make(DockItem::Kind::folder(folder, sort));
-        store().setItems({item});
+        const DockItem item = keepFolder(sort);
         m_folders->reload(folder, sort);
         EXPECT_TRUE(waitUntil([&] { return !m_folders->isBusy(); }));
-        StackView::Services services;
-        services.store = &store();
-        services.folders = m_folders.get();
-        services.icons = &m_icons;
+        StackView::Services services = stackServices();
         services.actions.open = [this](const QUrl& url) { opened << url; };
         services.actions.showInFileManager = [this](const QList<QUrl>& urls) { shown << urls; };
         services.actions.moveToTrash = [this](const QList<QUrl>& urls) {
@@ -83,13 +57,10 @@ protected:
 
     QPoint cellCentre(int index) const { return m_view->grid().cellRect(index).center().toPoint(); }
 
-    QString folder;
     QList<QUrl> opened;
     QList<QUrl> shown;
     QList<QUrl> trashed;
     int dismissals = 0;
-    IconCache m_icons{IconCache::Sources{}};
-    std::unique_ptr<FolderCache> m_folders;
     std::unique_ptr<StackView> m_view;
 };
 
@@ -196,14 +167,9 @@ TEST_F(StackViewTest, AFolderNotReadYetShowsNothingUntilItsListingComes)
         if (withFiles)
             addFile(QStringLiteral("a.txt"));
         const StackSort sort = withFiles ? StackSort::kind : StackSort::dateAdded;
-        const DockItem item = DockItem::make(DockItem::Kind::folder(folder, sort));
-        store().setItems({item});
-        StackView::Services services;
-        services.store = &store();
-        services.folders = m_folders.get();
-        services.icons = &m_icons;
+        const DockItem item = keepFolder(sort);
         ASSERT_FALSE(m_folders->contents().contains(FolderCache::key(folder, sort)));
-        m_view = std::make_unique<StackView>(folder, sort, item.id, nullptr, services);
+        m_view = std::make_unique<StackView>(folder, sort, item.id, nullptr, stackServices());
         m_view->show();
         EXPECT_TRUE(m_view->isUnreadShown());
         EXPECT_FALSE(m_view->isEmptyShown());
