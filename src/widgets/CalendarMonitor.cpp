@@ -25,12 +25,22 @@ CalendarMonitor::~CalendarMonitor()
     m_source.setChangedHandler({});
 }
 
+namespace {
+CalendarMonitor* madeCalendarMonitor = nullptr;
+} // namespace
+
 CalendarMonitor& CalendarMonitor::shared()
 {
     static auto* monitor =
         new CalendarMonitor(platform::Clock::system(), platform::IcsCalendarSource::shared(),
                             [] { return DockStore::shared().hasWidget(WidgetKind::nextEvent); });
+    madeCalendarMonitor = monitor;
     return *monitor;
+}
+
+CalendarMonitor* CalendarMonitor::sharedIfMade()
+{
+    return madeCalendarMonitor;
 }
 
 void CalendarMonitor::refresh()

@@ -38,6 +38,9 @@ public:
     ~CalendarMonitor() override;
 
     static CalendarMonitor& shared();
+    // The shared monitor if something asked for it already, else null: a dock without its
+    // tile never makes it, nor loads what it talks to.
+    static CalendarMonitor* sharedIfMade();
 
     const std::optional<UpcomingEvent>& nextEvent() const { return m_nextEvent; }
     // Calendar access is anything but granted (after it was asked for).

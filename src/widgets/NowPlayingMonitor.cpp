@@ -39,12 +39,22 @@ NowPlayingMonitor::~NowPlayingMonitor()
     m_asking.waitForDone();
 }
 
+namespace {
+NowPlayingMonitor* madeNowPlayingMonitor = nullptr;
+} // namespace
+
 NowPlayingMonitor& NowPlayingMonitor::shared()
 {
     static auto* monitor = new NowPlayingMonitor(
         platform::Clock::system(), ScriptRunner::shared(), platform::NetworkHttpFetcher::shared(),
         runsOnSessionBus(), [] { return DockStore::shared().hasWidget(WidgetKind::nowPlaying); });
+    madeNowPlayingMonitor = monitor;
     return *monitor;
+}
+
+NowPlayingMonitor* NowPlayingMonitor::sharedIfMade()
+{
+    return madeNowPlayingMonitor;
 }
 
 NowPlayingMonitor::IsRunning NowPlayingMonitor::runsOnSessionBus()
@@ -193,7 +203,8 @@ void NowPlayingMonitor::send(const QString& command)
         if (sent)
             scripts->run(text);
         // The monitor waits for this thread before it goes, so it is there to receive this.
-        QMetaObject::invokeMethod(this, [this, sent] { commandDone(sent); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, sent] { commandDone(sent); }, Qt::QueuedConnection);
     });
 }
 

@@ -58,6 +58,9 @@ public:
     // The process-wide monitor, created on first use; it also tells the launcher which player the
     // widget's tap opens.
     static NowPlayingMonitor& shared();
+    // The shared monitor if something asked for it already, else null: a dock without its
+    // tile never makes it, nor loads what it talks to.
+    static NowPlayingMonitor* sharedIfMade();
     // Whether a player runs, asked of the session bus, as the desktop script runner finds it.
     static IsRunning runsOnSessionBus();
 

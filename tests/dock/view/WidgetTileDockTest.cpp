@@ -301,3 +301,72 @@ TEST_F(WidgetTileDockTest, AClockSecondRepaintsThePixelsOfAWholeRepaint)
 
 } // namespace
 } // namespace orvik::test
+
+namespace orvik::test {
+namespace {
+
+// A pointer sweeping the dock repaints a few rectangles around what moved each frame, not their
+// bounding box, and what those repaints leave on screen is, pixel for pixel, a whole repaint.
+TEST_F(WidgetTileDockTest, EachFrameOfASweepRepaintsTheSamePixelsAsAWholeRepaint)
+{
+    QList<DockItem> leading;
+    for (int i = 0; i < 5; ++i)
+        leading << DockItem::make(
+            DockItem::Kind::app(homePath() + QStringLiteral("/apps/app%1.desktop").arg(i)));
+    leading << DockItem::make(DockItem::Kind::separator());
+    leading << DockItem::make(DockItem::Kind::trash());
+    for (const DockPosition position : {DockPosition::bottom, DockPosition::left}) {
+        SCOPED_TRACE(int(position));
+        pointAt(std::nullopt);
+        setWidgets({WidgetKind::clock, WidgetKind::date}, leading);
+        DockView& view = makeDock(position);
+        PaintRecorder paints(view);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.isEmpty(); }, 5000));
+        const bool vertical = position != DockPosition::bottom;
+        const QRectF first = *view.presentedFrame(view.shownEntries().first().id);
+        const QRectF last = *view.presentedFrame(view.shownEntries().last().id);
+        const auto along = [&](double t) {
+            const QPointF a = first.center();
+            const QPointF b = last.center();
+            return a + (b - a) * t;
+        };
+        pointAt(along(0));
+        for (int i = 0; i < 2; ++i) {
+            clock.advance(2000);
+            QCoreApplication::processEvents();
+        }
+        QImage screen = renderBare(view, 1);
+        paints.regions.clear();
+
+        qint64 repainted = 0;
+        qint64 bounding = 0;
+        constexpr int frames = 40;
+        for (int frame = 1; frame <= frames; ++frame) {
+            pointAt(along(double(frame) / frames));
+            clock.advance(16);
+            QCoreApplication::processEvents();
+            for (const QRegion& region : std::as_const(paints.regions)) {
+                repaintArea(view, screen, region);
+                for (const QRect& rect : region)
+                    repainted += qint64(rect.width()) * rect.height();
+                bounding += qint64(region.boundingRect().width()) * region.boundingRect().height();
+            }
+            paints.regions.clear();
+            const QImage whole = renderBare(view, 1);
+            ASSERT_EQ(screen.size(), whole.size());
+            int differing = 0;
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = 0; x < whole.width(); ++x)
+                    differing += screen.pixel(x, y) != whole.pixel(x, y);
+            }
+            ASSERT_EQ(differing, 0) << "frame " << frame << (vertical ? " of a side dock" : "");
+        }
+        EXPECT_GT(bounding, 0);
+        EXPECT_LT(repainted, bounding) << "a sweep repaints its rectangles, not their bounding box";
+        pointAt(std::nullopt);
+    }
+}
+
+} // namespace
+} // namespace orvik::test
