@@ -24,9 +24,10 @@ class HttpFetcher;
 }
 
 // The track the running music players are playing, for the now-playing widget, with its artwork,
-// and the widget's play/pause, next and previous buttons. It asks the players every 2 s, but only
-// while the dock holds a now-playing widget; otherwise it shows nothing, asks nobody and keeps no
-// timer, so refresh() is to be called again when the dock's items change.
+// and the widget's play/pause, next and previous buttons. It asks the players every 2 s, and at
+// once when the runner reports that a player changed, but only while the dock holds a now-playing
+// widget; otherwise it shows nothing, asks nobody and keeps no timer, so refresh() is to be
+// called again when the dock's items change.
 //
 // Players are asked on a thread of the monitor's own, since a player may take up to the script
 // runner's time bound to answer (and the answer may be huge); the answer is taken on the GUI
@@ -111,6 +112,7 @@ private:
     quint64 m_latestPoll = 0;
     quint64 m_answeredPoll = 0;
     int m_commandsUnderWay = 0;
+    std::shared_ptr<void> m_playersFollowed;
     // One thread: a poll waits for the one under way, and a newer poll replaces one still
     // waiting. The pools are last, so they are destroyed (and waited for) first.
     QThreadPool m_asking;

@@ -180,6 +180,31 @@ TEST(NextEventTile, RelativeTimesCountWholeMinutes)
     EXPECT_EQ(NextEventTile::emptyText(false), QStringLiteral("No upcoming events"));
 }
 
+TEST(NextEventTile, TheStartTimeIsTheLocalesShortTimeWithoutSeconds)
+{
+    UpcomingEvent event;
+    event.title = QStringLiteral("Standup");
+    event.start = QDateTime(QDate(2026, 1, 5), QTime(10, 7, 30));
+    event.end = event.start.addSecs(900);
+    const struct {
+        QLocale locale;
+        const char* start; // spaces aside
+    } cases[] = {
+        // The C locale's short format has seconds (LANG=C.UTF-8).
+        {QLocale::c(), "10:07"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "10:07AM"},
+        {QLocale(QLocale::German, QLocale::Germany), "10:07"},
+        {QLocale(QLocale::Finnish, QLocale::Finland), "10.07"},
+    };
+    for (const auto& c : cases) {
+        const QString format = NextEventTile::shortTimeFormat(c.locale);
+        EXPECT_FALSE(format.contains(u's')) << format.toStdString();
+        EXPECT_EQ(NextEventTile::startText(event, c.locale).remove(QChar(0x202F)).remove(u' '),
+                  QString::fromUtf8(c.start))
+            << c.locale.name().toStdString();
+    }
+}
+
 // --- Tiles over their services -------------------------------------------------------------------
 
 class ServiceTilesTest : public TempHomeTest {
@@ -242,6 +267,25 @@ TEST_F(ServiceTilesTest, QuickToggleButtonsShowTheStateReadBackAndRunTheirAction
     tile->click(tile->buttonAt(f, wifi, params(WidgetKind::quickToggles), settings),
                 params(WidgetKind::quickToggles));
     EXPECT_EQ(services->wifi.powerRequests, QList<bool>({true}));
+}
+
+TEST_F(ServiceTilesTest, WithoutCalendarsTheNextEventTileSaysWhereCalendarsComeFrom)
+{
+    auto tile = services->factory().create(WidgetKind::nextEvent);
+    const QRectF f = frame(WidgetKind::nextEvent);
+    const QPointF middle = f.center();
+    services->calendarSource.setHasCalendars(false);
+    services->calendar.refresh();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(services->calendar.accessDenied()) << "no calendar is no access case";
+    EXPECT_EQ(tile->toolTip(f, middle, params(WidgetKind::nextEvent), settings),
+              NextEventTile::noCalendarsHint());
+    EXPECT_TRUE(NextEventTile::noCalendarsHint().contains(QLatin1String("~/.local/share/orvik/calendars")));
+
+    services->calendarSource.setHasCalendars(true);
+    services->calendar.refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tile->toolTip(f, middle, params(WidgetKind::nextEvent), settings), QString());
 }
 
 TEST_F(ServiceTilesTest, WithoutATrackThePlayerButtonsAreDimAndDoNothing)

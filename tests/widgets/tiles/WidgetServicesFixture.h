@@ -103,6 +103,8 @@ public:
         wifi.power = true;
         appearance.dark = true;
         toggles.refresh();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !toggles.isBusy(); }, 10000))
+            << "the toggles were never read";
 
         scripts.answer(ScriptTexts::playerTrack(NowPlayingPlayer::music),
                        QStringLiteral("Blue in Green||Miles Davis||Kind of Blue||playing"));
