@@ -1,6 +1,7 @@
 #include "dock/panel/PopoverWindow.h"
 
 #include "dock/panel/DockActivity.h"
+#include "dock/panel/WindowShaper.h"
 #include "painting/ContinuousRoundedRect.h"
 #include "painting/UIPalette.h"
 
@@ -50,6 +51,7 @@ PopoverWindow::PopoverWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     applyArrowEdge(ArrowEdge::top);
+    m_shaper = new WindowShaper(*this);
 }
 
 PopoverWindow::~PopoverWindow()

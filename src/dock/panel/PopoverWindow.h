@@ -10,9 +10,12 @@
 
 namespace orvik {
 
+class WindowShaper;
+
 // The base of every tile popover (item options, folder stack, file shelf): a frameless dark
 // card with an arrow pointing at its tile, placed beside the dock edge, closed by a click
-// outside or Esc, and freed once closed.
+// outside or Esc, and freed once closed. Without a compositing manager the window is cut to the
+// card and its arrow (see WindowShaper).
 //
 // Every popover on screen counts in DockActivity::openPopoverCount, which keeps an auto-hidden
 // dock revealed. The count follows the window itself: it rises once when the popover is shown
@@ -54,6 +57,7 @@ public:
     // Whether this popover is counted in DockActivity::openPopoverCount right now.
     bool isCounted() const { return m_counted; }
     ArrowEdge currentArrowEdge() const { return m_arrowEdge; }
+    WindowShaper& shaper() const { return *m_shaper; }
 
     static ArrowEdge arrowEdge(DockPosition position);
     // Where a popover of `size` (arrow included) goes for `anchor` on the dock edge `position`,
@@ -82,6 +86,7 @@ private:
     void uncount();
 
     QWidget* m_content = nullptr;
+    WindowShaper* m_shaper = nullptr;
     ArrowEdge m_arrowEdge = ArrowEdge::top;
     // Where along its edge the arrow's tip stands, from the window's left (top) side.
     int m_arrowOffset = 0;

@@ -40,6 +40,7 @@ class RecordingPanelWindows final : public platform::PanelWindows {
 public:
     void prepareDockPanel(QWindow&) override { ++prepared; }
     void setInputRegion(QWindow&, const QList<QRect>& region) override { regions.append(region); }
+    void setVisibleRegion(QWindow&, const std::optional<QRegion>&) override {}
     int prepared = 0;
     QList<QList<QRect>> regions;
 };
