@@ -1,5 +1,5 @@
 #include "dock/view/DockEntryView.h"
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/FolderIcon.h"
 #include "dock/icons/IconCache.h"
 #include "dock/look/DecorationCache.h"
@@ -460,7 +460,8 @@ TEST_F(DockEntryViewTest, WidgetThatChangedIsDrawnAnewOnceAtEachSize)
     TileState magnified;
     magnified.scale = 1.5;
     const auto drawBoth = [&] {
-        return std::pair{middleColour(entry, TileState(), settings), middleColour(entry, magnified, settings)};
+        return std::pair{middleColour(entry, TileState(), settings),
+                         middleColour(entry, magnified, settings)};
     };
 
     EXPECT_EQ(drawBoth(), std::pair(QColor(Qt::red), QColor(Qt::red)));
@@ -630,8 +631,10 @@ TEST(PopoverPlacement, HangsUnderAWindowsButtonAndStaysOnScreen)
 {
     const QRect screen(0, 0, 1000, 800);
     const QSize size(360, 300);
-    EXPECT_EQ(PopoverWindow::placement(QRect(400, 100, 80, 24), size, PopoverWindow::ArrowEdge::bottom, screen),
-              QRect(260, 124, 360, 300));
-    EXPECT_EQ(PopoverWindow::placement(QRect(900, 100, 80, 24), size, PopoverWindow::ArrowEdge::bottom, screen),
-              QRect(640, 124, 360, 300));
+    EXPECT_EQ(
+        PopoverWindow::placement(QRect(400, 100, 80, 24), size, PopoverWindow::ArrowEdge::bottom, screen),
+        QRect(260, 124, 360, 300));
+    EXPECT_EQ(
+        PopoverWindow::placement(QRect(900, 100, 80, 24), size, PopoverWindow::ArrowEdge::bottom, screen),
+        QRect(640, 124, 360, 300));
 }
