@@ -70,7 +70,10 @@ protected:
         s.clock = &ticks;
         s.pomodoro = pomodoro.get();
         s.shelf = shelf.get();
-        s.system = &system;
+        // Gauges only where a test reads them: elsewhere they stay placeholders, whose middle
+        // shows the tile's fill.
+        if (withGauges)
+            s.system = &system;
         s.animations = &m_driver;
         return s;
     }
@@ -148,6 +151,7 @@ protected:
     TileClock ticks{clock};
     FakeSystemSensors sensors;
     SystemMonitor system{clock, sensors};
+    bool withGauges = false;
     std::unique_ptr<ShelfStore> shelf;
     std::unique_ptr<PomodoroTimer> pomodoro;
 
@@ -241,6 +245,7 @@ TEST_F(WidgetTileDockTest, AClockTickRepaintsTheClockTileAloneAndNothingWakesWit
 
 TEST_F(WidgetTileDockTest, AGaugeGlideRepaintsTheGaugeTileAloneAndThenTheDockSleeps)
 {
+    withGauges = true;
     sensors.memoryBytes = platform::MemoryBytes{2.5e9, 10000000000ULL};
     QList<DockItem> apps;
     for (int i = 0; i < 4; ++i)
