@@ -4,7 +4,7 @@
 // eight-tile dock drawn by the dock's own tile painter: the tick, the glide's frame and the
 // repaint of what it damaged; and one second of the clock on that dock at rest: the tick and
 // the repaint of the clock's hands.
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/IconCache.h"
 #include "dock/panel/DockPanel.h"
 #include "dock/panel/DockPointer.h"

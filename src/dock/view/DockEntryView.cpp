@@ -1,6 +1,6 @@
 #include "dock/view/DockEntryView.h"
 
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/AppIconView.h"
 #include "dock/icons/FolderIcon.h"
 #include "dock/icons/IconCache.h"

@@ -1,7 +1,7 @@
 #include "dock/view/DockView.h"
 
-#include "dock/animation/AnimationDriver.h"
-#include "dock/animation/AnimationTransaction.h"
+#include "animation/AnimationDriver.h"
+#include "animation/AnimationTransaction.h"
 #include "dock/look/DockBackground.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/stacks/DroppedFiles.h"

@@ -4,7 +4,7 @@
 // The wallpaper is set by feh, as a user sets it, and tells in every pixel where it is, so a
 // picture laid under an edge at the wrong place shows too. Screenshots of the screen are
 // written next to the test.
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/drag/DockDragController.h"
 #include "dock/drag/DragOverlay.h"
 #include "dock/drag/DraggedItemView.h"

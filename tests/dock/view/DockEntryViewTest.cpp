@@ -1,5 +1,5 @@
 #include "dock/view/DockEntryView.h"
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/FolderIcon.h"
 #include "dock/icons/IconCache.h"
 #include "dock/look/DecorationCache.h"

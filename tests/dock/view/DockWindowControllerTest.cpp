@@ -1,5 +1,5 @@
 #include "dock/view/DockWindowController.h"
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/panel/DockActivity.h"
 #include "dock/panel/DockPanel.h"
 #include "dock/panel/DockPlacement.h"

@@ -4,7 +4,7 @@
 // drawn by the real tile view, a click on an app tile launching the app through a real launcher:
 // what the integration tests of apps started from the dock click on and look at.
 
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/IconCache.h"
 #include "dock/look/RunningIndicator.h"
 #include "dock/panel/DockPointer.h"

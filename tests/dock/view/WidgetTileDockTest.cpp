@@ -1,4 +1,4 @@
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/IconCache.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/view/DockEntryView.h"
@@ -8,11 +8,13 @@
 #include "platform/Defaults.h"
 #include "widgets/PomodoroTimer.h"
 #include "widgets/ShelfStore.h"
+#include "widgets/SystemMonitor.h"
 #include "widgets/tiles/TileClock.h"
 #include "widgets/tiles/WidgetTileFactory.h"
 
 #include "FakeNotifications.h"
 #include "FakeSounds.h"
+#include "FakeSystemSensors.h"
 #include "StoreFixture.h"
 
 #include <QCoreApplication>
@@ -68,6 +70,11 @@ protected:
         s.clock = &ticks;
         s.pomodoro = pomodoro.get();
         s.shelf = shelf.get();
+        // Gauges only where a test reads them: elsewhere they stay placeholders, whose middle
+        // shows the tile's fill.
+        if (withGauges)
+            s.system = &system;
+        s.animations = &m_driver;
         return s;
     }
 
@@ -137,9 +144,14 @@ protected:
     // The shared pointer the dock follows, in the view's coordinates.
     void pointAt(const std::optional<QPointF>& point) { m_pointer.update(point); }
 
+    AnimationDriver& driver() { return m_driver; }
+
     FakeSounds sounds;
     FakeNotifications notifications;
     TileClock ticks{clock};
+    FakeSystemSensors sensors;
+    SystemMonitor system{clock, sensors};
+    bool withGauges = false;
     std::unique_ptr<ShelfStore> shelf;
     std::unique_ptr<PomodoroTimer> pomodoro;
 
@@ -229,6 +241,53 @@ TEST_F(WidgetTileDockTest, AClockTickRepaintsTheClockTileAloneAndNothingWakesWit
     QCoreApplication::processEvents();
     EXPECT_TRUE(paints.regions.isEmpty());
     EXPECT_FALSE(ticks.isWaiting());
+}
+
+TEST_F(WidgetTileDockTest, AGaugeGlideRepaintsTheGaugeTileAloneAndThenTheDockSleeps)
+{
+    withGauges = true;
+    sensors.memoryBytes = platform::MemoryBytes{2.5e9, 10000000000ULL};
+    QList<DockItem> apps;
+    for (int i = 0; i < 4; ++i)
+        apps << DockItem::make(
+            DockItem::Kind::app(homePath() + QStringLiteral("/apps/app%1.desktop").arg(i)));
+    setWidgets({WidgetKind::memory, WidgetKind::findMy}, apps);
+    DockView& view = makeDock(DockPosition::bottom);
+    PaintRecorder paints(view);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.isEmpty(); }, 5000));
+    // The first reading arrives and glides in; the labels settle.
+    for (int i = 0; i < 2; ++i) {
+        clock.advance(2000);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(view.isAnimating());
+    ASSERT_FALSE(driver().isRunning());
+    paints.regions.clear();
+
+    const DockEntry gauge = view.shownEntries()[4];
+    ASSERT_EQ(gauge.content.asWidget()->kind, WidgetKind::memory);
+    const QRectF gaugeFrame = *view.presentedFrame(gauge.id);
+    sensors.memoryBytes = platform::MemoryBytes{7.5e9, 10000000000ULL};
+    system.refresh();
+    EXPECT_TRUE(driver().isRunning());
+    int frames = 0;
+    for (int ms = 0; ms < 600; ms += 16) {
+        clock.advance(16);
+        QCoreApplication::processEvents();
+        frames += !paints.regions.isEmpty();
+        for (const QRegion& region : paints.regions)
+            EXPECT_TRUE(gaugeFrame.adjusted(-8, -8, 8, 8).contains(region.boundingRect())) << ms;
+        paints.regions.clear();
+    }
+    // The arc moved by frames, not in one jump, and the frames ended with the glide.
+    EXPECT_GE(frames, 5);
+    EXPECT_FALSE(driver().isRunning());
+    // The reading stays: nothing repaints and no frame runs while the monitor samples on.
+    clock.advance(6000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(paints.regions.isEmpty());
+    EXPECT_FALSE(driver().isRunning());
 }
 
 TEST_F(WidgetTileDockTest, AClockSecondRepaintsThePixelsOfAWholeRepaint)
