@@ -1,69 +1,30 @@
 #include "settings/blocks/FlowLayout.h"
 
 #include <QWidget>
-#include <QWidgetItem>
 
 #include <algorithm>
 
 namespace orvik {
 
 FlowLayout::FlowLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent)
-    : QLayout(parent)
+    : ItemListLayout(parent)
     , m_horizontalSpacing(horizontalSpacing)
     , m_verticalSpacing(verticalSpacing)
-{
-    setContentsMargins(0, 0, 0, 0);
-}
-
-FlowLayout::~FlowLayout()
-{
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
-}
-
-void FlowLayout::insertWidget(int index, QWidget* widget)
-{
-    addChildWidget(widget);
-    index = std::clamp(index, 0, int(m_items.size()));
-    m_items.insert(index, new QWidgetItem(widget));
-    invalidate();
-}
-
-void FlowLayout::addItem(QLayoutItem* item)
-{
-    m_items.append(item);
-}
-
-QLayoutItem* FlowLayout::itemAt(int index) const
-{
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
-}
-
-QLayoutItem* FlowLayout::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
-    QLayoutItem* item = m_items.takeAt(index);
-    invalidate();
-    return item;
-}
+{}
 
 QSize FlowLayout::sizeHint() const
 {
     // Everything on one line.
     int width = 0;
     int height = 0;
-    int shown = 0;
-    for (QLayoutItem* item : m_items) {
-        if (item->isEmpty())
-            continue;
+    const QList<QLayoutItem*> shown = shownItems();
+    for (QLayoutItem* item : shown) {
         const QSize size = item->sizeHint();
         width += size.width();
         height = std::max(height, size.height());
-        ++shown;
     }
-    if (shown > 1)
-        width += (shown - 1) * m_horizontalSpacing;
+    if (shown.size() > 1)
+        width += int(shown.size() - 1) * m_horizontalSpacing;
     const QMargins margins = contentsMargins();
     return QSize(width + margins.left() + margins.right(), height + margins.top() + margins.bottom());
 }
@@ -72,10 +33,8 @@ QSize FlowLayout::minimumSize() const
 {
     // The widest item alone on its line.
     QSize size;
-    for (QLayoutItem* item : m_items) {
-        if (!item->isEmpty())
-            size = size.expandedTo(item->minimumSize().expandedTo(item->sizeHint()));
-    }
+    for (QLayoutItem* item : shownItems())
+        size = size.expandedTo(item->minimumSize().expandedTo(item->sizeHint()));
     const QMargins margins = contentsMargins();
     return QSize(size.width() + margins.left() + margins.right(),
                  size.height() + margins.top() + margins.bottom());
@@ -99,9 +58,7 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
     int y = area.y();
     int lineHeight = 0;
     bool any = false;
-    for (QLayoutItem* item : m_items) {
-        if (item->isEmpty())
-            continue;
+    for (QLayoutItem* item : shownItems()) {
         const QSize size = item->sizeHint().boundedTo(QSize(std::max(area.width(), 1), QWIDGETSIZE_MAX));
         if (x > area.x() && x + size.width() > area.x() + area.width()) {
             x = area.x();
