@@ -50,6 +50,14 @@ SettingsButton* NameDialog::addButton(const QString& text, const QString& object
     return button;
 }
 
+void NameDialog::addCancelAndSave(const QString& cancelName, const QString& saveName)
+{
+    SettingsButton* cancel = addButton(QStringLiteral("Cancel"), cancelName, SettingsButton::Role::plain);
+    SettingsButton* save = addButton(QStringLiteral("Save"), saveName, SettingsButton::Role::accent);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(save, &QPushButton::clicked, this, &QDialog::accept);
+}
+
 void NameDialog::openWith(const QString& text)
 {
     m_field->setText(text);

@@ -24,6 +24,9 @@ public:
     QLineEdit* field() const { return m_field; }
     // Adds a button at the end of the button row (an accent one is the dialog's default).
     SettingsButton* addButton(const QString& text, const QString& objectName, SettingsButton::Role role);
+    // Adds "Cancel", which rejects the dialog, and "Save", which accepts it (its default), named
+    // `cancelName` and `saveName`.
+    void addCancelAndSave(const QString& cancelName, const QString& saveName);
 
     // Fills the field with `text`, selected, and opens the dialog (window-modal, no nested loop).
     void openWith(const QString& text);

@@ -142,14 +142,8 @@ void ProfilesPage::beginRename(QUuid id)
         auto* dialog = new NameDialog(QStringLiteral("Rename profile"),
                                       QStringLiteral("ProfilesPage.renameDialog"), this);
         m_renameText = dialog->field();
-        SettingsButton* cancel =
-            dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("ProfilesPage.renameCancelButton"),
-                              SettingsButton::Role::plain);
-        SettingsButton* save =
-            dialog->addButton(QStringLiteral("Save"), QStringLiteral("ProfilesPage.renameSaveButton"),
-                              SettingsButton::Role::accent);
-        connect(save, &QPushButton::clicked, dialog, &QDialog::accept);
-        connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+        dialog->addCancelAndSave(QStringLiteral("ProfilesPage.renameCancelButton"),
+                                 QStringLiteral("ProfilesPage.renameSaveButton"));
         connect(dialog, &QDialog::accepted, this, &ProfilesPage::commitRename);
         connect(dialog, &QDialog::rejected, this, [this] { m_renaming.reset(); });
         m_renameDialog = dialog;

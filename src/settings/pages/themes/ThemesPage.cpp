@@ -243,14 +243,8 @@ void ThemesPage::beginSaveCurrentLook()
             new NameDialog(QStringLiteral("Name your theme"), QStringLiteral("ThemesPage.nameDialog"), this);
         m_nameField = dialog->field();
         m_nameField->setObjectName(QStringLiteral("ThemesPage.nameField"));
-        SettingsButton* cancel =
-            dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("ThemesPage.nameCancelButton"),
-                              SettingsButton::Role::plain);
-        SettingsButton* save =
-            dialog->addButton(QStringLiteral("Save"), QStringLiteral("ThemesPage.nameSaveButton"),
-                              SettingsButton::Role::accent);
-        connect(save, &QPushButton::clicked, dialog, &QDialog::accept);
-        connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+        dialog->addCancelAndSave(QStringLiteral("ThemesPage.nameCancelButton"),
+                                 QStringLiteral("ThemesPage.nameSaveButton"));
         connect(dialog, &QDialog::accepted, this, &ThemesPage::commitThemeName);
         m_nameDialog = dialog;
     }
