@@ -8,6 +8,7 @@
 #include "platform/linux/kernel/InstanceLock.h"
 #include "platform/linux/kernel/TerminationSignals.h"
 #include "platform/linux/x11/X11Session.h"
+#include "settings/blocks/SettingsStyle.h"
 #include "settings/frame/SettingsWindowController.h"
 
 #include <QApplication>
@@ -104,6 +105,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(ORVIK_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("orvik"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The tray menu, the file panels and the alerts the dock opens look like the settings window.
+    SettingsStyle::applyToApplication();
 
     // A termination signal quits through the event loop like "Quit" does, so the system Dock
     // is given back and the settings are written.

@@ -209,7 +209,9 @@ public:
     // ===== Import of the system dock's layout (DockStoreImport.cpp) =========================
     // Replaces the items with the layout kept in the "com.apple.dock" defaults domain: the file
     // manager, its apps and spacers, the current widgets, its folders, the Trash (one change).
-    void importFromSystemDock();
+    // When that domain holds no app, spacer or folder, the desktop's favourite apps take its
+    // place. With neither, nothing changes and the answer is false.
+    bool importFromSystemDock();
     static std::optional<QUrl> dockTileURL(const QVariant& tile);
 
     // ===== Profiles and desktops (DockStoreProfiles.cpp) ====================================

@@ -388,8 +388,8 @@ TEST_F(OrvikProgramIntegrationTest, TheTrayMenuReachesTheHostAndQuitsThroughIt)
     ASSERT_TRUE(QTest::qWaitFor([this] { return systemDockHidden(); }, 10000));
 
     const QJsonObject menu = host.layout();
-    EXPECT_EQ(visibleEntries(menu),
-              (QStringList{"Settings…", "-", "Position", "Auto-Hide", "-", "Restore System Dock", "Quit"}));
+    EXPECT_EQ(visibleEntries(menu), (QStringList{"Settings…", "-", "Position", "Auto-Hide", "-",
+                                                 "Restore the Desktop's Dock", "Quit"}));
     const QJsonObject position = entryLabelled(menu, QStringLiteral("Position"));
     EXPECT_EQ(visibleEntries(position), (QStringList{"Bottom", "Left", "Right"}));
     EXPECT_EQ(entryLabelled(position, QStringLiteral("Bottom")).value(QStringLiteral("toggle-state")).toInt(),
@@ -398,7 +398,7 @@ TEST_F(OrvikProgramIntegrationTest, TheTrayMenuReachesTheHostAndQuitsThroughIt)
               0);
     EXPECT_EQ(entryLabelled(menu, QStringLiteral("Auto-Hide")).value(QStringLiteral("toggle-state")).toInt(),
               0);
-    EXPECT_TRUE(entryLabelled(menu, QStringLiteral("Restore System Dock"))
+    EXPECT_TRUE(entryLabelled(menu, QStringLiteral("Restore the Desktop's Dock"))
                     .value(QStringLiteral("enabled"))
                     .toBool(true));
 

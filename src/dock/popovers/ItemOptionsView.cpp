@@ -393,7 +393,7 @@ void ItemOptionsView::buildRows()
             if (s.launch)
                 s.launch(path);
         });
-        addRow(QStringLiteral("Show in Finder"), QStringLiteral("folder"), false, [s, path] {
+        addRow(QStringLiteral("Show in Files"), QStringLiteral("folder"), false, [s, path] {
             if (s.reveal)
                 s.reveal(path);
         });
@@ -458,7 +458,7 @@ void ItemOptionsView::buildRows()
             if (s.openFolder)
                 s.openFolder(path);
         });
-        addRow(QStringLiteral("Show in Finder"), QStringLiteral("magnifyingglass"), false, [s, path] {
+        addRow(QStringLiteral("Show in Files"), QStringLiteral("magnifyingglass"), false, [s, path] {
             if (s.reveal)
                 s.reveal(path);
         });

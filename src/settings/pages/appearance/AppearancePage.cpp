@@ -6,6 +6,7 @@
 #include "settings/blocks/CardDivider.h"
 #include "settings/blocks/ColorRow.h"
 #include "settings/blocks/SettingsBinding.h"
+#include "settings/blocks/SettingsButton.h"
 #include "settings/blocks/SettingsCard.h"
 #include "settings/blocks/SettingsContext.h"
 #include "settings/blocks/ToggleRow.h"
@@ -174,9 +175,9 @@ AppearancePage::AppearancePage(const SettingsContext& context, QWidget* parent)
     // Reset.
     auto* resetRow = new QHBoxLayout;
     resetRow->addStretch(1);
-    auto* reset = new QPushButton(QStringLiteral("Reset Appearance to Defaults"), this);
+    auto* reset = new SettingsButton(QStringLiteral("Reset Appearance to Defaults"),
+                                     SettingsButton::Role::destructive, this);
     reset->setObjectName(QStringLiteral("AppearancePage.resetButton"));
-    reset->setStyleSheet(QStringLiteral("QPushButton { color: rgb(255, 105, 97); }"));
     connect(reset, &QPushButton::clicked, this,
             [this] { m_store.setSettings(resetAppearance(m_store.settings())); });
     resetRow->addWidget(reset);

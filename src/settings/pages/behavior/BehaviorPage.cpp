@@ -212,8 +212,8 @@ BehaviorPage::BehaviorPage(const SettingsContext& context, QWidget* parent)
     displays->addWidget(m_displayRow);
     m_switchDelay = slider(displays, QStringLiteral("Switch delay"), &DockSettings::screenSwitchDelay, 1.5);
     m_switchDelayText =
-        note(QStringLiteral("Just like macOS: hold the pointer at the dock edge of another display "
-                            "for this long and the dock slides over to it."),
+        note(QStringLiteral("Hold the pointer at the dock edge of another display for this long and the "
+                            "dock slides over to it."),
              displays);
     displays->addWidget(m_switchDelayText);
     column->addWidget(displays);
@@ -239,7 +239,7 @@ BehaviorPage::BehaviorPage(const SettingsContext& context, QWidget* parent)
     interactions->addWidget(m_screenRow);
     interactions->addWidget(cardDivider(interactions));
     toggle(interactions, QStringLiteral("Notification badges"),
-           QStringLiteral("Shows unread counts, like the \"3\" on Mail"), QStringLiteral("app.badge"),
+           QStringLiteral("Shows unread counts, like the \"3\" on a mail app"), QStringLiteral("app.badge"),
            &DockSettings::showBadges);
     m_accessibilityRow = new PermissionRow(
         QStringLiteral("Accessibility access needed"), false, [this] { requestAccessibility(); },

@@ -60,8 +60,8 @@ WidgetExtraSettings::WidgetExtraSettings(DockStore& store, const SettingsWidgetS
         break;
     case WidgetKind::bluetooth:
         column->addWidget(
-            infoNote(QStringLiteral("Shows connected devices that report battery (AirPods, Magic "
-                                    "Keyboard/Mouse\u2026), updated about once a minute.")));
+            infoNote(QStringLiteral("Shows connected Bluetooth devices that report battery (headphones, "
+                                    "keyboards, mice\u2026), updated about once a minute.")));
         break;
     case WidgetKind::pomodoro:
         buildPomodoro(column);
@@ -71,8 +71,8 @@ WidgetExtraSettings::WidgetExtraSettings(DockStore& store, const SettingsWidgetS
         column->addWidget(m_worldClock);
         break;
     case WidgetKind::quickToggles:
-        column->addWidget(infoNote(QStringLiteral(
-            "The Dark Mode button asks for \"System Events\" automation access the first time you use it.")));
+        column->addWidget(infoNote(
+            QStringLiteral("The Dark Mode button switches the desktop's own dark style for every app.")));
         break;
     case WidgetKind::shelf:
         buildShelf(column);
