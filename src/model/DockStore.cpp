@@ -404,10 +404,17 @@ void DockStore::load() {
         reportUnreadable(activeProfileKey, QStringLiteral("active profile"), QStringLiteral("it is no UUID"),
                          QStringLiteral("no active profile is"));
 
-    if (!clamped.isEmpty())
+    if (!clamped.isEmpty()) {
+        // A file that holds thousands of them is said in a line that can still be read.
+        constexpr qsizetype mostNamed = 20;
+        const qsizetype more = clamped.size() - mostNamed;
+        QString named = clamped.mid(0, mostNamed).join(QStringLiteral("; "));
+        if (more > 0)
+            named += QStringLiteral("; and %1 more").arg(more);
         qCWarning(lcStore).noquote() << QStringLiteral("Stored numbers outside the ranges the settings offer "
                                                        "were brought into them: %1.")
-                                            .arg(clamped.join(QStringLiteral("; ")));
+                                            .arg(named);
+    }
 
     m_autoSwitchProfilesBySpace = defaults.boolValue(autoSwitchProfilesKey);
 

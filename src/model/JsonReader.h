@@ -91,23 +91,6 @@ Decoded<double> readNumber(const QJsonValue& value);
 // Reads a whole number that fits signed 64 bits.
 Decoded<qint64> readInt64(const QJsonValue& value);
 
-// Every element through `decode`; the first failing element fails the whole list.
-template <typename T, typename Decode> Decoded<QList<T>> readList(const QJsonValue& json, Decode&& decode) {
-    if (!json.isArray())
-        return Decoded<QList<T>>::failure(
-            QStringLiteral("Expected to decode Array but found %1 instead.").arg(describe(json)));
-    const QJsonArray array = json.toArray();
-    QList<T> list;
-    list.reserve(array.size());
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        auto element = decode(array.at(i));
-        if (!element.ok())
-            return Decoded<QList<T>>(nestedError(element.decodeError(), indexSegment(i)));
-        list.append(std::move(element).value());
-    }
-    return list;
-}
-
 // What a tolerant read of stored lists left out: how many elements of how many, and why the
 // first one left out could not be read.
 struct LeftOut {
@@ -144,6 +127,16 @@ Decoded<QList<T>> readReadableElements(const QJsonValue& json, Decode&& decode, 
             leftOut.note(nestedError(element.decodeError(), indexSegment(i)));
         }
     }
+    return list;
+}
+
+// Every element through `decode`; the first failing element fails the whole list.
+template <typename T, typename Decode> Decoded<QList<T>> readList(const QJsonValue& json, Decode&& decode)
+{
+    LeftOut leftOut;
+    auto list = readReadableElements<T>(json, std::forward<Decode>(decode), leftOut);
+    if (list.ok() && leftOut.any())
+        return Decoded<QList<T>>(*leftOut.first);
     return list;
 }
 

@@ -73,16 +73,25 @@ void syncFolderOf(const std::string& path)
     }
 }
 
-int writeAtomically(const char* path, const char* data, std::size_t size, int permissions)
+// Writes the file; 0, or the errno of the step that failed. `found` gets the type of what was
+// in the way when that was no regular file (the error is then EEXIST).
+int writeAtomically(const char* path, const char* data, std::size_t size, int permissions, mode_t& found)
 {
     std::string target(path);
     if (!followLinks(target))
         return errno;
-    mode_t mode = 0;
     struct stat existing {};
+    const bool exists = ::lstat(target.c_str(), &existing) == 0;
+    // A device, FIFO or socket (or a link to one, such as /dev/zero) is never replaced by a
+    // file: renaming over it would take it away from everything else that uses it.
+    if (exists && !S_ISREG(existing.st_mode)) {
+        found = existing.st_mode;
+        return EEXIST;
+    }
+    mode_t mode = 0;
     if (permissions >= 0)
         mode = static_cast<mode_t>(permissions);
-    else if (::stat(target.c_str(), &existing) == 0)
+    else if (exists)
         mode = existing.st_mode;
     else
         mode = 0666 & ~currentUmask();
@@ -133,12 +142,30 @@ QString errorText(int error)
     return QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof buffer));
 }
 
+QString notARegularFile(unsigned mode)
+{
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO, not a regular file");
+    if (S_ISCHR(mode))
+        return QStringLiteral("a character device, not a regular file");
+    if (S_ISBLK(mode))
+        return QStringLiteral("a block device, not a regular file");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket, not a regular file");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder, not a regular file");
+    return QStringLiteral("not a regular file");
+}
+
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes,
                                            std::optional<unsigned> permissions)
 {
+    mode_t found = 0;
     const int error = writeAtomically(QFile::encodeName(path).constData(), bytes.constData(),
                                       static_cast<std::size_t>(bytes.size()),
-                                      permissions ? static_cast<int>(*permissions & 07777) : -1);
+                                      permissions ? static_cast<int>(*permissions & 07777) : -1, found);
+    if (found != 0)
+        return notARegularFile(found);
     if (error != 0)
         return errorText(error);
     return std::nullopt;
@@ -146,7 +173,8 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
 
 int writeFileAtomically(const char* path, const char* data, std::size_t size)
 {
-    return writeAtomically(path, data, size, -1);
+    mode_t found = 0;
+    return writeAtomically(path, data, size, -1, found);
 }
 
 std::optional<QString> makeFolders(const QString& path)

@@ -12,22 +12,6 @@
 namespace orvik::platform {
 namespace {
 
-// What stands where a regular file should, as a user reads it.
-QString notARegularFile(mode_t mode)
-{
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a FIFO, not a regular file");
-    if (S_ISCHR(mode))
-        return QStringLiteral("a character device, not a regular file");
-    if (S_ISBLK(mode))
-        return QStringLiteral("a block device, not a regular file");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket, not a regular file");
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder, not a regular file");
-    return QStringLiteral("not a regular file");
-}
-
 QString tooLarge(qint64 largest)
 {
     return QStringLiteral("larger than %1 MiB").arg(largest / (1024 * 1024));

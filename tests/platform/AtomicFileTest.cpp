@@ -17,18 +17,6 @@ class AtomicFileTest : public test::TempHomeTest {
 protected:
     QString path(const char* name) const { return homePath() + QLatin1Char('/') + QLatin1String(name); }
 
-    static QByteArray contents(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    static unsigned permissions(const QString& path)
-    {
-        struct stat info {};
-        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
-    }
-
     // Everything in the home but the file itself: a failed write leaves no temporary file.
     QStringList strays(const QString& name) const
     {
@@ -114,4 +102,25 @@ TEST_F(AtomicFileTest, ALinkKeepsPointingAtTheReplacedFile)
     ASSERT_FALSE(platform::writeFileAtomically(path("link"), "after"));
     EXPECT_EQ(QFileInfo(path("link")).symLinkTarget(), target);
     EXPECT_EQ(contents(target), QByteArray("after"));
+}
+
+// Only a regular file is ever replaced. Renaming over a FIFO or a device at the end of a link
+// (a settings file linked to /dev/zero) would take it away from every other program; the write
+// fails instead, says what is in the way, and leaves it as it was. Shown here with a FIFO of the
+// test's own, so that a fault cannot harm the machine's devices.
+TEST_F(AtomicFileTest, NothingButARegularFileIsReplaced)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("fifo"), path("link-to-fifo")));
+    for (const char* name : {"fifo", "link-to-fifo"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(platform::writeFileAtomically(path(name), "x"),
+                  QStringLiteral("a FIFO, not a regular file"));
+        EXPECT_EQ(platform::writeFileAtomically(QFile::encodeName(path(name)).constData(), "x", 1), EEXIST);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path("fifo")).constData(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    }
+    EXPECT_TRUE(QFileInfo(path("link-to-fifo")).isSymLink());
+    EXPECT_EQ(strays(QStringLiteral("fifo")), QStringList{QStringLiteral("link-to-fifo")});
 }

@@ -14,12 +14,6 @@ namespace {
 
 const QString helper = QStringLiteral(ORVIK_STUCK_ON_SIGNAL);
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TerminationSignalsTest : public test::TempHomeTest {};
