@@ -1,6 +1,8 @@
 // A calendar of 2,000 events (single events over two years, weekly and daily series from years
 // back with exceptions and changed occurrences, some in other time zones and all-day): parsing
-// the file, expanding it for the next-event window (one hour back, seven days ahead), and both.
+// the file, expanding it for the next-event window (one hour back, seven days ahead), and both;
+// and, for comparison, the same expansion with every rule stepped through by libical from its
+// first occurrence.
 #include "platform/linux/calendars/IcsCalendar.h"
 
 #include <benchmark/benchmark.h>
@@ -89,6 +91,21 @@ void BM_ExpandForWindow(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kEventCount);
 }
 BENCHMARK(BM_ExpandForWindow)->Unit(benchmark::kMillisecond);
+
+void BM_ExpandFromFirstOccurrences(benchmark::State& state)
+{
+    const auto calendar = orvik::platform::IcsCalendar::parse(bigCalendar());
+    size_t found = 0;
+    for (auto _ : state) {
+        const auto events = calendar->events(now.addSecs(-3600), now.addSecs(604800), std::nullopt,
+                                             orvik::platform::IcsCalendar::Expansion::fromFirstOccurrence);
+        found = size_t(events.size());
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["occurrences"] = double(found);
+    state.SetItemsProcessed(state.iterations() * kEventCount);
+}
+BENCHMARK(BM_ExpandFromFirstOccurrences)->Unit(benchmark::kMillisecond);
 
 void BM_ParseAndExpand(benchmark::State& state)
 {

@@ -1,7 +1,7 @@
 // The settings window: opening it (construction, layout and the first paint of every part,
 // the live preview included), and one frame of the live preview while the pointer sweeps
 // across it (the hover step, the glide on the clock and the repaint of the preview's area).
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/IconCache.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/view/DockView.h"

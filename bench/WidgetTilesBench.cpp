@@ -1,7 +1,7 @@
 // Painting widget tiles: all sixteen kinds once, at 1x and 2x, each in its own slot as a bottom
 // dock lays them out; and the repaint one clock second costs a dock of apps with a clock: the
 // clock's rectangle only, through the real dock view.
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/IconCache.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/view/DockEntryView.h"

@@ -14,7 +14,7 @@ set -euo pipefail
 build=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-private-dev qt6-svg-dev
-  libglib2.0-dev libxcb1-dev libxcb-shape0-dev libxcb-res0-dev libxcb-composite0-dev libxcb-render0-dev libxcb-xinput-dev libcanberra-dev libical-dev
+  libglib2.0-dev libxcb1-dev libxcb-shape0-dev libxcb-res0-dev libxcb-composite0-dev libxcb-render0-dev libxcb-xinput-dev libxcb-xfixes0-dev libcanberra-dev libical-dev
   # LLVM's linker: the sanitizer builds link many large test programs, twice as fast as with ld.bfd
   lld
 )
@@ -33,8 +33,12 @@ test=(
   xvfb openbox wmctrl xdotool x11-utils x11-apps xterm strace
   dbus dbus-x11 python3-dbusmock libglib2.0-bin trash-cli dunst libnotify-bin fuse3 python3-fusepy
   mpv mpv-mpris pulseaudio pulseaudio-utils sox imagemagick
-  # a compositing manager, for window captures through the Composite extension
+  # a compositing manager, for window captures through the Composite extension and the dock's
+  # windows with and without one
   xcompmgr
+  # a desktop setter that publishes the wallpaper on the root window, and the window managers of
+  # other desktops (with and without their own compositors), for the dock drawn over a wallpaper
+  feh xfwm4 metacity
   # checks the launch-at-login entry the settings window writes
   desktop-file-utils
   # the fuzzers of the decoders (scripts/fuzz): clang with libFuzzer and its sanitizer runtimes

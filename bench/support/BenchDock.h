@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/panel/DockScreens.h"
 #include "dock/view/DockWindowController.h"

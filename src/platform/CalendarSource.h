@@ -45,8 +45,19 @@ public:
     // same `context` overtakes before it began; its `loaded` is then never called.
     virtual void loadEvents(const QDateTime& from, const QDateTime& to, QObject* context,
                             EventsLoaded loaded) = 0;
-    // `changed` is called on the GUI thread whenever a calendar's events may have changed.
+    // `changed` is called on the GUI thread whenever a calendar's events, or whether there are
+    // calendars and they can be read, may have changed.
     virtual void setChangedHandler(std::function<void()> changed) = 0;
+
+    // Whether the user has any calendar at all, readable or not, as last found. Without one
+    // there is nothing to grant access to: the source answers full access with no events.
+    virtual bool hasCalendars() const = 0;
+    // The folder the user puts calendar files into, whether it exists or not; empty when the
+    // source has none.
+    virtual QString calendarFolder() const = 0;
+    // Makes calendarFolder() where it is missing, off the GUI thread, then calls `done` on the
+    // GUI thread with whether the folder is there; never once `context` is gone.
+    virtual void makeCalendarFolder(QObject* context, std::function<void(bool made)> done) = 0;
 };
 
 } // namespace orvik::platform

@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QRect>
+#include <QRegion>
+
+#include <optional>
 
 class QWindow;
 
@@ -22,6 +25,11 @@ public:
     // Limits pointer input to `region`, rectangles in the window's own coordinates (device
     // independent pixels). An empty region lets every click through.
     virtual void setInputRegion(QWindow& window, const QList<QRect>& region) = 0;
+
+    // Cuts `window` to `region` (device pixels in the window), so nothing of it shows, or takes
+    // the pointer, outside it; none shows the window whole again. For a desktop without a
+    // compositing manager, where a window's transparent pixels would show black.
+    virtual void setVisibleRegion(QWindow& window, const std::optional<QRegion>& region) = 0;
 };
 
 } // namespace orvik::platform

@@ -432,9 +432,16 @@ Trash::Snapshot Trash::snapshot(qint64 takenNs) const {
             }
             ::close(infoFd);
         }
-        // Trashed since the moment the snapshot stands for: not part of it, item and all.
-        folder.entries.removeIf(
-            [&](const Snapshot::Entry& entry) { return entry.hasInfo && entry.infoChangeNs >= takenNs; });
+        // Trashed since the moment the snapshot stands for: not part of it, item and all. No file
+        // written before the listing ended carries a later time than this, unless the clock has
+        // been set back since; such a file is older than the snapshot, not younger, and a Trash
+        // emptied just after the clock stepped back is still emptied.
+        timespec listed{};
+        ::clock_gettime(CLOCK_REALTIME, &listed);
+        const qint64 listedNs = nanoseconds(listed);
+        folder.entries.removeIf([&](const Snapshot::Entry& entry) {
+            return entry.hasInfo && entry.infoChangeNs >= takenNs && entry.infoChangeNs <= listedNs;
+        });
         snapshot.folders.append(std::move(folder));
     }
     return snapshot;

@@ -96,7 +96,9 @@ DesktopScriptRunner::DesktopScriptRunner(QDBusConnection bus, platform::Defaults
     , m_colorScheme(bus)
     , m_mute(std::move(options.muteProgram))
     , m_players(bus)
-    , m_timeoutMs(options.timeoutMs) {
+    , m_bus(bus)
+    , m_timeoutMs(options.timeoutMs)
+{
     addTrashActions();
     addAppearanceActions();
     addSystemDockActions();
@@ -193,7 +195,7 @@ void DesktopScriptRunner::addPlayerActions() {
              {PlayerCommand::playPause, PlayerCommand::nextTrack, PlayerCommand::previousTrack}) {
             m_actions.insert(ScriptTexts::playerCommand(player, command),
                              [this, player, command](QDeadlineTimer deadline) -> std::optional<QString> {
-                                 if (const auto busName = playerBusName(m_players, player, deadline)) {
+                                 if (const auto busName = commandTarget(player, deadline)) {
                                      m_players.send(*busName, mprisCommand(command), deadline);
                                  }
                                  return std::nullopt;
@@ -211,16 +213,32 @@ void DesktopScriptRunner::addPlayerActions() {
 }
 
 std::optional<platform::MprisPlayerState> DesktopScriptRunner::playerState(ScriptPlayer player,
-                                                                          QDeadlineTimer deadline) const {
-    const auto busName = playerBusName(m_players, player, deadline);
-    if (!busName) {
+                                                                           QDeadlineTimer deadline)
+{
+    const QList<platform::MprisPlayerWatch::Player> players = playersFor(watch().players(deadline), player);
+    // What the players say now is answered at once; what they say to the question asked here
+    // (for players that announce nothing of their own) is there for the next time.
+    watch().refresh();
+    if (players.isEmpty()) {
         return std::nullopt;
     }
-    return m_players.state(*busName, deadline);
+    const std::optional<platform::MprisPlayerWatch::Player> shown =
+        platform::MprisPlayerWatch::mostRecent(players);
+    if (player == ScriptPlayer::music) {
+        const QMutexLocker locker(&m_shownMutex);
+        m_shownMusicPlayer = shown ? shown->busName : QString();
+    }
+    if (!shown) {
+        platform::MprisPlayerState nothing;
+        nothing.playbackStatus = QStringLiteral("Stopped");
+        return nothing;
+    }
+    return shown->state;
 }
 
-std::optional<QString> DesktopScriptRunner::musicArtwork(const QString& path, QDeadlineTimer deadline) const {
-    const auto busName = playerBusName(m_players, ScriptPlayer::music, deadline);
+std::optional<QString> DesktopScriptRunner::musicArtwork(const QString& path, QDeadlineTimer deadline) const
+{
+    const auto busName = commandTarget(ScriptPlayer::music, deadline);
     if (!busName) {
         return std::nullopt;
     }
@@ -245,15 +263,58 @@ std::optional<QString> DesktopScriptRunner::musicArtwork(const QString& path, QD
     return QStringLiteral("ok");
 }
 
-std::optional<QString> DesktopScriptRunner::playerBusName(const platform::MprisPlayers& players,
-                                                          ScriptPlayer player, QDeadlineTimer deadline) {
-    if (player == ScriptPlayer::spotify) {
-        if (players.isRunning(platform::MprisPlayers::spotifyBusName, deadline)) {
-            return platform::MprisPlayers::spotifyBusName;
+QList<platform::MprisPlayerWatch::Player>
+DesktopScriptRunner::playersFor(const QList<platform::MprisPlayerWatch::Player>& players, ScriptPlayer player)
+{
+    QList<platform::MprisPlayerWatch::Player> chosen;
+    for (const platform::MprisPlayerWatch::Player& candidate : players) {
+        if (platform::MprisPlayers::isSpotify(candidate.busName) == (player == ScriptPlayer::spotify)) {
+            chosen.append(candidate);
         }
+    }
+    return chosen;
+}
+
+bool DesktopScriptRunner::runs(const platform::MprisPlayerWatch& watch, ScriptPlayer player,
+                               QDeadlineTimer deadline)
+{
+    return !playersFor(watch.players(deadline), player).isEmpty();
+}
+
+std::optional<QString> DesktopScriptRunner::commandTarget(ScriptPlayer player, QDeadlineTimer deadline) const
+{
+    const QList<platform::MprisPlayerWatch::Player> players = playersFor(watch().players(deadline), player);
+    if (players.isEmpty()) {
         return std::nullopt;
     }
-    return players.firstOtherPlayer(deadline);
+    if (player == ScriptPlayer::music) {
+        const QMutexLocker locker(&m_shownMutex);
+        for (const platform::MprisPlayerWatch::Player& candidate : players) {
+            if (candidate.busName == m_shownMusicPlayer) {
+                return candidate.busName;
+            }
+        }
+    }
+    if (const auto shown = platform::MprisPlayerWatch::mostRecent(players)) {
+        return shown->busName;
+    }
+    return players.constFirst().busName;
+}
+
+platform::MprisPlayerWatch& DesktopScriptRunner::watch() const
+{
+    std::call_once(m_watchBegun, [this] { m_watch = platform::MprisPlayerWatch::forBus(m_bus); });
+    return *m_watch;
+}
+
+std::shared_ptr<void> DesktopScriptRunner::followPlayers(std::function<void()> changed)
+{
+    // The receiver lives on the caller's thread, so `changed` is called there; dropping the
+    // handle disconnects it.
+    auto receiver = std::make_shared<QObject>();
+    QObject::connect(&watch(), &platform::MprisPlayerWatch::changed, receiver.get(), std::move(changed),
+                     Qt::QueuedConnection);
+    return receiver;
 }
 
 QString DesktopScriptRunner::trackAnswer(const platform::MprisPlayerState& state, ScriptPlayer player) {

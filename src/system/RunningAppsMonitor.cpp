@@ -1,5 +1,7 @@
 #include "system/RunningAppsMonitor.h"
 
+#include "model/DockItem.h"
+#include "model/DockStore.h"
 #include "platform/linux/kernel/ProcProcessTable.h"
 #include "platform/linux/x11/XcbWindowSystem.h"
 #include "system/LaunchAnimator.h"
@@ -23,13 +25,14 @@ struct RunningAppsMonitor::Process {
 
 RunningAppsMonitor::RunningAppsMonitor(platform::WindowSystem& windowSystem, platform::AppCatalog& catalog,
                                        const platform::ProcessTable& processes, LaunchAnimator& animator,
-                                       qint64 ownProcessId, QObject* parent)
+                                       qint64 ownProcessId, KeptApps keptApps, QObject* parent)
     : QObject(parent)
     , m_windowSystem(windowSystem)
     , m_catalog(catalog)
     , m_processes(processes)
     , m_animator(animator)
     , m_ownProcessId(ownProcessId)
+    , m_keptApps(std::move(keptApps))
 {
     refresh();
     connect(&m_windowSystem, &platform::WindowSystem::windowsChanged, this, &RunningAppsMonitor::refresh);
@@ -54,14 +57,47 @@ RunningAppsMonitor& RunningAppsMonitor::shared()
         }
         static platform::ProcProcessTable processes;
         return new RunningAppsMonitor(*windowSystem, platform::AppCatalog::shared(), processes,
-                                      LaunchAnimator::shared(), QCoreApplication::applicationPid());
+                                      LaunchAnimator::shared(), QCoreApplication::applicationPid(), [] {
+                                          QStringList paths;
+                                          for (const DockItem& item : DockStore::shared().items()) {
+                                              if (const DockItem::Kind::App* app = item.kind.asApp())
+                                                  paths.append(app->path);
+                                          }
+                                          return paths;
+                                      });
     }();
     return *monitor;
 }
 
+void RunningAppsMonitor::followKeptApps()
+{
+    if (!m_keptApps)
+        return;
+    QStringList kept = m_keptApps();
+    if (kept != m_keptPaths) {
+        m_keptPaths = std::move(kept);
+        m_matcherIsStale = true;
+    }
+}
+
 void RunningAppsMonitor::rebuildMatcher()
 {
-    m_matcher = platform::AppMatcher(m_catalog.applications());
+    const QList<platform::AppEntry> installed = m_catalog.applications();
+    QHash<QString, qsizetype> installedIndex;
+    for (qsizetype i = 0; i < installed.size(); ++i)
+        installedIndex.insert(installed[i].path, i);
+    QList<platform::AppEntry> kept;
+    for (const QString& path : std::as_const(m_keptPaths)) {
+        if (const auto found = installedIndex.constFind(path); found != installedIndex.cend()) {
+            kept.append(installed[*found]);
+        } else if (std::optional<platform::AppEntry> entry = m_catalog.entryForPath(path)) {
+            // A launcher outside the applications folders, or shadowed there: the kept path is
+            // the one its windows report to.
+            entry->path = path;
+            kept.append(*entry);
+        }
+    }
+    m_matcher = platform::AppMatcher(installed, kept);
     m_matches.clear();
     m_matcherIsStale = false;
 }
@@ -99,6 +135,7 @@ std::optional<qint64> RunningAppsMonitor::startTimeOf(qint64 pid)
 
 QList<RunningAppsMonitor::Process> RunningAppsMonitor::readProcesses()
 {
+    followKeptApps();
     const QList<platform::WindowInfo> windows = m_windowSystem.windows();
 
     QList<Process> processes;

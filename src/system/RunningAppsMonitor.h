@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace orvik {
@@ -20,15 +21,22 @@ class LaunchAnimator;
 // window; it is regular while one of its processes shows a main window in the taskbar. The
 // list is recomputed whenever the window manager reports windows appearing, going, changing
 // state or focus, and published only when it differs.
+//
+// Windows go to the apps the dock keeps before any other launcher (see AppMatcher), so a kept
+// copy of a launcher, or a launcher of the user's own, is the one tile of its app.
 class RunningAppsMonitor : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList regularAppPaths READ regularAppPaths NOTIFY regularAppPathsChanged)
 
 public:
-    // Refreshes once at once, then on every window-system and catalog change.
+    // The paths of the apps the dock keeps, in the dock's order.
+    using KeptApps = std::function<QStringList()>;
+
+    // Refreshes once at once, then on every window-system and catalog change. `keptApps` is read
+    // at every refresh; without it no app is kept.
     RunningAppsMonitor(platform::WindowSystem& windowSystem, platform::AppCatalog& catalog,
                        const platform::ProcessTable& processes, LaunchAnimator& animator, qint64 ownProcessId,
-                       QObject* parent = nullptr);
+                       KeptApps keptApps = {}, QObject* parent = nullptr);
     ~RunningAppsMonitor() override;
 
     // The process-wide monitor over the session's display, created on first use.
@@ -42,7 +50,8 @@ public:
     // windows it shows and including this process; none when nothing runs under that path.
     std::optional<RunningApplication> runningApplicationForPath(const QString& path);
 
-    // Recomputes the list and ends the launch bounce of every app now in it.
+    // Recomputes the list and ends the launch bounce of every app now in it. Called again when
+    // the apps the dock keeps change.
     void refresh();
 
 signals:
@@ -54,6 +63,8 @@ private:
     QString appPathOf(const platform::WindowInfo& window);
     std::optional<qint64> startTimeOf(qint64 pid);
     void rebuildMatcher();
+    // Reads the kept apps; when they changed, every window is matched again.
+    void followKeptApps();
 
     struct CachedMatch {
         qint64 pid = 0;
@@ -69,6 +80,8 @@ private:
     const platform::ProcessTable& m_processes;
     LaunchAnimator& m_animator;
     const qint64 m_ownProcessId;
+    KeptApps m_keptApps;
+    QStringList m_keptPaths;
     platform::AppMatcher m_matcher;
     bool m_matcherIsStale = true;
     QHash<std::uint32_t, CachedMatch> m_matches;

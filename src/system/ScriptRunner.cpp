@@ -30,7 +30,13 @@ std::optional<QStringList> ScriptRunner::runFields(const QString& text) {
     return answer->split(ScriptTexts::trackFieldSeparator());
 }
 
-ScriptRunner* ScriptRunner::setShared(ScriptRunner* runner) {
+std::shared_ptr<void> ScriptRunner::followPlayers(std::function<void()>)
+{
+    return nullptr;
+}
+
+ScriptRunner* ScriptRunner::setShared(ScriptRunner* runner)
+{
     ScriptRunner* const previous = installedRunner;
     installedRunner = runner;
     return previous;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvik {
@@ -14,10 +16,11 @@ namespace orvik {
 // fails or does not finish within its time bound, and an action without a result all give nothing.
 // An empty text is a result of its own and differs from nothing.
 //
-// The runner is synchronous and each action is bounded by 1.5 s. It is called on the GUI thread,
-// except that runFields() of a player's track text and run() of a player's command text are
-// called on threads of the now-playing monitor's own, at the same time as other calls: a runner
-// must allow that.
+// The runner is synchronous and each action is bounded by 1.5 s, so the texts whose action asks
+// another program or peer are run off the GUI thread (ScriptQueue; the now-playing monitor's own
+// threads for the players' texts), possibly at the same time as other calls: a runner must allow
+// that. Only the texts that change the dock's own records (the system Dock's) run on the GUI
+// thread.
 class ScriptRunner {
 public:
     virtual ~ScriptRunner() = default;
@@ -30,6 +33,12 @@ public:
     // unjoined, so a field that holds the separator stays whole and the others keep their place.
     // Nothing when run() would give nothing; no fields for an empty answer.
     virtual std::optional<QStringList> runFields(const QString& text);
+
+    // Calls `changed` on the calling thread whenever what the players' track texts answer may
+    // have changed (a player came, went, or changed its track or state), for as long as the
+    // returned handle is kept. This default never calls it; the answers then change only as
+    // often as they are asked.
+    virtual std::shared_ptr<void> followPlayers(std::function<void()> changed);
 
     // The process-wide runner: the one installed with setShared(), else the desktop runner,
     // created on first use and kept until the process ends.

@@ -41,13 +41,23 @@ BluetoothMonitor::BluetoothMonitor(platform::Clock& clock, platform::BluetoothRe
 
 BluetoothMonitor::~BluetoothMonitor() = default;
 
+namespace {
+BluetoothMonitor* madeBluetoothMonitor = nullptr;
+} // namespace
+
 BluetoothMonitor& BluetoothMonitor::shared()
 {
     static auto* report = new platform::BluezBluetoothReport();
     static auto* monitor = new BluetoothMonitor(platform::Clock::system(), *report, [] {
         return DockStore::shared().hasWidget(WidgetKind::bluetooth);
     });
+    madeBluetoothMonitor = monitor;
     return *monitor;
+}
+
+BluetoothMonitor* BluetoothMonitor::sharedIfMade()
+{
+    return madeBluetoothMonitor;
 }
 
 void BluetoothMonitor::refresh()

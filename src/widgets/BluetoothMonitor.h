@@ -33,6 +33,9 @@ public:
     ~BluetoothMonitor() override;
 
     static BluetoothMonitor& shared();
+    // The shared monitor if something asked for it already, else null: a dock without its
+    // tile never makes it, nor loads what it talks to.
+    static BluetoothMonitor* sharedIfMade();
 
     // In name order.
     const QList<BluetoothDevice>& devices() const { return m_devices; }

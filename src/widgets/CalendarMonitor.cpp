@@ -25,12 +25,22 @@ CalendarMonitor::~CalendarMonitor()
     m_source.setChangedHandler({});
 }
 
+namespace {
+CalendarMonitor* madeCalendarMonitor = nullptr;
+} // namespace
+
 CalendarMonitor& CalendarMonitor::shared()
 {
     static auto* monitor =
         new CalendarMonitor(platform::Clock::system(), platform::IcsCalendarSource::shared(),
                             [] { return DockStore::shared().hasWidget(WidgetKind::nextEvent); });
+    madeCalendarMonitor = monitor;
     return *monitor;
+}
+
+CalendarMonitor* CalendarMonitor::sharedIfMade()
+{
+    return madeCalendarMonitor;
 }
 
 void CalendarMonitor::refresh()
@@ -39,14 +49,19 @@ void CalendarMonitor::refresh()
         return;
     // Whatever this refresh finds is newer than what a load still running would bring.
     const quint64 load = ++m_loads;
-    switch (m_source.authorization()) {
+    const platform::CalendarSource::Authorization authorization = m_source.authorization();
+    if (authorization != platform::CalendarSource::Authorization::notDetermined)
+        setHasCalendars(m_source.hasCalendars());
+    switch (authorization) {
     case platform::CalendarSource::Authorization::fullAccess: {
         setAccessDenied(false);
         const QDateTime now = m_clock.now();
         m_source.loadEvents(now.addSecs(-windowBeforeSeconds), now.addSecs(windowAfterSeconds), this,
                             [this, load](const QList<platform::CalendarEvent>& events) {
-                                if (load == m_loads)
-                                    publish(nextEventAt(events, m_clock.now()));
+                                if (load != m_loads)
+                                    return;
+                                setHasCalendars(m_source.hasCalendars());
+                                publish(nextEventAt(events, m_clock.now()));
                             });
         return;
     }
@@ -94,6 +109,30 @@ void CalendarMonitor::publish(const std::optional<UpcomingEvent>& event)
         return;
     m_nextEvent = event;
     emit nextEventChanged();
+}
+
+QString CalendarMonitor::calendarFolder() const
+{
+    return m_source.calendarFolder();
+}
+
+void CalendarMonitor::prepareCalendarFolder(QObject* context, std::function<void(const QString&)> ready)
+{
+    const QString folder = m_source.calendarFolder();
+    if (folder.isEmpty())
+        return;
+    m_source.makeCalendarFolder(context, [folder, ready = std::move(ready)](bool made) {
+        if (made)
+            ready(folder);
+    });
+}
+
+void CalendarMonitor::setHasCalendars(bool has)
+{
+    if (m_hasCalendars == has)
+        return;
+    m_hasCalendars = has;
+    emit hasCalendarsChanged();
 }
 
 void CalendarMonitor::setAccessDenied(bool denied)

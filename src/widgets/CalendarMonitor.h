@@ -38,10 +38,21 @@ public:
     ~CalendarMonitor() override;
 
     static CalendarMonitor& shared();
+    // The shared monitor if something asked for it already, else null: a dock without its
+    // tile never makes it, nor loads what it talks to.
+    static CalendarMonitor* sharedIfMade();
 
     const std::optional<UpcomingEvent>& nextEvent() const { return m_nextEvent; }
     // Calendar access is anything but granted (after it was asked for).
     bool accessDenied() const { return m_accessDenied; }
+    // Whether the user has any calendar at all; true until the calendars have been looked at.
+    // Without one the widget shows no events and says where calendars come from.
+    bool hasCalendars() const { return m_hasCalendars; }
+    // The folder the user puts calendar files into (empty when there is none).
+    QString calendarFolder() const;
+    // Makes the calendar folder where it is missing, off the GUI thread, then hands its path to
+    // `ready` on the GUI thread; nothing is handed when it cannot be made or `context` is gone.
+    void prepareCalendarFolder(QObject* context, std::function<void(const QString& folder)> ready);
 
     void refresh();
     void publish(const std::optional<UpcomingEvent>& event);
@@ -54,15 +65,18 @@ public:
 signals:
     void nextEventChanged();
     void accessDeniedChanged();
+    void hasCalendarsChanged();
 
 private:
     void setAccessDenied(bool denied);
+    void setHasCalendars(bool has);
 
     platform::Clock& m_clock;
     platform::CalendarSource& m_source;
     HasWidget m_hasWidget;
     std::optional<UpcomingEvent> m_nextEvent;
     bool m_accessDenied = false;
+    bool m_hasCalendars = true;
     bool m_requested = false;
     // Counts the refreshes, so that a load that a later refresh overtook publishes nothing.
     quint64 m_loads = 0;

@@ -39,21 +39,31 @@ NowPlayingMonitor::~NowPlayingMonitor()
     m_asking.waitForDone();
 }
 
+namespace {
+NowPlayingMonitor* madeNowPlayingMonitor = nullptr;
+} // namespace
+
 NowPlayingMonitor& NowPlayingMonitor::shared()
 {
     static auto* monitor = new NowPlayingMonitor(
         platform::Clock::system(), ScriptRunner::shared(), platform::NetworkHttpFetcher::shared(),
         runsOnSessionBus(), [] { return DockStore::shared().hasWidget(WidgetKind::nowPlaying); });
+    madeNowPlayingMonitor = monitor;
     return *monitor;
+}
+
+NowPlayingMonitor* NowPlayingMonitor::sharedIfMade()
+{
+    return madeNowPlayingMonitor;
 }
 
 NowPlayingMonitor::IsRunning NowPlayingMonitor::runsOnSessionBus()
 {
-    return [players = platform::MprisPlayers(QDBusConnection::sessionBus())](NowPlayingPlayer player) {
-        return DesktopScriptRunner::playerBusName(players, player,
-                                                  QDeadlineTimer(DesktopScriptRunner::defaultTimeoutMs))
-            .has_value();
-    };
+    return
+        [watch = platform::MprisPlayerWatch::forBus(QDBusConnection::sessionBus())](NowPlayingPlayer player) {
+            return DesktopScriptRunner::runs(*watch, player,
+                                             QDeadlineTimer(DesktopScriptRunner::defaultTimeoutMs));
+        };
 }
 
 void NowPlayingMonitor::refresh()
@@ -66,6 +76,10 @@ void NowPlayingMonitor::refresh()
         return;
     }
 
+    // From the first poll on, a player that changes its track or state, comes or goes shows at
+    // once, not at the next poll.
+    if (!m_playersFollowed)
+        m_playersFollowed = m_scripts.followPlayers([this] { refresh(); });
     const quint64 poll = ++m_latestPoll;
     // A poll that has not started yet would only be superseded by this one.
     m_asking.clear();
@@ -96,7 +110,8 @@ void NowPlayingMonitor::takeAnswer(quint64 poll, const QList<NowPlayingTrack>& c
         return; // a newer poll is under way or done: this answer is outdated
     m_answeredPoll = poll;
 
-    // The first playing track; when none plays, the first player's paused one.
+    // The first playing track; when none plays, the first player's paused one. (Of the players
+    // that stand for Music, the runner answers for the one to show.)
     std::optional<NowPlayingTrack> chosen;
     for (const NowPlayingTrack& track : collected) {
         if (track.isPlaying) {
@@ -188,7 +203,8 @@ void NowPlayingMonitor::send(const QString& command)
         if (sent)
             scripts->run(text);
         // The monitor waits for this thread before it goes, so it is there to receive this.
-        QMetaObject::invokeMethod(this, [this, sent] { commandDone(sent); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, sent] { commandDone(sent); }, Qt::QueuedConnection);
     });
 }
 

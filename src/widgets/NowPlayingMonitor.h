@@ -24,9 +24,10 @@ class HttpFetcher;
 }
 
 // The track the running music players are playing, for the now-playing widget, with its artwork,
-// and the widget's play/pause, next and previous buttons. It asks the players every 2 s, but only
-// while the dock holds a now-playing widget; otherwise it shows nothing, asks nobody and keeps no
-// timer, so refresh() is to be called again when the dock's items change.
+// and the widget's play/pause, next and previous buttons. It asks the players every 2 s, and at
+// once when the runner reports that a player changed, but only while the dock holds a now-playing
+// widget; otherwise it shows nothing, asks nobody and keeps no timer, so refresh() is to be
+// called again when the dock's items change.
 //
 // Players are asked on a thread of the monitor's own, since a player may take up to the script
 // runner's time bound to answer (and the answer may be huge); the answer is taken on the GUI
@@ -57,6 +58,9 @@ public:
     // The process-wide monitor, created on first use; it also tells the launcher which player the
     // widget's tap opens.
     static NowPlayingMonitor& shared();
+    // The shared monitor if something asked for it already, else null: a dock without its
+    // tile never makes it, nor loads what it talks to.
+    static NowPlayingMonitor* sharedIfMade();
     // Whether a player runs, asked of the session bus, as the desktop script runner finds it.
     static IsRunning runsOnSessionBus();
 
@@ -108,6 +112,7 @@ private:
     quint64 m_latestPoll = 0;
     quint64 m_answeredPoll = 0;
     int m_commandsUnderWay = 0;
+    std::shared_ptr<void> m_playersFollowed;
     // One thread: a poll waits for the one under way, and a newer poll replaces one still
     // waiting. The pools are last, so they are destroyed (and waited for) first.
     QThreadPool m_asking;

@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvik {
 
@@ -22,12 +23,13 @@ QuickToggles::QuickToggles(platform::Clock& clock, ScriptRunner& scripts, platfo
                            std::function<bool()> hasQuickToggles, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
-    , m_scripts(scripts)
     , m_appearance(appearance)
     , m_wifi(wifi)
     , m_displays(displays)
     , m_hasQuickToggles(std::move(hasQuickToggles))
     , m_poll(clock, refreshIntervalMs, [this] { refresh(); })
+    , m_soundScripts(scripts, QStringLiteral("sound server"))
+    , m_appearanceScripts(scripts, QStringLiteral("appearance"))
 {
     connect(&m_appearance, &platform::Appearance::changed, this, &QuickToggles::refresh);
     QMetaObject::invokeMethod(this, &QuickToggles::refresh, Qt::QueuedConnection);
@@ -48,15 +50,52 @@ QuickToggles& QuickToggles::shared()
 
 void QuickToggles::refresh()
 {
-    setDarkMode(m_appearance.isDark());
+    readDarkMode();
     if (!m_poll.keep(m_hasQuickToggles && m_hasQuickToggles()))
         return;
     m_wifi.readPower([toggles = QPointer<QuickToggles>(this)](std::optional<bool> power) {
         if (toggles)
             toggles->setWiFiOn(power.value_or(false));
     });
-    if (const std::optional<QString> answer = m_scripts.run(ScriptTexts::outputMuted()))
-        setMuted(*answer == QLatin1String("true"));
+    readMute();
+}
+
+bool QuickToggles::isBusy() const
+{
+    return m_darkRead.underWay || m_muteRead.underWay || m_soundScripts.pending() > 0 ||
+           m_appearanceScripts.pending() > 0;
+}
+
+void QuickToggles::readDarkMode()
+{
+    if (std::exchange(m_darkRead.underWay, true)) {
+        m_darkRead.again = true;
+        return;
+    }
+    m_appearance.readDark([toggles = QPointer<QuickToggles>(this)](bool dark) {
+        if (!toggles)
+            return;
+        toggles->m_darkRead.underWay = false;
+        toggles->setDarkMode(dark);
+        if (std::exchange(toggles->m_darkRead.again, false))
+            toggles->readDarkMode();
+    });
+}
+
+void QuickToggles::readMute()
+{
+    if (std::exchange(m_muteRead.underWay, true)) {
+        m_muteRead.again = true;
+        return;
+    }
+    m_soundScripts.run(ScriptTexts::outputMuted(), [this](const std::optional<QString>& answer) {
+        m_muteRead.underWay = false;
+        // No answer keeps the state; any answer but "true" reads as not muted.
+        if (answer)
+            setMuted(*answer == QLatin1String("true"));
+        if (std::exchange(m_muteRead.again, false) && m_hasQuickToggles && m_hasQuickToggles())
+            readMute();
+    });
 }
 
 void QuickToggles::refreshSoon()
@@ -67,13 +106,13 @@ void QuickToggles::refreshSoon()
 
 void QuickToggles::toggleDarkMode()
 {
-    m_scripts.run(ScriptTexts::toggleDarkMode());
+    m_appearanceScripts.run(ScriptTexts::toggleDarkMode());
     refreshSoon();
 }
 
 void QuickToggles::toggleMute()
 {
-    m_scripts.run(ScriptTexts::toggleOutputMute());
+    m_soundScripts.run(ScriptTexts::toggleOutputMute());
     refreshSoon();
 }
 

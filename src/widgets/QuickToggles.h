@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "system/NeededPoll.h"
+#include "system/ScriptQueue.h"
 
 #include <QObject>
 
@@ -22,6 +23,11 @@ class WiFi;
 // four actions. Dark Mode is always followed (the desktop reports its changes); mute and Wi-Fi
 // are read every 5 s, but only while the dock has a quick-toggles widget: without one no timer is
 // kept, and refresh() is to be called when the dock's items change.
+//
+// Nothing here waits for the programs and peers it asks: the scripts run on queues of their own
+// (one for the sound server, one for the desktop's appearance, so a stalled sound server holds up
+// neither Dark Mode nor the GUI thread), and each state changes when its answer comes. A read
+// asked for while the same read is under way is made once more after it, not stacked.
 class QuickToggles final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY isDarkModeChanged)
@@ -48,6 +54,8 @@ public:
     void refresh();
     // One refresh 0.4 s from now; calls are not merged.
     void refreshSoon();
+    // Whether a read or an action has been asked and not yet answered.
+    bool isBusy() const;
 
     // The four buttons.
     void toggleDarkMode();
@@ -62,12 +70,19 @@ signals:
     void isWiFiOnChanged(bool isWiFiOn);
 
 private:
+    // A read that is asked again while it is under way is made once more when it is answered.
+    struct Read {
+        bool underWay = false;
+        bool again = false;
+    };
+
+    void readDarkMode();
+    void readMute();
     void setDarkMode(bool dark);
     void setMuted(bool muted);
     void setWiFiOn(bool on);
 
     platform::Clock& m_clock;
-    ScriptRunner& m_scripts;
     platform::Appearance& m_appearance;
     platform::WiFi& m_wifi;
     platform::DisplayPower& m_displays;
@@ -77,6 +92,11 @@ private:
     bool m_isWiFiOn = true;
     NeededPoll m_poll;
     std::vector<std::unique_ptr<platform::ClockTimer>> m_soonTimers;
+    Read m_darkRead;
+    Read m_muteRead;
+    // Last, so that they are destroyed (and waited for) first.
+    ScriptQueue m_soundScripts;
+    ScriptQueue m_appearanceScripts;
 };
 
 } // namespace orvik

@@ -51,7 +51,9 @@ TrashMonitor::TrashMonitor(platform::Clock& clock, platform::Sounds& sounds, pla
     , m_emptier(emptier)
     , m_hasTrash(std::move(hasTrash))
     , m_changes(clock, [this](const QSet<QString>&) { check(); })
-    , m_poll(clock, fallbackIntervalMs, [this] { check(); }) {
+    , m_poll(clock, fallbackIntervalMs, [this] { check(); })
+    , m_countScripts(scripts, QStringLiteral("trash count"))
+{
     connect(&m_emptier, &platform::TrashEmptier::finished, this, &TrashMonitor::emptyingFinished);
     QMetaObject::invokeMethod(this, &TrashMonitor::check, Qt::QueuedConnection);
 }
@@ -149,8 +151,14 @@ void TrashMonitor::apply(platform::Trash::State state) {
     if (m_lastScriptCheck && m_clock.secondsSince(*m_lastScriptCheck) <= scriptCheckSpacingSeconds)
         return;
     m_lastScriptCheck = m_clock.monotonicMs();
-    if (const std::optional<qint64> count = parseCount(m_scripts.run(ScriptTexts::countTrash())))
-        setFull(*count > 0);
+    const quint64 generation = m_generation;
+    m_countScripts.run(ScriptTexts::countTrash(), [this, generation](const std::optional<QString>& answer) {
+        // A count taken before the Trash was known to change, or while it is emptied, is stale.
+        if (generation != m_generation || m_emptier.isEmptying())
+            return;
+        if (const std::optional<qint64> count = parseCount(answer))
+            setFull(*count > 0);
+    });
 }
 
 void TrashMonitor::moveToTrash(const QList<QUrl>& urls) {

@@ -5,6 +5,7 @@
 #include "platform/TrashEmptier.h"
 #include "system/FolderChanges.h"
 #include "system/NeededPoll.h"
+#include "system/ScriptQueue.h"
 
 #include <QList>
 #include <QObject>
@@ -31,7 +32,8 @@ class Sounds;
 // nothing and keeps no timer; check() is to be called when the dock's items change.
 //
 // The Trash spans the trash folders of other mounts, any of which may stop answering, so it is
-// looked at on a worker, one look at a time, and the answer is taken on the GUI thread. While
+// looked at on a worker, one look at a time, and the answer is taken on the GUI thread; so is
+// the desktop's count of a Trash that cannot be listed. While
 // an emptying runs, the Trash stays full; the first look after its end decides.
 class TrashMonitor final : public QObject {
     Q_OBJECT
@@ -52,8 +54,8 @@ public:
     // Brings isFull up to date once the worker has looked (nothing happens while the dock has no
     // Trash item or the Trash is being emptied).
     void check();
-    // Whether a look at the Trash is still running.
-    bool isChecking() const { return m_checking; }
+    // Whether a look at the Trash, or the desktop's count of it, is still running.
+    bool isChecking() const { return m_checking || m_countScripts.pending() > 0; }
     // Whether a change reported by the kernel waits for its burst to settle before a look.
     bool isSettling() const { return m_changes.isSettling(); }
     // Whether the slow poll runs, for trash folders whose changes are not all reported.
@@ -109,6 +111,9 @@ private:
     bool m_needsPoll = false;
     // When the fallback count last ran (monotonic ms); none means the distant past.
     std::optional<qint64> m_lastScriptCheck;
+    // The fallback count is asked off the GUI thread, as it may wait on a stalled trash folder.
+    // Last, so that it is destroyed (and waited for) first.
+    ScriptQueue m_countScripts;
 };
 
 } // namespace orvik

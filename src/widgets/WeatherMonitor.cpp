@@ -79,6 +79,10 @@ WeatherMonitor::~WeatherMonitor()
     m_location.setHandlers({});
 }
 
+namespace {
+WeatherMonitor* madeWeatherMonitor = nullptr;
+} // namespace
+
 WeatherMonitor& WeatherMonitor::shared()
 {
     static auto* monitor =
@@ -88,7 +92,13 @@ WeatherMonitor& WeatherMonitor::shared()
                                return Context{store.hasWidget(WidgetKind::weather),
                                               store.settings().weatherCity, store.settings().useFahrenheit};
                            });
+    madeWeatherMonitor = monitor;
     return *monitor;
+}
+
+WeatherMonitor* WeatherMonitor::sharedIfMade()
+{
+    return madeWeatherMonitor;
 }
 
 QString WeatherMonitor::noLocationAccessText()

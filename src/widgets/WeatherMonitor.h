@@ -49,6 +49,9 @@ public:
     ~WeatherMonitor() override;
 
     static WeatherMonitor& shared();
+    // The shared monitor if something asked for it already, else null: a dock without its
+    // tile never makes it, nor loads what it talks to.
+    static WeatherMonitor* sharedIfMade();
 
     // The temperature in the unit the setting had when it arrived.
     std::optional<double> temperature() const { return m_temperature; }

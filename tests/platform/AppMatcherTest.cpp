@@ -25,7 +25,11 @@ struct Case {
     const char* gtkId;    // _GTK_APPLICATION_ID
     const char* expected; // a path below the fixtures root, or "" for none
     Rule rule;
+    const char* kept = ""; // the launchers the dock keeps, below the fixtures root, ","-separated
 };
+
+constexpr const char* xtermMine = "home/.local/share/applications/xterm-mine.desktop";
+constexpr const char* term = "systemA/applications/term.desktop";
 
 // One row per rule and per tie the order of the rules decides.
 const Case cases[] = {
@@ -59,6 +63,33 @@ const Case cases[] = {
     {"UnknownClassMatchesNothing", "mystery", "Mystery", 44, "nothing-known", "", "", Rule::none},
     {"UnknownProgramMatchesNothing", "", "", 45, "orphan", "", "", Rule::none},
     {"NothingToGoOn", "", "", 0, "", "", "", Rule::none},
+
+    // Launchers the dock keeps take their app's windows before any other .desktop file.
+    {"KeptCopyByStartupWMClass", "xterm", "XTerm", 0, "", "", xtermMine, Rule::startupWMClass, xtermMine},
+    {"KeptSystemFileKeepsItsWindows", "xterm", "XTerm", 0, "", "", term, Rule::startupWMClass, term},
+    {"FirstKeptWinsATie", "xterm", "XTerm", 0, "", "", xtermMine, Rule::startupWMClass,
+     "home/.local/share/applications/xterm-mine.desktop,systemA/applications/term.desktop"},
+    {"FirstKeptWinsATieEitherWay", "xterm", "XTerm", 0, "", "", term, Rule::startupWMClass,
+     "systemA/applications/term.desktop,home/.local/share/applications/xterm-mine.desktop"},
+    {"OwnLauncherByItsExecProgram", "xterm", "XTerm", 0, "", "", "downloads/my-terminal.desktop",
+     Rule::program, "downloads/my-terminal.desktop"},
+    {"KeptRulesBeforeKeptOrder", "xterm", "XTerm", 0, "", "", xtermMine, Rule::startupWMClass,
+     "downloads/my-terminal.desktop,home/.local/share/applications/xterm-mine.desktop"},
+    {"OwnLauncherByDesktopId", "calculator", "Calculator", 0, "", "", "downloads/calculator.desktop",
+     Rule::desktopId, "downloads/calculator.desktop"},
+    {"KeptLauncherByTheProcessItStarts", "main", "Main", 42, "example-editor", "",
+     "downloads/editor-mine.desktop", Rule::executable, "downloads/editor-mine.desktop"},
+    {"KeptVariantTakesTheWindowsOfTheAppItCopies", "org.example.Editor", "org.example.Editor", 42,
+     "example-editor", "", "downloads/editor-mine.desktop", Rule::executable,
+     "downloads/editor-mine.desktop"},
+    {"KeptInterpreterLauncherTakesWindowsOfNoOtherApp", "main", "Main", 46, "tool-interp", "",
+     "downloads/tool.desktop", Rule::executable, "downloads/tool.desktop"},
+    {"KeptInterpreterLauncherLeavesOtherAppsItRuns", "calculator", "Calculator", 46, "tool-interp", "",
+     "systemA/applications/calc.desktop", Rule::name, "downloads/tool.desktop"},
+    {"OtherAppsWindowsStayTheirs", "konsole", "Konsole", 47, "konsole", "",
+     "systemA/applications/kde4/konsole.desktop", Rule::name, xtermMine},
+    {"WindowOfNoAppStaysUnmatched", "mystery", "Mystery", 44, "nothing-known", "", "", Rule::none,
+     "downloads/tool.desktop,home/.local/share/applications/xterm-mine.desktop"},
 };
 
 class AppMatcherTest : public ::testing::TestWithParam<Case> {
@@ -66,18 +97,12 @@ protected:
     static void SetUpTestSuite() {
         DesktopFixtures::instance();
         catalog = new GioAppCatalog;
-        matcher = new AppMatcher(catalog->applications());
     }
-    static void TearDownTestSuite() {
-        delete matcher;
-        delete catalog;
-    }
+    static void TearDownTestSuite() { delete catalog; }
     static GioAppCatalog* catalog;
-    static AppMatcher* matcher;
 };
 
 GioAppCatalog* AppMatcherTest::catalog = nullptr;
-AppMatcher* AppMatcherTest::matcher = nullptr;
 
 TEST_P(AppMatcherTest, MatchesWindowToApp) {
     const Case& c = GetParam();
@@ -91,7 +116,15 @@ TEST_P(AppMatcherTest, MatchesWindowToApp) {
     if (*c.program)
         processes.names.insert(c.pid, {QString::fromUtf8(c.program)});
 
-    const AppMatcher::Match match = matcher->match(window, processes);
+    QList<orvik::platform::AppEntry> kept;
+    for (const QString& path : QString::fromUtf8(c.kept).split(',', Qt::SkipEmptyParts)) {
+        const auto entry = catalog->entryForPath(DesktopFixtures::instance().root() + '/' + path);
+        ASSERT_TRUE(entry) << path.toStdString();
+        kept.append(*entry);
+    }
+    const AppMatcher matcher(catalog->applications(), kept);
+
+    const AppMatcher::Match match = matcher.match(window, processes);
 
     const QString expected = QString::fromUtf8(c.expected);
     if (expected.isEmpty())
@@ -99,8 +132,8 @@ TEST_P(AppMatcherTest, MatchesWindowToApp) {
     else
         EXPECT_EQ(match.path, DesktopFixtures::instance().root() + '/' + expected);
     EXPECT_EQ(match.rule, c.rule);
-    // The process is looked at only when the window's own names say nothing.
-    if (c.rule != Rule::executable && c.rule != Rule::none) {
+    // Without kept launchers the process is looked at only when the window's own names say nothing.
+    if (kept.isEmpty() && c.rule != Rule::executable && c.rule != Rule::none) {
         EXPECT_EQ(processes.nameReads, 0);
     }
 }

@@ -43,14 +43,18 @@ public:
 
 private:
     DesktopFixtures() {
-        for (const char* program : {"override-bin", "masked-bin", "xterm", "uxterm", "nautilus",
-                                    "example-editor", "gtkthing", "calcbin", "envapp-bin", "helper-bin",
-                                    "shown-bin", "konsole", "plain-xterm", "player", "dropped-bin"})
+        for (const char* program :
+             {"override-bin", "masked-bin", "xterm", "uxterm", "nautilus", "example-editor", "gtkthing",
+              "calcbin", "envapp-bin", "helper-bin", "shown-bin", "konsole", "plain-xterm", "player",
+              "dropped-bin", "tool-interp"})
             addProgram(QString::fromLatin1(program));
         qputenv("PATH", QFile::encodeName(binFolder()) + ":" + qgetenv("PATH"));
 
         write(userApps() + "/override.desktop", entry("Name=Override User\nExec=override-bin\n"));
         write(userApps() + "/masked.desktop", entry("Name=Masked\nExec=masked-bin\nHidden=true\n"));
+        // The user's copy of a system launcher under a name of its own.
+        write(userApps() + "/xterm-mine.desktop",
+              entry("Name=Terminal\nExec=xterm\nIcon=utilities-terminal\nStartupWMClass=XTerm\n"));
 
         write(systemAApps() + "/override.desktop", entry("Name=Override System\nExec=override-bin\n"));
         write(systemAApps() + "/masked.desktop", entry("Name=Masked\nExec=masked-bin\n"));
@@ -80,6 +84,12 @@ private:
         write(root() + "/config/mimeapps.list", "[Default Applications]\naudio/mpeg=mpv.desktop\n");
 
         write(elsewhere() + "/dropped.desktop", entry("Name=Dropped\nExec=dropped-bin\n"));
+        // Launchers users make for themselves, outside the applications folders.
+        write(elsewhere() + "/my-terminal.desktop", entry("Name=My Terminal\nExec=xterm -fa Mono\n"));
+        write(elsewhere() + "/calculator.desktop", entry("Name=Sums\nExec=calcbin --compact\n"));
+        write(elsewhere() + "/editor-mine.desktop",
+              entry("Name=Work Editor\nExec=example-editor --profile work %U\n"));
+        write(elsewhere() + "/tool.desktop", entry("Name=Tool\nExec=tool-interp /home/u/tool.py\n"));
 
         qputenv("XDG_DATA_HOME", QFile::encodeName(root() + "/home/.local/share"));
         qputenv("XDG_DATA_DIRS", QFile::encodeName(root() + "/systemA:" + root() + "/systemB"));

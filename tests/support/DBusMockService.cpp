@@ -1,5 +1,6 @@
 #include "DBusMockService.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFile>
@@ -55,6 +56,29 @@ bool DBusMockService::call(const QString& method, const QVariantList& arguments)
     message.setArguments(arguments);
     return QDBusConnection::sessionBus().call(message, QDBus::Block, 5000).type() ==
            QDBusMessage::ReplyMessage;
+}
+
+int DBusMockService::callCount(const QString& method) const
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        m_name, m_path, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetMethodCalls"));
+    message.setArguments({method});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return -1;
+    const QDBusArgument calls = reply.arguments().constFirst().value<QDBusArgument>();
+    int count = 0;
+    calls.beginArray();
+    while (!calls.atEnd()) {
+        quint64 time = 0;
+        QVariantList arguments;
+        calls.beginStructure();
+        calls >> time >> arguments;
+        calls.endStructure();
+        ++count;
+    }
+    calls.endArray();
+    return count;
 }
 
 void DBusMockService::stop()

@@ -20,6 +20,8 @@ public:
     bool startTemplate(const QString& templateName, const QString& name, const QString& path);
     // Calls a method of the Mock interface; true when it answered without an error.
     bool call(const QString& method, const QVariantList& arguments) const;
+    // How many times the mocked object's method `method` was called; -1 when the mock does not say.
+    int callCount(const QString& method) const;
     void stop();
 
 private:

@@ -12,10 +12,11 @@ public:
     bool dark = false;
     int reads = 0;
 
-    bool isDark() override
+    // Answers at once.
+    void readDark(std::function<void(bool)> done) override
     {
         ++reads;
-        return dark;
+        done(dark);
     }
     void announce() { emit changed(); }
 };

@@ -31,6 +31,20 @@ public:
             finishLoad(m_held.size() - 1);
     }
     void setChangedHandler(std::function<void()> changed) override { m_changed = std::move(changed); }
+    bool hasCalendars() const override { return m_hasCalendars; }
+    QString calendarFolder() const override { return m_folder; }
+    // Answers at once that the folder is there, unless the test said it cannot be made.
+    void makeCalendarFolder(QObject* context, std::function<void(bool)> done) override
+    {
+        ++m_folderRequests;
+        if (context)
+            done(m_folderCanBeMade);
+    }
+
+    void setHasCalendars(bool has) { m_hasCalendars = has; }
+    void setCalendarFolder(QString folder) { m_folder = std::move(folder); }
+    void setFolderCanBeMade(bool canBeMade) { m_folderCanBeMade = canBeMade; }
+    int folderRequests() const { return m_folderRequests; }
 
     void setAuthorization(Authorization authorization) { m_authorization = authorization; }
     void setEvents(QList<platform::CalendarEvent> events) { m_events = std::move(events); }
@@ -70,6 +84,10 @@ private:
     };
 
     Authorization m_authorization = Authorization::fullAccess;
+    bool m_hasCalendars = true;
+    QString m_folder = QStringLiteral("/home/user/.local/share/orvik/calendars");
+    bool m_folderCanBeMade = true;
+    int m_folderRequests = 0;
     QList<platform::CalendarEvent> m_events;
     std::function<void()> m_pendingAnswer;
     std::function<void()> m_changed;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/IconCache.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/view/DockView.h"

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <xcb/res.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -94,6 +95,22 @@ void XTestClient::resize(std::uint32_t window, int width, int height)
     const uint32_t values[] = {uint32_t(width), uint32_t(height)};
     xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
     xcb_flush(m_connection);
+}
+
+void XTestClient::fill(std::uint32_t window, std::uint32_t rgb)
+{
+    xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXEL, &rgb);
+    xcb_clear_area(m_connection, 0, window, 0, 0, 0, 0);
+    xcb_flush(m_connection);
+}
+
+bool XTestClient::isShaped(std::uint32_t window)
+{
+    xcb_shape_query_extents_reply_t* reply =
+        xcb_shape_query_extents_reply(m_connection, xcb_shape_query_extents(m_connection, window), nullptr);
+    const bool shaped = reply && reply->bounding_shaped;
+    std::free(reply);
+    return shaped;
 }
 
 bool XTestClient::hasSelectionOwner(const QByteArray& selection)

@@ -277,27 +277,28 @@ TEST_F(DesktopScriptRunnerIntegrationTest, SpotifyIsAskedOnlyWhileRunningAndNeve
                       QStringLiteral("p = self.props['org.mpris.MediaPlayer2.Player']; p['PlaybackStatus'] = "
                                      "'Playing' if p['PlaybackStatus'] == 'Paused' else 'Paused'")}));
 
-    EXPECT_EQ(m_runner->run(trackText),
-              QStringLiteral(
-                  "Track \u00A6\u00A6 Live||One, Two||Record||paused||https://i.scdn.example/image/abc"));
+    // The runner answers what the players said last, and asks them again for the next time: a
+    // change shows by the next question at the latest.
+    const auto answers = [&](const std::optional<QString>& expected) {
+        return waitUntil([&] { return m_runner->run(trackText) == expected; });
+    };
+    EXPECT_TRUE(answers(QStringLiteral(
+        "Track \u00A6\u00A6 Live||One, Two||Record||paused||https://i.scdn.example/image/abc")))
+        << m_runner->run(trackText).value_or(QStringLiteral("<nothing>")).toStdString();
     EXPECT_EQ(m_runner->run(ScriptTexts::playerCommand(ScriptPlayer::spotify, PlayerCommand::playPause)),
               std::nullopt);
-    EXPECT_EQ(m_runner->run(trackText),
-              QStringLiteral(
-                  "Track \u00A6\u00A6 Live||One, Two||Record||playing||https://i.scdn.example/image/abc"));
+    EXPECT_TRUE(answers(QStringLiteral(
+        "Track \u00A6\u00A6 Live||One, Two||Record||playing||https://i.scdn.example/image/abc")));
     // Spotify is not the Music player.
     EXPECT_EQ(m_runner->run(ScriptTexts::playerTrack(ScriptPlayer::music)), std::nullopt);
 
-    ASSERT_TRUE(spotify.call(QStringLiteral("AddProperties"),
-                             {playerInterface,
-                              QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Stopped")}}}) ||
-                spotify.call(QStringLiteral("UpdateProperties"),
-                             {playerInterface,
-                              QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Stopped")}}}));
-    EXPECT_EQ(m_runner->run(trackText), QString());
+    ASSERT_TRUE(spotify.call(
+        QStringLiteral("UpdateProperties"),
+        {playerInterface, QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Stopped")}}}));
+    EXPECT_TRUE(answers(QString()));
 
     spotify.stop();
-    EXPECT_EQ(m_runner->run(trackText), std::nullopt);
+    EXPECT_TRUE(answers(std::nullopt));
 }
 
 // ---- The Trash -------------------------------------------------------------------------------

@@ -42,7 +42,8 @@ protected:
     RunningAppsMonitor& monitor()
     {
         if (!m_monitor)
-            m_monitor = std::make_unique<RunningAppsMonitor>(windows, catalog, processes, animator, ownPid);
+            m_monitor = std::make_unique<RunningAppsMonitor>(windows, catalog, processes, animator, ownPid,
+                                                             [this] { return kept; });
         return *m_monitor;
     }
 
@@ -51,6 +52,8 @@ protected:
     test::FakeProcessTable processes;
     test::FakeWindowSystem windows;
     LaunchAnimator animator{clock, [] { return true; }};
+    // The apps the dock keeps, as the monitor reads them.
+    QStringList kept;
 
 private:
     std::unique_ptr<RunningAppsMonitor> m_monitor;
@@ -215,6 +218,38 @@ TEST_F(RunningAppsMonitorTest, WindowsOfUnknownAppsAreLeftOut)
     EXPECT_EQ(monitor().regularAppPaths(),
               (QStringList{term(), catalog.pathOf("mystery.desktop"), editor()}));
     EXPECT_EQ(published.count(), 1);
+}
+
+// A kept copy of a launcher takes its app's windows from the launcher that had them, at the
+// refresh after it is kept, and gives them back when it is no longer kept.
+TEST_F(RunningAppsMonitorTest, AKeptCopyOfALauncherOwnsItsAppsWindows)
+{
+    const QString copy = catalog.add("xterm-copy.desktop", "Terminal", "XTerm").path;
+    windows.setWindows(
+        {normalWindow(1, 10, "XTerm"), normalWindow(2, 20, "Editor"), normalWindow(3, 11, "XTerm")});
+    ASSERT_EQ(monitor().regularAppPaths(), (QStringList{term(), editor()}));
+    QSignalSpy published(&monitor(), &RunningAppsMonitor::regularAppPathsChanged);
+
+    kept = QStringList{editor(), copy};
+    monitor().refresh();
+    EXPECT_EQ(monitor().regularAppPaths(), (QStringList{copy, editor()}));
+    EXPECT_EQ(published.count(), 1);
+    const auto app = monitor().runningApplicationForPath(copy);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->windows(), (QList<std::uint32_t>{1, 3}));
+    EXPECT_FALSE(monitor().runningApplicationForPath(term()));
+
+    // Refreshes that find the same kept apps match nothing again.
+    const int reads = catalog.applicationReads;
+    windows.setActive(2);
+    monitor().refresh();
+    EXPECT_EQ(catalog.applicationReads, reads);
+    EXPECT_EQ(published.count(), 1);
+
+    kept.clear();
+    monitor().refresh();
+    EXPECT_EQ(monitor().regularAppPaths(), (QStringList{term(), editor()}));
+    EXPECT_EQ(published.count(), 2);
 }
 
 TEST_F(RunningAppsMonitorTest, NoWindowsNoApps)

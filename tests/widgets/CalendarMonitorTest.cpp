@@ -2,6 +2,7 @@
 
 #include "FakeCalendarSource.h"
 #include "FakeClock.h"
+#include "OrdinaryUser.h"
 #include "TempHomeTest.h"
 #include "platform/CalendarSource.h"
 #include "platform/linux/calendars/IcsCalendarSource.h"
@@ -9,11 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace orvik::test {
@@ -182,6 +186,50 @@ TEST_F(CalendarMonitorTest, LoadsThatALaterRefreshOvertookOrWhoseMonitorIsGonePu
 
 // The monitor over real calendar files.
 class CalendarMonitorFilesTest : public TempHomeTest {};
+
+TEST_F(CalendarMonitorFilesTest, ACalendarFolderMissingOrEmptyIsNoAccessCaseButAnUnreadableOneIs)
+{
+    const QString folder = dataHome() + QStringLiteral("/orvik/calendars");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        bool hasCalendars;
+        bool accessDenied;
+    } cases[] = {
+        {"missing", [] {}, false, false},
+        {"empty", [&] { QDir().mkpath(folder); }, false, false},
+        {"unreadable", [&] { QFile::setPermissions(folder, {}); }, true, true},
+        {"readable again",
+         [&] {
+             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                               QFile::ReadOther | QFile::ExeOther);
+             writeFile(QStringLiteral(".local/share/orvik/calendars/work.ics"),
+                       "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\nBEGIN:VEVENT\r\nUID:a@x\r\n"
+                       "DTSTAMP:20260101T000000Z\r\nDTSTART:20260105T100000Z\r\nDTEND:20260105T103000Z\r\n"
+                       "SUMMARY:Review\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+         },
+         true, false},
+    };
+    platform::IcsCalendarSource source(dataHome(), configHome());
+    FakeClock clock(QDateTime(QDate(2026, 1, 5), QTime(9, 0), QTimeZone::utc()));
+    CalendarMonitor monitor(clock, source, [] { return true; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const OrdinaryUser user(dataHome());
+        // The first refresh asks for access; the folder's changes are seen from then on.
+        monitor.refresh();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return source.authorization() != Authorization::notDetermined &&
+                       monitor.hasCalendars() == c.hasCalendars && monitor.accessDenied() == c.accessDenied;
+            },
+            10000));
+        EXPECT_FALSE(monitor.nextEvent() && c.accessDenied);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.nextEvent().has_value(); }, 10000));
+    EXPECT_EQ(monitor.nextEvent()->title, QStringLiteral("Review"));
+}
 
 TEST_F(CalendarMonitorFilesTest, TheGuiThreadRunsOnWhileALargeCalendarIsRead)
 {

@@ -1,7 +1,7 @@
 // Peers that misbehave, each met while the GUI thread is watched: it must go on answering its
 // timer (Heartbeat) and keep its state sound. A LauncherEntry sender flooding the bus with spoofed
 // counts and then leaving, a media player with 1 MB titles and wrong types, one that never
-// answers a command, folder stacks of
+// answers a command, a sound server that has stopped, folder stacks of
 // 100,000 files and of a FIFO, a socket and a symbolic-link loop, a disk that fills up while
 // the settings are saved, and an X client that destroys its windows while they are read.
 #include "platform/Defaults.h"
@@ -13,11 +13,15 @@
 #include "system/LaunchAnimator.h"
 #include "system/RunningAppsMonitor.h"
 #include "widgets/NowPlayingMonitor.h"
+#include "widgets/QuickToggles.h"
 
 #include "FakeAppCatalog.h"
+#include "FakeAppearance.h"
 #include "FakeClock.h"
+#include "FakeDisplayPower.h"
 #include "FakeHttpFetcher.h"
 #include "FakeProcessTable.h"
+#include "FakeWiFi.h"
 #include "Heartbeat.h"
 #include "LogCapture.h"
 #include "TempHomeTest.h"
@@ -33,6 +37,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +48,7 @@
 #include <cstdio>
 #include <thread>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -282,6 +289,77 @@ TEST_F(HostilePeersIntegrationTest, APlayerThatNeverAnswersItsCommandsNeverHolds
                 "%lld ms\n",
                 static_cast<long long>(sendMs), static_cast<long long>(takenMs),
                 static_cast<long long>(heartbeat.longestGapMs()));
+}
+
+// A sound server that has stopped (SIGSTOP) still takes connections, so its client waits for an
+// answer that never comes: the mute state is read, and the sound button's toggle sent, while the
+// GUI thread is watched and Dark Mode is switched.
+TEST_F(HostilePeersIntegrationTest, AStoppedSoundServerNeverHoldsTheGuiThread)
+{
+    const QString server = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    const QString client = QStandardPaths::findExecutable(QStringLiteral("pactl"));
+    if (server.isEmpty() || client.isEmpty())
+        GTEST_SKIP() << "pulseaudio and pactl are needed";
+    const QString runtime = homePath() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    QProcess sound;
+    sound.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sound.start(server, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                         QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
+                         QStringLiteral("--system=no"), QStringLiteral("-Lmodule-null-sink sink_name=quiet"),
+                         QStringLiteral("-Lmodule-native-protocol-unix")});
+    const auto stopServer = qScopeGuard([&] {
+        ::kill(pid_t(sound.processId()), SIGCONT);
+        sound.kill();
+        sound.waitForFinished(10000);
+    });
+    const bool up = QTest::qWaitFor(
+        [&] {
+            return QProcess::execute(
+                       client, {QStringLiteral("get-sink-mute"), QStringLiteral("@DEFAULT_SINK@")}) == 0;
+        },
+        20000);
+    if (!up)
+        GTEST_SKIP() << "pulseaudio did not start here";
+
+    LogCapture log;
+    platform::Defaults defaults(homePath() + QStringLiteral("/defaults"));
+    DesktopScriptRunner scripts(QDBusConnection::sessionBus(), defaults, {});
+    FakeAppearance appearance;
+    FakeWiFi wifi;
+    FakeDisplayPower displays;
+    QuickToggles toggles(platform::Clock::system(), scripts, appearance, wifi, displays, [] { return true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toggles.isBusy(); }, 10000));
+    EXPECT_FALSE(toggles.isMuted());
+
+    ASSERT_EQ(::kill(pid_t(sound.processId()), SIGSTOP), 0);
+    const qint64 allowedGap = allowedHeartbeatGapMs();
+    Heartbeat heartbeat;
+    QElapsedTimer watched;
+    watched.start();
+    // Three polls of the 5 s timer, a press of the sound button and one of Dark Mode.
+    toggles.toggleMute();
+    toggles.toggleDarkMode();
+    QTest::qWait(3 * QuickToggles::refreshIntervalMs + 1000);
+    const qint64 longestGap = heartbeat.longestGapMs();
+    EXPECT_LE(longestGap, allowedGap);
+    // Said once, however often it is asked.
+    EXPECT_EQ(log.warningsContaining(QStringLiteral("get-sink-mute")).size(), 1)
+        << log.warnings().join(QLatin1Char('\n')).toStdString();
+    std::printf(
+        "a stopped sound server over %lld ms (3 polls, 2 buttons): longest GUI gap %lld ms (allowed %lld)\n",
+        static_cast<long long>(watched.elapsed()), static_cast<long long>(longestGap),
+        static_cast<long long>(allowedGap));
+
+    // Awake again, it answers as before.
+    ASSERT_EQ(::kill(pid_t(sound.processId()), SIGCONT), 0);
+    toggles.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toggles.isBusy(); }, 20000));
+    const bool muted = toggles.isMuted();
+    toggles.toggleMute();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toggles.isMuted() != muted; }, 20000));
 }
 
 TEST_F(HostilePeersIntegrationTest, FolderStacksOfAHundredThousandFilesOrOfSpecialFilesListWithoutStalling)

@@ -9,7 +9,6 @@
 #include "FakeClock.h"
 #include "LocalHttpServer.h"
 #include "platform/Defaults.h"
-#include "platform/linux/dbus/MprisPlayers.h"
 #include "platform/linux/qt/NetworkHttpFetcher.h"
 #include "system/DesktopScriptRunner.h"
 
@@ -18,9 +17,11 @@
 #include <QBuffer>
 #include <QDBusConnection>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,45 @@ bool runTool(const QString& program, const QStringList& arguments)
            process.exitCode() == 0;
 }
 
+// A track of two minutes of a quiet tone, tagged with `title`, written by sox.
+bool writeTrack(const QString& sox, const QString& path, const QString& title)
+{
+    return runTool(sox, {QStringLiteral("-n"), QStringLiteral("--comment"), QStringLiteral("TITLE=") + title,
+                         QStringLiteral("--add-comment"), QStringLiteral("ARTIST=Tester"),
+                         QStringLiteral("--add-comment"), QStringLiteral("ALBUM=Demo"), QStringLiteral("-r"),
+                         QStringLiteral("8000"), QStringLiteral("-c"), QStringLiteral("1"), path,
+                         QStringLiteral("synth"), QStringLiteral("120"), QStringLiteral("sine"),
+                         QStringLiteral("440")});
+}
+
+// mpv with its MPRIS plugin, playing `files` over and over without sound or picture.
+bool startMpv(ChildProcess& player, const QString& mpv, const QString& plugin, const QStringList& files)
+{
+    return player.start(QFile::encodeName(mpv),
+                        QStringList{QStringLiteral("--no-config"), QStringLiteral("--script=") + plugin,
+                                    QStringLiteral("--ao=null"), QStringLiteral("--no-video"),
+                                    QStringLiteral("--idle=yes"), QStringLiteral("--loop-playlist=inf")} +
+                            files);
+}
+
+// A player of python-dbusmock's on the session bus with the given status and track title, whose
+// commands are recorded.
+bool startFakePlayer(DBusMockService& player, const QString& name, const QString& status,
+                     const QString& title)
+{
+    if (!player.start(name, QStringLiteral("/org/mpris/MediaPlayer2"), playerInterface))
+        return false;
+    for (const char* command : {"PlayPause", "Next", "Previous"}) {
+        if (!player.call(QStringLiteral("AddMethod"),
+                         {playerInterface, QString::fromLatin1(command), QString(), QString(), QString()}))
+            return false;
+    }
+    return player.call(QStringLiteral("AddProperties"),
+                       {playerInterface, QVariantMap{{QStringLiteral("PlaybackStatus"), status},
+                                                     {QStringLiteral("Metadata"),
+                                                      QVariantMap{{QStringLiteral("xesam:title"), title}}}}});
+}
+
 class NowPlayingMonitorIntegrationTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -60,12 +100,7 @@ protected:
         m_runner = std::make_unique<DesktopScriptRunner>(QDBusConnection::sessionBus(), *m_defaults,
                                                          DesktopScriptRunner::Options{});
         m_monitor = std::make_unique<NowPlayingMonitor>(
-            m_clock, *m_runner, m_http,
-            [this](NowPlayingPlayer player) {
-                return DesktopScriptRunner::playerBusName(m_players, player, QDeadlineTimer(1500))
-                    .has_value();
-            },
-            [] { return true; });
+            m_clock, *m_runner, m_http, NowPlayingMonitor::runsOnSessionBus(), [] { return true; });
     }
 
     // Polls like the monitor's timer would, until `condition` holds.
@@ -83,7 +118,6 @@ protected:
     QTemporaryDir m_scratch;
     std::unique_ptr<platform::Defaults> m_defaults;
     std::unique_ptr<DesktopScriptRunner> m_runner;
-    platform::MprisPlayers m_players{QDBusConnection::sessionBus()};
     FakeClock m_clock;
     platform::NetworkHttpFetcher m_http;
     std::unique_ptr<NowPlayingMonitor> m_monitor;
@@ -105,26 +139,15 @@ TEST_F(NowPlayingMonitorIntegrationTest, MpvIsFollowedWithTypedFieldsLocalArtwor
         const char* file;
         const char* title;
     } tracks[] = {{"first.flac", "Live || Unplugged"}, {"second.flac", "Second Song"}};
-    for (const auto& track : tracks) {
-        ASSERT_TRUE(
-            runTool(sox, {QStringLiteral("-n"), QStringLiteral("--comment"),
-                          QStringLiteral("TITLE=") + QLatin1String(track.title),
-                          QStringLiteral("--add-comment"), QStringLiteral("ARTIST=Tester"),
-                          QStringLiteral("--add-comment"), QStringLiteral("ALBUM=Demo"), QStringLiteral("-r"),
-                          QStringLiteral("8000"), QStringLiteral("-c"), QStringLiteral("1"),
-                          music + QLatin1Char('/') + track.file, QStringLiteral("synth"),
-                          QStringLiteral("120"), QStringLiteral("sine"), QStringLiteral("440")}));
-    }
+    for (const auto& track : tracks)
+        ASSERT_TRUE(writeTrack(sox, music + QLatin1Char('/') + track.file, QString::fromUtf8(track.title)));
     QImage cover(8, 8, QImage::Format_ARGB32);
     cover.fill(Qt::red);
     ASSERT_TRUE(cover.save(music + QStringLiteral("/cover.png")));
 
     ChildProcess player;
-    ASSERT_TRUE(player.start(
-        QFile::encodeName(mpv),
-        {QStringLiteral("--no-config"), QStringLiteral("--script=") + plugin, QStringLiteral("--ao=null"),
-         QStringLiteral("--no-video"), QStringLiteral("--idle=yes"), QStringLiteral("--loop-playlist=inf"),
-         music + QStringLiteral("/first.flac"), music + QStringLiteral("/second.flac")}));
+    ASSERT_TRUE(startMpv(player, mpv, plugin,
+                         {music + QStringLiteral("/first.flac"), music + QStringLiteral("/second.flac")}));
 
     // Until the file's tags are read the player names the track by its file.
     ASSERT_TRUE(pollUntil([&] {
@@ -202,6 +225,105 @@ TEST_F(NowPlayingMonitorIntegrationTest, SpotifysArtworkIsDownloadedFromItsWebAd
     QTest::qWait(200);
     EXPECT_EQ(server.requestCount(QStringLiteral("/image/ab67616d")), 1);
     spotify.stop();
+}
+
+// Players that sort before mpv (a paused browser tab, a stopped player) neither hide it nor take
+// its commands; a player that begins to play is shown at once, without a poll.
+TEST_F(NowPlayingMonitorIntegrationTest, EveryPlayerIsFollowedAndThePlayingOneShownWithItsButtons)
+{
+    const QString plugin = mprisPluginPath();
+    const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+    const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+    if (plugin.isEmpty() || mpv.isEmpty() || sox.isEmpty())
+        GTEST_SKIP() << "mpv, its MPRIS plugin or sox is not installed";
+    DBusMockService paused;
+    DBusMockService stopped;
+    if (!startFakePlayer(paused, QStringLiteral("org.mpris.MediaPlayer2.chromium.instance4242"),
+                         QStringLiteral("Paused"), QStringLiteral("A paused tab")))
+        GTEST_SKIP() << "python-dbusmock is not available";
+    ASSERT_TRUE(startFakePlayer(stopped, QStringLiteral("org.mpris.MediaPlayer2.firefox.instance_1_7"),
+                                QStringLiteral("Stopped"), QStringLiteral("A stopped tab")));
+
+    // Before mpv comes, the paused tab is what there is to show.
+    ASSERT_TRUE(pollUntil([&] { return title() == QLatin1String("A paused tab"); })) << title().toStdString();
+
+    const QString track = m_scratch.filePath(QStringLiteral("song.flac"));
+    ASSERT_TRUE(writeTrack(sox, track, QStringLiteral("Playing Song")));
+    ChildProcess player;
+    ASSERT_TRUE(startMpv(player, mpv, plugin, {track}));
+    ASSERT_TRUE(pollUntil([&] {
+        return title() == QLatin1String("Playing Song") && m_monitor->track()->isPlaying;
+    })) << title().toStdString();
+    EXPECT_EQ(m_monitor->track()->player, NowPlayingPlayer::music);
+
+    // The button pauses the player shown, which stays shown: it played last.
+    m_monitor->send(QStringLiteral("playpause"));
+    ASSERT_TRUE(pollUntil([&] { return m_monitor->track() && !m_monitor->track()->isPlaying; }));
+    EXPECT_EQ(title(), QStringLiteral("Playing Song"));
+    for (int i = 0; i < 3; ++i)
+        m_clock.advance(NowPlayingMonitor::refreshIntervalMs);
+    QTest::qWait(300);
+    EXPECT_EQ(title(), QStringLiteral("Playing Song")) << "a tab that never played took over";
+    EXPECT_EQ(paused.callCount(QStringLiteral("PlayPause")), 0);
+    EXPECT_EQ(stopped.callCount(QStringLiteral("PlayPause")), 0);
+
+    // The tab begins to play: its announcement shows it at once, and the buttons now go to it.
+    ASSERT_TRUE(paused.call(
+        QStringLiteral("UpdateProperties"),
+        {playerInterface, QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")}}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title() == QLatin1String("A paused tab"); }, 5000))
+        << "shown only by a poll";
+    EXPECT_TRUE(m_monitor->track()->isPlaying);
+    m_monitor->send(QStringLiteral("next track"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paused.callCount(QStringLiteral("Next")) == 1; }, 10000));
+
+    // A player that goes is followed as well.
+    paused.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title() == QLatin1String("Playing Song"); }, 5000));
+    player.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_monitor->track(); }, 5000));
+    stopped.stop();
+}
+
+// A player that never answers, though its name sorts first, holds up no other.
+TEST_F(NowPlayingMonitorIntegrationTest, APlayerThatNeverAnswersDoesNotDelayTheOthers)
+{
+    if (QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral("-c"), QStringLiteral("import dbus, gi")}) != 0)
+        GTEST_SKIP() << "python3 with the dbus and gi modules is needed for the slow player";
+    // Takes every question and never answers it.
+    QProcess slow;
+    slow.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import dbus, dbus.service, dbus.mainloop.glib
+from gi.repository import GLib
+dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+bus = dbus.SessionBus()
+name = dbus.service.BusName('org.mpris.MediaPlayer2.aaa_slow', bus)
+class Player(dbus.service.Object):
+    @dbus.service.method('org.freedesktop.DBus.Properties', in_signature='s', out_signature='a{sv}',
+                         async_callbacks=('answer', 'fail'))
+    def GetAll(self, interface, answer, fail):
+        pass
+Player(bus, '/org/mpris/MediaPlayer2')
+print('ready', flush=True)
+GLib.MainLoop().run()
+)")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slow.canReadLine(); }, 30000));
+    const auto stopSlow = qScopeGuard([&] {
+        slow.kill();
+        slow.waitForFinished(10000);
+    });
+    DBusMockService quick;
+    if (!startFakePlayer(quick, QStringLiteral("org.mpris.MediaPlayer2.quick"), QStringLiteral("Paused"),
+                         QStringLiteral("Quick")))
+        GTEST_SKIP() << "python-dbusmock is not available";
+
+    QElapsedTimer shown;
+    shown.start();
+    ASSERT_TRUE(pollUntil([&] { return title() == QLatin1String("Quick"); }, 15000)) << title().toStdString();
+    EXPECT_LT(shown.elapsed(), DesktopScriptRunner::defaultTimeoutMs)
+        << "the quick player waited for the slow one";
+    quick.stop();
 }
 
 } // namespace

@@ -10,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace orvik::test {
 namespace {
@@ -23,7 +28,13 @@ protected:
         auto toggles = std::make_unique<QuickToggles>(m_clock, m_scripts, m_appearance, m_wifi, m_displays,
                                                       [this] { return m_hasWidget; });
         QCoreApplication::processEvents(); // the refresh queued at creation
+        settle(*toggles);
         return toggles;
+    }
+    // Waits for the answers of everything asked so far.
+    static void settle(QuickToggles& toggles)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !toggles.isBusy(); }, 10000));
     }
 
     FakeClock m_clock;
@@ -45,6 +56,7 @@ TEST_F(QuickTogglesTest, StartsLightUnmutedWithWiFiOnAndRefreshesOnTheNextTurn)
     EXPECT_EQ(m_appearance.reads, 0);
 
     QCoreApplication::processEvents();
+    settle(toggles);
     EXPECT_TRUE(toggles.isDarkMode());
     EXPECT_FALSE(toggles.isWiFiOn());
     EXPECT_EQ(m_scripts.count(ScriptTexts::outputMuted()), 1);
@@ -67,9 +79,11 @@ TEST_F(QuickTogglesTest, WithoutTheWidgetOnlyDarkModeIsFollowedAndNoTimerIsKept)
     // The widget arrives and the dock asks again: mute is read at once, then every 5 s.
     m_hasWidget = true;
     toggles->refresh();
+    settle(*toggles);
     EXPECT_EQ(m_scripts.count(ScriptTexts::outputMuted()), 1);
     EXPECT_EQ(m_clock.activeTimers(), 1);
     m_clock.advance(QuickToggles::refreshIntervalMs);
+    settle(*toggles);
     EXPECT_EQ(m_scripts.count(ScriptTexts::outputMuted()), 2);
 
     m_hasWidget = false;
@@ -91,6 +105,7 @@ TEST_F(QuickTogglesTest, TheMuteAnswerSetsTheStateAndNoAnswerKeepsIt)
     for (const auto& step : steps) {
         m_scripts.answer(ScriptTexts::outputMuted(), step.answer);
         toggles->refresh();
+        settle(*toggles);
         EXPECT_EQ(toggles->isMuted(), step.muted)
             << step.answer.value_or(QStringLiteral("(nothing)")).toStdString();
     }
@@ -130,8 +145,13 @@ TEST_F(QuickTogglesTest, ScriptButtonsRunTheirTextsAndRefreshSoonWithoutMerging)
     m_scripts.clear();
     toggles->toggleDarkMode();
     toggles->toggleMute();
-    EXPECT_EQ(m_scripts.texts(),
-              (QStringList{ScriptTexts::toggleDarkMode(), ScriptTexts::toggleOutputMute()}));
+    settle(*toggles);
+    // On two queues of their own, so in either order.
+    QStringList texts = m_scripts.texts();
+    texts.sort();
+    QStringList expected{ScriptTexts::toggleDarkMode(), ScriptTexts::toggleOutputMute()};
+    expected.sort();
+    EXPECT_EQ(texts, expected);
 
     const int readsBefore = m_appearance.reads;
     m_clock.advance(QuickToggles::refreshSoonDelayMs);
@@ -159,6 +179,64 @@ TEST_F(QuickTogglesTest, SleepDisplayAsksTheDisplaysAndChangesNoState)
     EXPECT_EQ(m_displays.sleeps, 1);
     m_clock.advance(QuickToggles::refreshSoonDelayMs);
     EXPECT_TRUE(m_scripts.texts().isEmpty());
+}
+
+// A sound server that has stopped: its answers wait until the test lets them go.
+class StalledSoundServer : public RecordingScriptRunner {
+public:
+    StalledSoundServer()
+        : RecordingScriptRunner(false)
+    {}
+    std::optional<QString> run(const QString& text) override
+    {
+        std::optional<QString> answer = RecordingScriptRunner::run(text);
+        if (text == ScriptTexts::outputMuted() || text == ScriptTexts::toggleOutputMute()) {
+            ++m_waiting;
+            m_gate.acquire();
+            --m_waiting;
+        }
+        return answer;
+    }
+    int waiting() const { return m_waiting; }
+    void release(int answers) { m_gate.release(answers); }
+
+private:
+    QSemaphore m_gate;
+    std::atomic<int> m_waiting{0};
+};
+
+TEST(QuickTogglesStalledTest, AStalledSoundServerHoldsUpNeitherTheGuiThreadNorDarkMode)
+{
+    FakeClock clock;
+    StalledSoundServer scripts;
+    scripts.answer(ScriptTexts::outputMuted(), QStringLiteral("true"));
+    FakeAppearance appearance;
+    FakeWiFi wifi;
+    FakeDisplayPower displays;
+    QuickToggles toggles(clock, scripts, appearance, wifi, displays, [] { return true; });
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scripts.waiting() == 1; }, 10000));
+
+    // Every poll and button while the server stands still returns at once.
+    QElapsedTimer asking;
+    asking.start();
+    for (int i = 0; i < 4; ++i)
+        clock.advance(QuickToggles::refreshIntervalMs);
+    toggles.toggleMute();
+    toggles.toggleDarkMode();
+    EXPECT_LT(asking.elapsed(), 500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scripts.count(ScriptTexts::toggleDarkMode()) == 1; }, 10000))
+        << "Dark Mode waits behind the sound server";
+    EXPECT_EQ(scripts.count(ScriptTexts::outputMuted()), 1) << "reads are not stacked behind the stalled one";
+    EXPECT_FALSE(toggles.isMuted());
+
+    // The server wakes up: the first read is answered, the toggle runs, and the reads asked for
+    // meanwhile are made once more.
+    scripts.release(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toggles.isBusy(); }, 10000));
+    EXPECT_TRUE(toggles.isMuted());
+    EXPECT_EQ(scripts.count(ScriptTexts::toggleOutputMute()), 1);
+    EXPECT_EQ(scripts.count(ScriptTexts::outputMuted()), 2);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // to and removed from the store, each time laid out and painted again. Each run first warms up
 // with 1,000 cycles, so caches that fill once are full before the first reading. The growth is
 // the counter rss_growth_kB; scripts/memory-flat builds and runs this.
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/panel/DockPanel.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/panel/DockScreens.h"
@@ -74,7 +74,8 @@ struct AutoHiddenDock : bench::BenchDock {
         clock.advance(300); // the glide out
         settle();
         cursor = QPointF(screens.frame.center().x(), 300);
-        clock.advance(qRound64(DockWindowController::tuckAfterSeconds * 1000) + 3 * DockWindowController::tickIntervalMs);
+        clock.advance(qRound64(DockWindowController::tuckAfterSeconds * 1000) +
+                      3 * DockWindowController::tickIntervalMs);
         const bool tucked = controller().isTucked();
         clock.advance(300); // the glide back
         settle();

@@ -4,7 +4,7 @@
 // eight-tile dock drawn by the dock's own tile painter: the tick, the glide's frame and the
 // repaint of what it damaged; and one second of the clock on that dock at rest: the tick and
 // the repaint of the clock's hands.
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/IconCache.h"
 #include "dock/panel/DockPanel.h"
 #include "dock/panel/DockPointer.h"
@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -29,6 +30,22 @@
 using namespace orvik;
 
 namespace {
+
+// Counts the pixels the view is asked to repaint: what is cleared, drawn and sent to the X server
+// (and composited again) for each paint.
+class RepaintedPixels : public QObject {
+public:
+    explicit RepaintedPixels(QWidget& view) { view.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+                pixels += qint64(rect.width()) * rect.height();
+        }
+        return false;
+    }
+    qint64 pixels = 0;
+};
 
 // A store with forty tiles over private defaults, and a dock on a wide display and a fake clock.
 struct Dock : bench::BenchDock {
@@ -146,10 +163,13 @@ void BM_SweepFrame(benchmark::State& state)
     for (int i = 0; i < 120; ++i)
         frame();
     const int paints = view.paintCount();
+    RepaintedPixels repainted(view);
     for (auto _ : state)
         frame();
     state.counters["paints_per_frame"] =
         benchmark::Counter(view.paintCount() - paints, benchmark::Counter::kAvgIterations);
+    state.counters["pixels_per_frame"] =
+        benchmark::Counter(static_cast<double>(repainted.pixels), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SweepFrame)->Unit(benchmark::kMicrosecond);
 

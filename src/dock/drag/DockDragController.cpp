@@ -1,7 +1,7 @@
 #include "dock/drag/DockDragController.h"
 
-#include "dock/animation/AnimationDriver.h"
-#include "dock/animation/AnimationTransaction.h"
+#include "animation/AnimationDriver.h"
+#include "animation/AnimationTransaction.h"
 #include "dock/drag/DragOverlay.h"
 #include "dock/drag/DragVisual.h"
 #include "dock/drag/DraggedItemView.h"

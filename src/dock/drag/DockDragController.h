@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dock/animation/AnimatedValue.h"
+#include "animation/AnimatedValue.h"
 #include "dock/view/DockDrag.h"
 #include "model/DockEntry.h"
 #include "model/DockPosition.h"

@@ -1,7 +1,7 @@
 #include "dock/drag/PoofView.h"
 
-#include "dock/animation/AnimationDriver.h"
-#include "dock/animation/TimingCurve.h"
+#include "animation/AnimationDriver.h"
+#include "animation/TimingCurve.h"
 
 #include <QPainter>
 #include <QRadialGradient>

@@ -1,5 +1,6 @@
 #include "dock/panel/DockPanel.h"
 
+#include "dock/panel/WindowShaper.h"
 #include "platform/PanelWindows.h"
 
 #include <QWindow>
@@ -17,6 +18,7 @@ DockPanel::DockPanel(QWidget* parent)
     // Qt shows tooltips only in the active window, and a panel never becomes one.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setFocusPolicy(Qt::NoFocus);
+    m_shaper = new WindowShaper(*this);
 }
 
 void DockPanel::setContent(QWidget* content)

@@ -9,9 +9,12 @@ namespace platform {
 class PanelWindows;
 }
 
+class WindowShaper;
+
 // A borderless, transparent top-level window that floats above normal windows and never takes
 // keyboard focus or activates the application, whatever is clicked in it. The dock, the drag
-// overlay and the window previews live in such panels. Its one content widget fills it.
+// overlay and the window previews live in such panels. Its one content widget fills it. Without
+// a compositing manager the panel is cut to what it draws (see WindowShaper).
 class DockPanel : public QWidget {
     Q_OBJECT
 
@@ -26,11 +29,14 @@ public:
     // entry). Done once, before the panel is first shown.
     void prepareAsDock(platform::PanelWindows& windows);
 
+    WindowShaper& shaper() const { return *m_shaper; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QPointer<QWidget> m_content;
+    WindowShaper* m_shaper = nullptr;
 };
 
 } // namespace orvik

@@ -1,21 +1,24 @@
 #include "dock/panel/DockPointer.h"
 
-#include "dock/animation/Animation.h"
-#include "dock/animation/AnimationTransaction.h"
+#include "animation/Animation.h"
+#include "animation/AnimationTransaction.h"
 
 #include <cmath>
 
 namespace orvik {
 
 DockPointer::DockPointer(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent)
+{}
 
-DockPointer& DockPointer::shared() {
+DockPointer& DockPointer::shared()
+{
     static DockPointer* pointer = new DockPointer();
     return *pointer;
 }
 
-void DockPointer::update(const std::optional<QPointF>& point) {
+void DockPointer::update(const std::optional<QPointF>& point)
+{
     if (!point) {
         if (!m_location)
             return;

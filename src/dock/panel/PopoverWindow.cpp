@@ -1,6 +1,7 @@
 #include "dock/panel/PopoverWindow.h"
 
 #include "dock/panel/DockActivity.h"
+#include "dock/panel/WindowShaper.h"
 #include "painting/ContinuousRoundedRect.h"
 #include "painting/UIPalette.h"
 
@@ -11,6 +12,7 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -49,6 +51,7 @@ PopoverWindow::PopoverWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     applyArrowEdge(ArrowEdge::top);
+    m_shaper = new WindowShaper(*this);
 }
 
 PopoverWindow::~PopoverWindow()
@@ -172,6 +175,8 @@ void PopoverWindow::showPlaced(bool activate)
 
 void PopoverWindow::place()
 {
+    // Sizing and moving the window below come back here through resizeEvent().
+    const QScopedValueRollback placing(m_placing, true);
     applyArrowEdge(m_edge);
     adjustSize();
     const QRect& anchor = m_anchor;
@@ -188,17 +193,28 @@ void PopoverWindow::place()
     else
         m_arrowOffset = std::clamp((anchor.y() + anchor.height() / 2) - rect.top(), inset,
                                    std::max(inset, rect.height() - inset));
-    setGeometry(rect);
+    if (geometry() != rect)
+        setGeometry(rect);
+    else
+        update(); // the arrow may have moved along the edge
 }
 
 bool PopoverWindow::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    // Content that grows or shrinks while shown (a stack after "Move to Trash") keeps the card
-    // against its tile.
+    // Content that shrinks while shown (a stack after "Move to Trash") leaves the window larger
+    // than it needs; content that grows has the layout enlarge the window down and to the right,
+    // which resizeEvent() undoes.
     if (event->type() == QEvent::LayoutRequest && isVisible() && m_anchor.isValid() && size() != sizeHint())
         place();
     return handled;
+}
+
+void PopoverWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible() && m_anchor.isValid() && !m_placing)
+        place();
 }
 
 void PopoverWindow::showEvent(QShowEvent* event)

@@ -10,9 +10,12 @@
 
 namespace orvik {
 
+class WindowShaper;
+
 // The base of every tile popover (item options, folder stack, file shelf): a frameless dark
 // card with an arrow pointing at its tile, placed beside the dock edge, closed by a click
-// outside or Esc, and freed once closed.
+// outside or Esc, and freed once closed. Without a compositing manager the window is cut to the
+// card and its arrow (see WindowShaper).
 //
 // Every popover on screen counts in DockActivity::openPopoverCount, which keeps an auto-hidden
 // dock revealed. The count follows the window itself: it rises once when the popover is shown
@@ -54,6 +57,7 @@ public:
     // Whether this popover is counted in DockActivity::openPopoverCount right now.
     bool isCounted() const { return m_counted; }
     ArrowEdge currentArrowEdge() const { return m_arrowEdge; }
+    WindowShaper& shaper() const { return *m_shaper; }
 
     static ArrowEdge arrowEdge(DockPosition position);
     // Where a popover of `size` (arrow included) goes for `anchor` on the dock edge `position`,
@@ -72,6 +76,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -81,15 +86,18 @@ private:
     void uncount();
 
     QWidget* m_content = nullptr;
+    WindowShaper* m_shaper = nullptr;
     ArrowEdge m_arrowEdge = ArrowEdge::top;
     // Where along its edge the arrow's tip stands, from the window's left (top) side.
     int m_arrowOffset = 0;
-    // Where popUp() put the popover; it stays there when its content changes size.
+    // The tile popUp() pointed the popover at; the card is placed against it again whenever its
+    // size changes, so it keeps its arrow on the tile and stays on screen.
     QRect m_anchor;
     ArrowEdge m_edge = ArrowEdge::top;
     bool m_counted = false;
     bool m_setAside = false;
     bool m_closed = false;
+    bool m_placing = false;
 };
 
 } // namespace orvik

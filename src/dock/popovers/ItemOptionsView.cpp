@@ -1,6 +1,6 @@
 #include "dock/popovers/ItemOptionsView.h"
 
-#include "dock/animation/AnimationTransaction.h"
+#include "animation/AnimationTransaction.h"
 #include "dock/icons/AppIconWidget.h"
 #include "dock/icons/IconCache.h"
 #include "dock/look/SliderRow.h"

@@ -1,6 +1,6 @@
 #include "dock/popovers/ItemSizeEditor.h"
 
-#include "dock/animation/AnimationTransaction.h"
+#include "animation/AnimationTransaction.h"
 #include "dock/look/SliderRow.h"
 #include "model/DockStore.h"
 #include "platform/Defaults.h"

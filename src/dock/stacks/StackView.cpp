@@ -9,7 +9,6 @@
 #include "platform/linux/themes/Symbols.h"
 #include "system/FolderCache.h"
 
-#include <QActionGroup>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -108,15 +107,15 @@ StackView::StackView(QString path, StackSort sort, std::optional<QUuid> itemID, 
     m_sortButton->setToolTip(QStringLiteral("Sort By"));
     m_sortButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     m_sortMenu = new QMenu(m_sortButton);
-    auto* group = new QActionGroup(m_sortMenu);
-    group->setExclusive(true);
+    // The current sort shows a check mark beside its title and the others their title alone:
+    // checkable actions would get radio bullets or empty boxes from the styles.
     for (const StackSort each : sortOrder) {
         QAction* action = m_sortMenu->addAction(sortTitle(each));
-        action->setCheckable(true);
         action->setData(static_cast<int>(each));
-        group->addAction(action);
         connect(action, &QAction::triggered, this, [this, each] { chooseSort(each); });
     }
+    // In the colour of the menu's text, which follows the desktop's palette.
+    connect(m_sortMenu, &QMenu::aboutToShow, this, &StackView::updateSortMenu);
     m_sortButton->setMenu(m_sortMenu);
     header->addWidget(m_sortButton);
 
@@ -156,6 +155,11 @@ StackView::StackView(QString path, StackSort sort, std::optional<QUuid> itemID, 
     emptyLayout->addStretch(1);
     m_body->addWidget(m_empty);
 
+    // Before the folder's first listing is read: nothing, rather than the empty state.
+    m_unread = new QWidget;
+    m_unread->setFixedSize(m_empty->size());
+    m_body->addWidget(m_unread);
+
     m_scroll = new QScrollArea;
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -167,6 +171,8 @@ StackView::StackView(QString path, StackSort sort, std::optional<QUuid> itemID, 
     m_scroll->setWidget(m_grid);
     m_scroll->setFixedWidth(scrollWidth);
     m_body->addWidget(m_scroll);
+    m_body->setCurrentWidget(m_unread);
+    m_body->setFixedSize(m_unread->size());
     layout->addWidget(m_body);
 
     connect(m_grid, &FileGridView::clicked, this, &StackView::openEntry);
@@ -191,19 +197,34 @@ bool StackView::isEmptyShown() const
     return m_body->currentWidget() == m_empty;
 }
 
+bool StackView::isUnreadShown() const
+{
+    return m_body->currentWidget() == m_unread;
+}
+
 void StackView::refresh()
 {
-    const QList<QUrl> listing =
-        m_services.folders ? m_services.folders->listing(m_path, m_sort) : QList<QUrl>();
+    QList<QUrl> listing;
+    if (m_services.folders) {
+        const FolderCache::Contents& contents = m_services.folders->contents();
+        const auto held = contents.constFind(FolderCache::key(m_path, m_sort));
+        if (held == contents.cend()) {
+            // Being read (in a new sort, say): what is shown stays until the listing comes, so
+            // the card neither flashes the empty state nor jumps.
+            m_services.folders->listing(m_path, m_sort);
+            return;
+        }
+        listing = *held;
+    }
     m_grid->setEntries(listing);
     const int count = static_cast<int>(listing.size());
     m_body->setCurrentWidget(count == 0 ? m_empty : static_cast<QWidget*>(m_scroll));
-    if (count > 0)
+    if (count > 0) {
         m_scroll->setFixedHeight(gridHeight(count));
-    if (count > 0)
         m_body->setFixedSize(scrollWidth, gridHeight(count));
-    else
+    } else {
         m_body->setFixedSize(m_empty->size());
+    }
     adjustSize();
 }
 
@@ -224,8 +245,10 @@ void StackView::itemsChanged()
 
 void StackView::updateSortMenu()
 {
+    const QIcon mark =
+        platform::Symbols::icon(QStringLiteral("checkmark"), m_sortMenu->palette().color(QPalette::Text));
     for (QAction* action : m_sortMenu->actions())
-        action->setChecked(action->data().toInt() == static_cast<int>(m_sort));
+        action->setIcon(action->data().toInt() == static_cast<int>(m_sort) ? mark : QIcon());
 }
 
 void StackView::chooseSort(StackSort sort)

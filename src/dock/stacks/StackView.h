@@ -60,6 +60,8 @@ public:
     StackSort sort() const { return m_sort; }
     QList<QUrl> entries() const;
     bool isEmptyShown() const;
+    // Whether the body is blank because the folder has not been read yet.
+    bool isUnreadShown() const;
 
     // Parts, for tests and the screenshots.
     FileGridView& grid() const { return *m_grid; }
@@ -92,6 +94,7 @@ private:
     QWidget* m_openButton = nullptr;
     QStackedWidget* m_body = nullptr;
     QWidget* m_empty = nullptr;
+    QWidget* m_unread = nullptr;
     QScrollArea* m_scroll = nullptr;
     FileGridView* m_grid = nullptr;
 };

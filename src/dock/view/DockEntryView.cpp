@@ -1,6 +1,6 @@
 #include "dock/view/DockEntryView.h"
 
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/AppIconView.h"
 #include "dock/icons/FolderIcon.h"
 #include "dock/icons/IconCache.h"
@@ -429,17 +429,48 @@ QRectF DockEntryView::reach(const DockEntry& entry, const QRectF& frame, const T
                             const DockSettings& settings) const
 {
     const QRectF shown = frame.translated(contentOffset(entry.id, settings, state.position));
-    // Widgets, separators and spacers draw inside their frame, unless they glow as a drop
-    // target; a pixel more covers the edge a fractional frame smooths into its neighbours.
+    // Each tile draws inside its frame, unless it glows as a drop target; a pixel more covers the
+    // edge a fractional frame smooths into its neighbours. An app's running mark and badge stand
+    // out of it, and a folder's fan, so a moving tile repaints no more than it draws.
     using Case = DockEntry::Content::Case;
     const Case which = entry.content.which();
-    if ((which == Case::widget || which == Case::separator || which == Case::spacer) &&
-        !(dropProgress(entry.id) > minimumDrop))
-        return shown.adjusted(-1, -1, 1, 1);
-    // As far as the drop highlight's layer reaches: the marks, badges and the growth all stay
-    // within half a tile of the bounced frame.
-    const double margin = std::max(frame.width(), frame.height()) * 0.5 + 1;
-    return shown.adjusted(-margin, -margin, margin, margin);
+    if (dropProgress(entry.id) > minimumDrop) {
+        // As far as the drop highlight's layer reaches: the marks, badges and the growth all
+        // stay within half a tile of the bounced frame.
+        const double margin = std::max(frame.width(), frame.height()) * 0.5 + 1;
+        return shown.adjusted(-margin, -margin, margin, margin);
+    }
+    QRectF area = shown.adjusted(-1, -1, 1, 1);
+    switch (which) {
+    case Case::widget:
+    case Case::separator:
+    case Case::spacer:
+    case Case::trash:
+        return area;
+    case Case::folder: {
+        // The fan's last entry turns out past the square's corner, its shadow 3 pt beyond.
+        const double margin = std::min(frame.width(), frame.height()) * 0.12 + 6;
+        return shown.adjusted(-margin, -margin, margin, margin);
+    }
+    case Case::app:
+        break;
+    }
+    const auto* app = entry.content.asApp();
+    if (state.isRunning && settings.indicatorStyle != IndicatorStyle::none) {
+        // The glow blurs by 8, which spreads three deviations (4 each) beyond the mark.
+        const double glow = settings.indicatorStyle == IndicatorStyle::glow ? 14 : 1;
+        area |= RunningIndicator::frameFor(shown, settings.indicatorStyle, state.position, settings.padding)
+                    .adjusted(-glow, -glow, glow, glow);
+    }
+    if (settings.showBadges && m_sources.badge) {
+        const QString text = m_sources.badge(app->path);
+        if (!text.isEmpty()) {
+            // With its shadow's room and a pixel for the text measured on another device.
+            const double s = settings.iconSize * state.scale;
+            area |= BadgeView::frameFor(shown, text, s).adjusted(-6, -6, 6, 6);
+        }
+    }
+    return area;
 }
 
 std::optional<QRectF> DockEntryView::overlayReach(const DockEntry& entry, const QRectF& frame,

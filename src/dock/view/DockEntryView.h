@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dock/animation/AnimatedValue.h"
+#include "animation/AnimatedValue.h"
 #include "dock/view/TilePainter.h"
 #include "painting/WidgetTilePainter.h"
 

@@ -1,11 +1,12 @@
 #include "dock/view/DockView.h"
 
-#include "dock/animation/AnimationDriver.h"
-#include "dock/animation/AnimationTransaction.h"
+#include "animation/AnimationDriver.h"
+#include "animation/AnimationTransaction.h"
 #include "dock/look/DockBackground.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/stacks/DroppedFiles.h"
 #include "dock/view/DefaultTilePainter.h"
+#include "dock/view/RepaintRects.h"
 #include "model/DockGeometry.h"
 #include "model/DockStore.h"
 #include "platform/AppCatalog.h"
@@ -393,13 +394,10 @@ void DockView::presentChanges(qint64 nowMs)
         return;
     }
     const DockSettings& settings = m_store.settings();
-    // One rectangle: a repaint clipped to a ragged region draws every pixmap span by span, which
-    // costs more than the few more pixels of its bounding rectangle.
-    QRect damage;
-    const auto add = [&damage](const QRectF& area) {
-        if (!area.isEmpty())
-            damage |= area.toAlignedRect();
-    };
+    // A few rectangles around what moved rather than their bounding one: at rest scale the row's
+    // far tiles move only sideways, and the band above them, up to the magnified tiles' height,
+    // would otherwise be cleared, drawn and sent to the X server each frame for nothing.
+    RepaintRects damage;
     for (size_t i = 0; i < m_presented.size(); ++i) {
         const DockLayoutTile& was = before[i];
         const DockLayoutTile& now = m_presented[i];
@@ -410,23 +408,25 @@ void DockView::presentChanges(qint64 nowMs)
             continue;
         const DockEntry& entry = m_shown[static_cast<qsizetype>(i)];
         const TileState state = stateFor(index);
-        add(m_tilePainter->reach(entry, was.frame, state, settings));
-        add(m_tilePainter->reach(entry, now.frame, state, settings));
+        // The old and the new place of a tile overlap nearly whole: one rectangle for both.
+        damage.add(m_tilePainter->reach(entry, was.frame, state, settings) |
+                   m_tilePainter->reach(entry, now.frame, state, settings));
         // A label that was shown, or still fades, goes where its tile went.
         const auto overlayWas = m_tilePainter->overlayReach(entry, was.frame, state, settings);
         const auto overlayNow = m_tilePainter->overlayReach(entry, now.frame, state, settings);
         if (overlayWas && overlayNow) {
-            add(*overlayWas);
-            add(*overlayNow);
+            damage.add(*overlayWas);
+            damage.add(*overlayNow);
         } else if (labelled) {
-            add(labelBand(was.frame));
-            add(labelBand(now.frame));
+            damage.add(labelBand(was.frame));
+            damage.add(labelBand(now.frame));
         }
     }
-    damage |=
-        DockBackground::changedArea(plateBefore, m_presentedPlate, settings, isVertical()).boundingRect();
+    for (const QRect& end :
+         DockBackground::changedArea(plateBefore, m_presentedPlate, settings, isVertical()))
+        damage.add(end);
     if (!damage.isEmpty())
-        update(damage);
+        update(damage.region());
 }
 
 void DockView::present(qint64 nowMs)
@@ -624,12 +624,32 @@ void DockView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // A tick of one widget repaints its rectangle only: tiles that cannot reach it are skipped,
-    // and the clip lets the plate's shadow skip its pieces outside it.
+    // A tick of one widget or a frame of a sweep repaints a few rectangles: each is drawn on its
+    // own, clipped to it, so the painter keeps a rectangular clip (a ragged one makes it clip
+    // every pixmap span by span), tiles that cannot reach it are skipped and the plate's shadow
+    // skips its pieces outside it.
     const QRegion dirty = event->region();
-    const bool everything = dirty.boundingRect().contains(rect());
-    if (!everything)
-        painter.setClipRect(dirty.boundingRect());
+    if ((QRegion(rect()) - dirty).isEmpty()) {
+        paintArea(painter, std::nullopt);
+        return;
+    }
+    // Many small pieces (a few repaints of different origins met in one paint) are drawn in one
+    // pass, clipped by Qt to what was asked for.
+    constexpr int mostPasses = 12;
+    if (dirty.rectCount() > mostPasses) {
+        paintArea(painter, dirty.boundingRect());
+        return;
+    }
+    for (const QRect& area : dirty) {
+        painter.save();
+        painter.setClipRect(area);
+        paintArea(painter, area);
+        painter.restore();
+    }
+}
+
+void DockView::paintArea(QPainter& painter, const std::optional<QRect>& area)
+{
     if (m_viewScale != 1)
         painter.scale(m_viewScale, m_viewScale);
     const DockSettings& settings = m_store.settings();
@@ -637,10 +657,10 @@ void DockView::paintEvent(QPaintEvent* event)
     for (qsizetype i = 0; i < m_shown.size(); ++i) {
         const QRectF& frame = m_presented[static_cast<size_t>(i)].frame;
         const TileState state = stateFor(static_cast<int>(i));
-        if (!everything) {
+        if (area) {
             const QRectF reach = m_tilePainter->reach(m_shown[i], frame, state, settings);
             const QRectF shown(reach.topLeft() * m_viewScale, reach.size() * m_viewScale);
-            if (!dirty.intersects(shown.toAlignedRect()))
+            if (!area->intersects(shown.toAlignedRect()))
                 continue;
         }
         m_tilePainter->paint(painter, m_shown[i], frame, state, settings);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dock/animation/AnimatedValue.h"
+#include "animation/AnimatedValue.h"
 #include "dock/view/DockDrag.h"
 #include "dock/view/DockFrameStore.h"
 #include "dock/view/DockLayout.h"
@@ -157,8 +157,10 @@ private:
     void present(qint64 nowMs);
     // Presents the row at `nowMs` and repaints only what moved: the old and new reach of every
     // tile whose frame changed with its overlay, the ends of the plate that moved, and the
-    // labels of the tiles hovered before and now.
+    // labels of the tiles hovered before and now, as a few rectangles (RepaintRects).
     void presentChanges(qint64 nowMs);
+    // Draws the plate, the tiles and their overlays; with `area`, only the tiles that reach it.
+    void paintArea(QPainter& painter, const std::optional<QRect>& area);
     // Repaints the overlay of one tile (its label fading).
     void repaintOverlay(const QString& id);
     QRectF labelBand(const QRectF& tile) const;

@@ -1,6 +1,6 @@
 #include "dock/view/DockWindowController.h"
 
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/panel/DockActivity.h"
 #include "dock/panel/DockPanel.h"
 #include "dock/panel/DockPlacement.h"
@@ -116,11 +116,12 @@ void DockWindowController::attachWindowPreviews(WindowPreviewController& preview
                 tick();
         },
         Qt::QueuedConnection);
-    view().setWindowPreviewHooks({[&previews](const QString& path, const QRect& tile) { previews.hover(path, tile); },
-                                  [&previews] {
-                                      previews.cancelShow();
-                                      previews.scheduleHide();
-                                  }});
+    view().setWindowPreviewHooks(
+        {[&previews](const QString& path, const QRect& tile) { previews.hover(path, tile); },
+         [&previews] {
+             previews.cancelShow();
+             previews.scheduleHide();
+         }});
 }
 
 DockWindowController* DockWindowController::current()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dock/animation/TimingCurve.h"
+#include "animation/TimingCurve.h"
 #include "dock/panel/DockScreens.h"
 
 #include <QFlags>

@@ -10,11 +10,40 @@
 
 namespace orvik {
 
-BluetoothTile::BluetoothTile(BluetoothMonitor& monitor, QObject* parent)
+BluetoothTile::BluetoothTile(BluetoothMonitor& monitor, AnimationDriver& driver, QObject* parent)
     : TileContent(parent)
     , m_monitor(monitor)
+    , m_driver(driver)
 {
-    connect(&monitor, &BluetoothMonitor::devicesChanged, this, &TileContent::changed);
+    connect(&monitor, &BluetoothMonitor::devicesChanged, this, &BluetoothTile::devicesChanged);
+    devicesChanged();
+}
+
+void BluetoothTile::devicesChanged()
+{
+    std::map<QString, std::unique_ptr<Glide>> arcs;
+    for (const BluetoothDevice& device : m_monitor.devices()) {
+        if (arcs.count(device.id))
+            continue;
+        const double fraction = RingGauge::drawnFraction(static_cast<double>(device.level) / 100.0);
+        auto found = m_arcs.find(device.id);
+        if (found != m_arcs.end()) {
+            found->second->setTarget(fraction, RingGauge::valueAnimation);
+            arcs.emplace(device.id, std::move(found->second));
+        } else {
+            auto arc = std::make_unique<Glide>(m_driver, fraction);
+            connect(arc.get(), &Glide::moved, this, &TileContent::changed);
+            arcs.emplace(device.id, std::move(arc));
+        }
+    }
+    m_arcs = std::move(arcs);
+    emit changed();
+}
+
+double BluetoothTile::shownFraction(const QString& id) const
+{
+    const auto found = m_arcs.find(id);
+    return found != m_arcs.end() ? found->second->value() : 0.0;
 }
 
 int BluetoothTile::capacity(const TileLayout& layout)
@@ -54,12 +83,18 @@ void BluetoothTile::paint(QPainter& painter, const TileLayout& layout)
         return;
     }
     const double g = gaugeSide(layout, count);
+    const double scale = TileDrawing::pixelScale(painter);
     const QList<BluetoothDevice>& devices = m_monitor.devices();
     for (int i = 0; i < count; ++i) {
         const BluetoothDevice& device = devices[i];
         const QColor color = standardColor(device.level > 20 ? StandardColor::green : StandardColor::red);
-        RingGauge::paint(painter, cell(layout, i, count), static_cast<double>(device.level) / 100.0,
-                         QString::number(device.level), device.symbol, color, g);
+        double fraction = static_cast<double>(device.level) / 100.0;
+        if (const auto found = m_arcs.find(device.id); found != m_arcs.end()) {
+            RingGauge::noteRing(*found->second, RingGauge::ringSide(g), scale);
+            fraction = found->second->value();
+        }
+        RingGauge::paint(painter, cell(layout, i, count), fraction, QString::number(device.level),
+                         device.symbol, color, g);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/SystemMonitor.h"
 #include "widgets/tiles/RingGauge.h"
 #include "widgets/tiles/StandardColor.h"
+#include "widgets/tiles/TileDrawing.h"
 
 #include <cmath>
 
@@ -14,30 +15,41 @@ const QString emDash = QStringLiteral("\u2014");
 
 } // namespace
 
-GaugeTile::GaugeTile(WidgetKind kind, SystemMonitor& monitor, QObject* parent)
+GaugeTile::GaugeTile(WidgetKind kind, SystemMonitor& monitor, AnimationDriver& driver, QObject* parent)
     : TileContent(parent)
     , m_kind(kind)
     , m_monitor(monitor)
+    , m_arc(driver)
 {
     switch (kind) {
     case WidgetKind::battery:
-        connect(&monitor, &SystemMonitor::batteryLevelChanged, this, &TileContent::changed);
-        connect(&monitor, &SystemMonitor::isChargingChanged, this, &TileContent::changed);
+        connect(&monitor, &SystemMonitor::batteryLevelChanged, this, &GaugeTile::readingChanged);
+        connect(&monitor, &SystemMonitor::isChargingChanged, this, &GaugeTile::readingChanged);
         m_need = monitor.need({SystemMonitor::Source::battery});
         break;
     case WidgetKind::cpu:
-        connect(&monitor, &SystemMonitor::cpuUsageChanged, this, &TileContent::changed);
+        connect(&monitor, &SystemMonitor::cpuUsageChanged, this, &GaugeTile::readingChanged);
         m_need = monitor.need({SystemMonitor::Source::cpu});
         break;
     case WidgetKind::memory:
-        connect(&monitor, &SystemMonitor::memoryUsageChanged, this, &TileContent::changed);
+        connect(&monitor, &SystemMonitor::memoryUsageChanged, this, &GaugeTile::readingChanged);
         m_need = monitor.need({SystemMonitor::Source::memory});
         break;
     default:
-        connect(&monitor, &SystemMonitor::diskUsageChanged, this, &TileContent::changed);
+        connect(&monitor, &SystemMonitor::diskUsageChanged, this, &GaugeTile::readingChanged);
         m_need = monitor.need({SystemMonitor::Source::disk});
         break;
     }
+    // A new tile shows the reading as it is; only later readings glide.
+    m_arc.setValue(RingGauge::drawnFraction(reading().value));
+    connect(&m_arc, &Glide::moved, this, &TileContent::changed);
+}
+
+void GaugeTile::readingChanged()
+{
+    // The label, symbol and colour show the new reading at once; the arc glides to it.
+    m_arc.setTarget(RingGauge::drawnFraction(reading().value), RingGauge::valueAnimation);
+    emit changed();
 }
 
 QString GaugeTile::percentLabel(double fraction)
@@ -99,7 +111,8 @@ GaugeTile::Reading GaugeTile::reading() const
 void GaugeTile::paint(QPainter& painter, const TileLayout& layout)
 {
     const Reading r = reading();
-    RingGauge::paint(painter, layout.box, r.value, r.label, r.symbol, r.color, layout.size);
+    RingGauge::noteRing(m_arc, RingGauge::ringSide(layout.size), TileDrawing::pixelScale(painter));
+    RingGauge::paint(painter, layout.box, m_arc.value(), r.label, r.symbol, r.color, layout.size);
 }
 
 } // namespace orvik

@@ -43,14 +43,51 @@ QString NextEventTile::relativeText(const UpcomingEvent& event, const QDateTime&
     return QStringLiteral("in %1 h %2 min").arg(m / 60).arg(m % 60);
 }
 
-QString NextEventTile::startText(const UpcomingEvent& event)
+QString NextEventTile::startText(const UpcomingEvent& event, const QLocale& locale)
 {
-    return QLocale().toString(event.start.time(), QLocale::ShortFormat);
+    return locale.toString(event.start.toLocalTime().time(), shortTimeFormat(locale));
+}
+
+QString NextEventTile::shortTimeFormat(const QLocale& locale)
+{
+    // Some locales' short format has seconds (the C locale's is "HH:mm:ss"): each run of "s"
+    // goes, with the separator before it. Quoted literal text is left alone.
+    const QString format = locale.timeFormat(QLocale::ShortFormat);
+    QString kept;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'\'') {
+            quoted = !quoted;
+        } else if (!quoted && c == u's') {
+            while (!kept.isEmpty() && !kept.back().isLetter() && kept.back() != u'\'' && kept.back() != u' ')
+                kept.chop(1);
+            while (i + 1 < format.size() && format.at(i + 1) == u's')
+                ++i;
+            continue;
+        }
+        kept.append(c);
+    }
+    return kept.trimmed();
 }
 
 QString NextEventTile::emptyText(bool accessDenied)
 {
     return accessDenied ? QStringLiteral("Calendar access needed") : QStringLiteral("No upcoming events");
+}
+
+QString NextEventTile::noCalendarsHint()
+{
+    return QStringLiteral(
+        "No calendars yet: events come from Evolution's local calendars and from .ics files "
+        "in ~/.local/share/orvik/calendars.");
+}
+
+QString NextEventTile::toolTip(const TileLayout&, const QPointF&) const
+{
+    if (m_calendar.nextEvent() || m_calendar.accessDenied() || m_calendar.hasCalendars())
+        return {};
+    return noCalendarsHint();
 }
 
 void NextEventTile::paint(QPainter& painter, const TileLayout& layout)
@@ -87,8 +124,9 @@ void NextEventTile::paint(QPainter& painter, const TileLayout& layout)
         const double relativeHeight =
             TileDrawing::textSize(painter, relative, s * 0.14, QFont::Normal).height();
         const double top = c.y() - (startHeight + s * 0.02 + relativeHeight) / 2;
-        TileDrawing::text(painter, QRectF(box.left(), top, box.width(), startHeight), start, s * 0.2,
-                          QFont::DemiBold, Qt::white);
+        // A time as long as "12:24 PM" shrinks to the tile's width rather than being cut.
+        TileDrawing::fittedText(painter, QRectF(box.left(), top, box.width(), startHeight), start, s * 0.2,
+                                QFont::DemiBold, Qt::white, 0.5);
         TileDrawing::text(painter,
                           QRectF(box.left(), top + startHeight + s * 0.02, box.width(), relativeHeight),
                           relative, s * 0.14, QFont::Normal, color);

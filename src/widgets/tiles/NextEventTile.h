@@ -4,6 +4,7 @@
 #include "widgets/tiles/TileContent.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 namespace orvik {
 
@@ -19,12 +20,17 @@ public:
     NextEventTile(CalendarMonitor& calendar, TileClock& clock, QObject* parent = nullptr);
 
     void paint(QPainter& painter, const TileLayout& layout) override;
+    // Where calendars come from, while the user has none.
+    QString toolTip(const TileLayout& layout, const QPointF& point) const override;
 
     // "in 5 min", "in 2 h 5 min", "Now · 25 min left", "Tue"; compact: "5 min", "2 h", "now".
     static QString relativeText(const UpcomingEvent& event, const QDateTime& now, bool compact);
-    // The start as a time in the user's short format.
-    static QString startText(const UpcomingEvent& event);
+    // The start as a time in the locale's short format, without seconds.
+    static QString startText(const UpcomingEvent& event, const QLocale& locale = QLocale());
+    // The locale's short time format with any seconds taken out ("HH:mm:ss" gives "HH:mm").
+    static QString shortTimeFormat(const QLocale& locale);
     static QString emptyText(bool accessDenied);
+    static QString noCalendarsHint();
 
 private:
     CalendarMonitor& m_calendar;

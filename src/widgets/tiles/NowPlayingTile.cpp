@@ -48,12 +48,35 @@ WideMetrics wideMetrics(const TileLayout& layout)
 
 } // namespace
 
-NowPlayingTile::NowPlayingTile(NowPlayingMonitor& monitor, QObject* parent)
+NowPlayingTile::NowPlayingTile(NowPlayingMonitor& monitor, AnimationDriver& driver, QObject* parent)
     : TileContent(parent)
     , m_monitor(monitor)
+    , m_before(current())
+    , m_shown(m_before)
+    , m_fade(driver, 1.0)
 {
-    connect(&monitor, &NowPlayingMonitor::trackChanged, this, &TileContent::changed);
+    connect(&monitor, &NowPlayingMonitor::trackChanged, this, &NowPlayingTile::trackChanged);
     connect(&monitor, &NowPlayingMonitor::artworkChanged, this, &TileContent::changed);
+    connect(&m_fade, &Glide::moved, this, &TileContent::changed);
+}
+
+NowPlayingTile::Shown NowPlayingTile::current() const
+{
+    return {titleText(), subtitleText(), playPauseSymbol(), m_monitor.track().has_value()};
+}
+
+void NowPlayingTile::trackChanged()
+{
+    const Shown next = current();
+    if (next != m_shown) {
+        // A fade cut short starts again from whichever side showed more.
+        if (m_fade.value() >= 0.5)
+            m_before = m_shown;
+        m_shown = next;
+        m_fade.setValue(0.0);
+        m_fade.setTarget(1.0, trackAnimation);
+    }
+    emit changed();
 }
 
 QString NowPlayingTile::titleText() const
@@ -164,20 +187,41 @@ void NowPlayingTile::paint(QPainter& painter, const TileLayout& layout)
                                    QPointF(0, 2));
     paintArtwork(painter, artwork, m.h * 0.14, layout.size);
 
+    // What changed with the track fades from the old to the new; what stayed is drawn once.
+    const double p = std::clamp(m_fade.value(), 0.0, 1.0);
+    const auto fading = [&](const QString& before, const QString& now, const auto& draw) {
+        if (before == now || p >= 1) {
+            draw(now, 1.0);
+            return;
+        }
+        draw(before, 1 - p);
+        draw(now, p);
+    };
     const double width = std::max(m.columnRight - m.columnLeft, 0.0);
     double top = m.columnTop;
-    TileDrawing::text(painter, QRectF(m.columnLeft, top, width, m.titleHeight), titleText(), m.s * 0.25,
-                      QFont::DemiBold, Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
+    fading(m_before.title, m_shown.title, [&](const QString& text, double opacity) {
+        TileDrawing::text(painter, QRectF(m.columnLeft, top, width, m.titleHeight), text, m.s * 0.25,
+                          QFont::DemiBold, TileDrawing::white(opacity), Qt::AlignLeft | Qt::AlignVCenter);
+    });
     top += m.titleHeight + m.s * 0.04;
-    TileDrawing::text(painter, QRectF(m.columnLeft, top, width, m.subtitleHeight), subtitleText(), m.s * 0.2,
-                      QFont::Normal, TileDrawing::white(0.6), Qt::AlignLeft | Qt::AlignVCenter);
-    const QString symbols[] = {QStringLiteral("backward.fill"), playPauseSymbol(),
-                               QStringLiteral("forward.fill")};
+    fading(m_before.subtitle, m_shown.subtitle, [&](const QString& text, double opacity) {
+        TileDrawing::text(painter, QRectF(m.columnLeft, top, width, m.subtitleHeight), text, m.s * 0.2,
+                          QFont::Normal, TileDrawing::white(0.6 * opacity), Qt::AlignLeft | Qt::AlignVCenter);
+    });
+    const auto rowOpacity = [](const Shown& shown) { return shown.hasTrack ? 1.0 : 0.35; };
+    const double row = rowOpacity(m_before) + (rowOpacity(m_shown) - rowOpacity(m_before)) * p;
     const QList<QRectF> frames = buttonFrames(layout);
     painter.save();
-    painter.setOpacity(painter.opacity() * (hasTrack ? 1.0 : 0.35));
-    for (int i = 0; i < 3; ++i)
-        TileDrawing::symbol(painter, frames[i].center(), symbols[i], m.buttonSide, Qt::white);
+    painter.setOpacity(painter.opacity() * row);
+    TileDrawing::symbol(painter, frames[0].center(), QStringLiteral("backward.fill"), m.buttonSide, Qt::white);
+    fading(m_before.playPause, m_shown.playPause, [&](const QString& symbol, double opacity) {
+        // Faded by the painter, not the colour: the symbol's picture is kept per colour.
+        painter.save();
+        painter.setOpacity(painter.opacity() * opacity);
+        TileDrawing::symbol(painter, frames[1].center(), symbol, m.buttonSide, Qt::white);
+        painter.restore();
+    });
+    TileDrawing::symbol(painter, frames[2].center(), QStringLiteral("forward.fill"), m.buttonSide, Qt::white);
     painter.restore();
 }
 

@@ -11,14 +11,19 @@
 
 namespace orvik {
 
-PomodoroTile::PomodoroTile(PomodoroTimer& timer, QObject* parent)
+PomodoroTile::PomodoroTile(PomodoroTimer& timer, AnimationDriver& driver, QObject* parent)
     : TileContent(parent)
     , m_timer(timer)
+    , m_arc(driver, RingGauge::drawnFraction(timer.progress()))
 {
     connect(&m_timer, &PomodoroTimer::phaseChanged, this, &TileContent::changed);
     connect(&m_timer, &PomodoroTimer::isRunningChanged, this, &TileContent::changed);
     connect(&m_timer, &PomodoroTimer::remainingChanged, this, &TileContent::changed);
-    connect(&m_timer, &PomodoroTimer::progressChanged, this, &TileContent::changed);
+    connect(&m_timer, &PomodoroTimer::progressChanged, this, [this](double progress) {
+        m_arc.setTarget(RingGauge::drawnFraction(progress), progressAnimation);
+        emit changed();
+    });
+    connect(&m_arc, &Glide::moved, this, &TileContent::changed);
 }
 
 QString PomodoroTile::timeText(double remaining)
@@ -49,7 +54,8 @@ void PomodoroTile::paint(QPainter& painter, const TileLayout& layout)
                                                                                       : StandardColor::green);
     const double pad = s * 0.15;
     const QRectF area = layout.box.adjusted(pad, pad, -pad, -pad);
-    RingGauge::paintRing(painter, area, m_timer.progress(), color, s * 0.07);
+    RingGauge::noteRing(m_arc, std::min(area.width(), area.height()), TileDrawing::pixelScale(painter));
+    RingGauge::paintRing(painter, area, m_arc.value(), color, s * 0.07);
 
     const QString symbol = symbolName(m_timer.phase(), m_timer.isRunning());
     const QString time = timeText(m_timer.remaining());

@@ -1,5 +1,6 @@
 #include "widgets/tiles/RingGauge.h"
 
+#include "animation/Glide.h"
 #include "widgets/tiles/TileDrawing.h"
 
 #include <QPainter>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace orvik {
 
@@ -15,6 +17,19 @@ double RingGauge::drawnFraction(double value)
     if (!std::isfinite(value))
         value = 0;
     return std::max(std::min(value, 1.0), 0.001);
+}
+
+double RingGauge::visibleStep(double side, double pixelScale)
+{
+    const double circumference = std::numbers::pi * side * pixelScale;
+    return circumference > 1 ? 0.25 / circumference : 0.25;
+}
+
+void RingGauge::noteRing(Glide& arc, double side, double pixelScale)
+{
+    const double step = visibleStep(side, pixelScale);
+    if (arc.visibleStep() == 0 || step < arc.visibleStep())
+        arc.setVisibleStep(step);
 }
 
 void RingGauge::paintRing(QPainter& painter, const QRectF& rect, double value, const QColor& color,

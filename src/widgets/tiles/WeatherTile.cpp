@@ -2,6 +2,7 @@
 
 #include "widgets/WeatherMonitor.h"
 #include "widgets/tiles/TileDrawing.h"
+#include "widgets/tiles/WeatherSymbol.h"
 
 #include <QStringList>
 
@@ -48,7 +49,10 @@ void WeatherTile::paint(QPainter& painter, const TileLayout& layout)
     if (!temperature) {
         const QString symbol =
             m_monitor.errorText() ? QStringLiteral("location.slash") : QStringLiteral("cloud.sun.fill");
-        TileDrawing::symbol(painter, c, symbol, s * 0.32, TileDrawing::white(0.6));
+        painter.save();
+        painter.setOpacity(painter.opacity() * 0.6);
+        WeatherSymbol::paint(painter, c, symbol, s * 0.32);
+        painter.restore();
         return;
     }
     const QString symbol = m_monitor.symbolName().value_or(QStringLiteral("cloud.sun.fill"));
@@ -56,7 +60,7 @@ void WeatherTile::paint(QPainter& painter, const TileLayout& layout)
     const double symbolSide = s * 0.3;
     const double textHeight = TileDrawing::textSize(painter, text, s * 0.24, QFont::DemiBold).height();
     const double top = c.y() - (symbolSide + s * 0.02 + textHeight) / 2;
-    TileDrawing::symbol(painter, QPointF(c.x(), top + symbolSide / 2), symbol, symbolSide, Qt::white);
+    WeatherSymbol::paint(painter, QPointF(c.x(), top + symbolSide / 2), symbol, symbolSide);
     TileDrawing::text(painter,
                       QRectF(layout.box.left(), top + symbolSide + s * 0.02, layout.box.width(), textHeight),
                       text, s * 0.24, QFont::DemiBold, Qt::white);

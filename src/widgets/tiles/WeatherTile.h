@@ -8,8 +8,8 @@ namespace orvik {
 
 class WeatherMonitor;
 
-// The weather widget: the condition's symbol over the temperature, or a dimmed symbol while
-// there is no temperature; the place, condition and error are its tooltip.
+// The weather widget: the condition's symbol in colour over the temperature, or a dimmed symbol
+// while there is no temperature; the place, condition and error are its tooltip.
 class WeatherTile : public TileContent {
     Q_OBJECT
 

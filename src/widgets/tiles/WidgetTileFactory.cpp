@@ -1,5 +1,6 @@
 #include "widgets/tiles/WidgetTileFactory.h"
 
+#include "animation/AnimationDriver.h"
 #include "widgets/BluetoothMonitor.h"
 #include "widgets/CalendarMonitor.h"
 #include "widgets/NowPlayingMonitor.h"
@@ -83,6 +84,7 @@ WidgetTileFactory WidgetTileFactory::shared()
 std::unique_ptr<WidgetTilePainter> WidgetTileFactory::create(WidgetKind kind) const
 {
     const Services s = m_services(kind);
+    AnimationDriver& animations = s.animations ? *s.animations : AnimationDriver::shared();
     std::unique_ptr<TileContent> content;
     switch (kind) {
     case WidgetKind::clock:
@@ -99,21 +101,21 @@ std::unique_ptr<WidgetTilePainter> WidgetTileFactory::create(WidgetKind kind) co
         break;
     case WidgetKind::pomodoro:
         if (s.pomodoro)
-            content = std::make_unique<PomodoroTile>(*s.pomodoro);
+            content = std::make_unique<PomodoroTile>(*s.pomodoro, animations);
         break;
     case WidgetKind::findMy:
         content = std::make_unique<FindMyTile>();
         break;
     case WidgetKind::shelf:
         if (s.shelf)
-            content = std::make_unique<ShelfTile>(*s.shelf);
+            content = std::make_unique<ShelfTile>(*s.shelf, animations);
         break;
     case WidgetKind::battery:
     case WidgetKind::cpu:
     case WidgetKind::memory:
     case WidgetKind::disk:
         if (s.system)
-            content = std::make_unique<GaugeTile>(kind, *s.system);
+            content = std::make_unique<GaugeTile>(kind, *s.system, animations);
         break;
     case WidgetKind::network:
         if (s.system)
@@ -121,7 +123,7 @@ std::unique_ptr<WidgetTilePainter> WidgetTileFactory::create(WidgetKind kind) co
         break;
     case WidgetKind::bluetooth:
         if (s.bluetooth)
-            content = std::make_unique<BluetoothTile>(*s.bluetooth);
+            content = std::make_unique<BluetoothTile>(*s.bluetooth, animations);
         break;
     case WidgetKind::quickToggles:
         if (s.toggles)
@@ -129,7 +131,7 @@ std::unique_ptr<WidgetTilePainter> WidgetTileFactory::create(WidgetKind kind) co
         break;
     case WidgetKind::nowPlaying:
         if (s.nowPlaying)
-            content = std::make_unique<NowPlayingTile>(*s.nowPlaying);
+            content = std::make_unique<NowPlayingTile>(*s.nowPlaying, animations);
         break;
     case WidgetKind::weather:
         if (s.weather)

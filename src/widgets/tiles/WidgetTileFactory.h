@@ -8,6 +8,7 @@
 
 namespace orvik {
 
+class AnimationDriver;
 class BluetoothMonitor;
 class CalendarMonitor;
 class NowPlayingMonitor;
@@ -32,6 +33,9 @@ public:
         NowPlayingMonitor* nowPlaying = nullptr;
         WeatherMonitor* weather = nullptr;
         CalendarMonitor* calendar = nullptr;
+        // What the gauges, the pomodoro's arc, the player's track change and the shelf's pile
+        // glide on; the shared driver when none is given.
+        AnimationDriver* animations = nullptr;
     };
 
     explicit WidgetTileFactory(Services services);

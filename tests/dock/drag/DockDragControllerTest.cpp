@@ -1,5 +1,5 @@
 #include "dock/drag/DockDragController.h"
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/drag/DragOverlay.h"
 #include "dock/drag/DragVisual.h"
 #include "dock/drag/DraggedItemView.h"
@@ -95,12 +95,13 @@ protected:
         m_tileController.reset();
         m_dock.reset();
         m_overlay = std::make_unique<DragOverlay>(m_driver, clock);
-        m_dock = std::make_unique<test::OffscreenDock>(
-            store(), clock, m_pointer, m_driver, preview, [this](WidgetKind) -> std::unique_ptr<WidgetTilePainter> {
-                auto painter = std::make_unique<RecordingWidget>();
-                m_widget = painter.get();
-                return painter;
-            });
+        m_dock =
+            std::make_unique<test::OffscreenDock>(store(), clock, m_pointer, m_driver, preview,
+                                                  [this](WidgetKind) -> std::unique_ptr<WidgetTilePainter> {
+                                                      auto painter = std::make_unique<RecordingWidget>();
+                                                      m_widget = painter.get();
+                                                      return painter;
+                                                  });
         m_view = m_dock->view.get();
 
         DockDragController::Services services;

@@ -3,7 +3,7 @@
 // in a puff, and a running xterm dragged in front of the separator, which pins it. What the
 // store saved is read back from the defaults file on disk, and the lifted icon and the puff
 // half-way are written as screenshots next to the test.
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/drag/DockDragController.h"
 #include "dock/drag/DragOverlay.h"
 #include "dock/drag/DraggedItemView.h"

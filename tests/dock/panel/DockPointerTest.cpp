@@ -1,5 +1,5 @@
 #include "dock/panel/DockPointer.h"
-#include "dock/animation/AnimationTransaction.h"
+#include "animation/AnimationTransaction.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@ namespace {
 
 // Records every published change with the animation it was published under.
 struct Recorder {
-    explicit Recorder(DockPointer& pointer) {
+    explicit Recorder(DockPointer& pointer)
+    {
         QObject::connect(&pointer, &DockPointer::locationChanged, [this, &pointer] {
             changes.push_back({pointer.location(), AnimationTransaction::current()});
         });
@@ -25,7 +26,8 @@ struct Recorder {
 
 } // namespace
 
-TEST(DockPointer, PublishesArrivalMovesAndDepartureWithTheirAnimations) {
+TEST(DockPointer, PublishesArrivalMovesAndDepartureWithTheirAnimations)
+{
     DockPointer pointer;
     Recorder recorder(pointer);
 
@@ -47,7 +49,8 @@ TEST(DockPointer, PublishesArrivalMovesAndDepartureWithTheirAnimations) {
     EXPECT_FALSE(AnimationTransaction::current().has_value());
 }
 
-TEST(DockPointer, DeadBandIsMeasuredFromThePublishedLocation) {
+TEST(DockPointer, DeadBandIsMeasuredFromThePublishedLocation)
+{
     DockPointer pointer;
     Recorder recorder(pointer);
     pointer.update(QPointF(0, 0));

@@ -1,4 +1,4 @@
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/IconCache.h"
 #include "dock/panel/DockActivity.h"
 #include "dock/panel/DockPointer.h"

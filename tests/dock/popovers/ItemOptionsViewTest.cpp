@@ -1,6 +1,6 @@
 #include "dock/popovers/ItemOptionsView.h"
 
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/IconCache.h"
 #include "dock/look/SliderRow.h"
 #include "dock/panel/DockActivity.h"

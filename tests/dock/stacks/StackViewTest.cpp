@@ -1,13 +1,10 @@
 // The folder stack's popover content over a real folder cache and real files: its size rules,
 // its empty state, the sort menu, and what a click, the context menu and the pointer do.
 #include "dock/stacks/StackView.h"
-#include "dock/icons/IconCache.h"
 #include "dock/stacks/FileGridView.h"
-#include "system/FolderCache.h"
 
 #include "QtGTestPrinters.h"
-#include "StoreFixture.h"
-#include "XTestClient.h"
+#include "dock/stacks/StackFixture.h"
 
 #include <QAction>
 #include <QFile>
@@ -15,6 +12,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -26,44 +24,21 @@ using orvik::test::waitUntil;
 
 namespace {
 
-class StackViewTest : public test::StoreFixture {
+class StackViewTest : public test::StackFixture {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        folder = homePath() + QStringLiteral("/Stack");
-        QDir().mkpath(folder);
-        m_folders = std::make_unique<FolderCache>(clock, [this] {
-            QList<FolderCache::Folder> folders;
-            for (const DockItem& item : store().items()) {
-                if (const auto* each = item.kind.asFolder())
-                    folders << FolderCache::Folder{each->path, each->sort};
-            }
-            return folders;
-        });
-    }
-
     void TearDown() override
     {
         m_view.reset();
-        waitUntil([this] { return !m_folders->isBusy(); });
-        m_folders.reset();
-        StoreFixture::TearDown();
+        StackFixture::TearDown();
     }
-
-    QString addFile(const QString& name) { return writeFile(QStringLiteral("Stack/") + name, "x"); }
 
     // The stack of the folder item, shown once its listing is in.
     StackView& show(StackSort sort = StackSort::name, std::optional<int> expected = {})
     {
-        const DockItem item = DockItem::make(DockItem::Kind::folder(folder, sort));
-        store().setItems({item});
+        const DockItem item = keepFolder(sort);
         m_folders->reload(folder, sort);
         EXPECT_TRUE(waitUntil([&] { return !m_folders->isBusy(); }));
-        StackView::Services services;
-        services.store = &store();
-        services.folders = m_folders.get();
-        services.icons = &m_icons;
+        StackView::Services services = stackServices();
         services.actions.open = [this](const QUrl& url) { opened << url; };
         services.actions.showInFileManager = [this](const QList<QUrl>& urls) { shown << urls; };
         services.actions.moveToTrash = [this](const QList<QUrl>& urls) {
@@ -82,13 +57,10 @@ protected:
 
     QPoint cellCentre(int index) const { return m_view->grid().cellRect(index).center().toPoint(); }
 
-    QString folder;
     QList<QUrl> opened;
     QList<QUrl> shown;
     QList<QUrl> trashed;
     int dismissals = 0;
-    IconCache m_icons{IconCache::Sources{}};
-    std::unique_ptr<FolderCache> m_folders;
     std::unique_ptr<StackView> m_view;
 };
 
@@ -128,34 +100,88 @@ TEST_F(StackViewTest, AnEmptyOrMissingFolderShowsTheEmptyText)
     }
 }
 
+// The titles of the sort menu's items that show the check mark.
+QStringList markedSorts(StackView& view)
+{
+    QStringList titles;
+    for (QAction* action : view.sortMenu().actions()) {
+        if (!action->icon().isNull())
+            titles << action->text();
+    }
+    return titles;
+}
+
 TEST_F(StackViewTest, TheSortMenuMarksTheCurrentSortAndChoosingOneReordersTheStack)
 {
     addFile(QStringLiteral("b.txt"));
     addFile(QStringLiteral("a.zip"));
     addFile(QStringLiteral("c.aaa"));
     StackView& view = show(StackSort::name, 3);
-    const auto checked = [&] {
-        QStringList titles;
-        for (QAction* action : view.sortMenu().actions()) {
-            if (action->isChecked())
-                titles << action->text();
-        }
-        return titles;
-    };
     QStringList titles;
     for (QAction* action : view.sortMenu().actions())
         titles << action->text();
     EXPECT_EQ(titles, (QStringList{"Date Added", "Name", "Kind"}));
-    EXPECT_EQ(checked(), QStringList{"Name"});
+    EXPECT_EQ(markedSorts(view), QStringList{"Name"});
     EXPECT_EQ(view.sortButton().toolTip(), QStringLiteral("Sort By"));
 
-    view.sortMenu().actions()[2]->trigger();
+    // Whatever happens while the stack is listed again in the new order, it never shows the
+    // empty state nor a blank body: the listing by name stays until the one by kind is read.
+    QStringList states;
+    const auto note = [&] {
+        if (view.isEmptyShown())
+            states << QStringLiteral("empty");
+        else if (view.isUnreadShown())
+            states << QStringLiteral("blank");
+        else if (view.entries().size() != 3)
+            states << QString::number(view.entries().size());
+    };
+    QObject::connect(m_folders.get(), &FolderCache::contentsChanged, &view, note);
+    QObject::connect(&store(), &DockStore::itemsChanged, &view, note);
+
+    // The menu opened by a click on its button, the sort chosen by a click in it.
+    QTimer::singleShot(0, &view, [&] {
+        QMenu& menu = view.sortMenu();
+        ASSERT_TRUE(waitUntil([&] { return menu.isVisible(); }));
+        EXPECT_EQ(markedSorts(view), QStringList{"Name"});
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions()[2]).center());
+    });
+    QTest::mouseClick(&view.sortButton(), Qt::LeftButton);
+
     EXPECT_EQ(store().items().first().kind.asFolder()->sort, StackSort::kind);
     EXPECT_EQ(view.sort(), StackSort::kind);
-    EXPECT_EQ(checked(), QStringList{"Kind"});
-    ASSERT_TRUE(waitUntil([&] { return view.entries().size() == 3; }));
-    EXPECT_EQ(view.entries().first(), QUrl::fromLocalFile(folder + QStringLiteral("/c.aaa")));
+    EXPECT_EQ(markedSorts(view), QStringList{"Kind"});
+    ASSERT_TRUE(waitUntil(
+        [&] { return view.entries().value(0) == QUrl::fromLocalFile(folder + QStringLiteral("/c.aaa")); }));
+    EXPECT_EQ(view.entries().size(), 3);
+    EXPECT_EQ(states, QStringList());
     EXPECT_EQ(dismissals, 0);
+}
+
+// A folder not read yet shows nothing until its listing comes, and then what the listing holds:
+// the empty state only for a folder really found empty.
+TEST_F(StackViewTest, AFolderNotReadYetShowsNothingUntilItsListingComes)
+{
+    for (const bool withFiles : {false, true}) {
+        SCOPED_TRACE(withFiles);
+        m_view.reset();
+        if (withFiles)
+            addFile(QStringLiteral("a.txt"));
+        const StackSort sort = withFiles ? StackSort::kind : StackSort::dateAdded;
+        const DockItem item = keepFolder(sort);
+        ASSERT_FALSE(m_folders->contents().contains(FolderCache::key(folder, sort)));
+        m_view = std::make_unique<StackView>(folder, sort, item.id, nullptr, stackServices());
+        m_view->show();
+        EXPECT_TRUE(m_view->isUnreadShown());
+        EXPECT_FALSE(m_view->isEmptyShown());
+        const QList<QLabel*> labels = m_view->findChildren<QLabel*>();
+        EXPECT_FALSE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+            return label->isVisible() && label->text() == StackView::emptyText;
+        }));
+
+        ASSERT_TRUE(waitUntil([&] { return !m_view->isUnreadShown(); }));
+        EXPECT_EQ(m_view->isEmptyShown(), !withFiles);
+        EXPECT_EQ(m_view->entries().size(), withFiles ? 1 : 0);
+    }
 }
 
 TEST_F(StackViewTest, ClickingAnEntryOpensItAndClosesThePopover)

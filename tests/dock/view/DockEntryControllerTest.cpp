@@ -1,5 +1,5 @@
 #include "dock/view/DockEntryController.h"
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/IconCache.h"
 #include "dock/panel/DockActivity.h"
 #include "dock/panel/DockPanel.h"
@@ -105,7 +105,8 @@ protected:
         m_controller.reset();
         m_dock.reset();
         m_dock = std::make_unique<test::OffscreenDock>(
-            store(), clock, m_pointer, m_driver, preview, [this](WidgetKind kind) -> std::unique_ptr<WidgetTilePainter> {
+            store(), clock, m_pointer, m_driver, preview,
+            [this](WidgetKind kind) -> std::unique_ptr<WidgetTilePainter> {
                 if (kind != WidgetKind::pomodoro)
                     return nullptr;
                 auto painter = std::make_unique<ButtonWidget>();

@@ -1,5 +1,5 @@
 #include "dock/view/DockEntryView.h"
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/FolderIcon.h"
 #include "dock/icons/IconCache.h"
 #include "dock/look/DecorationCache.h"
@@ -396,15 +396,14 @@ TEST_F(DockEntryViewTest, AWidgetsLiveLayerIsDrawnAgainOverItsKeptStillPart)
     EXPECT_EQ(everything.size(), 0);
 }
 
-// What a tile may draw into, which bounds what a repaint of it damages: a widget, separator or
-// spacer its frame and a pixel around it, unless it glows as a drop target and grows; an app
-// with its marks and badge half a tile around.
+// What a tile may draw into, which bounds what a repaint of it damages: a widget, separator,
+// spacer or the Trash its frame and a pixel around it, unless it glows as a drop target and
+// grows; an app its icon with its running mark and badge; a folder its fan.
 TEST_F(DockEntryViewTest, WidgetsAndSeparatorsReachTheirFrameAloneUnlessTheyGlowAsDropTargets)
 {
     const DockSettings settings = store().settings();
     const QRectF frame(100, 100, 96, 48);
     const QRectF edge = frame.adjusted(-1, -1, 1, 1);
-    const QRectF half = frame.adjusted(-49, -49, 49, 49);
     const struct {
         DockEntry entry;
         QRectF reach;
@@ -412,24 +411,92 @@ TEST_F(DockEntryViewTest, WidgetsAndSeparatorsReachTheirFrameAloneUnlessTheyGlow
         {entryOf(DockEntry::Content::widget(WidgetKind::clock), QStringLiteral("w")), edge},
         {entryOf(DockEntry::Content::separator(), QStringLiteral("s")), edge},
         {entryOf(DockEntry::Content::spacer(30), QStringLiteral("p")), edge},
+        {entryOf(DockEntry::Content::trash(), QStringLiteral("t")), edge},
         {entryOf(DockEntry::Content::app(catalog.pathOf(QStringLiteral("terminal.desktop")), true),
                  QStringLiteral("a")),
-         half},
-        {entryOf(DockEntry::Content::trash(), QStringLiteral("t")), half},
+         edge},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tiles->reach(c.entry, frame, TileState(), settings), c.reach) << c.entry.id.toStdString();
 
-    const DockEntry& widget = cases[0].entry;
-    tiles->setDropTarget(widget.id);
-    clock.advance(50);
-    ASSERT_GT(tiles->dropProgress(widget.id), 0);
-    const double grown = (DockEntryView::dropTargetScale - 1) / 2 * frame.width();
-    EXPECT_TRUE(tiles->reach(widget, frame, TileState(), settings)
-                    .contains(frame.adjusted(-grown, -grown, grown, grown)));
-    tiles->setDropTarget(QString());
-    clock.advance(2000);
-    EXPECT_EQ(tiles->reach(widget, frame, TileState(), settings), edge);
+    for (const DockEntry& grows : {cases[0].entry, cases[4].entry}) {
+        tiles->setDropTarget(grows.id);
+        clock.advance(50);
+        ASSERT_GT(tiles->dropProgress(grows.id), 0);
+        const double grown = (DockEntryView::dropTargetScale - 1) / 2 * frame.width();
+        EXPECT_TRUE(tiles->reach(grows, frame, TileState(), settings)
+                        .contains(frame.adjusted(-grown, -grown, grown, grown)))
+            << grows.id.toStdString();
+        tiles->setDropTarget(QString());
+        clock.advance(2000);
+        EXPECT_EQ(tiles->reach(grows, frame, TileState(), settings), edge) << grows.id.toStdString();
+    }
+}
+
+// Every pixel a tile draws lies within its reach, at rest and magnified, on each edge, with
+// every running mark and a badge: a pixel outside would stay behind when the tile moves on.
+TEST_F(DockEntryViewTest, ATileDrawsNothingOutsideItsReach)
+{
+    const QString terminal = catalog.pathOf(QStringLiteral("terminal.desktop"));
+    badges.insert(terminal, QStringLiteral("128"));
+    const DockEntry app = entryOf(DockEntry::Content::app(terminal, true), QStringLiteral("a"));
+    const DockEntry plainApp =
+        entryOf(DockEntry::Content::app(catalog.pathOf(QStringLiteral("browser.desktop")), true),
+                QStringLiteral("b"));
+    const DockEntry fan = entryOf(DockEntry::Content::folder(stack, StackSort::name), QStringLiteral("f"));
+    const DockEntry trash = entryOf(DockEntry::Content::trash(), QStringLiteral("t"));
+    trashFull = true;
+
+    for (const DockPosition position : {DockPosition::bottom, DockPosition::left, DockPosition::right}) {
+        for (const IndicatorStyle style :
+             {IndicatorStyle::dot, IndicatorStyle::line, IndicatorStyle::glow, IndicatorStyle::none}) {
+            for (const double scale : {1.0, 1.7}) {
+                DockSettings settings = store().settings();
+                settings.indicatorStyle = style;
+                settings.showBadges = true;
+                settings.folderStackPreview = true;
+                TileState state;
+                state.position = position;
+                state.scale = scale;
+                state.isRunning = true;
+                const double side = settings.iconSize * scale;
+                // Far from the image's edges, so a stray pixel has room to show.
+                const QRectF frame(150, 150, side, side);
+                for (const DockEntry& entry : {app, plainApp, fan, trash}) {
+                    QImage image(QSize(400, 400) * 2, QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(2);
+                    image.fill(Qt::transparent);
+                    {
+                        QPainter painter(&image);
+                        painter.setRenderHint(QPainter::Antialiasing);
+                        tiles->paint(painter, entry, frame, state, settings);
+                    }
+                    const QRect reach = (tiles->reach(entry, frame, state, settings).toAlignedRect());
+                    const QRect allowed(reach.topLeft() * 2, reach.size() * 2);
+                    QRect drawn;
+                    for (int y = 0; y < image.height(); ++y) {
+                        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                        for (int x = 0; x < image.width(); ++x) {
+                            if (qAlpha(line[x]) != 0)
+                                drawn |= QRect(x, y, 1, 1);
+                        }
+                    }
+                    ASSERT_FALSE(drawn.isEmpty()) << entry.id.toStdString();
+                    const auto text = [](const QRect& r) {
+                        return QStringLiteral("%1,%2 %3x%4")
+                            .arg(r.x())
+                            .arg(r.y())
+                            .arg(r.width())
+                            .arg(r.height());
+                    };
+                    EXPECT_TRUE(allowed.contains(drawn))
+                        << entry.id.toStdString() << " position " << int(position) << " style " << int(style)
+                        << " scale " << scale << ": drawn " << text(drawn).toStdString() << " reach "
+                        << text(allowed).toStdString();
+                }
+            }
+        }
+    }
 }
 
 // A widget that fills its tile with one colour and counts its drawings.
@@ -460,7 +527,8 @@ TEST_F(DockEntryViewTest, WidgetThatChangedIsDrawnAnewOnceAtEachSize)
     TileState magnified;
     magnified.scale = 1.5;
     const auto drawBoth = [&] {
-        return std::pair{middleColour(entry, TileState(), settings), middleColour(entry, magnified, settings)};
+        return std::pair{middleColour(entry, TileState(), settings),
+                         middleColour(entry, magnified, settings)};
     };
 
     EXPECT_EQ(drawBoth(), std::pair(QColor(Qt::red), QColor(Qt::red)));
@@ -630,8 +698,10 @@ TEST(PopoverPlacement, HangsUnderAWindowsButtonAndStaysOnScreen)
 {
     const QRect screen(0, 0, 1000, 800);
     const QSize size(360, 300);
-    EXPECT_EQ(PopoverWindow::placement(QRect(400, 100, 80, 24), size, PopoverWindow::ArrowEdge::bottom, screen),
-              QRect(260, 124, 360, 300));
-    EXPECT_EQ(PopoverWindow::placement(QRect(900, 100, 80, 24), size, PopoverWindow::ArrowEdge::bottom, screen),
-              QRect(640, 124, 360, 300));
+    EXPECT_EQ(
+        PopoverWindow::placement(QRect(400, 100, 80, 24), size, PopoverWindow::ArrowEdge::bottom, screen),
+        QRect(260, 124, 360, 300));
+    EXPECT_EQ(
+        PopoverWindow::placement(QRect(900, 100, 80, 24), size, PopoverWindow::ArrowEdge::bottom, screen),
+        QRect(640, 124, 360, 300));
 }

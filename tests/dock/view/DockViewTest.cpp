@@ -1,6 +1,6 @@
 #include "dock/view/DockView.h"
-#include "dock/animation/AnimationDriver.h"
-#include "dock/animation/AnimationTransaction.h"
+#include "animation/AnimationDriver.h"
+#include "animation/AnimationTransaction.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/view/TilePainter.h"
 #include "model/DockGeometry.h"

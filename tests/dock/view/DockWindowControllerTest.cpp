@@ -1,5 +1,5 @@
 #include "dock/view/DockWindowController.h"
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/panel/DockActivity.h"
 #include "dock/panel/DockPanel.h"
 #include "dock/panel/DockPlacement.h"
@@ -40,6 +40,7 @@ class RecordingPanelWindows final : public platform::PanelWindows {
 public:
     void prepareDockPanel(QWindow&) override { ++prepared; }
     void setInputRegion(QWindow&, const QList<QRect>& region) override { regions.append(region); }
+    void setVisibleRegion(QWindow&, const std::optional<QRegion>&) override {}
     int prepared = 0;
     QList<QList<QRect>> regions;
 };

@@ -4,7 +4,7 @@
 // dock window would be, for the unit tests of the controllers that sit on it. The test creates
 // its controllers over `view` and `tiles`, then shows the view.
 
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/IconCache.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/view/DockEntryView.h"

@@ -3,7 +3,7 @@
 // The real dock on a real X server with a window manager: the panel, its view and its tiles as
 // the program builds them, on the real clock, with the pointer where the X server has it.
 
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/IconCache.h"
 #include "dock/panel/DockPanel.h"
 #include "dock/panel/DockPointer.h"

@@ -1,4 +1,4 @@
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/IconCache.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/view/DockEntryView.h"
@@ -8,11 +8,13 @@
 #include "platform/Defaults.h"
 #include "widgets/PomodoroTimer.h"
 #include "widgets/ShelfStore.h"
+#include "widgets/SystemMonitor.h"
 #include "widgets/tiles/TileClock.h"
 #include "widgets/tiles/WidgetTileFactory.h"
 
 #include "FakeNotifications.h"
 #include "FakeSounds.h"
+#include "FakeSystemSensors.h"
 #include "StoreFixture.h"
 
 #include <QCoreApplication>
@@ -68,6 +70,11 @@ protected:
         s.clock = &ticks;
         s.pomodoro = pomodoro.get();
         s.shelf = shelf.get();
+        // Gauges only where a test reads them: elsewhere they stay placeholders, whose middle
+        // shows the tile's fill.
+        if (withGauges)
+            s.system = &system;
+        s.animations = &m_driver;
         return s;
     }
 
@@ -137,9 +144,14 @@ protected:
     // The shared pointer the dock follows, in the view's coordinates.
     void pointAt(const std::optional<QPointF>& point) { m_pointer.update(point); }
 
+    AnimationDriver& driver() { return m_driver; }
+
     FakeSounds sounds;
     FakeNotifications notifications;
     TileClock ticks{clock};
+    FakeSystemSensors sensors;
+    SystemMonitor system{clock, sensors};
+    bool withGauges = false;
     std::unique_ptr<ShelfStore> shelf;
     std::unique_ptr<PomodoroTimer> pomodoro;
 
@@ -231,6 +243,53 @@ TEST_F(WidgetTileDockTest, AClockTickRepaintsTheClockTileAloneAndNothingWakesWit
     EXPECT_FALSE(ticks.isWaiting());
 }
 
+TEST_F(WidgetTileDockTest, AGaugeGlideRepaintsTheGaugeTileAloneAndThenTheDockSleeps)
+{
+    withGauges = true;
+    sensors.memoryBytes = platform::MemoryBytes{2.5e9, 10000000000ULL};
+    QList<DockItem> apps;
+    for (int i = 0; i < 4; ++i)
+        apps << DockItem::make(
+            DockItem::Kind::app(homePath() + QStringLiteral("/apps/app%1.desktop").arg(i)));
+    setWidgets({WidgetKind::memory, WidgetKind::findMy}, apps);
+    DockView& view = makeDock(DockPosition::bottom);
+    PaintRecorder paints(view);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.isEmpty(); }, 5000));
+    // The first reading arrives and glides in; the labels settle.
+    for (int i = 0; i < 2; ++i) {
+        clock.advance(2000);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(view.isAnimating());
+    ASSERT_FALSE(driver().isRunning());
+    paints.regions.clear();
+
+    const DockEntry gauge = view.shownEntries()[4];
+    ASSERT_EQ(gauge.content.asWidget()->kind, WidgetKind::memory);
+    const QRectF gaugeFrame = *view.presentedFrame(gauge.id);
+    sensors.memoryBytes = platform::MemoryBytes{7.5e9, 10000000000ULL};
+    system.refresh();
+    EXPECT_TRUE(driver().isRunning());
+    int frames = 0;
+    for (int ms = 0; ms < 600; ms += 16) {
+        clock.advance(16);
+        QCoreApplication::processEvents();
+        frames += !paints.regions.isEmpty();
+        for (const QRegion& region : paints.regions)
+            EXPECT_TRUE(gaugeFrame.adjusted(-8, -8, 8, 8).contains(region.boundingRect())) << ms;
+        paints.regions.clear();
+    }
+    // The arc moved by frames, not in one jump, and the frames ended with the glide.
+    EXPECT_GE(frames, 5);
+    EXPECT_FALSE(driver().isRunning());
+    // The reading stays: nothing repaints and no frame runs while the monitor samples on.
+    clock.advance(6000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(paints.regions.isEmpty());
+    EXPECT_FALSE(driver().isRunning());
+}
+
 TEST_F(WidgetTileDockTest, AClockSecondRepaintsThePixelsOfAWholeRepaint)
 {
     // Beside the clock stand a separator and a date page, as on a first start; magnified, the
@@ -295,6 +354,75 @@ TEST_F(WidgetTileDockTest, AClockSecondRepaintsThePixelsOfAWholeRepaint)
                 differing += screen.pixel(x, y) != whole.pixel(x, y);
         }
         EXPECT_EQ(differing, 0);
+        pointAt(std::nullopt);
+    }
+}
+
+} // namespace
+} // namespace orvik::test
+
+namespace orvik::test {
+namespace {
+
+// A pointer sweeping the dock repaints a few rectangles around what moved each frame, not their
+// bounding box, and what those repaints leave on screen is, pixel for pixel, a whole repaint.
+TEST_F(WidgetTileDockTest, EachFrameOfASweepRepaintsTheSamePixelsAsAWholeRepaint)
+{
+    QList<DockItem> leading;
+    for (int i = 0; i < 5; ++i)
+        leading << DockItem::make(
+            DockItem::Kind::app(homePath() + QStringLiteral("/apps/app%1.desktop").arg(i)));
+    leading << DockItem::make(DockItem::Kind::separator());
+    leading << DockItem::make(DockItem::Kind::trash());
+    for (const DockPosition position : {DockPosition::bottom, DockPosition::left}) {
+        SCOPED_TRACE(int(position));
+        pointAt(std::nullopt);
+        setWidgets({WidgetKind::clock, WidgetKind::date}, leading);
+        DockView& view = makeDock(position);
+        PaintRecorder paints(view);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.isEmpty(); }, 5000));
+        const bool vertical = position != DockPosition::bottom;
+        const QRectF first = *view.presentedFrame(view.shownEntries().first().id);
+        const QRectF last = *view.presentedFrame(view.shownEntries().last().id);
+        const auto along = [&](double t) {
+            const QPointF a = first.center();
+            const QPointF b = last.center();
+            return a + (b - a) * t;
+        };
+        pointAt(along(0));
+        for (int i = 0; i < 2; ++i) {
+            clock.advance(2000);
+            QCoreApplication::processEvents();
+        }
+        QImage screen = renderBare(view, 1);
+        paints.regions.clear();
+
+        qint64 repainted = 0;
+        qint64 bounding = 0;
+        constexpr int frames = 40;
+        for (int frame = 1; frame <= frames; ++frame) {
+            pointAt(along(double(frame) / frames));
+            clock.advance(16);
+            QCoreApplication::processEvents();
+            for (const QRegion& region : std::as_const(paints.regions)) {
+                repaintArea(view, screen, region);
+                for (const QRect& rect : region)
+                    repainted += qint64(rect.width()) * rect.height();
+                bounding += qint64(region.boundingRect().width()) * region.boundingRect().height();
+            }
+            paints.regions.clear();
+            const QImage whole = renderBare(view, 1);
+            ASSERT_EQ(screen.size(), whole.size());
+            int differing = 0;
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = 0; x < whole.width(); ++x)
+                    differing += screen.pixel(x, y) != whole.pixel(x, y);
+            }
+            ASSERT_EQ(differing, 0) << "frame " << frame << (vertical ? " of a side dock" : "");
+        }
+        EXPECT_GT(bounding, 0);
+        EXPECT_LT(repainted, bounding) << "a sweep repaints its rectangles, not their bounding box";
         pointAt(std::nullopt);
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/linux/calendars/IcsCalendarSource.h"
 
+#include "OrdinaryUser.h"
 #include "TempHomeTest.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <QSaveFile>
 #include <QTest>
 #include <QTimeZone>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -60,6 +63,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.has_value(); }, 60000));
         return loaded.value_or(QList<platform::CalendarEvent>());
     }
+    // Asks for access, as the monitor does first, and waits for the answer.
+    static void askForAccess(platform::IcsCalendarSource& source)
+    {
+        bool answered = false;
+        source.requestFullAccess([&] { answered = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000));
+    }
     QString ownCalendar(const QString& name) const
     {
         return dataHome() + QStringLiteral("/orvik/calendars/") + name;
@@ -89,7 +99,6 @@ TEST_F(IcsCalendarSourceTest, EveryCalendarIsReadWithRecurrencesExceptionsAllDay
     put(ownCalendar(QStringLiteral("notes.txt")), fixture("allday.ics"));
 
     platform::IcsCalendarSource source(dataHome(), configHome());
-    EXPECT_EQ(source.authorization(), Authorization::fullAccess);
     const std::vector<Seen> events = seen(eventsOf(source, utc(2026, 12, 13), utc(2026, 12, 29)));
 
     const quint32 evolutionBlue = 0xFF62A0EA;
@@ -144,30 +153,122 @@ TEST_F(IcsCalendarSourceTest, OnlyOccurrencesOverlappingTheWindowAreGiven)
     }
 }
 
-TEST_F(IcsCalendarSourceTest, AccessFollowsTheCalendarsThereAreAndAChangedFileIsNoticed)
+TEST_F(IcsCalendarSourceTest, WithoutCalendarsThereIsNothingToDenyAndOnlyUnreadableOnesDenyAccess)
+{
+    // Each case in a data folder of its own; `make` fills it.
+    const struct {
+        const char* name;
+        std::function<void(const QString& data)> make;
+        Authorization authorization;
+        bool hasCalendars;
+        int events;
+    } cases[] = {
+        {"no calendar folder", [](const QString&) {}, Authorization::fullAccess, false, 0},
+        {"an empty calendar folder", [](const QString& data) { QDir().mkpath(data + "/orvik/calendars"); },
+         Authorization::fullAccess, false, 0},
+        {"an Evolution folder without calendars",
+         [](const QString& data) { QDir().mkpath(data + "/evolution/calendar/system"); },
+         Authorization::fullAccess, false, 0},
+        {"a calendar folder that cannot be read",
+         [](const QString& data) {
+             QDir().mkpath(data + "/orvik/calendars");
+             QFile::setPermissions(data + "/orvik/calendars", {});
+         },
+         Authorization::denied, true, 0},
+        {"a calendar file that cannot be read",
+         [this](const QString& data) {
+             put(data + "/orvik/calendars/work.ics", fixture("allday.ics"));
+             QFile::setPermissions(data + "/orvik/calendars/work.ics", {});
+         },
+         Authorization::denied, true, 0},
+        {"an Evolution calendar that cannot be read",
+         [this](const QString& data) {
+             put(data + "/evolution/calendar/system/calendar.ics", fixture("allday.ics"));
+             QFile::setPermissions(data + "/evolution/calendar/system/calendar.ics", {});
+         },
+         Authorization::denied, true, 0},
+        {"one calendar readable and one not",
+         [this](const QString& data) {
+             put(data + "/orvik/calendars/a.ics", fixture("allday.ics"));
+             put(data + "/orvik/calendars/b.ics", fixture("allday.ics"));
+             QFile::setPermissions(data + "/orvik/calendars/b.ics", {});
+         },
+         Authorization::fullAccess, true, 2},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString data = homePath() + QStringLiteral("/case%1/data").arg(++number);
+        QDir().mkpath(data);
+        c.make(data);
+        platform::IcsCalendarSource source(data, configHome());
+        EXPECT_EQ(source.authorization(), Authorization::notDetermined) << "nothing looked at yet";
+        const OrdinaryUser user(data);
+        askForAccess(source);
+        EXPECT_EQ(source.authorization(), c.authorization);
+        EXPECT_EQ(source.hasCalendars(), c.hasCalendars);
+        EXPECT_EQ(eventsOf(source, utc(2026, 12, 14), utc(2026, 12, 21)).size(), c.events);
+        EXPECT_EQ(source.authorization(), c.authorization) << "a load finds the same";
+        EXPECT_EQ(source.calendarFolder(), data + QStringLiteral("/orvik/calendars"));
+    }
+}
+
+TEST_F(IcsCalendarSourceTest, TheCalendarFolderIsMadeWhenMissing)
 {
     platform::IcsCalendarSource source(dataHome(), configHome());
-    EXPECT_EQ(source.authorization(), Authorization::denied) << "no calendar yet";
+    QObject asker;
+    std::optional<bool> made;
+    source.makeCalendarFolder(&asker, [&](bool result) { made = result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made.has_value(); }, 30000));
+    EXPECT_TRUE(*made);
+    EXPECT_TRUE(QFileInfo(source.calendarFolder()).isDir());
+
+    // A file in its way keeps it from being made.
+    platform::IcsCalendarSource blocked(homePath() + QStringLiteral("/blocked"), configHome());
+    writeFile(QStringLiteral("blocked/orvik"), "not a folder");
+    made.reset();
+    blocked.makeCalendarFolder(&asker, [&](bool result) { made = result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made.has_value(); }, 30000));
+    EXPECT_FALSE(*made);
+}
+
+TEST_F(IcsCalendarSourceTest, CalendarsThatAppearChangeOrBecomeUnreadableAreNoticed)
+{
+    platform::IcsCalendarSource source(dataHome(), configHome());
     int changes = 0;
     source.setChangedHandler([&] { ++changes; });
+    askForAccess(source);
+    EXPECT_EQ(source.authorization(), Authorization::fullAccess);
+    EXPECT_FALSE(source.hasCalendars());
 
     put(evolutionCalendar(QStringLiteral("system")), fixture("allday.ics"));
-    EXPECT_EQ(source.authorization(), Authorization::fullAccess);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 10000)) << "a calendar that appears is seen";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0 && source.hasCalendars(); }, 10000))
+        << "a calendar that appears is seen";
     EXPECT_EQ(eventsOf(source, utc(2026, 12, 17), utc(2026, 12, 18)).size(), 1);
 
     // Saved the way editors save: a new file renamed over the old one.
-    const int before = changes;
+    int before = changes;
     put(evolutionCalendar(QStringLiteral("system")), fixture("recurring.ics"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes > before; }, 10000));
     const QList<platform::CalendarEvent> events = eventsOf(source, utc(2026, 12, 28), utc(2026, 12, 29));
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events.first().title, QStringLiteral("Standup"));
 
-    // And once more, so the watch survived the rename.
-    const int again = changes;
-    put(evolutionCalendar(QStringLiteral("system")), fixture("allday.ics"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return changes > again; }, 10000));
+    // Its mode changed, so it cannot be read any more: access is denied until it can again.
+    const QString file = evolutionCalendar(QStringLiteral("system"));
+    const struct {
+        QFile::Permissions permissions;
+        Authorization authorization;
+    } modes[] = {{{}, Authorization::denied},
+                 {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther,
+                  Authorization::fullAccess}};
+    for (const auto& mode : modes) {
+        before = changes;
+        ASSERT_TRUE(QFile::setPermissions(file, mode.permissions));
+        const OrdinaryUser user(dataHome());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return changes > before && source.authorization() == mode.authorization; }, 10000));
+    }
 }
 
 TEST_F(IcsCalendarSourceTest, ARuleThatRecursEverySecondIsBounded)

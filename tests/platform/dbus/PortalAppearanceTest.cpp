@@ -54,15 +54,24 @@ protected:
     QString m_connectionName;
 };
 
+// What the appearance answers, once it has.
+bool readDark(platform::Appearance& appearance)
+{
+    std::optional<bool> dark;
+    appearance.readDark([&](bool answer) { dark = answer; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dark.has_value(); }, 5000));
+    return dark.value_or(false);
+}
+
 TEST_F(PortalAppearanceTest, WithoutAPortalTheSettingIsReadAndItsChangesAnnounced)
 {
     platform::PortalAppearance appearance(bus());
     QSignalSpy changed(&appearance, &platform::Appearance::changed);
-    EXPECT_FALSE(appearance.isDark());
+    EXPECT_FALSE(readDark(appearance));
 
     ASSERT_TRUE(platform::ColorSchemeSetting::setDark(true));
     EXPECT_TRUE(QTest::qWaitFor([&] { return changed.size() > 0; }, 5000));
-    EXPECT_TRUE(appearance.isDark());
+    EXPECT_TRUE(readDark(appearance));
 }
 
 TEST_F(PortalAppearanceTest, ThePortalsColorSchemeSignalIsAnnounced)

@@ -1,5 +1,6 @@
 #include "platform/linux/programs/OutputMute.h"
 
+#include "LogCapture.h"
 #include "TempHomeTest.h"
 
 #include <gtest/gtest.h>
@@ -51,10 +52,21 @@ TEST_F(OutputMuteClientTest, AsksForTheDefaultOutputInTheCLocale) {
     EXPECT_EQ(log(program), "LC_ALL=C\nset-sink-mute\n@DEFAULT_SINK@\ntoggle\n");
 }
 
-TEST_F(OutputMuteClientTest, AFailingOrMissingClientGivesNothing) {
-    const OutputMute failing(standIn("echo 'Mute: no'\nexit 1\n"));
-    EXPECT_EQ(failing.isMuted(QDeadlineTimer(5000)), std::nullopt);
+TEST_F(OutputMuteClientTest, AFailingOrMissingClientGivesNothingAndIsLoggedOnce)
+{
+    test::LogCapture log;
+    const OutputMute failing(
+        standIn("echo 'Mute: no'\necho 'Connection failure: Connection refused' >&2\nexit 1\n"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(failing.isMuted(QDeadlineTimer(5000)), std::nullopt);
+    }
     EXPECT_FALSE(failing.toggle(QDeadlineTimer(5000)));
+    const QStringList reads = log.warningsContaining(QStringLiteral("get-sink-mute"));
+    ASSERT_EQ(reads.size(), 1);
+    EXPECT_TRUE(reads.first().endsWith(QStringLiteral(
+        "get-sink-mute @DEFAULT_SINK@ failed (exit status 1): Connection failure: Connection refused")))
+        << reads.first().toStdString();
+    EXPECT_EQ(log.warningsContaining(QStringLiteral("set-sink-mute")).size(), 1);
     const OutputMute missing(homePath() + QStringLiteral("/bin/no-such-client"));
     EXPECT_EQ(missing.isMuted(QDeadlineTimer(5000)), std::nullopt);
     EXPECT_FALSE(missing.toggle(QDeadlineTimer(5000)));

@@ -399,15 +399,38 @@ TEST_F(WidgetExtraSettingsTest, ShelfCountAndCalendarHint)
     WidgetExtraSettings calendar(store(), context.widgets, WidgetKind::nextEvent);
     EXPECT_FALSE(calendar.calendarNote()->isHidden());
     EXPECT_TRUE(calendar.calendarHint()->isHidden());
-    widgetServices().calendarSource.setAuthorization(platform::CalendarSource::Authorization::denied);
+    EXPECT_TRUE(calendar.noCalendarsNote()->isHidden());
+    test::FakeCalendarSource& source = widgetServices().calendarSource;
+    const QString folderURL = QUrl::fromLocalFile(source.calendarFolder()).toString();
+
+    // No calendar at all: nothing to grant, but where calendars come from, and their folder.
+    source.setHasCalendars(false);
+    widgetServices().calendar.refresh();
+    EXPECT_TRUE(calendar.calendarNote()->isHidden());
+    EXPECT_TRUE(calendar.calendarHint()->isHidden());
+    ASSERT_FALSE(calendar.noCalendarsNote()->isHidden());
+    calendar.openCalendarFolderButton()->click();
+    EXPECT_EQ(source.folderRequests(), 1) << "the folder is made where it is missing";
+    ASSERT_FALSE(openedURLs.isEmpty());
+    EXPECT_EQ(openedURLs.last(), folderURL);
+    // A folder that cannot be made is not opened.
+    source.setFolderCanBeMade(false);
+    const qsizetype opened = openedURLs.size();
+    calendar.openCalendarFolderButton()->click();
+    EXPECT_EQ(openedURLs.size(), opened);
+    source.setFolderCanBeMade(true);
+
+    // Calendars there, none readable: the access case, whose button opens the folder too.
+    source.setHasCalendars(true);
+    source.setAuthorization(platform::CalendarSource::Authorization::denied);
     widgetServices().calendar.refresh();
     ASSERT_TRUE(widgetServices().calendar.accessDenied());
     EXPECT_TRUE(calendar.calendarNote()->isHidden());
+    EXPECT_TRUE(calendar.noCalendarsNote()->isHidden());
     EXPECT_FALSE(calendar.calendarHint()->isHidden());
     calendar.calendarHint()->button()->click();
-    ASSERT_FALSE(openedURLs.isEmpty());
-    EXPECT_EQ(openedURLs.last(),
-              QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Calendars"));
+    EXPECT_EQ(openedURLs.last(), folderURL);
+    EXPECT_EQ(source.folderRequests(), 3);
 }
 
 TEST(WorldClockEditorLabels, MenuAndChipLabels)

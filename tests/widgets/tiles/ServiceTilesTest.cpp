@@ -1,10 +1,14 @@
+#include "platform/linux/themes/IconThemeSetup.h"
 #include "widgets/tiles/BluetoothTile.h"
 #include "widgets/tiles/GaugeTile.h"
 #include "widgets/tiles/NetworkTile.h"
 #include "widgets/tiles/NextEventTile.h"
 #include "widgets/tiles/NowPlayingTile.h"
+#include "widgets/tiles/PomodoroTile.h"
 #include "widgets/tiles/QuickTogglesTile.h"
+#include "widgets/tiles/ShelfTile.h"
 #include "widgets/tiles/StandardColor.h"
+#include "widgets/tiles/WeatherSymbol.h"
 #include "widgets/tiles/WeatherTile.h"
 #include "widgets/tiles/WidgetTile.h"
 
@@ -12,6 +16,8 @@
 #include "widgets/tiles/WidgetServicesFixture.h"
 
 #include <QDir>
+#include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -20,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace orvik::test {
 namespace {
@@ -180,6 +187,31 @@ TEST(NextEventTile, RelativeTimesCountWholeMinutes)
     EXPECT_EQ(NextEventTile::emptyText(false), QStringLiteral("No upcoming events"));
 }
 
+TEST(NextEventTile, TheStartTimeIsTheLocalesShortTimeWithoutSeconds)
+{
+    UpcomingEvent event;
+    event.title = QStringLiteral("Standup");
+    event.start = QDateTime(QDate(2026, 1, 5), QTime(10, 7, 30));
+    event.end = event.start.addSecs(900);
+    const struct {
+        QLocale locale;
+        const char* start; // spaces aside
+    } cases[] = {
+        // The C locale's short format has seconds (LANG=C.UTF-8).
+        {QLocale::c(), "10:07"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "10:07AM"},
+        {QLocale(QLocale::German, QLocale::Germany), "10:07"},
+        {QLocale(QLocale::Finnish, QLocale::Finland), "10.07"},
+    };
+    for (const auto& c : cases) {
+        const QString format = NextEventTile::shortTimeFormat(c.locale);
+        EXPECT_FALSE(format.contains(u's')) << format.toStdString();
+        EXPECT_EQ(NextEventTile::startText(event, c.locale).remove(QChar(0x202F)).remove(u' '),
+                  QString::fromUtf8(c.start))
+            << c.locale.name().toStdString();
+    }
+}
+
 // --- Tiles over their services -------------------------------------------------------------------
 
 class ServiceTilesTest : public TempHomeTest {
@@ -244,6 +276,25 @@ TEST_F(ServiceTilesTest, QuickToggleButtonsShowTheStateReadBackAndRunTheirAction
     EXPECT_EQ(services->wifi.powerRequests, QList<bool>({true}));
 }
 
+TEST_F(ServiceTilesTest, WithoutCalendarsTheNextEventTileSaysWhereCalendarsComeFrom)
+{
+    auto tile = services->factory().create(WidgetKind::nextEvent);
+    const QRectF f = frame(WidgetKind::nextEvent);
+    const QPointF middle = f.center();
+    services->calendarSource.setHasCalendars(false);
+    services->calendar.refresh();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(services->calendar.accessDenied()) << "no calendar is no access case";
+    EXPECT_EQ(tile->toolTip(f, middle, params(WidgetKind::nextEvent), settings),
+              NextEventTile::noCalendarsHint());
+    EXPECT_TRUE(NextEventTile::noCalendarsHint().contains(QLatin1String("~/.local/share/orvik/calendars")));
+
+    services->calendarSource.setHasCalendars(true);
+    services->calendar.refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tile->toolTip(f, middle, params(WidgetKind::nextEvent), settings), QString());
+}
+
 TEST_F(ServiceTilesTest, WithoutATrackThePlayerButtonsAreDimAndDoNothing)
 {
     auto tile = services->factory().create(WidgetKind::nowPlaying);
@@ -268,6 +319,353 @@ TEST_F(ServiceTilesTest, WithoutATrackThePlayerButtonsAreDimAndDoNothing)
     EXPECT_EQ(tile->buttonAt(square, NowPlayingTile::compactButtonFrame(compact).center(),
                              params(WidgetKind::nowPlaying, true), settings),
               QString());
+}
+
+// --- Glides --------------------------------------------------------------------------------------
+
+// The colour at `turns` of a full turn clockwise from 12 o'clock on the ring of a gauge of `size`
+// centred in `frame`.
+QColor ringColor(const QImage& image, const QRectF& frame, double size, double turns)
+{
+    const double r = size * 0.7 / 2;
+    const double a = turns * 2 * std::numbers::pi;
+    const QPointF at = frame.center() + QPointF(r * std::sin(a), -r * std::cos(a));
+    return image.pixelColor(at.toPoint());
+}
+
+bool near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+}
+
+TEST_F(ServiceTilesTest, AGaugeArcGlidesToANewReadingAndThenNothingRuns)
+{
+    services->sensors.memoryBytes = platform::MemoryBytes{2.5e9, 10000000000ULL};
+    services->system.refresh();
+    auto tile = services->factory().create(WidgetKind::memory);
+    auto* gauge = dynamic_cast<GaugeTile*>(&static_cast<WidgetTile&>(*tile).content());
+    ASSERT_TRUE(gauge);
+    // A new tile shows the reading as it is.
+    EXPECT_DOUBLE_EQ(gauge->shownFraction(), 0.25);
+    EXPECT_FALSE(services->animations.isRunning());
+    QSignalSpy repaints(tile.get(), &WidgetTilePainter::repaintNeeded);
+
+    services->sensors.memoryBytes = platform::MemoryBytes{7.5e9, 10000000000ULL};
+    services->system.refresh();
+    // The label shows the reading at once; the arc sets off from where it was.
+    EXPECT_EQ(gauge->reading().label, QStringLiteral("75"));
+    EXPECT_DOUBLE_EQ(gauge->shownFraction(), 0.25);
+    EXPECT_EQ(repaints.size(), 1);
+    ASSERT_TRUE(services->animations.isRunning());
+    const TimingCurve curve = TimingCurve::easeInEaseOut();
+    for (const int ms : {100, 200, 300}) {
+        clock.advance(100);
+        EXPECT_NEAR(gauge->shownFraction(), 0.25 + 0.5 * curve.value(ms / 400.0), 1e-3) << ms;
+        if (ms == 200) {
+            // Half way the arc ends at 6 o'clock, as drawn.
+            const QRectF frame(0, 0, 60, 60);
+            QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            tile->paint(painter, frame, params(WidgetKind::memory), settings);
+            painter.end();
+            const QColor purple = standardColor(StandardColor::purple);
+            EXPECT_TRUE(near(ringColor(image, frame, 60, 0.45), purple));
+            EXPECT_FALSE(near(ringColor(image, frame, 60, 0.56), purple));
+        }
+    }
+    clock.advance(150);
+    EXPECT_DOUBLE_EQ(gauge->shownFraction(), 0.75);
+    EXPECT_FALSE(services->animations.isRunning());
+    // A frame of the glide is a repaint of the tile, and once it has arrived the tile rests.
+    EXPECT_GE(repaints.size(), 8);
+    repaints.clear();
+    clock.advance(4000);
+    EXPECT_TRUE(repaints.isEmpty());
+    EXPECT_FALSE(services->animations.isRunning());
+}
+
+TEST_F(ServiceTilesTest, BluetoothArcsGlideForTheDevicesThatStay)
+{
+    const auto device = [](const char* address, const char* name, const char* level) {
+        platform::BluetoothReportDevice d;
+        d.address = QString::fromLatin1(address);
+        d.name = QString::fromLatin1(name);
+        d.minorType = QStringLiteral("Keyboard");
+        d.batteryLevelMain = QString::fromLatin1(level);
+        return d;
+    };
+    const auto report = [this](const QList<platform::BluetoothReportDevice>& devices) {
+        services->bluetooth.refresh();
+        while (services->report.pending() > 0)
+            services->report.answer(devices);
+        QCoreApplication::processEvents();
+    };
+    report({device("AA:00", "Keyboard", "80%")});
+    auto tile = services->factory().create(WidgetKind::bluetooth);
+    auto* content = dynamic_cast<BluetoothTile*>(&static_cast<WidgetTile&>(*tile).content());
+    ASSERT_TRUE(content);
+    EXPECT_DOUBLE_EQ(content->shownFraction(QStringLiteral("AA:00")), 0.8);
+
+    // The keyboard's level drops and a mouse comes: the keyboard's arc glides, the mouse's shows
+    // its level at once.
+    report({device("AA:00", "Keyboard", "40%"), device("AA:01", "Mouse", "55%")});
+    ASSERT_EQ(services->bluetooth.devices().size(), 2);
+    EXPECT_DOUBLE_EQ(content->shownFraction(QStringLiteral("AA:00")), 0.8);
+    EXPECT_DOUBLE_EQ(content->shownFraction(QStringLiteral("AA:01")), 0.55);
+    clock.advance(200);
+    EXPECT_NEAR(content->shownFraction(QStringLiteral("AA:00")), 0.6, 1e-3);
+    clock.advance(250);
+    EXPECT_DOUBLE_EQ(content->shownFraction(QStringLiteral("AA:00")), 0.4);
+    EXPECT_FALSE(services->animations.isRunning());
+}
+
+TEST_F(ServiceTilesTest, ThePomodoroArcGlidesBetweenTheTimersSecondsWhereASecondShows)
+{
+    // A one-minute focus moves the arc by a sixtieth a second: plenty to glide.
+    PomodoroTimer minute(clock, services->sounds, services->notifications, [] {
+        return PomodoroTimer::Lengths{1, 1};
+    });
+    PomodoroTile tile(minute, services->animations);
+    EXPECT_DOUBLE_EQ(tile.shownProgress(), 0.001); // a dot at 12 o'clock
+    minute.toggle();
+    clock.advance(1000);
+    ASSERT_NEAR(minute.progress(), 1.0 / 60, 1e-9);
+    EXPECT_DOUBLE_EQ(tile.shownProgress(), 0.001);
+    clock.advance(500);
+    // Linear, so half the second is half the way.
+    EXPECT_NEAR(tile.shownProgress(), (0.001 + 1.0 / 60) / 2, 1e-4);
+    clock.advance(500);
+    // The next second sets off from where the last one arrived, so the arc never stops.
+    EXPECT_NEAR(tile.shownProgress(), 1.0 / 60, 1e-4);
+    EXPECT_TRUE(services->animations.isRunning());
+    clock.advance(500);
+    EXPECT_NEAR(tile.shownProgress(), 1.5 / 60, 1e-4);
+
+    // Paused, the arc arrives and the frames stop; a reset glides it home over a second.
+    minute.toggle();
+    clock.advance(1100);
+    EXPECT_FALSE(services->animations.isRunning());
+    const double paused = tile.shownProgress();
+    EXPECT_NEAR(paused, minute.progress(), 1e-9);
+    minute.reset();
+    clock.advance(500);
+    EXPECT_NEAR(tile.shownProgress(), (paused + 0.001) / 2, 1e-4);
+    clock.advance(600);
+    EXPECT_DOUBLE_EQ(tile.shownProgress(), 0.001);
+    EXPECT_FALSE(services->animations.isRunning());
+
+    // A 25-minute focus moves the arc of a drawn 60-point tile by less than a pixel a second:
+    // its seconds step without a single frame.
+    auto shared = services->factory().create(WidgetKind::pomodoro);
+    auto* content = dynamic_cast<PomodoroTile*>(&static_cast<WidgetTile&>(*shared).content());
+    ASSERT_TRUE(content);
+    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    shared->paint(painter, QRectF(0, 0, 60, 60), params(WidgetKind::pomodoro), settings);
+    painter.end();
+    services->pomodoro.toggle();
+    for (int second = 0; second < 5; ++second) {
+        clock.advance(1000);
+        EXPECT_FALSE(services->animations.isRunning()) << second;
+        EXPECT_NEAR(content->shownProgress(), std::max(services->pomodoro.progress(), 0.001), 1e-9);
+    }
+}
+
+TEST_F(ServiceTilesTest, ATrackChangeFadesTheWideTilesTextsAndButtons)
+{
+    services->fillWithReadings();
+    auto tile = services->factory().create(WidgetKind::nowPlaying);
+    auto* content = dynamic_cast<NowPlayingTile*>(&static_cast<WidgetTile&>(*tile).content());
+    ASSERT_TRUE(content);
+    EXPECT_DOUBLE_EQ(content->fadeProgress(), 1);
+    const auto read = [this](const QString& answer) {
+        services->scripts.answer(ScriptTexts::playerTrack(NowPlayingPlayer::music), answer);
+        services->nowPlaying.refresh();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !services->nowPlaying.isBusy(); }, 10000));
+    };
+    // The same track read again shows nothing new.
+    read(QStringLiteral("Blue in Green||Miles Davis||Kind of Blue||playing"));
+    EXPECT_FALSE(services->animations.isRunning());
+
+    read(QStringLiteral("So What||Miles Davis||Kind of Blue||paused"));
+    EXPECT_EQ(content->shownBefore().title, QStringLiteral("Blue in Green"));
+    EXPECT_EQ(content->shownBefore().playPause, QStringLiteral("pause.fill"));
+    EXPECT_EQ(content->shown().title, QStringLiteral("So What"));
+    EXPECT_EQ(content->shown().subtitle, QStringLiteral("Miles Davis"));
+    EXPECT_EQ(content->shown().playPause, QStringLiteral("play.fill"));
+    EXPECT_DOUBLE_EQ(content->fadeProgress(), 0);
+    const TimingCurve curve = TimingCurve::easeInEaseOut();
+    for (const int ms : {50, 100, 150, 200}) {
+        clock.advance(50);
+        EXPECT_NEAR(content->fadeProgress(), curve.value(ms / 250.0), 1e-3) << ms;
+    }
+    // Every frame of the fade draws: the tile at its middle is neither the old nor the new.
+    const QRectF wide = frame(WidgetKind::nowPlaying);
+    const auto draw = [&] {
+        QImage image(wide.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        tile->paint(painter, wide, params(WidgetKind::nowPlaying), settings);
+        return image;
+    };
+    const QImage during = draw();
+    clock.advance(100);
+    EXPECT_DOUBLE_EQ(content->fadeProgress(), 1);
+    EXPECT_FALSE(services->animations.isRunning());
+    EXPECT_NE(draw(), during);
+}
+
+TEST_F(ServiceTilesTest, TheShelfPileMovesOnASpringWhenFilesComeAndGo)
+{
+    auto tile = services->factory().create(WidgetKind::shelf);
+    auto* content = dynamic_cast<ShelfTile*>(&static_cast<WidgetTile&>(*tile).content());
+    ASSERT_TRUE(content);
+    const auto file = [this](const char* name) {
+        return QUrl::fromLocalFile(homePath() + QLatin1Char('/') + QLatin1String(name));
+    };
+    const QUrl a = file("a.txt"), b = file("b.pdf"), c = file("c.png"), d = file("d.odt");
+    EXPECT_DOUBLE_EQ(content->shownEmptiness(), 1);
+    EXPECT_TRUE(content->shownCards().isEmpty());
+    const auto settle = [&] {
+        clock.advance(1000);
+        EXPECT_FALSE(services->animations.isRunning());
+    };
+    using Card = ShelfTile::Card;
+
+    // The first file fades in as "Drop" fades out.
+    services->shelf.add({a});
+    EXPECT_DOUBLE_EQ(content->shownEmptiness(), 1);
+    clock.advance(100);
+    const double emptiness = content->shownEmptiness();
+    EXPECT_GT(emptiness, 0.05);
+    EXPECT_LT(emptiness, 0.95);
+    ASSERT_EQ(content->shownCards().size(), 1);
+    EXPECT_NEAR(content->shownCards()[0].opacity, 1 - emptiness, 1e-9);
+    settle();
+    EXPECT_EQ(content->shownCards(), QList<Card>({{a, 0, 1}}));
+
+    // A second file lands on top: the first slides and turns one place down the pile, without
+    // overshooting it, while the new one fades in.
+    services->shelf.add({b});
+    std::vector<double> places;
+    std::vector<double> opacities;
+    for (int frame = 0; frame < 40; ++frame) {
+        clock.advance(16);
+        for (const Card& card : content->shownCards()) {
+            if (card.url == a)
+                places.push_back(card.place);
+            else
+                opacities.push_back(card.opacity);
+        }
+    }
+    ASSERT_GE(places.size(), 20u);
+    for (size_t i = 1; i < places.size(); ++i) {
+        EXPECT_GE(places[i], places[i - 1]);
+        EXPECT_LE(places[i], 1.0);
+    }
+    for (size_t i = 1; i < opacities.size(); ++i)
+        EXPECT_GE(opacities[i], opacities[i - 1]);
+    settle();
+    // Back to front.
+    EXPECT_EQ(content->shownCards(), QList<Card>({{a, 1, 1}, {b, 0, 1}}));
+
+    // Two more: the pile holds three, so the first fades out where it lay.
+    services->shelf.add({c});
+    services->shelf.add({d});
+    clock.advance(120);
+    bool fading = false;
+    for (const Card& card : content->shownCards()) {
+        if (card.url == a) {
+            fading = card.opacity > 0 && card.opacity < 1;
+            EXPECT_GE(card.place, 1.0);
+        }
+    }
+    EXPECT_TRUE(fading);
+    settle();
+    EXPECT_EQ(content->shownCards(), QList<Card>({{b, 2, 1}, {c, 1, 1}, {d, 0, 1}}));
+
+    // An emptied shelf shows "Drop" again.
+    services->shelf.clear();
+    settle();
+    EXPECT_TRUE(content->shownCards().isEmpty());
+    EXPECT_DOUBLE_EQ(content->shownEmptiness(), 1);
+}
+
+// --- Weather in colour ---------------------------------------------------------------------------
+
+TEST_F(ServiceTilesTest, WeatherSymbolsAreDrawnInTheThemesColoursOrTheirOwn)
+{
+    // An icon theme of the user's with a coloured clear-sky icon and nothing else.
+    platform::ensureIconThemeFallbacks();
+    const QString themes = homePath() + QStringLiteral("/.local/share/icons");
+    const QString folder = themes + QStringLiteral("/OrvikColorTest/scalable/status");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(themes + QStringLiteral("/OrvikColorTest/index.theme"),
+          "[Icon Theme]\nName=OrvikColorTest\nInherits=hicolor\nDirectories=scalable/status\n\n"
+          "[scalable/status]\nSize=48\nMinSize=8\nMaxSize=512\nType=Scalable\n");
+    write(folder + QStringLiteral("/weather-clear.svg"),
+          R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48">)"
+          R"(<circle cx="24" cy="24" r="20" fill="#ff00ff"/></svg>)");
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeSearchPaths(QStringList{themes} + searchPaths);
+    QIcon::setThemeName(QStringLiteral("OrvikColorTest"));
+
+    struct Case {
+        const char* symbol;
+        QList<QColor> colours;
+        bool grey;
+    };
+    const QColor magenta(255, 0, 255);
+    const Case cases[] = {
+        {"sun.max.fill", {magenta}, false},
+        {"cloud.sun.fill", {WeatherSymbol::sun(), WeatherSymbol::cloud()}, false},
+        {"cloud.rain.fill", {WeatherSymbol::cloud(), WeatherSymbol::rain()}, false},
+        {"cloud.bolt.rain.fill",
+         {WeatherSymbol::cloud(), WeatherSymbol::sun(), WeatherSymbol::rain()},
+         false},
+        {"moon.stars.fill", {WeatherSymbol::moon(), WeatherSymbol::sun()}, false},
+        // Fog is white and grey.
+        {"cloud.fog.fill", {WeatherSymbol::cloud(), WeatherSymbol::fog()}, true},
+        {"location.slash", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        WeatherSymbol::paint(painter, QPointF(32, 32), QString::fromLatin1(c.symbol), 48);
+        painter.end();
+        const auto shows = [&](const QColor& colour) {
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor seen = image.pixelColor(x, y);
+                    if (seen.alpha() > 250 && near(seen, colour))
+                        return true;
+                }
+            }
+            return false;
+        };
+        for (const QColor& colour : c.colours)
+            EXPECT_TRUE(shows(colour)) << colour.name().toStdString();
+        bool coloured = false;
+        for (int y = 0; y < image.height() && !coloured; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor seen = image.pixelColor(x, y);
+                if (seen.alpha() > 128 && seen.hsvSaturation() > 60)
+                    coloured = true;
+            }
+        }
+        EXPECT_EQ(coloured, !c.grey);
+    }
+    QIcon::setThemeName(theme);
+    QIcon::setThemeSearchPaths(searchPaths);
 }
 
 TEST_F(ServiceTilesTest, EveryServiceTileWithReadingsIsDrawnInBothDocksAtOneAndTwoTimes)

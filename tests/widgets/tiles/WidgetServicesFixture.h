@@ -1,5 +1,6 @@
 #pragma once
 
+#include "animation/AnimationDriver.h"
 #include "platform/Defaults.h"
 #include "system/ScriptTexts.h"
 #include "widgets/BluetoothMonitor.h"
@@ -42,6 +43,7 @@ class WidgetServicesFixture {
 public:
     WidgetServicesFixture(FakeClock& clock, const QString& folder)
         : m_clock(clock)
+        , animations(clock)
         , defaults(folder)
         , ticks(clock)
         , shelf(defaults, sounds)
@@ -67,6 +69,7 @@ public:
         s.nowPlaying = &nowPlaying;
         s.weather = &weather;
         s.calendar = &calendar;
+        s.animations = &animations;
         return s;
     }
     WidgetTileFactory factory() { return WidgetTileFactory(services()); }
@@ -103,6 +106,8 @@ public:
         wifi.power = true;
         appearance.dark = true;
         toggles.refresh();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !toggles.isBusy(); }, 10000))
+            << "the toggles were never read";
 
         scripts.answer(ScriptTexts::playerTrack(NowPlayingPlayer::music),
                        QStringLiteral("Blue in Green||Miles Davis||Kind of Blue||playing"));
@@ -158,6 +163,7 @@ private:
     FakeClock& m_clock;
 
 public:
+    AnimationDriver animations;
     platform::Defaults defaults;
     TileClock ticks;
     ShelfStore shelf;

@@ -8,6 +8,9 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
+#include <vector>
 
 namespace orvik::platform {
 namespace {
@@ -68,12 +71,31 @@ QString textOf(const char* text)
     return text ? QString::fromUtf8(text) : QString();
 }
 
+// Whether `list`, one of a rule's BY parts, is empty.
+template <size_t Size> bool isUnset(const short (&list)[Size])
+{
+    return list[0] == ICAL_RECURRENCE_ARRAY_MAX;
+}
+
+// A date's weekday as Qt counts it (Monday 1 … Sunday 7) from libical's (Sunday 1 … Saturday 7).
+int qtWeekday(icalrecurrencetype_weekday day)
+{
+    return day == ICAL_SUNDAY_WEEKDAY ? 7 : int(day) - 1;
+}
+
+// Floor division for day and month counts that may lie before the rule's start.
+qint64 floorDivide(qint64 a, qint64 b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
 class Expander {
 public:
-    Expander(icalcomponent* root, qint64 from, qint64 to)
+    Expander(icalcomponent* root, qint64 from, qint64 to, IcsCalendar::Expansion expansion)
         : m_root(root)
         , m_from(from)
         , m_to(to)
+        , m_expansion(expansion)
     {}
 
     // The occurrences of one event (one VEVENT) that overlap the window, earliest first,
@@ -171,6 +193,9 @@ private:
     void expandRule(icalrecurrencetype rule, icaltimetype dtstart, const char* startZone, qint64 length,
                     Add& add) const
     {
+        if (m_expansion == IcsCalendar::Expansion::direct &&
+            expandDirectly(rule, dtstart, startZone, length, add))
+            return;
         if (!dtstart.zone && startZone)
             if (const icaltimezone* zone = zoneNamed(m_root, startZone))
                 dtstart = icaltime_set_timezone(&dtstart, zone);
@@ -178,8 +203,10 @@ private:
         if (!iterator)
             return;
         // Without a count the rule can be entered near the window instead of at its first
-        // occurrence, which may lie decades back.
-        if (rule.count == 0) {
+        // occurrence, which may lie decades back. libical enters a rule with an interval at the
+        // entry time itself, off the rule's own grid (every 7 hours from 9:00 would run from
+        // 3:00), so only a rule of every period is entered so.
+        if (rule.count == 0 && rule.interval <= 1 && m_expansion == IcsCalendar::Expansion::direct) {
             const qint64 enterAt = m_from - length - 86400;
             const std::optional<qint64> first = epochOf(dtstart, startZone, m_root);
             if (first && enterAt > *first) {
@@ -215,9 +242,143 @@ private:
         icalrecur_iterator_free(iterator);
     }
 
+    // The rule's occurrences near the window, reckoned from its shape instead of stepped through
+    // from its first date: a period's start is found by arithmetic on dates and only the periods
+    // that reach the window are looked at, so a rule begun years ago (or counted from then) costs
+    // what a new one costs. Taken for the shapes most calendars hold: every n days, weeks (on
+    // given weekdays), months or years, without further BY parts. False for any other rule, which
+    // libical's iterator then steps through.
+    template <typename Add>
+    bool expandDirectly(const icalrecurrencetype& rule, const icaltimetype& dtstart, const char* startZone,
+                        qint64 length, Add& add) const
+    {
+        if ((rule.rscale && *rule.rscale && qstrcmp(rule.rscale, "GREGORIAN") != 0) || rule.interval < 1 ||
+            !isUnset(rule.by_second) || !isUnset(rule.by_minute) || !isUnset(rule.by_hour) ||
+            !isUnset(rule.by_month_day) || !isUnset(rule.by_year_day) || !isUnset(rule.by_week_no) ||
+            !isUnset(rule.by_month) || !isUnset(rule.by_set_pos))
+            return false;
+        const QDate first(dtstart.year, dtstart.month, dtstart.day);
+        if (!first.isValid())
+            return false;
+        const qint64 interval = rule.interval;
+        // Dates are wall dates in the event's zone; a margin of two days on each side covers every
+        // zone's offset from UTC. Each candidate is then placed exactly by add().
+        const QDate windowFirst =
+            QDateTime::fromSecsSinceEpoch(m_from - length, QTimeZone::utc()).date().addDays(-2);
+        const QDate windowLast = QDateTime::fromSecsSinceEpoch(m_to, QTimeZone::utc()).date().addDays(2);
+        if (!windowFirst.isValid() || !windowLast.isValid())
+            return false;
+
+        std::optional<qint64> until;
+        std::optional<QDate> untilDate;
+        if (!icaltime_is_null_time(rule.until)) {
+            if (rule.until.is_date) {
+                untilDate = QDate(rule.until.year, rule.until.month, rule.until.day);
+            } else {
+                until = epochOf(rule.until, icaltime_is_utc(rule.until) ? nullptr : startZone, m_root);
+                if (!until)
+                    return false;
+            }
+        }
+        const qint64 count = rule.count > 0 ? rule.count : std::numeric_limits<qint64>::max();
+        // Places the occurrence on `date`, numbered `index` from the first; false once the rule has
+        // ended (by count or end date) or the window is passed.
+        auto place = [&](const QDate& date, qint64 index) {
+            if (index >= count || date > windowLast || (untilDate && date > *untilDate))
+                return false;
+            if (date < windowFirst)
+                return true;
+            icaltimetype at = dtstart;
+            at.year = date.year();
+            at.month = date.month();
+            at.day = date.day();
+            const std::optional<qint64> epoch = epochOf(at, startZone, m_root);
+            if (!epoch || (until && *epoch > *until))
+                return false;
+            add(*epoch);
+            return true;
+        };
+
+        switch (rule.freq) {
+        case ICAL_DAILY_RECURRENCE: {
+            if (!isUnset(rule.by_day))
+                return false;
+            const qint64 step = interval;
+            qint64 k = std::max<qint64>(0, floorDivide(first.daysTo(windowFirst), step));
+            for (int n = 0; n < IcsCalendar::maximumSteps && place(first.addDays(k * step), k); ++n, ++k) {
+            }
+            return true;
+        }
+        case ICAL_WEEKLY_RECURRENCE: {
+            // The weekdays of each week, as days after the week's first day.
+            const int weekStart =
+                qtWeekday(rule.week_start == ICAL_NO_WEEKDAY ? ICAL_MONDAY_WEEKDAY : rule.week_start);
+            const int firstOffset = (first.dayOfWeek() - weekStart + 7) % 7;
+            std::vector<int> offsets;
+            if (isUnset(rule.by_day)) {
+                offsets.push_back(firstOffset);
+            } else {
+                for (size_t i = 0; i < std::size(rule.by_day) && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX;
+                     ++i) {
+                    if (icalrecurrencetype_day_position(rule.by_day[i]) != 0)
+                        return false;
+                    const int offset =
+                        (qtWeekday(icalrecurrencetype_day_day_of_week(rule.by_day[i])) - weekStart + 7) % 7;
+                    if (std::find(offsets.begin(), offsets.end(), offset) == offsets.end())
+                        offsets.push_back(offset);
+                }
+                std::sort(offsets.begin(), offsets.end());
+            }
+            // A start that is not one of the rule's days is counted differently by libical.
+            if (std::find(offsets.begin(), offsets.end(), firstOffset) == offsets.end())
+                return false;
+            const qint64 inFirstWeek = std::count_if(offsets.begin(), offsets.end(),
+                                                     [&](int offset) { return offset >= firstOffset; });
+            const QDate firstWeek = first.addDays(-firstOffset);
+            const qint64 step = 7 * interval;
+            qint64 k = std::max<qint64>(0, floorDivide(firstWeek.daysTo(windowFirst), step));
+            for (int n = 0; n < IcsCalendar::maximumSteps; ++n, ++k) {
+                const QDate week = firstWeek.addDays(k * step);
+                qint64 index = k == 0 ? 0 : inFirstWeek + (k - 1) * qint64(offsets.size());
+                for (const int offset : offsets) {
+                    if (k == 0 && offset < firstOffset)
+                        continue;
+                    if (!place(week.addDays(offset), index++))
+                        return true;
+                }
+            }
+            return true;
+        }
+        case ICAL_MONTHLY_RECURRENCE: {
+            // Months without the start's day would be left out, which arithmetic cannot count.
+            if (!isUnset(rule.by_day) || first.day() > 28)
+                return false;
+            const qint64 monthsToWindow =
+                (windowFirst.year() - first.year()) * 12 + (windowFirst.month() - first.month());
+            qint64 k = std::max<qint64>(0, floorDivide(monthsToWindow, interval));
+            for (int n = 0; n < IcsCalendar::maximumSteps && place(first.addMonths(int(k * interval)), k);
+                 ++n, ++k) {
+            }
+            return true;
+        }
+        case ICAL_YEARLY_RECURRENCE: {
+            if (!isUnset(rule.by_day) || (first.month() == 2 && first.day() == 29))
+                return false;
+            qint64 k = std::max<qint64>(0, floorDivide(windowFirst.year() - first.year(), interval));
+            for (int n = 0; n < IcsCalendar::maximumSteps && place(first.addYears(int(k * interval)), k);
+                 ++n, ++k) {
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
     icalcomponent* m_root;
     qint64 m_from;
     qint64 m_to;
+    IcsCalendar::Expansion m_expansion;
 };
 
 } // namespace
@@ -275,12 +436,12 @@ std::optional<IcsCalendar> IcsCalendar::parse(const QByteArray& text)
 }
 
 QList<CalendarEvent> IcsCalendar::events(const QDateTime& from, const QDateTime& to,
-                                         std::optional<quint32> color) const
+                                         std::optional<quint32> color, Expansion expansion) const
 {
     icalcomponent* root = m_root.get();
     const qint64 fromSeconds = from.toSecsSinceEpoch();
     const qint64 toSeconds = to.toSecsSinceEpoch();
-    Expander expander(root, fromSeconds, toSeconds);
+    Expander expander(root, fromSeconds, toSeconds, expansion);
 
     // The starts that changed occurrences take over, per event.
     QHash<QString, QSet<qint64>> replacedByUid;

@@ -26,6 +26,16 @@ public:
     // second cannot stall the dock.
     static constexpr int maximumSteps = 100000;
 
+    // How recurring events are expanded.
+    enum class Expansion {
+        // Only the part of each rule that reaches the window: common rule shapes are reckoned
+        // by date arithmetic, others entered near the window where libical allows it.
+        direct,
+        // Every rule stepped through from its first occurrence by libical alone: the slow
+        // reference that the direct way must agree with.
+        fromFirstOccurrence,
+    };
+
     // Nothing when `text` holds no calendar.
     static std::optional<IcsCalendar> parse(const QByteArray& text);
 
@@ -33,7 +43,8 @@ public:
     std::optional<quint32> color() const { return m_color; }
     // Every occurrence that overlaps [from, to], in the file's order; `color` is given to each.
     QList<CalendarEvent> events(const QDateTime& from, const QDateTime& to,
-                                std::optional<quint32> color = std::nullopt) const;
+                                std::optional<quint32> color = std::nullopt,
+                                Expansion expansion = Expansion::direct) const;
 
 private:
     explicit IcsCalendar(icalcomponent_impl* root);

@@ -1,6 +1,7 @@
 #include "platform/linux/calendars/IcsCalendarSource.h"
 
 #include "platform/Background.h"
+#include "platform/LogCategories.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <utility>
+
+#include <dirent.h>
 
 namespace orvik::platform {
 namespace {
@@ -27,24 +30,78 @@ QString ownCalendars(const QString& dataHome)
     return dataHome + QStringLiteral("/orvik/calendars");
 }
 
-QStringList calendarFilesIn(const QString& dataHome)
+// Whether the folder's entries can be listed, and a file opened for reading, by trying: the
+// permission bits alone would miss access lists, and tell what the real user (not the one the
+// file system sees) may do.
+bool canList(const QFileInfo& folder)
 {
-    QStringList files;
-    const QDir evolution(evolutionCalendars(dataHome));
-    for (const QString& id : evolution.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QFileInfo file(evolution.filePath(id) + QStringLiteral("/calendar.ics"));
-        if (file.isFile())
-            files.append(file.filePath());
-    }
-    const QDir own(ownCalendars(dataHome));
-    for (const QFileInfo& file :
-         own.entryInfoList({QStringLiteral("*.ics")}, QDir::Files | QDir::Readable, QDir::Name)) {
-        files.append(file.filePath());
-    }
-    return files;
+    DIR* listing = ::opendir(QFile::encodeName(folder.filePath()).constData());
+    if (!listing)
+        return false;
+    ::closedir(listing);
+    return true;
+}
+
+bool canRead(const QFileInfo& file)
+{
+    QFile opened(file.filePath());
+    return opened.open(QIODevice::ReadOnly);
 }
 
 } // namespace
+
+CalendarSource::Authorization IcsCalendarSource::Survey::authorization() const
+{
+    return files.isEmpty() && unreadable ? Authorization::denied : Authorization::fullAccess;
+}
+
+IcsCalendarSource::Survey IcsCalendarSource::look(const QString& dataHome)
+{
+    Survey survey;
+    // Every folder that exists on the way to the calendars is watched, so calendars that appear
+    // later are seen too.
+    for (const QString& folder :
+         {dataHome, dataHome + QStringLiteral("/evolution"), dataHome + QStringLiteral("/orvik")}) {
+        if (QFileInfo(folder).isDir())
+            survey.watched.append(folder);
+    }
+    const QFileInfo evolutionFolder(evolutionCalendars(dataHome));
+    if (evolutionFolder.isDir()) {
+        survey.watched.append(evolutionFolder.filePath());
+        if (!canList(evolutionFolder))
+            survey.unreadable = true;
+        const QDir evolution(evolutionFolder.filePath());
+        for (const QString& id : evolution.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            const QFileInfo folder(evolution.filePath(id));
+            survey.watched.append(folder.filePath());
+            const QFileInfo file(folder.filePath() + QStringLiteral("/calendar.ics"));
+            if (!canList(folder)) {
+                survey.unreadable = true;
+            } else if (file.isFile()) {
+                survey.watched.append(file.filePath());
+                if (canRead(file))
+                    survey.files.append(file.filePath());
+                else
+                    survey.unreadable = true;
+            }
+        }
+    }
+    const QFileInfo ownFolder(ownCalendars(dataHome));
+    if (ownFolder.isDir()) {
+        survey.watched.append(ownFolder.filePath());
+        if (!canList(ownFolder))
+            survey.unreadable = true;
+        const QDir own(ownFolder.filePath());
+        for (const QFileInfo& file : own.entryInfoList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name)) {
+            survey.watched.append(file.filePath());
+            if (canRead(file))
+                survey.files.append(file.filePath());
+            else
+                survey.unreadable = true;
+        }
+    }
+    return survey;
+}
 
 IcsCalendarSource::IcsCalendarSource(QString dataHome, QString configHome, QObject* parent)
     : QObject(parent)
@@ -53,14 +110,23 @@ IcsCalendarSource::IcsCalendarSource(QString dataHome, QString configHome, QObje
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleMs);
+    // A change may add or remove calendars or change whether they can be read (a file's mode is
+    // announced as a change too): look again, then tell.
     connect(&m_settle, &QTimer::timeout, this, [this] {
-        watch();
-        if (m_changed)
-            m_changed();
+        if (m_looking)
+            return m_settle.start();
+        m_looking = true;
+        runInBackground(
+            this, [dataHome = m_dataHome] { return look(dataHome); },
+            [this](const Survey& survey) {
+                m_looking = false;
+                take(survey);
+                if (m_changed)
+                    m_changed();
+            });
     });
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
-    watch();
 }
 
 IcsCalendarSource::~IcsCalendarSource() = default;
@@ -73,21 +139,63 @@ IcsCalendarSource& IcsCalendarSource::shared()
     return *source;
 }
 
-QStringList IcsCalendarSource::calendarFiles() const
-{
-    return calendarFilesIn(m_dataHome);
-}
-
 CalendarSource::Authorization IcsCalendarSource::authorization() const
 {
-    return calendarFiles().isEmpty() ? Authorization::denied : Authorization::fullAccess;
+    return m_authorization;
 }
 
 void IcsCalendarSource::requestFullAccess(std::function<void()> answered)
 {
-    // Nobody is asked: the answer is the files there are.
-    QMetaObject::invokeMethod(
-        this, [answered = std::move(answered)] { answered(); }, Qt::QueuedConnection);
+    // Nobody is asked: the answer is what the folders hold.
+    runInBackground(
+        this, [dataHome = m_dataHome] { return look(dataHome); },
+        [this, answered = std::move(answered)](const Survey& survey) {
+            take(survey);
+            answered();
+        });
+}
+
+QString IcsCalendarSource::calendarFolder() const
+{
+    return ownCalendars(m_dataHome);
+}
+
+void IcsCalendarSource::makeCalendarFolder(QObject* context, std::function<void(bool)> done)
+{
+    runInBackground(
+        context, [folder = calendarFolder()] { return QDir().mkpath(folder) && QFileInfo(folder).isDir(); },
+        std::move(done));
+}
+
+void IcsCalendarSource::take(const Survey& survey)
+{
+    const Authorization authorization = survey.authorization();
+    const bool changed = authorization != m_authorization || survey.hasCalendars() != m_hasCalendars;
+    const bool wasDetermined = m_authorization != Authorization::notDetermined;
+    m_authorization = authorization;
+    m_hasCalendars = survey.hasCalendars();
+    if (survey.unreadable && isFirstReport(QStringLiteral("unreadable calendar ") + m_dataHome))
+        qCWarning(lcPlatform).noquote()
+            << QStringLiteral("A calendar in %1 or %2 cannot be read; it is left out.")
+                   .arg(evolutionCalendars(m_dataHome), ownCalendars(m_dataHome));
+    QStringList missing;
+    const QStringList watched = m_watcher.files() + m_watcher.directories();
+    for (const QString& path : survey.watched) {
+        if (!watched.contains(path))
+            missing.append(path);
+    }
+    if (!missing.isEmpty())
+        m_watcher.addPaths(missing);
+    // A load that finds another state tells as a change would; the first look is the answer to
+    // the access request.
+    if (changed && wasDetermined && m_changed)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_changed)
+                    m_changed();
+            },
+            Qt::QueuedConnection);
 }
 
 void IcsCalendarSource::loadEvents(const QDateTime& from, const QDateTime& to, QObject* context,
@@ -122,28 +230,36 @@ void IcsCalendarSource::startLoad()
         [cache = std::exchange(m_cache, {}), dataHome = m_dataHome, configHome = m_configHome, from,
          to]() mutable {
             Loaded result;
-            result.events = read(cache, dataHome, configHome, from, to);
+            result.survey = look(dataHome);
+            result.events = read(cache, result.survey, dataHome, configHome, from, to);
             result.cache = std::move(cache);
             return result;
         },
         [this, request = std::move(request)](Loaded result) {
             m_loading = false;
             m_cache = std::move(result.cache);
+            take(result.survey);
             if (request.context)
                 request.loaded(std::move(result.events));
             startLoad();
         });
 }
 
-QList<CalendarEvent> IcsCalendarSource::read(Cache& cache, const QString& dataHome, const QString& configHome,
-                                             const QDateTime& from, const QDateTime& to)
+QList<CalendarEvent> IcsCalendarSource::read(Cache& cache, Survey& survey, const QString& dataHome,
+                                             const QString& configHome, const QDateTime& from,
+                                             const QDateTime& to)
 {
     QList<CalendarEvent> events;
-    const QStringList files = calendarFilesIn(dataHome);
+    const QStringList files = survey.files;
     for (const QString& path : files) {
         Cached& cached = load(cache, path, dataHome, configHome);
-        if (cached.calendar)
+        if (cached.calendar) {
             events += eventsOf(cached, from, to);
+        } else if (cached.size < 0) {
+            // Listed as readable, yet it would not open.
+            survey.files.removeOne(path);
+            survey.unreadable = true;
+        }
     }
     // Forget the files that are gone.
     for (auto it = cache.begin(); it != cache.end();) {
@@ -186,8 +302,13 @@ IcsCalendarSource::Cached& IcsCalendarSource::load(Cache& cache, const QString& 
     cached.size = info.size();
     cached.sourceColor = evolutionColor(path, dataHome, configHome);
     QFile file(path);
-    if (!info.isFile() || info.size() > IcsCalendar::maximumFileBytes || !file.open(QIODevice::ReadOnly))
+    if (!info.isFile() || info.size() > IcsCalendar::maximumFileBytes)
         return cached;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Not kept: a change of the file's mode alone leaves its time and size as they were.
+        cached.size = -1;
+        return cached;
+    }
     cached.calendar = IcsCalendar::parse(file.read(IcsCalendar::maximumFileBytes + 1));
     return cached;
 }
@@ -214,31 +335,6 @@ std::optional<quint32> IcsCalendarSource::evolutionColor(const QString& calendar
             return parseCalendarColor(line.mid(6));
     }
     return std::nullopt;
-}
-
-void IcsCalendarSource::watch()
-{
-    // Watch every folder that exists on the way to the calendars, so calendars that appear later
-    // are seen too.
-    QStringList paths;
-    for (const QString& folder :
-         {m_dataHome, m_dataHome + QStringLiteral("/evolution"), evolutionCalendars(m_dataHome),
-          m_dataHome + QStringLiteral("/orvik"), ownCalendars(m_dataHome)}) {
-        if (QFileInfo(folder).isDir())
-            paths.append(folder);
-    }
-    const QDir evolution(evolutionCalendars(m_dataHome));
-    for (const QString& id : evolution.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        paths.append(evolution.filePath(id));
-    paths += calendarFiles();
-    const QStringList watched = m_watcher.files() + m_watcher.directories();
-    QStringList missing;
-    for (const QString& path : paths) {
-        if (!watched.contains(path))
-            missing.append(path);
-    }
-    if (!missing.isEmpty())
-        m_watcher.addPaths(missing);
 }
 
 } // namespace orvik::platform

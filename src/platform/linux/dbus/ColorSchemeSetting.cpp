@@ -62,13 +62,22 @@ std::optional<bool> ColorSchemeSetting::portalIsDark(QDeadlineTimer deadline) co
     if (deadline.hasExpired() || !m_bus.isConnected()) {
         return std::nullopt;
     }
+    const int timeout = deadline.isForever() ? -1 : int(std::max<qint64>(1, deadline.remainingTime()));
+    return portalAnswer(m_bus.call(portalQuestion(), QDBus::Block, timeout));
+}
+
+QDBusMessage ColorSchemeSetting::portalQuestion()
+{
     QDBusMessage message =
         QDBusMessage::createMethodCall(portalService, portalPath, portalSettings, QStringLiteral("Read"));
     message.setArguments({appearanceNamespace, key});
     // A portal that is not running is not started for this: the setting answers instead.
     message.setAutoStartService(false);
-    const int timeout = deadline.isForever() ? -1 : int(std::max<qint64>(1, deadline.remainingTime()));
-    const QDBusMessage reply = m_bus.call(message, QDBus::Block, timeout);
+    return message;
+}
+
+std::optional<bool> ColorSchemeSetting::portalAnswer(const QDBusMessage& reply)
+{
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QString>
 
@@ -30,6 +31,10 @@ public:
 
     // The portal's answer alone: nothing when no portal runs or it does not know the key.
     std::optional<bool> portalIsDark(QDeadlineTimer deadline) const;
+    // The question to the portal, and what its reply says (nothing for an error or another
+    // value), for a caller that asks without waiting.
+    static QDBusMessage portalQuestion();
+    static std::optional<bool> portalAnswer(const QDBusMessage& reply);
     // The setting's value alone: nothing when its schema or key is not installed.
     static std::optional<bool> settingIsDark();
 

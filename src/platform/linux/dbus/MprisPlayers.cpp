@@ -13,8 +13,8 @@
 namespace orvik::platform {
 namespace {
 
-const QString objectPath = QStringLiteral("/org/mpris/MediaPlayer2");
-const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString& objectPath = MprisPlayers::objectPath;
+const QString& playerInterface = MprisPlayers::playerInterface;
 
 // Players that only mirror whichever other player is active; asking them would show the same
 // track twice under another name.
@@ -107,12 +107,36 @@ QStringList toTextList(const QVariant& value) {
     return {};
 }
 
-bool isSpotify(const QString& name) {
-    return name == MprisPlayers::spotifyBusName ||
-           name.startsWith(MprisPlayers::spotifyBusName + QLatin1Char('.'));
+// Takes the playback status and the track out of `properties`, where present.
+void takeProperties(MprisPlayerState& state, const QVariantMap& properties)
+{
+    const auto status = properties.constFind(QStringLiteral("PlaybackStatus"));
+    if (status != properties.constEnd()) {
+        state.playbackStatus = toText(*status);
+    }
+    const auto metadata = properties.constFind(QStringLiteral("Metadata"));
+    if (metadata != properties.constEnd()) {
+        const QVariantMap fields = toMap(*metadata);
+        state.hasTrack = !fields.isEmpty();
+        state.title = toText(fields.value(QStringLiteral("xesam:title")));
+        state.artists = toTextList(fields.value(QStringLiteral("xesam:artist")));
+        state.album = toText(fields.value(QStringLiteral("xesam:album")));
+        state.artUrl = toText(fields.value(QStringLiteral("mpris:artUrl")));
+    }
 }
 
 } // namespace
+
+bool MprisPlayers::isSpotify(const QString& name)
+{
+    return name == spotifyBusName || name.startsWith(spotifyBusName + QLatin1Char('.'));
+}
+
+bool MprisPlayers::isPlayer(const QString& name)
+{
+    return name.startsWith(busNamePrefix) && name.size() > busNamePrefix.size() &&
+           !mirroringPlayers.contains(name);
+}
 
 MprisPlayers::MprisPlayers(QDBusConnection bus)
     : m_bus(std::move(bus)) {}
@@ -122,26 +146,8 @@ bool MprisPlayers::isRunning(const QString& busName, QDeadlineTimer deadline) co
     return reply && !reply->arguments().isEmpty() && reply->arguments().constFirst().toBool();
 }
 
-std::optional<QString> MprisPlayers::firstOtherPlayer(QDeadlineTimer deadline) const {
-    const auto reply = callBus(m_bus, QStringLiteral("ListNames"), {}, deadline);
-    if (!reply || reply->arguments().isEmpty()) {
-        return std::nullopt;
-    }
-    QStringList players;
-    for (const QString& name : reply->arguments().constFirst().toStringList()) {
-        if (name.startsWith(busNamePrefix) && name.size() > busNamePrefix.size() && !isSpotify(name) &&
-            !mirroringPlayers.contains(name)) {
-            players.append(name);
-        }
-    }
-    if (players.isEmpty()) {
-        return std::nullopt;
-    }
-    std::sort(players.begin(), players.end());
-    return players.constFirst();
-}
-
-std::optional<MprisPlayerState> MprisPlayers::state(const QString& busName, QDeadlineTimer deadline) const {
+std::optional<MprisPlayerState> MprisPlayers::state(const QString& busName, QDeadlineTimer deadline) const
+{
     QDBusMessage message =
         QDBusMessage::createMethodCall(busName, objectPath, propertiesInterface, QStringLiteral("GetAll"));
     message.setArguments({playerInterface});
@@ -156,20 +162,29 @@ std::optional<MprisPlayerState> MprisPlayers::stateFromReply(const QDBusMessage&
     if (reply.arguments().isEmpty()) {
         return std::nullopt;
     }
-    const QVariantMap properties = toMap(reply.arguments().constFirst());
     MprisPlayerState state;
-    state.playbackStatus = toText(properties.value(QStringLiteral("PlaybackStatus")));
+    takeProperties(state, toMap(reply.arguments().constFirst()));
     if (state.playbackStatus.isEmpty()) {
         return std::nullopt;
     }
-    const auto metadata = properties.constFind(QStringLiteral("Metadata"));
-    if (metadata != properties.constEnd()) {
-        const QVariantMap fields = toMap(*metadata);
-        state.hasTrack = !fields.isEmpty();
-        state.title = toText(fields.value(QStringLiteral("xesam:title")));
-        state.artists = toTextList(fields.value(QStringLiteral("xesam:artist")));
-        state.album = toText(fields.value(QStringLiteral("xesam:album")));
-        state.artUrl = toText(fields.value(QStringLiteral("mpris:artUrl")));
+    return state;
+}
+
+std::optional<MprisPlayerState> MprisPlayers::stateWithChanges(MprisPlayerState state,
+                                                               const QDBusMessage& signal, bool* needsAsking)
+{
+    const QVariantList arguments = signal.arguments();
+    if (arguments.size() != 3 || toText(arguments.at(0)) != playerInterface) {
+        return std::nullopt;
+    }
+    takeProperties(state, toMap(arguments.at(1)));
+    const QStringList invalidated = toTextList(arguments.at(2));
+    if (needsAsking) {
+        *needsAsking = invalidated.contains(QStringLiteral("PlaybackStatus")) ||
+                       invalidated.contains(QStringLiteral("Metadata"));
+    }
+    if (state.playbackStatus.isEmpty()) {
+        return std::nullopt;
     }
     return state;
 }

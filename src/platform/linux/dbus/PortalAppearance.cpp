@@ -3,7 +3,9 @@
 #include "platform/linux/dbus/DBusValues.h"
 
 #include <QDBusMessage>
-#include <QDeadlineTimer>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QMetaObject>
 
 namespace orvik::platform {
 
@@ -14,7 +16,6 @@ PortalAppearance::PortalAppearance()
 PortalAppearance::PortalAppearance(QDBusConnection bus, QObject* parent)
     : Appearance(parent)
     , m_bus(bus)
-    , m_setting(bus)
 {
     // Any sender: the portal's bus name may be owned by a later process than the first.
     m_bus.connect(QString(), portalPath, portalSettings, QStringLiteral("SettingChanged"), this,
@@ -28,9 +29,25 @@ PortalAppearance::~PortalAppearance()
                      SLOT(portalSettingChanged(QDBusMessage)));
 }
 
-bool PortalAppearance::isDark()
+void PortalAppearance::readDark(std::function<void(bool)> done)
 {
-    return m_setting.isDark(QDeadlineTimer(readTimeoutMs)).value_or(false);
+    const auto fromSetting = [](const std::optional<bool>& portal) {
+        return portal ? *portal : ColorSchemeSetting::settingIsDark().value_or(false);
+    };
+    if (!m_bus.isConnected()) {
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done), fromSetting] { done(fromSetting(std::nullopt)); },
+            Qt::QueuedConnection);
+        return;
+    }
+    // Parented to us: an answer that comes after we are gone reaches nobody.
+    auto* call = new QDBusPendingCallWatcher(
+        m_bus.asyncCall(ColorSchemeSetting::portalQuestion(), readTimeoutMs), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this,
+            [done = std::move(done), fromSetting](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                done(fromSetting(ColorSchemeSetting::portalAnswer(finished->reply())));
+            });
 }
 
 void PortalAppearance::portalSettingChanged(const QDBusMessage& message)

@@ -26,7 +26,9 @@ public:
     explicit PortalAppearance(QDBusConnection bus, QObject* parent = nullptr);
     ~PortalAppearance() override;
 
-    bool isDark() override;
+    // Asks the portal without waiting, for at most readTimeoutMs; without its answer, the
+    // setting answers.
+    void readDark(std::function<void(bool)> done) override;
 
     // The portal's signal, taken whole: a slot with typed parameters cannot be connected before
     // the bus has set up its own types. Public, as the bus delivers only to public slots.
@@ -35,7 +37,6 @@ public slots:
 
 private:
     QDBusConnection m_bus;
-    ColorSchemeSetting m_setting;
     std::shared_ptr<void> m_settingWatch;
 };
 

@@ -1,17 +1,10 @@
 #include "platform/linux/programs/OutputMute.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
-
-#include <algorithm>
+#include "platform/linux/programs/ProgramRun.h"
 
 namespace orvik::platform {
 namespace {
 const QString defaultSink = QStringLiteral("@DEFAULT_SINK@");
-
-int remainingMs(QDeadlineTimer deadline) {
-    return deadline.isForever() ? -1 : int(std::max<qint64>(0, deadline.remainingTime()));
-}
 } // namespace
 
 OutputMute::OutputMute(QString program)
@@ -38,26 +31,13 @@ std::optional<bool> OutputMute::parseMuteAnswer(const QByteArray& answer) {
     return std::nullopt;
 }
 
-std::optional<QByteArray> OutputMute::run(const QStringList& arguments, QDeadlineTimer deadline) const {
-    if (deadline.hasExpired()) {
+std::optional<QByteArray> OutputMute::run(const QStringList& arguments, QDeadlineTimer deadline) const
+{
+    const ProgramRun run = ProgramRun::run(m_program, arguments, deadline);
+    if (run.end != ProgramRun::End::exited || run.exitCode != 0) {
         return std::nullopt;
     }
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(m_program, arguments, QIODevice::ReadOnly);
-    if (!process.waitForStarted(remainingMs(deadline)) || !process.waitForFinished(remainingMs(deadline))) {
-        process.kill();
-        process.waitForFinished(100);
-        return std::nullopt;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        return std::nullopt;
-    }
-    return process.readAllStandardOutput();
+    return run.output;
 }
 
 } // namespace orvik::platform

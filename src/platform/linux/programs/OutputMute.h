@@ -13,7 +13,9 @@ namespace orvik::platform {
 // ("pactl", which speaks to PulseAudio and to PipeWire's PulseAudio service).
 //
 // The client runs with an argument vector, never a shell, in the C locale (its answers are
-// translated otherwise), and is stopped when it has not finished by the deadline.
+// translated otherwise), with its output captured, and is stopped when it has not finished by
+// the deadline; a failure is logged once. Each call waits for the client: never call it on the
+// GUI thread.
 class OutputMute {
 public:
     explicit OutputMute(QString program = QStringLiteral("pactl"));

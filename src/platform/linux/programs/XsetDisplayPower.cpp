@@ -1,6 +1,7 @@
 #include "platform/linux/programs/XsetDisplayPower.h"
 
-#include <QProcess>
+#include "platform/linux/programs/ProgramRun.h"
+
 #include <QStringList>
 
 namespace orvik::platform {
@@ -11,8 +12,9 @@ XsetDisplayPower::XsetDisplayPower(QString program)
 
 void XsetDisplayPower::sleepNow()
 {
-    QProcess::startDetached(m_program,
-                            {QStringLiteral("dpms"), QStringLiteral("force"), QStringLiteral("off")});
+    // X servers without the DPMS extension (Xvfb, some remote displays) make xset print its
+    // usage and still exit with status 0: what it says is captured and logged once.
+    ProgramRun::start(m_program, {QStringLiteral("dpms"), QStringLiteral("force"), QStringLiteral("off")});
 }
 
 } // namespace orvik::platform

@@ -6,7 +6,8 @@
 
 namespace orvik::platform {
 
-// Display sleep on X11: "xset dpms force off", started and not waited for.
+// Display sleep on X11: "xset dpms force off", started and not waited for; its output is captured
+// and a failure logged once.
 class XsetDisplayPower final : public DisplayPower {
 public:
     explicit XsetDisplayPower(QString program = QStringLiteral("xset"));

@@ -1,6 +1,7 @@
 #include "platform/linux/qt/NetworkHttpFetcher.h"
 
 #include <QMetaObject>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -44,7 +45,9 @@ void NetworkHttpFetcher::get(const QUrl& url, const Limits& limits, const QObjec
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    QNetworkReply* reply = m_manager.get(request);
+    if (!m_manager)
+        m_manager = std::make_unique<QNetworkAccessManager>();
+    QNetworkReply* reply = m_manager->get(request);
 
     auto transfer = std::make_shared<Transfer>();
     const qint64 maximumBytes = limits.maximumBytes;

@@ -2,7 +2,9 @@
 
 #include "platform/HttpFetcher.h"
 
-#include <QNetworkAccessManager>
+#include <memory>
+
+class QNetworkAccessManager;
 
 namespace orvik::platform {
 
@@ -20,7 +22,8 @@ public:
     void get(const QUrl& url, const Limits& limits, const QObject* context, Done done) override;
 
 private:
-    QNetworkAccessManager m_manager;
+    // Made at the first request: a dock that fetches nothing never starts Qt's network access.
+    std::unique_ptr<QNetworkAccessManager> m_manager;
 };
 
 } // namespace orvik::platform

@@ -168,6 +168,26 @@ QIcon themedIcon(const QString& symbol)
     return QIcon::fromTheme(name);
 }
 
+// True when `image` shows colour, not shades of one grey: a symbolic icon drawn as it comes is
+// a single dark grey.
+bool hasColor(const QImage& image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (qAlpha(line[x]) < 64)
+                continue;
+            const int r = qRed(line[x]);
+            const int g = qGreen(line[x]);
+            const int b = qBlue(line[x]);
+            if (std::max({r, g, b}) - std::min({r, g, b}) > 48)
+                return true;
+        }
+    }
+    return false;
+}
+
 QPointF at(const QRectF& r, double x, double y)
 {
     return {r.left() + x * r.width(), r.top() + y * r.height()};
@@ -227,6 +247,55 @@ QPixmap Symbols::pixmap(const QString& symbol, int pixelSize, const QColor& colo
             drawFallback(painter, QRectF(0, 0, device, device), symbol, color);
         }
     }
+    QPixmap result = QPixmap::fromImage(std::move(image));
+    result.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, result);
+    return result;
+}
+
+QPixmap Symbols::themedColorPixmap(const QString& symbol, int pixelSize, qreal devicePixelRatio)
+{
+    const auto it = table().constFind(symbol);
+    if (it == table().constEnd())
+        return {};
+    ensureIconThemeFallbacks();
+    pixelSize = std::max(pixelSize, 1);
+    devicePixelRatio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    // Whether the theme has the icon in colour is asked once per theme and name.
+    static QHash<QString, bool> colored;
+    const QString theme = QIcon::themeName();
+    const QString known = theme + QLatin1Char('/') + *it;
+    const auto answer = colored.constFind(known);
+    if (answer != colored.constEnd() && !*answer)
+        return {};
+    const QString key = QStringLiteral("orvik-color-symbol:%1:%2:%3:%4")
+                            .arg(theme, symbol)
+                            .arg(pixelSize)
+                            .arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+    QIcon icon = QIcon::fromTheme(*it);
+    // Only the icon of that very name: a lookup falls back to shorter names ("weather-clear"
+    // for "weather-clear-night"), which would show the sun at night.
+    if (icon.name() != *it)
+        icon = QIcon();
+    const int device = static_cast<int>(std::ceil(pixelSize * devicePixelRatio));
+    QImage image(device, device, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QPixmap source = icon.isNull() ? QPixmap() : icon.pixmap(QSize(device, device));
+    if (!source.isNull()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize fitted = source.size().scaled(device, device, Qt::KeepAspectRatio);
+        painter.drawPixmap(QRect((device - fitted.width()) / 2, (device - fitted.height()) / 2, fitted.width(),
+                                 fitted.height()),
+                           source);
+    }
+    const bool inColor = !source.isNull() && hasColor(image);
+    colored.insert(known, inColor);
+    if (!inColor)
+        return {};
     QPixmap result = QPixmap::fromImage(std::move(image));
     result.setDevicePixelRatio(devicePixelRatio);
     QPixmapCache::insert(key, result);

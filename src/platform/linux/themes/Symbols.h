@@ -24,6 +24,11 @@ public:
     static QPixmap pixmap(const QString& symbol, int pixelSize, const QColor& color,
                           qreal devicePixelRatio = 1.0);
 
+    // The icon theme's own full-colour icon for `symbol` ("weather-clear" for "sun.max.fill") at
+    // `pixelSize` device-independent pixels square, or a null pixmap when the theme has none in
+    // colour: a theme that has only the symbolic one-colour icon, or none, gives nothing.
+    static QPixmap themedColorPixmap(const QString& symbol, int pixelSize, qreal devicePixelRatio = 1.0);
+
     // `symbol` as an icon for buttons and menus, tinted for each state of `color`.
     static QIcon icon(const QString& symbol, const QColor& color);
 

@@ -119,6 +119,40 @@ void XcbPanelWindows::setInputRegion(QWindow& window, const QList<QRect>& region
     apply(id, kept);
 }
 
+void XcbPanelWindows::setVisibleRegion(QWindow& window, const std::optional<QRegion>& region)
+{
+    xcb_connection_t* connection = qtConnection();
+    if (!connection || !window.handle() || !hasShapeExtension(connection))
+        return;
+    startFiltering();
+    const auto id = static_cast<std::uint32_t>(window.winId());
+    if (region)
+        m_visibleRegions.insert(id, *region);
+    else
+        m_visibleRegions.remove(id);
+    applyVisible(id, region);
+}
+
+void XcbPanelWindows::applyVisible(std::uint32_t window, const std::optional<QRegion>& region)
+{
+    xcb_connection_t* connection = qtConnection();
+    if (!connection)
+        return;
+    if (!region) {
+        xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
+    } else {
+        std::vector<xcb_rectangle_t> rectangles;
+        rectangles.reserve(static_cast<size_t>(region->rectCount()));
+        for (const QRect& rect : *region)
+            rectangles.push_back({static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
+                                  static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height())});
+        // A region's rectangles come in bands, top to bottom and left to right in each.
+        xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                             window, 0, 0, static_cast<uint32_t>(rectangles.size()), rectangles.data());
+    }
+    xcb_flush(connection);
+}
+
 void XcbPanelWindows::apply(std::uint32_t window, const Region& region)
 {
     xcb_connection_t* connection = qtConnection();
@@ -144,7 +178,8 @@ void XcbPanelWindows::apply(std::uint32_t window, const Region& region)
 
 bool XcbPanelWindows::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (eventType != "xcb_generic_event_t" || (m_regions.isEmpty() && m_panels.isEmpty()))
+    if (eventType != "xcb_generic_event_t" ||
+        (m_regions.isEmpty() && m_visibleRegions.isEmpty() && m_panels.isEmpty()))
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     switch (event->response_type & ~0x80) {
@@ -153,6 +188,9 @@ bool XcbPanelWindows::nativeEventFilter(const QByteArray& eventType, void* messa
         const auto found = m_regions.constFind(map->window);
         if (found != m_regions.constEnd())
             apply(map->window, found.value());
+        const auto visible = m_visibleRegions.constFind(map->window);
+        if (visible != m_visibleRegions.constEnd())
+            applyVisible(map->window, visible.value());
         // By the time a panel is mapped, the window manager has put its frame in place.
         if (const QPointer<QWindow> panel = m_panels.value(map->window))
             syncPosition(*panel, map->window);
@@ -161,6 +199,7 @@ bool XcbPanelWindows::nativeEventFilter(const QByteArray& eventType, void* messa
     case XCB_DESTROY_NOTIFY: {
         const auto window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
         m_regions.remove(window);
+        m_visibleRegions.remove(window);
         m_panels.remove(window);
         break;
     }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QWindow>
 
 #include <cstdint>
@@ -22,7 +23,7 @@ namespace orvik::platform {
 // A reparenting window manager (openbox) copies a client's input shape onto its frame only when
 // told of a change after it manages the window; a shape set before that is ignored and the
 // frame takes every click. So each window's region is kept and sent again whenever the window
-// is mapped.
+// is mapped; so is the visible (bounding) region, which the frame follows the same way.
 //
 // Qt learns where a window is from the ConfigureNotify of its own placement, but it asks the
 // server for the position only when it gets round to that event; if the window manager has
@@ -37,6 +38,7 @@ public:
 
     void prepareDockPanel(QWindow& window) override;
     void setInputRegion(QWindow& window, const QList<QRect>& region) override;
+    void setVisibleRegion(QWindow& window, const std::optional<QRegion>& region) override;
 
     // The process-wide instance.
     static XcbPanelWindows& shared();
@@ -48,10 +50,12 @@ private:
     };
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void apply(std::uint32_t window, const Region& region);
+    void applyVisible(std::uint32_t window, const std::optional<QRegion>& region);
     void startFiltering();
     void syncPosition(QWindow& window, std::uint32_t id);
 
     QHash<std::uint32_t, Region> m_regions;
+    QHash<std::uint32_t, QRegion> m_visibleRegions;
     QHash<std::uint32_t, QPointer<QWindow>> m_panels;
     bool m_filtering = false;
 };

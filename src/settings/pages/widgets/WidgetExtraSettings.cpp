@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -24,9 +25,6 @@
 namespace orvik {
 
 namespace {
-
-const QString calendarPaneURL =
-    QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Calendars");
 
 QPushButton* smallButton(const QString& title, const QString& name, QWidget* parent)
 {
@@ -252,21 +250,61 @@ void WidgetExtraSettings::buildCalendar(QVBoxLayout* column)
         infoNote(QStringLiteral("Calendar access is requested when you first add it. All-day events "
                                 "aren't shown."));
     column->addWidget(m_calendarNote);
-    m_calendarHint =
-        new PermissionHint(QStringLiteral("Calendar access is off."), QStringLiteral("Allow Access"),
-                           calendarPaneURL, m_services.openURLString, this);
+
+    // There is no permission to grant on Linux: a calendar that cannot be read is fixed in the
+    // folder it lies in, and one that is missing is added there.
+    const QString folder = m_services.calendar ? m_services.calendar->calendarFolder() : QString();
+    m_calendarHint = new PermissionHint(
+        QStringLiteral("Calendar access is off."), QStringLiteral("Open Calendars Folder"),
+        QUrl::fromLocalFile(folder).toString(), [this](const QString&) { openCalendarFolder(); }, this);
     column->addWidget(m_calendarHint);
-    if (m_services.calendar)
+
+    m_noCalendars = new QWidget(this);
+    m_noCalendars->setObjectName(QStringLiteral("WidgetExtraSettings.noCalendars"));
+    auto* row = new QHBoxLayout(m_noCalendars);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* note = infoNote(noCalendarsText());
+    note->setParent(m_noCalendars);
+    row->addWidget(note, 1);
+    m_openCalendarFolder =
+        smallButton(QStringLiteral("Open Calendars Folder"),
+                    QStringLiteral("WidgetExtraSettings.openCalendarFolder"), m_noCalendars);
+    connect(m_openCalendarFolder, &QPushButton::clicked, this, &WidgetExtraSettings::openCalendarFolder);
+    row->addWidget(m_openCalendarFolder, 0, Qt::AlignTop);
+    column->addWidget(m_noCalendars);
+
+    if (m_services.calendar) {
         connect(m_services.calendar, &CalendarMonitor::accessDeniedChanged, this,
                 &WidgetExtraSettings::refreshCalendar);
+        connect(m_services.calendar, &CalendarMonitor::hasCalendarsChanged, this,
+                &WidgetExtraSettings::refreshCalendar);
+    }
     refreshCalendar();
+}
+
+QString WidgetExtraSettings::noCalendarsText()
+{
+    return QStringLiteral("No calendars yet. Events come from Evolution's local calendars and from .ics "
+                          "files in ~/.local/share/orvik/calendars. All-day events aren't shown.");
 }
 
 void WidgetExtraSettings::refreshCalendar()
 {
     const bool denied = m_services.calendar && m_services.calendar->accessDenied();
-    m_calendarNote->setVisible(!denied);
+    const bool none = m_services.calendar && !denied && !m_services.calendar->hasCalendars();
+    m_calendarNote->setVisible(!denied && !none);
     m_calendarHint->setVisible(denied);
+    m_noCalendars->setVisible(none);
+}
+
+void WidgetExtraSettings::openCalendarFolder()
+{
+    if (!m_services.calendar)
+        return;
+    m_services.calendar->prepareCalendarFolder(this, [this](const QString& folder) {
+        if (m_services.openURLString)
+            m_services.openURLString(QUrl::fromLocalFile(folder).toString());
+    });
 }
 
 void WidgetExtraSettings::buildPomodoro(QVBoxLayout* column)

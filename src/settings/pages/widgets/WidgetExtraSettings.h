@@ -58,6 +58,11 @@ public:
     QPushButton* clearShelfButton() const { return m_clearShelf; }
     PermissionHint* calendarHint() const { return m_calendarHint; }
     SymbolLabel* calendarNote() const { return m_calendarNote; }
+    // Shown while the user has no calendar: where calendars come from, and a button that opens
+    // the calendar folder (made when missing).
+    QWidget* noCalendarsNote() const { return m_noCalendars; }
+    QPushButton* openCalendarFolderButton() const { return m_openCalendarFolder; }
+    static QString noCalendarsText();
     WorldClockEditor* worldClockEditor() const { return m_worldClock; }
 
 private:
@@ -71,6 +76,7 @@ private:
     void refresh();
     void refreshWeatherStatus();
     void refreshCalendar();
+    void openCalendarFolder();
     void refreshShelf();
 
     DockStore& m_store;
@@ -88,6 +94,8 @@ private:
 
     SymbolLabel* m_calendarNote = nullptr;
     PermissionHint* m_calendarHint = nullptr;
+    QWidget* m_noCalendars = nullptr;
+    QPushButton* m_openCalendarFolder = nullptr;
 
     SliderRow* m_focusRow = nullptr;
     SliderRow* m_breakRow = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dock/animation/Animation.h"
+#include "animation/Animation.h"
 
 #include <QtGlobal>
 

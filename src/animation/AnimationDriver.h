@@ -11,9 +11,10 @@
 
 namespace orvik {
 
-// The one frame source of the dock's animations. Views register a step for as long as
-// something of theirs moves; the driver runs a single ~60 Hz timer of its clock only while any
-// step is registered, so an idle dock costs no wake-ups. Tests drive it with a fake clock.
+// The one frame source of the dock's and the widget tiles' animations. Views register a step
+// for as long as something of theirs moves; the driver runs a single ~60 Hz timer of its clock
+// only while any step is registered, so an idle dock costs no wake-ups. Tests drive it with a
+// fake clock.
 class AnimationDriver : public QObject {
     Q_OBJECT
 public:

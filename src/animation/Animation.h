@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dock/animation/Spring.h"
-#include "dock/animation/TimingCurve.h"
+#include "animation/Spring.h"
+#include "animation/TimingCurve.h"
 
 namespace orvik {
 

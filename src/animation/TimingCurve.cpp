@@ -1,4 +1,4 @@
-#include "dock/animation/TimingCurve.h"
+#include "animation/TimingCurve.h"
 
 #include <QPointF>
 

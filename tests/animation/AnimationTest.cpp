@@ -1,14 +1,16 @@
-#include "dock/animation/Animation.h"
-#include "dock/animation/AnimatedValue.h"
-#include "dock/animation/AnimationDriver.h"
-#include "dock/animation/AnimationTransaction.h"
-#include "dock/animation/Spring.h"
-#include "dock/animation/TimingCurve.h"
+#include "animation/Animation.h"
+#include "animation/AnimatedValue.h"
+#include "animation/AnimationDriver.h"
+#include "animation/AnimationTransaction.h"
+#include "animation/Glide.h"
+#include "animation/Spring.h"
+#include "animation/TimingCurve.h"
 
 #include "FakeClock.h"
 
 #include <QEasingCurve>
 #include <QObject>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -380,6 +382,111 @@ TEST_F(AnimationDriverTest, AStepMayReRegisterItselfOrStop)
     EXPECT_EQ(aFrames, 2);
     EXPECT_EQ(bFrames, 1);
     EXPECT_FALSE(driver.isRunning());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Glide
+
+// The value a glide shows at each of its frames, and how often it said it moved.
+struct GlideFrames {
+    std::vector<double> values;
+    int moves = 0;
+};
+
+GlideFrames record(Glide& glide, test::FakeClock& clock, qint64 forMs)
+{
+    GlideFrames frames;
+    const auto connection = QObject::connect(&glide, &Glide::moved, [&] {
+        ++frames.moves;
+        frames.values.push_back(glide.value());
+    });
+    for (qint64 passed = 0; passed < forMs; passed += 16)
+        clock.advance(16);
+    QObject::disconnect(connection);
+    return frames;
+}
+
+TEST_F(AnimationDriverTest, AGlideAsksForFramesOnlyWhileItMoves)
+{
+    Glide glide(driver, 0.25);
+    EXPECT_FALSE(driver.isRunning());
+    glide.setTarget(0.75, Animation::easeInOut(0.4));
+    EXPECT_TRUE(driver.isRunning());
+    EXPECT_DOUBLE_EQ(glide.value(), 0.25);
+    EXPECT_DOUBLE_EQ(glide.target(), 0.75);
+    clock.advance(200);
+    // Half the time of an ease-in-out curve is half the way.
+    EXPECT_NEAR(glide.value(), 0.5, 1e-6);
+    const GlideFrames frames = record(glide, clock, 600);
+    ASSERT_GE(frames.moves, 10);
+    EXPECT_DOUBLE_EQ(frames.values.back(), 0.75);
+    for (size_t i = 1; i < frames.values.size(); ++i)
+        EXPECT_GT(frames.values[i], frames.values[i - 1]);
+    EXPECT_FALSE(glide.isMoving());
+    EXPECT_FALSE(driver.isRunning());
+    EXPECT_EQ(clock.activeTimers(), 0);
+
+    // The target it has already costs nothing.
+    glide.setTarget(0.75, Animation::easeInOut(0.4));
+    EXPECT_FALSE(driver.isRunning());
+    // Neither does a jump.
+    glide.setValue(0.1);
+    EXPECT_FALSE(driver.isRunning());
+    EXPECT_DOUBLE_EQ(glide.value(), 0.1);
+}
+
+TEST_F(AnimationDriverTest, AGlideMovesAndRepaintsOnlyByVisibleSteps)
+{
+    struct Case {
+        const char* name;
+        double step;
+        double target;
+        // Frames asked for and `moved` said, over the second the glide lasts.
+        bool runs;
+        int fewestMoves;
+        int mostMoves;
+    };
+    const Case cases[] = {
+        {"every frame without a step", 0, 1, true, 60, 64},
+        {"a tenth at a time", 0.1, 1, true, 8, 11},
+        {"a change under the step jumps", 0.1, 0.05, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Glide glide(driver, 0);
+        glide.setVisibleStep(c.step);
+        glide.setTarget(c.target, Animation::linear(1.0));
+        EXPECT_EQ(driver.isRunning(), c.runs);
+        if (!c.runs) {
+            EXPECT_DOUBLE_EQ(glide.value(), c.target);
+        }
+        const GlideFrames frames = record(glide, clock, 1100);
+        EXPECT_GE(frames.moves, c.fewestMoves);
+        EXPECT_LE(frames.moves, c.mostMoves);
+        for (size_t i = 1; i < frames.values.size(); ++i)
+            EXPECT_GE(frames.values[i] - frames.values[i - 1] + 1e-9,
+                      std::min(c.step, c.target - frames.values[i - 1]));
+        EXPECT_FALSE(driver.isRunning());
+        EXPECT_DOUBLE_EQ(glide.value(), c.target);
+    }
+}
+
+TEST_F(AnimationDriverTest, AGlideRetargetedOnItsWayBendsFromWhereItIs)
+{
+    Glide glide(driver, 0);
+    glide.setTarget(1, Animation::spring(0.3, 1.0));
+    clock.advance(96);
+    const double there = glide.value();
+    ASSERT_GT(there, 0.1);
+    ASSERT_LT(there, 0.9);
+    glide.setTarget(0, Animation::spring(0.3, 1.0));
+    EXPECT_DOUBLE_EQ(glide.value(), there);
+    // Its speed carries it on a little before it turns.
+    clock.advance(16);
+    EXPECT_GT(glide.value(), there);
+    record(glide, clock, 1500);
+    EXPECT_FALSE(driver.isRunning());
+    EXPECT_NEAR(glide.value(), 0, 1e-9);
 }
 
 } // namespace

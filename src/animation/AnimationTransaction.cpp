@@ -1,4 +1,4 @@
-#include "dock/animation/AnimationTransaction.h"
+#include "animation/AnimationTransaction.h"
 
 namespace orvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "dock/animation/AnimationDriver.h"
+#include "animation/AnimationDriver.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "dock/animation/Animation.h"
+#include "animation/Animation.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "dock/animation/AnimatedValue.h"
+#include "animation/AnimatedValue.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "dock/animation/Spring.h"
+#include "animation/Spring.h"
 
 #include <algorithm>
 #include <cmath>

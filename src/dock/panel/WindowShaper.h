@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRegion>
+
+#include <memory>
+
+class QPainter;
+class QWidget;
+
+namespace orvik {
+
+namespace platform {
+class Clock;
+class ClockTimer;
+class Compositing;
+class PanelWindows;
+} // namespace platform
+
+// Keeps one of the dock's top-level windows (the panel, the drag overlay, the previews, a
+// popover) looking right on a desktop without a compositing manager, where the X server shows
+// the window's transparent pixels as black.
+//
+// While no compositor runs, the window is cut (its visible region set) to the pixels it draws,
+// and its translucent pixels (antialiased edges, shadows, glass) are laid over what lies beneath
+// them as far as the dock can know it: the dock's own windows below this one, the window a
+// popover belongs to, and the background picture the desktop publishes. So the edges look as a
+// compositor would show them over the wallpaper; over another program's window they show the
+// wallpaper, as panels without a compositor always did. When a compositor starts, the cut and
+// the laid-under pixels go; when it stops they come back, without a restart.
+//
+// The outline is read from what was painted: a last, topmost child of the window looks at the
+// alpha of every repainted pixel once the window's own painting is done, and lays the pixels
+// beneath before the repaint reaches the screen. The cut grows at once, so nothing drawn is
+// ever cut off, and shrinks to the outline once the window has kept still a moment: a sweep of
+// the magnified row reshapes the window only while it reaches new ground, and a repaint that
+// leaves the outline as it was (a clock's second) changes nothing. Before the window is first
+// mapped its outline is drawn off screen, so it never shows uncut.
+class WindowShaper : public QObject {
+    Q_OBJECT
+
+public:
+    struct Services {
+        platform::Compositing* compositing = nullptr;
+        platform::PanelWindows* panelWindows = nullptr;
+        platform::Clock* clock = nullptr;
+    };
+
+    // Follows the X11 display's compositor for `window`, a top-level widget with a translucent
+    // background; nothing is cut where Qt draws elsewhere (offscreen).
+    explicit WindowShaper(QWidget& window);
+    WindowShaper(QWidget& window, Services services);
+    ~WindowShaper() override;
+
+    // Whether the window is cut now (no compositor runs).
+    bool isCutting() const;
+    // What the window is cut to now, device pixels in the window; while not cutting, nothing.
+    const QRegion& visibleRegion() const { return m_sent; }
+    // The pixels the window draws, as far as it has been painted since it was last cut anew.
+    const QRegion& outline() const { return m_outline; }
+
+    // The pixels of `area` in `image` whose alpha is at least `minimumAlpha`, as a region in the
+    // image's pixels.
+    static QRegion opaqueRegion(const QImage& image, const QRect& area, int minimumAlpha);
+
+    // How long the window keeps still before its cut shrinks to what it draws.
+    static constexpr int shrinkDelayMs = 250;
+    // Alpha from which a pixel counts as drawn. With something to lay the edges on, nearly any
+    // pixel drawn counts: the faint end of a shadow left out darkens the picture beneath by 3 %
+    // at most. With nothing (no background published), the pixels shown fall on black, so only
+    // those more opaque than not count.
+    static constexpr int edgeAlpha = 8;
+    static constexpr int bareAlpha = 128;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class LastLayer;
+
+    void followCompositing();
+    void startCutting();
+    void stopCutting();
+    // Reads what the window painted into `region` (its own coordinates) and lays the pixels
+    // beneath; `layer` is the last layer painting.
+    void finishPaint(QWidget& layer, const QRegion& region);
+    void drawBeneath(QPainter& painter, const QRegion& deviceArea) const;
+    void repaintAbove(const QRegion& deviceArea) const;
+    void cutBeforeShowing();
+    void ensureBackground();
+    void invalidateBackground();
+    void cutTo(const QRegion& outline);
+    void scheduleShrink(int delayMs);
+    void sendVisibleRegion();
+    int minimumAlpha() const;
+    QRect deviceRect() const;
+    QPoint deviceOrigin() const;
+    static QPoint deviceOrigin(const QWidget& window);
+
+    QWidget& m_window;
+    Services m_services;
+    QPointer<QWidget> m_lastLayer;
+    QRegion m_outline;
+    QRegion m_sent;
+    bool m_sentValid = false;
+    std::unique_ptr<platform::ClockTimer> m_shrinkTimer;
+    qint64 m_lastChangeMs = 0;
+    QImage m_background;
+    bool m_backgroundValid = false;
+    // Where the window stands among the dock's windows: raised or shown later is higher.
+    quint64 m_stackOrder = 0;
+    bool m_rendering = false;
+};
+
+} // namespace orvik

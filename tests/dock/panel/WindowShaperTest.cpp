@@ -1,0 +1,164 @@
+#include "dock/panel/WindowShaper.h"
+
+#include "platform/Compositing.h"
+#include "platform/PanelWindows.h"
+
+#include "FakeClock.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace orvik;
+
+namespace {
+
+class FakeCompositing final : public platform::Compositing {
+public:
+    bool isActive() const override { return m_active; }
+    QImage background(const QRect& area) override
+    {
+        ++reads;
+        QImage image(area.size(), QImage::Format_RGB32);
+        image.fill(QColor(20, 120, 200));
+        return image;
+    }
+    void setActive(bool active)
+    {
+        m_active = active;
+        emit activeChanged();
+    }
+    int reads = 0;
+
+private:
+    bool m_active = true;
+};
+
+class RecordingPanelWindows final : public platform::PanelWindows {
+public:
+    void prepareDockPanel(QWindow&) override {}
+    void setInputRegion(QWindow&, const QList<QRect>&) override {}
+    void setVisibleRegion(QWindow&, const std::optional<QRegion>& region) override { regions.append(region); }
+    QList<std::optional<QRegion>> regions;
+};
+
+// A translucent top-level window that draws a square.
+class Square final : public QWidget {
+public:
+    Square()
+        : QWidget(nullptr, Qt::FramelessWindowHint)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        resize(80, 60);
+    }
+    QRect square{10, 10, 30, 20};
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter(this).fillRect(square, Qt::red);
+    }
+};
+
+QImage withAlpha(const QSize& size, const QList<QPair<QRect, int>>& fills)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const auto& [rect, alpha] : fills)
+        painter.fillRect(rect, QColor(255, 255, 255, alpha));
+    return image;
+}
+
+} // namespace
+
+TEST(WindowShaper, OpaqueRegionKeepsThePixelsDrawnAtLeastThatOpaque)
+{
+    const struct {
+        const char* name;
+        QList<QPair<QRect, int>> fills;
+        QRect area;
+        int minimumAlpha;
+        QRegion expected;
+    } cases[] = {
+        {"nothing drawn", {}, QRect(0, 0, 40, 30), 8, QRegion()},
+        {"one square", {{QRect(5, 6, 10, 4), 255}}, QRect(0, 0, 40, 30), 8, QRegion(5, 6, 10, 4)},
+        {"below the threshold", {{QRect(5, 6, 10, 4), 7}}, QRect(0, 0, 40, 30), 8, QRegion()},
+        {"at the threshold", {{QRect(5, 6, 10, 4), 8}}, QRect(0, 0, 40, 30), 8, QRegion(5, 6, 10, 4)},
+        {"a faint shadow without a background beneath",
+         {{QRect(5, 6, 10, 4), 90}},
+         QRect(0, 0, 40, 30),
+         WindowShaper::bareAlpha,
+         QRegion()},
+        {"two runs in a row and a step",
+         {{QRect(0, 0, 4, 10), 255}, {QRect(10, 0, 5, 10), 255}, {QRect(10, 10, 20, 5), 255}},
+         QRect(0, 0, 40, 30),
+         8,
+         QRegion(0, 0, 4, 10) + QRegion(10, 0, 5, 10) + QRegion(10, 10, 20, 5)},
+        {"only the area asked about",
+         {{QRect(0, 0, 40, 30), 255}},
+         QRect(30, 20, 20, 20),
+         8,
+         QRegion(30, 20, 10, 10)},
+    };
+    for (const auto& c : cases) {
+        const QImage image = withAlpha(QSize(40, 30), c.fills);
+        EXPECT_EQ(WindowShaper::opaqueRegion(image, c.area, c.minimumAlpha), c.expected) << c.name;
+        // The same pixels from an image of another layout.
+        EXPECT_EQ(WindowShaper::opaqueRegion(image.convertToFormat(QImage::Format_RGBA8888), c.area,
+                                             c.minimumAlpha),
+                  c.expected)
+            << c.name << ", other layout";
+    }
+    // An image without alpha is drawn all over.
+    QImage opaque(20, 10, QImage::Format_RGB32);
+    opaque.fill(Qt::black);
+    EXPECT_EQ(WindowShaper::opaqueRegion(opaque, QRect(-5, 0, 10, 100), 8), QRegion(0, 0, 5, 10));
+}
+
+TEST(WindowShaper, CutsTheWindowOnlyWhileNoCompositorRunsAndFollowsItLive)
+{
+    FakeCompositing compositing;
+    RecordingPanelWindows windows;
+    test::FakeClock clock;
+    Square square;
+    auto* shaper = new WindowShaper(square, {&compositing, &windows, &clock});
+
+    // Composited: nothing is cut and nothing is laid beneath.
+    square.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&square));
+    EXPECT_FALSE(shaper->isCutting());
+    EXPECT_TRUE(windows.regions.isEmpty());
+    EXPECT_EQ(compositing.reads, 0);
+    EXPECT_EQ(square.children().size(), 1); // the shaper alone
+
+    // The compositor stops: the window is cut to what it draws, at once.
+    compositing.setActive(false);
+    EXPECT_TRUE(shaper->isCutting());
+    ASSERT_FALSE(windows.regions.isEmpty());
+    ASSERT_TRUE(windows.regions.last().has_value());
+    const int dpr = static_cast<int>(square.devicePixelRatioF());
+    EXPECT_TRUE(
+        windows.regions.last()->contains(QRect(square.square.topLeft() * dpr, square.square.size() * dpr)));
+
+    // A repaint that draws the same sends nothing new (the paints so far: shown, drawn off
+    // screen for the cut, drawn again with what lies beneath).
+    QTRY_VERIFY(square.paints >= 3);
+    const qsizetype sent = windows.regions.size();
+    square.repaint(square.square);
+    EXPECT_EQ(windows.regions.size(), sent);
+
+    // The compositor starts again: the cut goes.
+    compositing.setActive(true);
+    EXPECT_FALSE(shaper->isCutting());
+    ASSERT_FALSE(windows.regions.isEmpty());
+    EXPECT_FALSE(windows.regions.last().has_value());
+    EXPECT_EQ(square.children().size(), 1);
+}
