@@ -230,6 +230,30 @@ protected:
             30000);
     }
 
+    // Waits until the dock's GUI thread has slept in its event loop for half a second: its start is
+    // through. A termination signal that a GUI thread busy for 3 s does not take ends the dock by
+    // the signal, which the tests of a normal end must not meet on a loaded machine.
+    bool waitForIdle()
+    {
+        const qint64 pid = lockHolder();
+        if (pid <= 0)
+            return false;
+        const QString stat = QStringLiteral("/proc/%1/task/%1/stat").arg(pid);
+        QElapsedTimer asleep;
+        return QTest::qWaitFor(
+            [&] {
+                QFile file(stat);
+                const QByteArray line = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                const qsizetype close = line.lastIndexOf(") ");
+                if (close < 0 || line.mid(close + 2, 1) != "S")
+                    asleep.invalidate();
+                else if (!asleep.isValid())
+                    asleep.start();
+                return asleep.isValid() && asleep.elapsed() >= 500;
+            },
+            30000);
+    }
+
     bool waitForFinish()
     {
         return m_orvik.waitForFinished(20000) && m_orvik.exitStatus() == QProcess::NormalExit &&
@@ -243,6 +267,7 @@ TEST_F(OrvikProgramIntegrationTest, ShowsTheDockAndKeepsTheFirstStartStateThroug
 {
     startOrvik();
     EXPECT_TRUE(waitForDock()) << "no dock window appeared";
+    EXPECT_TRUE(waitForIdle());
 
     // SIGTERM must end the program through its event loop, writing what it holds.
     m_orvik.terminate();
@@ -315,6 +340,7 @@ TEST_F(OrvikProgramIntegrationTest, RunsThroughXWaylandInAWaylandSession)
     m_orvik.setProcessEnvironment(environment);
     startOrvik();
     EXPECT_TRUE(waitForDock());
+    EXPECT_TRUE(waitForIdle());
     m_orvik.terminate();
     EXPECT_TRUE(waitForFinish());
 }
@@ -347,6 +373,7 @@ TEST_F(OrvikProgramIntegrationTest, ASecondStartLeavesTheFirstDockAloneAndCanOpe
     m_orvik.waitForFinished(5000);
     startOrvik();
     EXPECT_TRUE(waitForDock());
+    EXPECT_TRUE(waitForIdle());
     m_orvik.terminate();
     EXPECT_TRUE(waitForFinish());
 }
@@ -409,6 +436,7 @@ TEST_F(OrvikProgramIntegrationTest, StartsBesideAFifoOrADeviceWhereTheSettingsFi
         m_orvik.start(orvikBinary, {});
         ASSERT_TRUE(m_orvik.waitForStarted(5000));
         EXPECT_TRUE(waitForDock()) << "no dock window appeared";
+        EXPECT_TRUE(waitForIdle());
         m_orvik.terminate();
         EXPECT_TRUE(waitForFinish());
         const QByteArray said = m_orvik.readAllStandardError();
@@ -565,6 +593,7 @@ TEST_F(OrvikProgramIntegrationTest, SwitchingTheDesktopSwitchesToItsLinkedProfil
     ASSERT_EQ(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("1")}), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return activeProfile() == work; }, 10000));
 
+    EXPECT_TRUE(waitForIdle());
     m_orvik.terminate();
     EXPECT_TRUE(waitForFinish());
     QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("0")});
