@@ -830,6 +830,25 @@ TEST_F(DockStoreTest, ItemsThemesAndProfilesAreClampedLikeTheSettings)
         EXPECT_TRUE(warning.contains(QString::fromUtf8(said))) << said << "\n" << warning.toStdString();
 }
 
+// A file with thousands of numbers out of range is still said in one line that can be read: the
+// first 20 changes are named, the rest counted.
+TEST_F(DockStoreTest, ManyClampedNumbersAreSaidInOneShortLine)
+{
+    QList<DockItem> spacers;
+    for (int i = 0; i < 1000; ++i)
+        spacers << DockItem::make(DockItem::Kind::spacer(1e5));
+    storeJson(DockStore::itemsKey, DockItem::listToJson(spacers));
+
+    test::LogCapture log;
+    const auto store = makeStore();
+    EXPECT_EQ(store->items().last().kind, DockItem::Kind::spacer(160));
+    ASSERT_EQ(log.warnings().size(), 1) << log.warnings().join(u'\n').toStdString();
+    const QString warning = log.warnings().constFirst();
+    EXPECT_TRUE(warning.contains(QStringLiteral("item 20: spacer width 100000 → 160; and 980 more.")))
+        << warning.toStdString();
+    EXPECT_FALSE(warning.contains(QStringLiteral("item 21:")));
+}
+
 // A settings file the user cannot read (chmod 000, as an unprivileged user) is never replaced by
 // the first-run dock: the dock runs with it in memory, and a later start finds the user's items.
 TEST_F(DockStoreTest, AnUnreadableSettingsFileKeepsTheUsersItems)
