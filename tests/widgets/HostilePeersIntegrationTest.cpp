@@ -189,6 +189,14 @@ private:
     std::unique_ptr<NowPlayingMonitor> m_monitor;
 };
 
+// Dark Mode is written through GSettings. Its dconf backend would hold a connection to the test's
+// private session bus, and GLib ends the process when that bus goes away after the test; a key file
+// holds no connection. It must be chosen before GLib opens its settings backend.
+const bool keyfileSettings = [] {
+    qputenv("GSETTINGS_BACKEND", "keyfile");
+    return true;
+}();
+
 class HostilePeersIntegrationTest : public TempHomeTest {};
 
 TEST_F(HostilePeersIntegrationTest, ALauncherEntryFloodWithSpoofedCountsNeitherStallsNorLingers)
