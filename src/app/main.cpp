@@ -119,6 +119,13 @@ int main(int argc, char** argv)
     AppDelegate delegate;
     delegate.setSettingsOpener([] { SettingsWindowController::shared().open(); });
     QObject::connect(&app, &QApplication::aboutToQuit, &delegate, &AppDelegate::terminate);
+    // After the termination routine, which the connection above runs first.
+    QObject::connect(&app, &QApplication::aboutToQuit,
+                     [] { platform::TerminationSignals::setTerminationDone(); });
+    delegate.setLastResortKeeper([](const QString& path, const QByteArray& bytes) {
+        platform::TerminationSignals::setLastResortFile(path, bytes,
+                                                        QStringLiteral("the system Dock's settings"));
+    });
     delegate.start();
 
     // The tray icon and the bus name wait until the dock is on screen: both talk to the session

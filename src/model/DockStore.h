@@ -27,6 +27,10 @@ namespace orvik {
 
 class AppResolver;
 
+namespace json {
+struct LeftOut;
+}
+
 namespace platform {
 class Clock;
 class Defaults;
@@ -265,6 +269,11 @@ private:
     void load();
     void migrateFromEarlierApp();
     void keepUnreadable(const QString& key);
+    // Keeps the stored value aside and says once why it cannot be read and what is used instead.
+    void reportUnreadable(const QString& key, const QString& what, const QString& reason,
+                          const QString& instead);
+    // Keeps the stored list aside and says once how many of its elements were left out, and why.
+    void reportLeftOut(const QString& key, const QString& what, const json::LeftOut& leftOut);
 
     void invalidateIconCaches();
 

@@ -529,6 +529,9 @@ TEST_F(HostilePeersIntegrationTest, AFullDiskKeepsTheOldSettingsReportsOnceAndSa
     EXPECT_EQ(file.readAll(), saved) << "the old file must be kept whole";
     file.close();
     EXPECT_EQ(log.warningsContaining(QStringLiteral("Cannot save the settings")).size(), 1);
+    // The disk's own reason, not "Unknown error".
+    EXPECT_EQ(log.warningsContaining(QStringLiteral("(No space left on device)")).size(), 1)
+        << log.warnings().join(u'\n').toStdString();
 
     QFile::remove(control);
     defaults.set(QStringLiteral("key"), QStringLiteral("new"));

@@ -4,6 +4,7 @@
 #include "dock/icons/IconCache.h"
 #include "dock/look/SliderRow.h"
 #include "model/DockStore.h"
+#include "model/SettingsRanges.h"
 #include "painting/ContinuousRoundedRect.h"
 #include "painting/UIPalette.h"
 #include "settings/blocks/ChoiceTileRow.h"
@@ -87,9 +88,11 @@ IconShapePicker::IconShapePicker(DockStore& store, IconCache& icons, QWidget* pa
     }
     column->addWidget(m_tiles);
 
-    m_slider = new SliderRow(QStringLiteral("Corner roundness"), QStringLiteral("circle.dashed"),
-                             settingsGetter(store, &DockSettings::iconCornerFraction), setFraction, {0, 0.5},
-                             std::nullopt, percentFormat, this);
+    m_slider = new SliderRow(
+        QStringLiteral("Corner roundness"), QStringLiteral("circle.dashed"),
+        settingsGetter(store, &DockSettings::iconCornerFraction), setFraction,
+        {SettingsRanges::iconCornerFraction.minimum, SettingsRanges::iconCornerFraction.maximum},
+        std::nullopt, percentFormat, this);
     m_slider->setObjectName(QStringLiteral("IconShapePicker.roundness"));
     column->addWidget(m_slider);
 
