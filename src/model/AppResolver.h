@@ -30,6 +30,9 @@ public:
     explicit CatalogAppResolver(platform::AppCatalog& catalog)
         : m_catalog(catalog) {}
 
+    // How long a question waits for the catalog's first reading of the installed apps.
+    static constexpr int indexWaitMs = 1500;
+
     QString defaultAppForType(const QString& mimeType) override;
     QString installedApp(const QString& desktopId) override;
 
