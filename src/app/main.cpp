@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/MenuBarExtra.h"
 #include "model/DockStore.h"
+#include "platform/AppCatalog.h"
 #include "platform/Defaults.h"
 #include "platform/linux/dbus/DockBusService.h"
 #include "platform/linux/gio/GioWarmUp.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv)
                      &QApplication::quit);
 
     platform::Defaults::shared();
+    // The installed apps are read on a worker from here on, while the dock is being built.
+    platform::AppCatalog::shared();
 
     AppDelegate delegate;
     delegate.setSettingsOpener([] { SettingsWindowController::shared().open(); });

@@ -36,6 +36,9 @@ QString CatalogAppResolver::defaultAppForType(const QString& mimeType) {
 }
 
 QString CatalogAppResolver::installedApp(const QString& desktopId) {
+    // A first start pins what is installed, so it waits (briefly) for the installed apps to be
+    // read; everything else asks only what is known.
+    m_catalog.waitForIndex(indexWaitMs);
     const auto entry = m_catalog.entryForDesktopId(desktopId);
     return entry ? entry->path : QString();
 }

@@ -38,6 +38,9 @@ public:
         , m_favorites(favorites)
     {}
 
+    // How long a question waits for the catalog's first reading of the installed apps.
+    static constexpr int indexWaitMs = 1500;
+
     QString defaultAppForType(const QString& mimeType) override;
     QString installedApp(const QString& desktopId) override;
     QStringList desktopFavorites() override;
