@@ -152,7 +152,9 @@ TEST_F(DockItemsPageTest, AddAppThroughThePanelAndTheRowReadsItsName)
     EXPECT_EQ(diskItems(), store().items());
     ItemRow* row = page().row(added.id);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->nameLabel()->text(), QStringLiteral("Editor"));
+    // The name comes when the launcher has been read, on a worker.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->nameLabel()->text() == QStringLiteral("Editor"); }, 10000))
+        << row->nameLabel()->text().toStdString();
     EXPECT_EQ(row->subtitleLabel()->text(), QStringLiteral("App"));
     EXPECT_EQ(row->iconButton()->toolTip(), QStringLiteral("Choose custom icon"));
 

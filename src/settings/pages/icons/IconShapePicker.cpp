@@ -101,7 +101,7 @@ IconShapePicker::IconShapePicker(DockStore& store, IconCache& icons, QWidget* pa
     // The tiles show the sample app's icon: a custom icon set or restored, or another icon pack,
     // shows in them at once. The icons are emptied after the store announces the change, so the
     // tiles are drawn again once that has happened too.
-    connect(&m_icons, &IconCache::cleared, this, &IconShapePicker::refreshMiniatures);
+    connect(&m_icons, &IconCache::changed, this, &IconShapePicker::refreshMiniatures);
     connect(&m_store, &DockStore::customIconsChanged, this, &IconShapePicker::refreshMiniatures);
     connect(&m_store, &DockStore::iconPackPathChanged, this, &IconShapePicker::refreshMiniatures);
     refresh();

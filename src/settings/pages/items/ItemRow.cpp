@@ -8,6 +8,7 @@
 #include "model/DockStore.h"
 #include "painting/UIPalette.h"
 #include "platform/AppBundle.h"
+#include "platform/AppCatalog.h"
 #include "platform/FilePanels.h"
 #include "platform/linux/themes/Symbols.h"
 #include "settings/blocks/RemoveButton.h"
@@ -199,6 +200,9 @@ ItemRow::ItemRow(const SettingsContext& context, const DockItem& item, QWidget* 
     row->addWidget(m_remove);
 
     connect(&m_store, &DockStore::customIconsChanged, this, &ItemRow::refresh);
+    // An app's name comes from the installed apps, which are read on a worker.
+    if (item.kind.asApp())
+        connect(&platform::AppCatalog::shared(), &platform::AppCatalog::changed, this, &ItemRow::refresh);
     refresh();
 }
 
