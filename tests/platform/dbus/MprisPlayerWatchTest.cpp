@@ -75,11 +75,13 @@ TEST(MprisPlayerWatchChoiceTest, APlayingPlayerComesFirstElseTheOneActiveLast)
 // on a thread of its own.
 class ServedPlayer : public QDBusVirtualObject {
 public:
-    ServedPlayer(const QByteArray& address, const QString& name, const QString& status, const QString& title)
+    ServedPlayer(const QByteArray& address, const QString& name, const QString& status, const QString& title,
+                 bool deaf = false)
         : m_name(name)
         , m_status(status)
         , m_title(title)
         , m_connectionName(QStringLiteral("served-") + name)
+        , m_deaf(deaf)
     {
         m_thread.start();
         moveToThread(&m_thread);
@@ -132,7 +134,7 @@ private:
     QString m_status;
     QString m_title;
     QString m_connectionName;
-    std::atomic<bool> m_deaf{false};
+    std::atomic<bool> m_deaf;
     QThread m_thread;
     std::unique_ptr<QDBusConnection> m_connection;
 };
@@ -152,11 +154,14 @@ protected:
         m_client.reset();
         QDBusConnection::disconnectFromBus(QStringLiteral("watch-client"));
     }
-    std::unique_ptr<ServedPlayer> serve(const char* name, const char* status, const char* title)
+    // A player that is `deaf` never answers, not even the first question, which may come as soon
+    // as its name is taken.
+    std::unique_ptr<ServedPlayer> serve(const char* name, const char* status, const char* title,
+                                        bool deaf = false)
     {
         return std::make_unique<ServedPlayer>(m_bus.address(),
                                               QStringLiteral("org.mpris.MediaPlayer2.") + QLatin1String(name),
-                                              QString::fromLatin1(status), QString::fromLatin1(title));
+                                              QString::fromLatin1(status), QString::fromLatin1(title), deaf);
     }
     // The player of that name as the watch knows it now.
     static std::optional<Player> known(const MprisPlayerWatch& watch, const char* name)
@@ -191,8 +196,7 @@ TEST_F(MprisPlayerWatchTest, PlayersAreFollowedAsTheyComeChangeStopAnsweringAndG
 
     // One that comes later, and one that never answers: the first is known long before the
     // second's question runs out.
-    auto deaf = serve("aaa.deaf", "Playing", "Deaf");
-    deaf->goDeaf();
+    auto deaf = serve("aaa.deaf", "Playing", "Deaf", /*deaf=*/true);
     QElapsedTimer since;
     since.start();
     auto late = serve("late", "Playing", "Late");
