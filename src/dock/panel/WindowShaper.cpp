@@ -16,9 +16,14 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orvik {
 
@@ -62,6 +67,29 @@ QImage* backingImage(const QWidget& window)
     if (!device || device->devType() != QInternal::Image)
         return nullptr;
     return static_cast<QImage*>(device);
+}
+
+// The first pixel from `x` on, before `end`, that is drawn (alpha at least `threshold`) when
+// `drawn` is false, or undrawn when it is true; `end` when there is none. Four pixels at a time
+// where the processor can: every repaint of a window cut to its outline is read through here.
+int runEnd(const QRgb* line, int x, int end, uint threshold, bool drawn)
+{
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi32(static_cast<int>(threshold) - 1);
+    for (; x + 4 <= end; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+        const __m128i alphas = _mm_srli_epi32(pixels, 24);
+        const int drawnMask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(alphas, below)));
+        const int otherMask = drawn ? (~drawnMask & 0xf) : drawnMask;
+        if (otherMask != 0)
+            return x + std::countr_zero(static_cast<unsigned>(otherMask));
+    }
+#endif
+    for (; x < end; ++x) {
+        if (((line[x] >> 24) >= threshold) != drawn)
+            return x;
+    }
+    return end;
 }
 
 } // namespace
@@ -345,7 +373,7 @@ void WindowShaper::cutTo(const QRegion& outline)
     const QRegion within = m_sent.intersected(deviceRect());
     if (!m_sentValid || !m_outline.subtracted(within).isEmpty()) {
         // Grown at once: nothing drawn may be cut off.
-        m_sent = m_sentValid ? within.united(m_outline) : m_outline;
+        m_sent = m_sentValid ? grownCut(within, m_outline, deviceRect()) : m_outline;
         m_sentValid = true;
         sendVisibleRegion();
     }
@@ -380,6 +408,22 @@ void WindowShaper::sendVisibleRegion()
         m_services.panelWindows->setVisibleRegion(*handle, m_sent);
 }
 
+QRegion WindowShaper::grownCut(const QRegion& cut, const QRegion& outline, const QRect& bounds)
+{
+    const auto cellStart = [](int v) {
+        return v >= 0 ? v / growthCell * growthCell : -((growthCell - 1 - v) / growthCell * growthCell);
+    };
+    QRegion grown = cut;
+    for (const QRect& rect : outline.subtracted(cut)) {
+        const int left = cellStart(rect.left());
+        const int top = cellStart(rect.top());
+        grown += QRect(left, top, cellStart(rect.right()) + growthCell - left,
+                       cellStart(rect.bottom()) + growthCell - top)
+                     .intersected(bounds);
+    }
+    return grown;
+}
+
 QRegion WindowShaper::opaqueRegion(const QImage& image, const QRect& area, int minimumAlpha)
 {
     const QRect within = area.intersected(image.rect());
@@ -408,13 +452,11 @@ QRegion WindowShaper::opaqueRegion(const QImage& image, const QRect& area, int m
         row.clear();
         int x = within.left();
         while (x < end) {
-            while (x < end && (line[x] >> 24) < threshold)
-                ++x;
+            x = runEnd(line, x, end, threshold, false);
             if (x == end)
                 break;
             const int start = x;
-            while (x < end && (line[x] >> 24) >= threshold)
-                ++x;
+            x = runEnd(line, x, end, threshold, true);
             row.emplace_back(start, x);
         }
         if (row != band) {

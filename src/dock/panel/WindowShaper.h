@@ -34,7 +34,7 @@ class PanelWindows;
 //
 // The outline is read from what was painted: a last, topmost child of the window looks at the
 // alpha of every repainted pixel once the window's own painting is done, and lays the pixels
-// beneath before the repaint reaches the screen. The cut grows at once, so nothing drawn is
+// beneath before the repaint reaches the screen. The cut grows at once, by whole cells, so nothing drawn is
 // ever cut off, and shrinks to the outline once the window has kept still a moment: a sweep of
 // the magnified row reshapes the window only while it reaches new ground, and a repaint that
 // leaves the outline as it was (a clock's second) changes nothing. Before the window is first
@@ -66,8 +66,17 @@ public:
     // image's pixels.
     static QRegion opaqueRegion(const QImage& image, const QRect& area, int minimumAlpha);
 
+    // `cut` grown to take in `outline` (both device pixels in the window), by whole cells
+    // aligned to the window and within `bounds`. In cells, a moving picture (the magnified row
+    // under a sweeping pointer), which reaches a few new edge pixels in nearly every frame,
+    // stops growing the cut once it has covered its ground; every new cut costs the X server a
+    // reshape and the dock a repaint of what it uncovers.
+    static QRegion grownCut(const QRegion& cut, const QRegion& outline, const QRect& bounds);
+
     // How long the window keeps still before its cut shrinks to what it draws.
     static constexpr int shrinkDelayMs = 250;
+    // The cut grows in squares of this many device pixels, aligned to the window.
+    static constexpr int growthCell = 16;
     // Alpha from which a pixel counts as drawn. With something to lay the edges on, nearly any
     // pixel drawn counts: the faint end of a shadow left out darkens the picture beneath by 3 %
     // at most. With nothing (no background published), the pixels shown fall on black, so only

@@ -102,6 +102,14 @@ TEST(WindowShaper, OpaqueRegionKeepsThePixelsDrawnAtLeastThatOpaque)
          QRect(0, 0, 40, 30),
          8,
          QRegion(0, 0, 4, 10) + QRegion(10, 0, 5, 10) + QRegion(10, 10, 20, 5)},
+        {"single pixels and short runs, the area starting between them",
+         {{QRect(3, 0, 1, 1), 255},
+          {QRect(6, 0, 2, 1), 255},
+          {QRect(9, 0, 7, 1), 255},
+          {QRect(39, 0, 1, 1), 255}},
+         QRect(1, 0, 39, 1),
+         255,
+         QRegion(3, 0, 1, 1) + QRegion(6, 0, 2, 1) + QRegion(9, 0, 7, 1) + QRegion(39, 0, 1, 1)},
         {"only the area asked about",
          {{QRect(0, 0, 40, 30), 255}},
          QRect(30, 20, 20, 20),
@@ -161,4 +169,42 @@ TEST(WindowShaper, CutsTheWindowOnlyWhileNoCompositorRunsAndFollowsItLive)
     ASSERT_FALSE(windows.regions.isEmpty());
     EXPECT_FALSE(windows.regions.last().has_value());
     EXPECT_EQ(square.children().size(), 1);
+}
+
+TEST(WindowShaper, TheCutGrowsByTheWholeCellsTheOutlineReachesBeyondIt)
+{
+    constexpr int cell = WindowShaper::growthCell;
+    const QRect bounds(0, 0, 100, 40);
+    const QRegion cut(QRect(10, 10, 30, 20));
+    const struct {
+        const char* name;
+        QRegion outline;
+        QRegion grown;
+    } cases[] = {
+        {"an outline within the cut leaves it as it is", QRegion(QRect(12, 12, 10, 10)), cut},
+        {"one pixel beyond takes in its cell", QRegion(QRect(40, 20, 1, 1)),
+         cut.united(QRect(2 * cell, cell, cell, cell))},
+        {"a run beyond takes in every cell it touches", QRegion(QRect(35, 5, 20, 1)),
+         cut.united(QRect(2 * cell, 0, 2 * cell, cell))},
+        {"cells stop at the window's edge", QRegion(QRect(99, 39, 1, 1)),
+         cut.united(QRect(6 * cell, 2 * cell, 100 - 6 * cell, 40 - 2 * cell))},
+        {"left of and above the window's origin, cells start below zero", QRegion(QRect(-3, -3, 2, 2)),
+         cut.united(QRect(-cell, -cell, cell, cell).intersected(bounds))},
+    };
+    for (const auto& c : cases) {
+        const QRegion grown = WindowShaper::grownCut(cut, c.outline, bounds);
+        EXPECT_EQ(grown, c.grown) << c.name;
+        EXPECT_TRUE(grown.subtracted(cut.united(c.outline)).subtracted(c.grown).isEmpty()) << c.name;
+    }
+
+    // A picture moving a pixel a frame reshapes the window once per cell, not once per frame:
+    // here its right edge runs from x = 40 to 47, within one cell.
+    QRegion sent = cut;
+    int reshapes = 0;
+    for (int x = 11; x <= 18; ++x) {
+        const QRegion grown = WindowShaper::grownCut(sent, QRegion(QRect(x, 10, 30, 20)), bounds);
+        reshapes += grown != sent;
+        sent = grown;
+    }
+    EXPECT_EQ(reshapes, 1);
 }
