@@ -51,6 +51,7 @@ struct Catalogue {
         qputenv("XDG_DATA_HOME", QFile::encodeName(root.path() + "/home"));
         qputenv("XDG_DATA_DIRS", QFile::encodeName(root.path() + "/data"));
         catalog = new platform::GioAppCatalog;
+        catalog->waitForIndex(60000);
     }
 };
 
@@ -62,9 +63,11 @@ Catalogue& catalogue()
 
 void BM_ReadCatalogue(benchmark::State& state)
 {
-    platform::GioAppCatalog& catalog = *catalogue().catalog;
+    catalogue();
     for (auto _ : state) {
-        catalog.reload();
+        // Read on its worker, from the folders up; the GUI thread waits here only to measure.
+        platform::GioAppCatalog catalog;
+        catalog.waitForIndex(60000);
         const QList<platform::AppEntry> entries = catalog.applications();
         if (entries.size() != appCount) {
             state.SkipWithError("catalogue incomplete");

@@ -21,6 +21,7 @@
 #include "platform/linux/themes/CanberraSounds.h"
 #include "platform/linux/themes/IconThemeSetup.h"
 #include "platform/linux/x11/XcbDesktops.h"
+#include "system/DesktopScriptRunner.h"
 #include "system/LaunchAnimator.h"
 #include "widgets/tiles/WidgetTileFactory.h"
 
@@ -65,6 +66,19 @@ void AppDelegate::start()
     if (!m_services.desktops)
         m_services.desktops = &platform::Desktops::shared();
     DockStore& store = *m_services.store;
+
+    // The system Dock's settings to give back if the GUI thread is ever stuck at a termination
+    // signal, kept in step with every change of them.
+    if (m_lastResortKeeper) {
+        connect(
+            m_services.defaults, &platform::Defaults::changed, this,
+            [this](const QString& domain, const QString& key) {
+                if (domain == DesktopScriptRunner::systemDockDomain ||
+                    (domain == platform::Defaults::appDomain && key.startsWith(QLatin1String("systemDock."))))
+                    keepLastResort();
+            });
+        keepLastResort();
+    }
 
     // 2. and 3. The dock on its display, tucked when auto-hide is on, shown without taking focus.
     if (m_services.showDock)
@@ -177,6 +191,19 @@ void AppDelegate::syncSystemDock()
         systemDock.hide();
     else if (!hide && saved)
         systemDock.restore(false);
+}
+
+void AppDelegate::keepLastResort()
+{
+    const platform::Defaults& defaults = *m_services.defaults;
+    std::optional<QByteArray> bytes = SystemDock::restoredDomainFile(defaults);
+    // Once given back, the domain as it is now is what the termination routine leaves.
+    if (!bytes && m_lastResortKept)
+        bytes = defaults.fileContents(DesktopScriptRunner::systemDockDomain);
+    if (!bytes)
+        return;
+    m_lastResortKept = true;
+    m_lastResortKeeper(defaults.filePath(DesktopScriptRunner::systemDockDomain), *bytes);
 }
 
 void AppDelegate::handleSpaceChange()

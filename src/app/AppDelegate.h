@@ -57,6 +57,12 @@ public:
     void openSettings();
     void setSettingsOpener(std::function<void()> opener) { m_settingsOpener = std::move(opener); }
 
+    // Given the system Dock's defaults file as the termination routine would leave it (its path
+    // and bytes) whenever that changes, once the system Dock has been hidden by us, so that it can
+    // be given back when the GUI thread is stuck at a termination signal. Set before start().
+    using LastResortKeeper = std::function<void(const QString& path, const QByteArray& bytes)>;
+    void setLastResortKeeper(LastResortKeeper keep) { m_lastResortKeeper = std::move(keep); }
+
     DockWindowController* dock() const { return m_dock.get(); }
 
 signals:
@@ -76,6 +82,7 @@ private:
     // The settings loop's work.
     void syncSystemDock();
     void handleSpaceChange();
+    void keepLastResort();
 
     Services m_services;
     bool m_ownBackends = false;
@@ -89,6 +96,8 @@ private:
     CoalescedLoop* m_settingsLoop = nullptr;
     CoalescedLoop* m_dockLoop = nullptr;
     std::function<void()> m_settingsOpener;
+    LastResortKeeper m_lastResortKeeper;
+    bool m_lastResortKept = false;
 };
 
 } // namespace orvik

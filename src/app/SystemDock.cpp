@@ -83,6 +83,21 @@ bool SystemDock::isSaved() const
     return m_services.defaults->boolValue(savedKey);
 }
 
+std::optional<QByteArray> SystemDock::restoredDomainFile(const platform::Defaults& defaults)
+{
+    if (!defaults.boolValue(savedKey))
+        return std::nullopt;
+    // As restore() leaves it: the recorded auto-hide state, and on either path the recorded
+    // delay written back (or the delay removed, when none was recorded) once it was recorded.
+    const bool autohideBefore = booleanOf(defaults.object(autohideKey)).value_or(false);
+    QVariantMap changes{{autohideValue, autohideBefore}};
+    if (autohideBefore || defaults.boolValue(originalDelayRecordedKey)) {
+        const std::optional<double> delay = numberOf(defaults.object(originalDelayKey));
+        changes.insert(delayValue, delay ? QVariant(*delay) : QVariant());
+    }
+    return defaults.fileContents(dockDomain(), changes);
+}
+
 int SystemDock::runDefaults(const QStringList& arguments)
 {
     return m_services.tools->run(SystemTools::defaultsTool, arguments);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -73,6 +74,12 @@ public:
 
     // Whether the system Dock is hidden by us ("systemDock.saved").
     bool isSaved() const;
+
+    // The system Dock's defaults file as restore() would leave it, for a termination that the GUI
+    // thread cannot carry out; none when the system Dock is not hidden by us or its domain is not
+    // saved. The four keys of our own defaults are left as they are: a later start finds the
+    // system Dock hidden by us still, and gives back the same state again.
+    static std::optional<QByteArray> restoredDomainFile(const platform::Defaults& defaults);
 
     // Milliseconds after a restart at which the focus is given back: one wait when synchronous,
     // three tries otherwise.

@@ -2,12 +2,14 @@
 #include "app/CommandLine.h"
 #include "app/MenuBarExtra.h"
 #include "model/DockStore.h"
+#include "platform/AppCatalog.h"
 #include "platform/Defaults.h"
 #include "platform/linux/dbus/DockBusService.h"
 #include "platform/linux/gio/GioWarmUp.h"
 #include "platform/linux/kernel/InstanceLock.h"
 #include "platform/linux/kernel/TerminationSignals.h"
 #include "platform/linux/x11/X11Session.h"
+#include "settings/blocks/SettingsStyle.h"
 #include "settings/frame/SettingsWindowController.h"
 
 #include <QApplication>
@@ -104,6 +106,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(ORVIK_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("orvik"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The tray menu, the file panels and the alerts the dock opens look like the settings window.
+    SettingsStyle::applyToApplication();
 
     // A termination signal quits through the event loop like "Quit" does, so the system Dock
     // is given back and the settings are written.
@@ -112,10 +116,19 @@ int main(int argc, char** argv)
                      &QApplication::quit);
 
     platform::Defaults::shared();
+    // The installed apps are read on a worker from here on, while the dock is being built.
+    platform::AppCatalog::shared();
 
     AppDelegate delegate;
     delegate.setSettingsOpener([] { SettingsWindowController::shared().open(); });
     QObject::connect(&app, &QApplication::aboutToQuit, &delegate, &AppDelegate::terminate);
+    // After the termination routine, which the connection above runs first.
+    QObject::connect(&app, &QApplication::aboutToQuit,
+                     [] { platform::TerminationSignals::setTerminationDone(); });
+    delegate.setLastResortKeeper([](const QString& path, const QByteArray& bytes) {
+        platform::TerminationSignals::setLastResortFile(path, bytes,
+                                                        QStringLiteral("the system Dock's settings"));
+    });
     delegate.start();
 
     // The tray icon and the bus name wait until the dock is on screen: both talk to the session

@@ -1,6 +1,7 @@
 #include "model/AppResolver.h"
 
 #include "platform/AppCatalog.h"
+#include "platform/DesktopFavorites.h"
 
 namespace orvik {
 
@@ -16,6 +17,11 @@ public:
     QString installedApp(const QString& desktopId) override {
         return CatalogAppResolver(platform::AppCatalog::shared()).installedApp(desktopId);
     }
+    QStringList desktopFavorites() override
+    {
+        return CatalogAppResolver(platform::AppCatalog::shared(), &platform::DesktopFavorites::shared())
+            .desktopFavorites();
+    }
 };
 
 } // namespace
@@ -30,8 +36,24 @@ QString CatalogAppResolver::defaultAppForType(const QString& mimeType) {
 }
 
 QString CatalogAppResolver::installedApp(const QString& desktopId) {
+    // A first start pins what is installed, so it waits (briefly) for the installed apps to be
+    // read; everything else asks only what is known.
+    m_catalog.waitForIndex(indexWaitMs);
     const auto entry = m_catalog.entryForDesktopId(desktopId);
     return entry ? entry->path : QString();
+}
+
+QStringList CatalogAppResolver::desktopFavorites()
+{
+    if (!m_favorites)
+        return {};
+    QStringList paths;
+    for (const QString& desktopId : m_favorites->desktopIds()) {
+        const QString path = installedApp(desktopId);
+        if (!path.isEmpty())
+            paths.append(path);
+    }
+    return paths;
 }
 
 } // namespace orvik

@@ -96,4 +96,29 @@ QSizeF DockGeometry::windowSize(const QList<DockEntry>& entries, const DockSetti
     return {main, cross + 44 + 20};
 }
 
+DockSettings DockGeometry::fittedToLength(const QList<DockEntry>& entries, const DockSettings& settings,
+                                          bool vertical, double length) {
+    const double size = settings.iconSize;
+    const auto panelLength = [&](const DockSettings& at) {
+        const QSizeF window = windowSize(entries, at, vertical);
+        return vertical ? window.height() : window.width();
+    };
+    if (!(size > minimumFittedIconSize) || !(length > 0) || panelLength(settings) <= length)
+        return settings;
+    const auto scaled = [&](double to) {
+        DockSettings at = settings;
+        at.iconSize = to;
+        at.spacing = settings.spacing * to / size;
+        return at;
+    };
+    // The panel's length grows in step with the icon size (tiles, spacing and the headroom of
+    // magnification do; paddings, spacers and separators do not): two lengths give the line.
+    const double half = size / 2;
+    const double longer = panelLength(settings);
+    const double perPoint = (longer - panelLength(scaled(half))) / (size - half);
+    double fitted = perPoint > 0 ? size - (longer - length) / perPoint : minimumFittedIconSize;
+    fitted = std::clamp(fitted, minimumFittedIconSize, size);
+    return scaled(fitted);
+}
+
 } // namespace orvik

@@ -36,6 +36,15 @@ public:
 
     // The magnification the panel makes room for: `magnificationScale`, or 1 when off.
     static double effectiveMagnification(const DockSettings& settings);
+
+    // The smallest icon size a dock shrinks to when it would be longer than its screen edge.
+    static constexpr double minimumFittedIconSize = 16;
+    // The settings a dock of `entries` is drawn with on a screen edge `length` long: unchanged
+    // when its panel (windowSize) fits, else with the icon size, and the spacing with it, made
+    // just small enough for the panel to fit, but never below minimumFittedIconSize (or above
+    // the icon size set). Only the drawing changes; the settings kept are the user's.
+    static DockSettings fittedToLength(const QList<DockEntry>& entries, const DockSettings& settings,
+                                       bool vertical, double length);
 };
 
 } // namespace orvik

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 
@@ -23,6 +24,9 @@ public:
     struct Source {
         QVariant persistentApps;   // a list of tile dictionaries; any other shape counts as empty
         QVariant persistentOthers; // the same
+        // App paths taken in order after the tiles' apps: the desktop's own favourites, when
+        // the system dock's domain holds nothing.
+        QStringList favoriteApps;
     };
 
     struct Context {
@@ -39,8 +43,13 @@ public:
     // missing, of the wrong type, or the text is no URL.
     static std::optional<QUrl> dockTileURL(const QVariant& tile);
 
-    // The new items, in order: the file manager, the system dock's apps and spacers, then the
-    // current widgets (same ids and scales) after a separator when there are any, then the
+    // Whether `source` names anything to import: an app, a spacer or a folder. The file
+    // manager, the widgets and the Trash an import adds on its own do not count.
+    static bool hasItems(const Source& source);
+
+    // The new items, in order: the file manager, the system dock's apps and spacers, the
+    // favourite apps (the file manager, standing first already, not again), then the current
+    // widgets (same ids and scales) after a separator when there are any, then the
     // system dock's folders after a separator when there are any or the current dock has a
     // Trash, and the Trash last. Only local files count: a tile naming another scheme is
     // skipped. Every app tile is taken, in order, also one repeating an app taken before.

@@ -136,6 +136,11 @@ Decoded<QList<DockItem>> DockItem::listFromJson(const QJsonValue& json) {
     return json::readList<DockItem>(json, DockItem::fromJson);
 }
 
+Decoded<QList<DockItem>> DockItem::readableListFromJson(const QJsonValue& json, json::LeftOut& leftOut)
+{
+    return json::readReadableElements<DockItem>(json, DockItem::fromJson, leftOut);
+}
+
 size_t qHash(const DockItem::Kind& kind, size_t seed) noexcept {
     seed = qHashMulti(seed, static_cast<int>(kind.which()));
     switch (kind.which()) {

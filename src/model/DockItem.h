@@ -17,6 +17,10 @@
 
 namespace orvik {
 
+namespace json {
+struct LeftOut;
+}
+
 // One persisted thing in the dock: a pinned app, a spacer, a separator, a widget, a folder
 // shown as a stack, or the Trash. Lists of items are keyed by `id`.
 struct DockItem {
@@ -105,6 +109,8 @@ struct DockItem {
     // A JSON array of item objects; reading fails as a whole when any element fails.
     static QJsonArray listToJson(const QList<DockItem>& items);
     static Decoded<QList<DockItem>> listFromJson(const QJsonValue& json);
+    // The same, leaving out the elements that cannot be read (noted in `leftOut`).
+    static Decoded<QList<DockItem>> readableListFromJson(const QJsonValue& json, json::LeftOut& leftOut);
 
     friend bool operator==(const DockItem&, const DockItem&) = default;
 };

@@ -19,13 +19,20 @@ QJsonObject DockProfile::toJson() const {
     };
 }
 
-Decoded<DockProfile> DockProfile::fromJson(const QJsonValue& json) {
+namespace {
+
+Decoded<DockProfile> readProfile(const QJsonValue& json, json::LeftOut* itemsLeftOut)
+{
     json::ObjectReader reader(json);
     DockProfile p;
     p.id = reader.uuid(QStringLiteral("id"));
     p.name = reader.string(QStringLiteral("name"));
     p.symbol = reader.string(QStringLiteral("symbol"));
-    p.items = reader.nested<QList<DockItem>>(QStringLiteral("items"), DockItem::listFromJson);
+    // The items' own omissions count only for a profile that is read.
+    json::LeftOut leftOut;
+    p.items = reader.nested<QList<DockItem>>(QStringLiteral("items"), [&](const QJsonValue& items) {
+        return itemsLeftOut ? DockItem::readableListFromJson(items, leftOut) : DockItem::listFromJson(items);
+    });
     // Read like the current settings, so that a setting added after the profile was saved
     // does not make every profile unreadable.
     p.settings =
@@ -35,7 +42,22 @@ Decoded<DockProfile> DockProfile::fromJson(const QJsonValue& json) {
     });
     if (!reader.ok())
         return reader.error();
+    if (itemsLeftOut)
+        itemsLeftOut->add(leftOut, QStringLiteral("items"));
     return p;
+}
+
+} // namespace
+
+Decoded<DockProfile> DockProfile::fromJson(const QJsonValue& json)
+{
+    return readProfile(json, nullptr);
+}
+
+Decoded<DockProfile> DockProfile::fromJsonWithReadableItems(const QJsonValue& json,
+                                                            json::LeftOut& itemsLeftOut)
+{
+    return readProfile(json, &itemsLeftOut);
 }
 
 QJsonArray DockProfile::listToJson(const QList<DockProfile>& profiles) {
@@ -47,6 +69,22 @@ QJsonArray DockProfile::listToJson(const QList<DockProfile>& profiles) {
 
 Decoded<QList<DockProfile>> DockProfile::listFromJson(const QJsonValue& json) {
     return json::readList<DockProfile>(json, DockProfile::fromJson);
+}
+
+Decoded<QList<DockProfile>> DockProfile::readableListFromJson(const QJsonValue& json,
+                                                              json::LeftOut& profilesLeftOut,
+                                                              json::LeftOut& itemsLeftOut)
+{
+    qsizetype index = 0;
+    return json::readReadableElements<DockProfile>(
+        json,
+        [&](const QJsonValue& element) {
+            json::LeftOut items;
+            auto profile = fromJsonWithReadableItems(element, items);
+            itemsLeftOut.add(items, json::indexSegment(index++));
+            return profile;
+        },
+        profilesLeftOut);
 }
 
 size_t qHash(const DockProfile& p, size_t seed) noexcept {

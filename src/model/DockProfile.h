@@ -30,9 +30,16 @@ struct DockProfile {
     // All six keys required, other keys ignored. The settings are merged over the defaults
     // like the current settings, so a profile saved before a setting existed still loads.
     static Decoded<DockProfile> fromJson(const QJsonValue& json);
+    // The same, leaving out the items that cannot be read (noted in `itemsLeftOut`).
+    static Decoded<DockProfile> fromJsonWithReadableItems(const QJsonValue& json,
+                                                          json::LeftOut& itemsLeftOut);
 
     static QJsonArray listToJson(const QList<DockProfile>& profiles);
     static Decoded<QList<DockProfile>> listFromJson(const QJsonValue& json);
+    // The profiles that can be read, each with the items of it that can be read; what was left
+    // out is noted in `profilesLeftOut` and `itemsLeftOut`.
+    static Decoded<QList<DockProfile>>
+    readableListFromJson(const QJsonValue& json, json::LeftOut& profilesLeftOut, json::LeftOut& itemsLeftOut);
 
     // Field by field; the desktop ids are compared element-wise because Qt's comparison of
     // lists of plain numbers passes a null pointer to memcmp for an empty list.

@@ -2,11 +2,14 @@
 
 #include "model/AppResolver.h"
 #include "model/JsonCodec.h"
+#include "model/JsonReader.h"
+#include "model/SettingsRanges.h"
 #include "model/UuidText.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/Desktops.h"
 #include "platform/FilePanels.h"
+#include "platform/LogCategories.h"
 #include "platform/RandomSource.h"
 
 #include <QFileInfo>
@@ -30,22 +33,29 @@ bool isSystemKey(const QString& key) {
            key.startsWith(QLatin1String("com.apple"));
 }
 
-bool holdsData(const QVariant& value) {
-    return value.typeId() == QMetaType::QByteArray;
+// The JSON held by a data value, or why there is none.
+Decoded<QJsonValue> storedJson(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QByteArray)
+        return Decoded<QJsonValue>::failure(
+            QStringLiteral("Expected data but found a value of type %1 instead.")
+                .arg(QString::fromLatin1(value.metaType().name())));
+    return parseJson(value.toByteArray());
 }
 
-// The JSON held by a data value; none when the value is no data or no JSON.
-std::optional<QJsonValue> storedJson(const QVariant& value) {
-    if (!holdsData(value))
-        return std::nullopt;
-    return parseJson(value.toByteArray()).toOptional();
+// Clamps a record through `clamp`, noting each change with `prefix` before it.
+template <typename T> void clampNoting(T& record, const QString& prefix, QStringList& clamped)
+{
+    QStringList notes;
+    SettingsRanges::clamp(record, notes);
+    for (const QString& note : std::as_const(notes))
+        clamped.append(prefix + note);
 }
 
-template <typename T, typename Decode> std::optional<T> decodeStored(const QVariant& value, Decode&& decode) {
-    const auto json = storedJson(value);
-    if (!json)
-        return std::nullopt;
-    return decode(*json).toOptional();
+// "profile 2 ("Work")": a record of a list, as a message names it.
+QString recordName(const char* kind, qsizetype index, const QString& name)
+{
+    return QStringLiteral("%1 %2 (\"%3\")").arg(QLatin1String(kind)).arg(index + 1).arg(name);
 }
 
 } // namespace
@@ -224,10 +234,30 @@ std::optional<DockSettings> DockStore::mergeStoredSettings(const QJsonObject& st
 }
 
 void DockStore::keepUnreadable(const QString& key) {
-    // The fallback is about to be saved over the stored value; keep the value, so that a
+    // What is used instead is about to be saved over the stored value; keep the value, so that a
     // later version (or the user) can still read what a newer version wrote.
     platform::Defaults& defaults = *m_services.defaults;
     defaults.set(key + unreadableSuffix, defaults.object(key));
+}
+
+void DockStore::reportUnreadable(const QString& key, const QString& what, const QString& reason,
+                                 const QString& instead)
+{
+    keepUnreadable(key);
+    qCWarning(lcStore).noquote() << QStringLiteral("The stored %1 cannot be read (%2): %3 used instead; the "
+                                                   "stored value is kept under \"%4\".")
+                                        .arg(what, reason, instead, key + unreadableSuffix);
+}
+
+void DockStore::reportLeftOut(const QString& key, const QString& what, const json::LeftOut& leftOut)
+{
+    keepUnreadable(key);
+    qCWarning(lcStore).noquote() << QStringLiteral(
+                                        "Left out %1 of %2 stored %3 that cannot be read (the first: "
+                                        "%4); the stored value is kept under \"%5\".")
+                                        .arg(leftOut.count)
+                                        .arg(leftOut.total)
+                                        .arg(what, leftOut.firstReason(), key + unreadableSuffix);
 }
 
 void DockStore::migrateFromEarlierApp() {
@@ -252,27 +282,46 @@ void DockStore::load() {
     migrateFromEarlierApp();
     platform::Defaults& defaults = *m_services.defaults;
 
-    // Each value falls back on its own; a value that is there but can't be read is kept aside.
+    // Each value falls back on its own, and lists keep every element that can be read; a value
+    // not used as stored is kept aside and said once. Numbers are clamped to their ranges.
+    QStringList clamped;
+
     const QVariant storedItems = defaults.object(itemsKey);
-    if (auto items = decodeStored<QList<DockItem>>(storedItems, DockItem::listFromJson)) {
-        m_items = std::move(*items);
-    } else {
-        if (storedItems.isValid())
-            keepUnreadable(itemsKey);
-        m_items = defaultItems();
+    bool itemsRead = false;
+    if (storedItems.isValid()) {
+        json::LeftOut leftOut;
+        const Decoded<QJsonValue> json = storedJson(storedItems);
+        auto items =
+            json ? DockItem::readableListFromJson(*json, leftOut) : json.failureAs<QList<DockItem>>();
+        if (!items) {
+            reportUnreadable(itemsKey, QStringLiteral("dock items"), json::errorText(items.decodeError()),
+                             QStringLiteral("the first-run items are"));
+        } else {
+            if (leftOut.any())
+                reportLeftOut(itemsKey, QStringLiteral("dock items"), leftOut);
+            // A list of which nothing could be read gives the first-run dock, not an empty one.
+            itemsRead = !items->isEmpty() || !leftOut.any();
+            m_items = std::move(items).value();
+            for (qsizetype i = 0; i < m_items.size(); ++i)
+                clampNoting(m_items[i], QStringLiteral("item %1: ").arg(i + 1), clamped);
+        }
     }
+    if (!itemsRead)
+        m_items = defaultItems();
 
     const QVariant storedSettings = defaults.object(settingsKey);
-    const auto settingsJson = storedJson(storedSettings);
-    std::optional<DockSettings> settings;
-    if (settingsJson && settingsJson->isObject())
-        settings = mergeStoredSettings(settingsJson->toObject());
-    if (settings) {
-        m_settings = std::move(*settings);
-    } else {
-        if (storedSettings.isValid())
-            keepUnreadable(settingsKey);
-        m_settings = DockSettings();
+    m_settings = DockSettings();
+    if (storedSettings.isValid()) {
+        const Decoded<QJsonValue> json = storedJson(storedSettings);
+        const Decoded<DockSettings> settings =
+            json ? DockSettings::fromJsonMergedOverDefaults(*json) : json.failureAs<DockSettings>();
+        if (settings) {
+            m_settings = settings.value();
+            clampNoting(m_settings, QStringLiteral("settings: "), clamped);
+        } else {
+            reportUnreadable(settingsKey, QStringLiteral("settings"), json::errorText(settings.decodeError()),
+                             QStringLiteral("the default settings are"));
+        }
     }
 
     const QVariant storedIcons = defaults.object(customIconsKey);
@@ -282,44 +331,90 @@ void DockStore::load() {
         for (auto it = map.begin(); it != map.end(); ++it) {
             if (it.value().typeId() != QMetaType::QString) {
                 m_customIcons.clear();
-                keepUnreadable(customIconsKey);
+                reportUnreadable(customIconsKey, QStringLiteral("custom icons"),
+                                 QStringLiteral("the icon of %1 is no path").arg(it.key()),
+                                 QStringLiteral("no custom icons are"));
                 break;
             }
             m_customIcons.insert(it.key(), it.value().toString());
         }
     } else if (storedIcons.isValid()) {
-        keepUnreadable(customIconsKey);
+        reportUnreadable(customIconsKey, QStringLiteral("custom icons"),
+                         QStringLiteral("they are no dictionary"), QStringLiteral("no custom icons are"));
     }
 
     const QVariant storedIconPack = defaults.object(iconPackKey);
     if (storedIconPack.typeId() == QMetaType::QString)
         m_iconPackPath = storedIconPack.toString();
     else if (storedIconPack.isValid())
-        keepUnreadable(iconPackKey);
+        reportUnreadable(iconPackKey, QStringLiteral("icon-pack folder"), QStringLiteral("it is no path"),
+                         QStringLiteral("no icon pack is"));
 
     const QVariant storedThemes = defaults.object(themesKey);
-    if (auto themes = decodeStored<QList<DockTheme>>(storedThemes, DockTheme::listFromJson)) {
-        m_savedThemes = std::move(*themes);
-    } else {
-        if (storedThemes.isValid())
-            keepUnreadable(themesKey);
-        m_savedThemes.clear();
+    m_savedThemes.clear();
+    if (storedThemes.isValid()) {
+        json::LeftOut leftOut;
+        const Decoded<QJsonValue> json = storedJson(storedThemes);
+        auto themes =
+            json ? DockTheme::readableListFromJson(*json, leftOut) : json.failureAs<QList<DockTheme>>();
+        if (!themes) {
+            reportUnreadable(themesKey, QStringLiteral("saved themes"), json::errorText(themes.decodeError()),
+                             QStringLiteral("no saved themes are"));
+        } else {
+            m_savedThemes = std::move(themes).value();
+            if (leftOut.any())
+                reportLeftOut(themesKey, QStringLiteral("saved themes"), leftOut);
+        }
+        for (qsizetype i = 0; i < m_savedThemes.size(); ++i)
+            clampNoting(m_savedThemes[i],
+                        recordName("theme", i, m_savedThemes[i].name) + QStringLiteral(": "), clamped);
     }
 
     const QVariant storedProfiles = defaults.object(profilesKey);
-    if (auto profiles = decodeStored<QList<DockProfile>>(storedProfiles, DockProfile::listFromJson)) {
-        m_profiles = std::move(*profiles);
-    } else {
-        if (storedProfiles.isValid())
-            keepUnreadable(profilesKey);
-        m_profiles.clear();
+    m_profiles.clear();
+    if (storedProfiles.isValid()) {
+        json::LeftOut leftOut;
+        json::LeftOut itemsLeftOut;
+        const Decoded<QJsonValue> json = storedJson(storedProfiles);
+        auto profiles = json ? DockProfile::readableListFromJson(*json, leftOut, itemsLeftOut)
+                             : json.failureAs<QList<DockProfile>>();
+        if (!profiles) {
+            reportUnreadable(profilesKey, QStringLiteral("profiles"), json::errorText(profiles.decodeError()),
+                             QStringLiteral("a new profile is"));
+        } else {
+            m_profiles = std::move(profiles).value();
+            if (leftOut.any())
+                reportLeftOut(profilesKey, QStringLiteral("profiles"), leftOut);
+            if (itemsLeftOut.any())
+                reportLeftOut(profilesKey, QStringLiteral("items of profiles"), itemsLeftOut);
+        }
+        for (qsizetype i = 0; i < m_profiles.size(); ++i) {
+            DockProfile& profile = m_profiles[i];
+            const QString name = recordName("profile", i, profile.name);
+            clampNoting(profile.settings, name + QStringLiteral(" settings: "), clamped);
+            for (qsizetype j = 0; j < profile.items.size(); ++j)
+                clampNoting(profile.items[j], name + QStringLiteral(" item %1: ").arg(j + 1), clamped);
+        }
     }
 
     const QVariant storedActive = defaults.object(activeProfileKey);
     if (storedActive.typeId() == QMetaType::QString)
         m_activeProfileID = parseUuidText(storedActive.toString());
     if (storedActive.isValid() && !m_activeProfileID)
-        keepUnreadable(activeProfileKey);
+        reportUnreadable(activeProfileKey, QStringLiteral("active profile"), QStringLiteral("it is no UUID"),
+                         QStringLiteral("no active profile is"));
+
+    if (!clamped.isEmpty()) {
+        // A file that holds thousands of them is said in a line that can still be read.
+        constexpr qsizetype mostNamed = 20;
+        const qsizetype more = clamped.size() - mostNamed;
+        QString named = clamped.mid(0, mostNamed).join(QStringLiteral("; "));
+        if (more > 0)
+            named += QStringLiteral("; and %1 more").arg(more);
+        qCWarning(lcStore).noquote() << QStringLiteral("Stored numbers outside the ranges the settings offer "
+                                                       "were brought into them: %1.")
+                                            .arg(named);
+    }
 
     m_autoSwitchProfilesBySpace = defaults.boolValue(autoSwitchProfilesKey);
 

@@ -27,6 +27,10 @@ namespace orvik {
 
 class AppResolver;
 
+namespace json {
+struct LeftOut;
+}
+
 namespace platform {
 class Clock;
 class Defaults;
@@ -209,7 +213,9 @@ public:
     // ===== Import of the system dock's layout (DockStoreImport.cpp) =========================
     // Replaces the items with the layout kept in the "com.apple.dock" defaults domain: the file
     // manager, its apps and spacers, the current widgets, its folders, the Trash (one change).
-    void importFromSystemDock();
+    // When that domain holds no app, spacer or folder, the desktop's favourite apps take its
+    // place. With neither, nothing changes and the answer is false.
+    bool importFromSystemDock();
     static std::optional<QUrl> dockTileURL(const QVariant& tile);
 
     // ===== Profiles and desktops (DockStoreProfiles.cpp) ====================================
@@ -263,6 +269,11 @@ private:
     void load();
     void migrateFromEarlierApp();
     void keepUnreadable(const QString& key);
+    // Keeps the stored value aside and says once why it cannot be read and what is used instead.
+    void reportUnreadable(const QString& key, const QString& what, const QString& reason,
+                          const QString& instead);
+    // Keeps the stored list aside and says once how many of its elements were left out, and why.
+    void reportLeftOut(const QString& key, const QString& what, const json::LeftOut& leftOut);
 
     void invalidateIconCaches();
 

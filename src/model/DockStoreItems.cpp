@@ -6,6 +6,7 @@
 #include "model/UuidText.h"
 #include "platform/AppBundle.h"
 #include "platform/AppCatalog.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -222,7 +223,7 @@ QString DockStore::iconsDirectory() const {
     const QString folder = m_services.iconsFolder;
     // A folder that can't be made is noticed by the copy into it, which then fails and beeps.
     if (!folder.isEmpty())
-        QDir().mkpath(folder);
+        platform::makeFolders(folder);
     return folder;
 }
 

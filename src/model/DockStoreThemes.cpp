@@ -6,9 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FilePanels.h"
 #include "platform/RandomSource.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "platform/StoredFile.h"
 
 namespace orvik {
 
@@ -21,10 +19,10 @@ std::optional<DockTheme> readThemeFile(const QUrl& url)
 {
     if (!url.isLocalFile())
         return std::nullopt;
-    QFile file(url.toLocalFile());
-    if (!QFileInfo(file).isFile() || file.size() > largestThemeFile || !file.open(QIODevice::ReadOnly))
+    const platform::StoredFile file = platform::StoredFile::read(url.toLocalFile(), largestThemeFile);
+    if (file.state != platform::StoredFile::State::read)
         return std::nullopt;
-    return ThemeFile::decode(file.read(largestThemeFile + 1));
+    return ThemeFile::decode(file.bytes);
 }
 
 } // namespace

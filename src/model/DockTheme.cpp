@@ -68,6 +68,11 @@ Decoded<QList<DockTheme>> DockTheme::listFromJson(const QJsonValue& json) {
     return json::readList<DockTheme>(json, DockTheme::fromJson);
 }
 
+Decoded<QList<DockTheme>> DockTheme::readableListFromJson(const QJsonValue& json, json::LeftOut& leftOut)
+{
+    return json::readReadableElements<DockTheme>(json, DockTheme::fromJson, leftOut);
+}
+
 size_t qHash(const DockTheme& t, size_t seed) noexcept {
     seed = qHashMulti(seed, t.id, t.name, t.iconSize, t.spacing, t.padding, t.cornerRadius, t.customIconShape,
                       t.iconCornerFraction, t.magnification, t.magnificationScale, t.backgroundStyle);

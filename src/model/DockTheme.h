@@ -15,6 +15,10 @@
 
 namespace orvik {
 
+namespace json {
+struct LeftOut;
+}
+
 // A named look: the appearance subset of DockSettings (the 17 fields after `name`, each with
 // the meaning of the settings field of the same name).
 struct DockTheme {
@@ -47,6 +51,8 @@ struct DockTheme {
 
     static QJsonArray listToJson(const QList<DockTheme>& themes);
     static Decoded<QList<DockTheme>> listFromJson(const QJsonValue& json);
+    // The same, leaving out the themes that cannot be read (noted in `leftOut`).
+    static Decoded<QList<DockTheme>> readableListFromJson(const QJsonValue& json, json::LeftOut& leftOut);
 
     friend bool operator==(const DockTheme&, const DockTheme&) = default;
 };

@@ -37,6 +37,13 @@ DecodeError nestedError(const DecodeError& error, const QString& parent) {
     return DecodeError{error.description, path};
 }
 
+QString errorText(const DecodeError& error)
+{
+    if (error.codingPath.isEmpty())
+        return error.description;
+    return error.codingPath + QStringLiteral(": ") + error.description;
+}
+
 QString indexSegment(qsizetype index) {
     return QStringLiteral("[%1]").arg(index);
 }
@@ -187,6 +194,29 @@ Decoded<qint64> readInt64(const QJsonValue& value) {
             QStringLiteral("Parsed JSON number <%1> does not fit in Int64.").arg(number, 0, 'g', 17));
     }
     return whole;
+}
+
+void LeftOut::note(const std::optional<DecodeError>& error)
+{
+    ++total;
+    if (!error)
+        return;
+    ++count;
+    if (!first)
+        first = error;
+}
+
+void LeftOut::add(const LeftOut& nested, const QString& parent)
+{
+    total += nested.total;
+    count += nested.count;
+    if (!first && nested.first)
+        first = nestedError(*nested.first, parent);
+}
+
+QString LeftOut::firstReason() const
+{
+    return first ? errorText(*first) : QString();
 }
 
 } // namespace orvik::json

@@ -22,6 +22,9 @@ QString describe(const QJsonValue& value);
 // The error of a nested value, its path placed under `parent` ("kind", "[3]").
 DecodeError nestedError(const DecodeError& error, const QString& parent);
 
+// "[3].kind: Invalid number of keys found, expected one.": the failure with its place.
+QString errorText(const DecodeError& error);
+
 // The path segment of an array element.
 QString indexSegment(qsizetype index);
 
@@ -88,8 +91,27 @@ Decoded<double> readNumber(const QJsonValue& value);
 // Reads a whole number that fits signed 64 bits.
 Decoded<qint64> readInt64(const QJsonValue& value);
 
-// Every element through `decode`; the first failing element fails the whole list.
-template <typename T, typename Decode> Decoded<QList<T>> readList(const QJsonValue& json, Decode&& decode) {
+// What a tolerant read of stored lists left out: how many elements of how many, and why the
+// first one left out could not be read.
+struct LeftOut {
+    qsizetype count = 0;
+    qsizetype total = 0;
+    std::optional<DecodeError> first;
+
+    // One element read (`error` none) or left out.
+    void note(const std::optional<DecodeError>& error);
+    // Adds what a read of a nested list left out, its paths placed under `parent`.
+    void add(const LeftOut& nested, const QString& parent);
+    bool any() const { return count > 0; }
+    // "[3].kind: Invalid number of keys found, expected one."
+    QString firstReason() const;
+};
+
+// Every element through `decode`; an element that fails is left out and noted in `leftOut`. Only
+// a value that is no list at all fails.
+template <typename T, typename Decode>
+Decoded<QList<T>> readReadableElements(const QJsonValue& json, Decode&& decode, LeftOut& leftOut)
+{
     if (!json.isArray())
         return Decoded<QList<T>>::failure(
             QStringLiteral("Expected to decode Array but found %1 instead.").arg(describe(json)));
@@ -98,10 +120,23 @@ template <typename T, typename Decode> Decoded<QList<T>> readList(const QJsonVal
     list.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
         auto element = decode(array.at(i));
-        if (!element.ok())
-            return Decoded<QList<T>>(nestedError(element.decodeError(), indexSegment(i)));
-        list.append(std::move(element).value());
+        if (element.ok()) {
+            leftOut.note(std::nullopt);
+            list.append(std::move(element).value());
+        } else {
+            leftOut.note(nestedError(element.decodeError(), indexSegment(i)));
+        }
     }
+    return list;
+}
+
+// Every element through `decode`; the first failing element fails the whole list.
+template <typename T, typename Decode> Decoded<QList<T>> readList(const QJsonValue& json, Decode&& decode)
+{
+    LeftOut leftOut;
+    auto list = readReadableElements<T>(json, std::forward<Decode>(decode), leftOut);
+    if (list.ok() && leftOut.any())
+        return Decoded<QList<T>>(*leftOut.first);
     return list;
 }
 

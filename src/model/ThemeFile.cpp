@@ -16,11 +16,6 @@ bool isFinite(const CodableColor& color) {
            std::isfinite(color.a);
 }
 
-CodableColor clamped(const CodableColor& color) {
-    const SettingRange& range = SettingsRanges::colorComponent;
-    return {range.clamp(color.r), range.clamp(color.g), range.clamp(color.b), range.clamp(color.a)};
-}
-
 } // namespace
 
 QStringList ThemeFile::openNameFilters() {
@@ -57,18 +52,8 @@ bool ThemeFile::isFinite(const DockTheme& theme) {
 }
 
 DockTheme ThemeFile::clamped(DockTheme theme) {
-    theme.iconSize = SettingsRanges::iconSize.clamp(theme.iconSize);
-    theme.spacing = SettingsRanges::spacing.clamp(theme.spacing);
-    theme.padding = SettingsRanges::padding.clamp(theme.padding);
-    theme.cornerRadius = SettingsRanges::cornerRadius.clamp(theme.cornerRadius);
-    theme.iconCornerFraction = SettingsRanges::iconCornerFraction.clamp(theme.iconCornerFraction);
-    theme.magnificationScale = SettingsRanges::magnificationScale.clamp(theme.magnificationScale);
-    theme.borderWidth = SettingsRanges::borderWidth.clamp(theme.borderWidth);
-    theme.tint = orvik::clamped(theme.tint);
-    theme.gradientEnd = orvik::clamped(theme.gradientEnd);
-    theme.borderColor = orvik::clamped(theme.borderColor);
-    theme.indicatorColor = orvik::clamped(theme.indicatorColor);
-    theme.widgetTileColor = orvik::clamped(theme.widgetTileColor);
+    QStringList clamped;
+    SettingsRanges::clamp(theme, clamped);
     return theme;
 }
 

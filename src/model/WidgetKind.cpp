@@ -19,7 +19,7 @@ constexpr std::array<CatalogueEntry, caseCount<WidgetKind>()> catalogue{{
     {"Now Playing", "music.note", "Music / Spotify: artwork and controls"},
     {"Weather", "cloud.sun.fill", "Temperature and conditions for your location or a chosen city"},
     {"Next Event", "calendar.badge.clock", "Your next calendar event and time until it starts"},
-    {"Bluetooth Batteries", "airpodspro", "AirPods, keyboard and mouse battery levels"},
+    {"Bluetooth Batteries", "airpodspro", "Headphones, keyboard and mouse battery levels"},
     {"Network Speed", "arrow.up.arrow.down", "Live download and upload speed"},
     {"RAM", "memorychip", "Memory in use"},
     {"Disk", "internaldrive", "Disk space used"},

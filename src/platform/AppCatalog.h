@@ -31,7 +31,8 @@ struct AppEntry {
 
 // The .desktop files of the system, resolved by XDG precedence: a desktop id found in several
 // data folders is the file of the first folder ($XDG_DATA_HOME before $XDG_DATA_DIRS), and an
-// entry marked Hidden there hides the id altogether.
+// entry marked Hidden there hides the id altogether. Questions are answered from what has been
+// read, without waiting for the file system: an answer may come later, announced by changed().
 class AppCatalog : public QObject {
     Q_OBJECT
 
@@ -51,6 +52,17 @@ public:
     virtual QString defaultAppPathForMimeType(const QString& mimeType) = 0;
     // The applications folders, most important first.
     virtual QStringList applicationFolders() = 0;
+    // Whether the installed applications have been read. Until then the questions above answer
+    // from nothing, and changed() is emitted once they have been.
+    virtual bool isIndexed() const { return true; }
+    // Waits at most `timeoutMs` for the installed applications to be read; whether they are.
+    // For the rare question that cannot do without them (the first start's items). Once a wait
+    // has ended in vain, later ones answer at once until the applications have been read.
+    virtual bool waitForIndex(int timeoutMs)
+    {
+        Q_UNUSED(timeoutMs);
+        return isIndexed();
+    }
 
     // The app path a .desktop file at `path` stands for: the winning file of its desktop id
     // when the file lies in an applications folder and its id is installed, else the cleaned
@@ -66,8 +78,10 @@ public:
     static QString desktopIdForPath(const QString& path, const QStringList& folders);
 
 signals:
-    // Applications were installed, removed or changed.
+    // Applications were installed, removed or changed, or read for the first time.
     void changed();
+    // Icons were installed or removed in the icon themes or pixmaps folders.
+    void iconsChanged();
 };
 
 } // namespace orvik::platform

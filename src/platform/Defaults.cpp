@@ -2,11 +2,11 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/LogCategories.h"
+#include "platform/StoredFile.h"
 
 #include <QCborArray>
 #include <QCborValue>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -90,44 +90,57 @@ QCborMap& Defaults::load(const QString& domain) const
         return *it;
 
     QCborMap map;
-    QFile file(filePath(domain));
-    if (isValidDomainName(domain) && file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        file.close();
-        if (!bytes.isEmpty()) {
-            QCborParserError error;
-            const QCborValue value = QCborValue::fromCbor(bytes, &error);
-            if (error.error == QCborError::NoError && value.isMap()) {
-                map = value.toMap();
-            } else {
-                // Keep the unreadable bytes before anything is saved over them. A domain that is
-                // only ever read stays unreadable, so the same bytes are kept once, not on every start.
-                QString keep = file.fileName() + QStringLiteral(".corrupt");
-                bool alreadyKept = false;
-                for (int n = 2; !alreadyKept && QFile::exists(keep); ++n) {
-                    QFile kept(keep);
-                    alreadyKept = kept.open(QIODevice::ReadOnly) && kept.readAll() == bytes;
-                    if (!alreadyKept)
-                        keep = file.fileName() + QStringLiteral(".corrupt.%1").arg(n);
-                }
-                const std::optional<QString> keepError =
-                    alreadyKept ? std::nullopt : writeFileAtomically(keep, bytes);
-                if (!keepError) {
-                    qCWarning(lcStore).noquote()
-                        << QStringLiteral("The settings file %1 cannot be read: its contents are kept in %2 "
-                                          "and the defaults are used.")
-                               .arg(file.fileName(), keep);
-                } else {
-                    qCWarning(lcStore).noquote()
-                        << QStringLiteral(
-                               "The settings file %1 cannot be read, and its contents cannot be kept "
-                               "in %2 (%3): the defaults are used.")
-                               .arg(file.fileName(), keep, *keepError);
-                }
-            }
-        }
+    const QString path = filePath(domain);
+    const StoredFile file = isValidDomainName(domain) ? StoredFile::read(path) : StoredFile();
+    if (file.state == StoredFile::State::unreadable) {
+        // Whatever is there may be all the user has: it is never saved over in this run.
+        m_unsavable.insert(domain);
+        qCWarning(lcStore).noquote()
+            << QStringLiteral("The settings file %1 cannot be read (%2): the defaults are used, and nothing "
+                              "is saved over the file until a later start can read it.")
+                   .arg(path, file.problem);
+    } else if (file.state == StoredFile::State::read && !file.bytes.isEmpty()) {
+        QCborParserError error;
+        const QCborValue value = QCborValue::fromCbor(file.bytes, &error);
+        if (error.error == QCborError::NoError && value.isMap())
+            map = value.toMap();
+        else
+            keepUndecodable(domain, file);
     }
     return *m_domains.insert(domain, map);
+}
+
+void Defaults::keepUndecodable(const QString& domain, const StoredFile& file) const
+{
+    // Keep the bytes before anything is saved over them. A domain that is only ever read stays
+    // undecodable, so the same bytes are kept once, not on every start.
+    const QString path = filePath(domain);
+    QString keep = path + QStringLiteral(".corrupt");
+    bool alreadyKept = false;
+    for (int n = 2; !alreadyKept; ++n) {
+        const StoredFile kept = StoredFile::read(keep);
+        if (kept.state == StoredFile::State::missing)
+            break;
+        alreadyKept = kept.state == StoredFile::State::read && kept.bytes == file.bytes;
+        if (!alreadyKept)
+            keep = path + QStringLiteral(".corrupt.%1").arg(n);
+    }
+    const std::optional<QString> keepError =
+        alreadyKept ? std::nullopt : writeFileAtomically(keep, file.bytes, file.permissions);
+    if (!keepError) {
+        qCWarning(lcStore).noquote()
+            << QStringLiteral("The settings file %1 cannot be read: its contents are kept in %2 "
+                              "and the defaults are used.")
+                   .arg(path, keep);
+        return;
+    }
+    // With no copy, the file itself is the only one there is.
+    m_unsavable.insert(domain);
+    qCWarning(lcStore).noquote()
+        << QStringLiteral("The settings file %1 cannot be read, and its contents cannot be kept in %2 (%3): "
+                          "the defaults are used, and nothing is saved over the file until a later start "
+                          "can read it.")
+               .arg(path, keep, *keepError);
 }
 
 bool Defaults::contains(const QString& key, const QString& domain) const
@@ -272,20 +285,22 @@ bool Defaults::write(const QString& domain)
 {
     if (!isValidDomainName(domain))
         return false;
-    QString error;
+    // Kept in memory only: the file holds what could not be read.
+    if (m_unsavable.contains(domain))
+        return true;
     const QString path = filePath(domain);
-    if (!QDir().mkpath(m_directory)) {
-        error = QStringLiteral("the folder %1 cannot be made").arg(m_directory);
-    } else if (const auto failure = writeFileAtomically(path, QCborValue(m_domains.value(domain)).toCbor())) {
-        error = *failure;
-    }
-    if (!error.isEmpty()) {
+    std::optional<QString> error = makeFolders(m_directory);
+    if (error)
+        *error = QStringLiteral("the folder %1 cannot be made: %2").arg(m_directory, *error);
+    else
+        error = writeFileAtomically(path, QCborValue(m_domains.value(domain)).toCbor());
+    if (error) {
         if (!m_unsaved.contains(domain)) {
             m_unsaved.insert(domain);
             qCWarning(lcStore).noquote()
                 << QStringLiteral(
                        "Cannot save the settings to %1 (%2): changes are kept until they can be saved.")
-                       .arg(path, error);
+                       .arg(path, *error);
         }
         return false;
     }
@@ -293,6 +308,28 @@ bool Defaults::write(const QString& domain)
         qCInfo(lcStore).noquote() << QStringLiteral("Saved the settings to %1 again.").arg(path);
     ++m_fileWrites;
     return true;
+}
+
+bool Defaults::canSave(const QString& domain) const
+{
+    load(domain);
+    return isValidDomainName(domain) && !m_unsavable.contains(domain);
+}
+
+std::optional<QByteArray> Defaults::fileContents(const QString& domain, const QVariantMap& changes) const
+{
+    if (!canSave(domain))
+        return std::nullopt;
+    QCborMap map = load(domain);
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        const bool removes = !it.value().isValid() || it.value().isNull();
+        if (map.contains(it.key()))
+            map = replaced(map, it.key(),
+                           removes ? std::nullopt : std::optional(QCborValue::fromVariant(it.value())));
+        else if (!removes)
+            map.insert(it.key(), QCborValue::fromVariant(it.value()));
+    }
+    return QCborValue(map).toCbor();
 }
 
 } // namespace orvik::platform

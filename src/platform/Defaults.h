@@ -7,7 +7,11 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <optional>
+
 namespace orvik::platform {
+
+struct StoredFile;
 
 // Typed key-value preferences in named domains, one CBOR file per domain
 // ("<directory>/<domain>.cbor"). Values are bool, integer, double, string, data (QByteArray),
@@ -15,8 +19,14 @@ namespace orvik::platform {
 //
 // Writes are coalesced for at most 250 ms and go to disk atomically; pending writes are
 // flushed on quit (QCoreApplication::aboutToQuit), on destruction and by flush().
-// A domain file that cannot be read gives an empty domain; its bytes are first copied
-// beside it as "<domain>.cbor.corrupt" so nothing the user had is lost.
+//
+// Nothing the user had is ever lost. A domain file whose bytes are no CBOR map gives an empty
+// domain; its bytes are first copied beside it as "<domain>.cbor.corrupt" (with the file's own
+// permissions), and only then may the file be saved over. A file that cannot be read at all
+// (no permission, a folder that cannot be searched, a FIFO, device, socket or folder in its
+// place, a file beyond 64 MiB), or whose bytes cannot be copied aside, also gives an empty
+// domain, which is then kept in memory only: nothing is saved to that file in this run. Both are
+// said once on standard error (category "orvik.store").
 class Defaults : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +64,12 @@ public:
     QVariantMap domain(const QString& name) const;
     bool domainExists(const QString& name) const;
 
+    // Whether changes of the domain reach its file (false while its file could not be read).
+    bool canSave(const QString& domain) const;
+    // The bytes the domain's file would hold with `changes` made (an invalid value removes its
+    // key); none when the domain is not saved.
+    std::optional<QByteArray> fileContents(const QString& domain, const QVariantMap& changes = {}) const;
+
     // Writes every pending domain now.
     void flush();
     // How many domain files were written so far (to check that writes are coalesced).
@@ -65,6 +81,7 @@ signals:
 private:
     static bool isValidDomainName(const QString& name);
     QCborMap& load(const QString& domain) const;
+    void keepUndecodable(const QString& domain, const StoredFile& file) const;
     void markDirty(const QString& domain);
     bool write(const QString& domain);
 
@@ -73,6 +90,8 @@ private:
     QSet<QString> m_dirty;
     // Domains whose last write failed: the failure is reported when it starts, not at each retry.
     QSet<QString> m_unsaved;
+    // Domains whose file could not be read: never written in this run.
+    mutable QSet<QString> m_unsavable;
     QTimer m_flushTimer;
     int m_fileWrites = 0;
 };

@@ -73,12 +73,25 @@ FolderWatch::Added addWatch(const std::shared_ptr<FolderWatch::Shared>& shared, 
     const QString wanted = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     bool exact = true;
     QString path = wanted;
+    QStringList wantedNames = names;
     for (;;) {
-        const int descriptor = ::inotify_add_watch(shared->fd, QFile::encodeName(path).constData(), mask);
+        // Added to what the folder is watched for already: one folder has one descriptor, which
+        // other owners of this watch may be using for other names.
+        const int descriptor =
+            ::inotify_add_watch(shared->fd, QFile::encodeName(path).constData(), mask | IN_MASK_ADD);
         if (descriptor >= 0) {
             {
                 const std::lock_guard lock(shared->mutex);
-                shared->byDescriptor.insert(descriptor, {path, path == wanted ? names : QStringList()});
+                const auto existing = shared->byDescriptor.constFind(descriptor);
+                if (existing != shared->byDescriptor.cend() && existing->path == path) {
+                    // Every entry stays reported when either owner wants every entry.
+                    if (existing->names.isEmpty() || wantedNames.isEmpty())
+                        wantedNames.clear();
+                    else
+                        wantedNames = QStringList(existing->names) << wantedNames;
+                    wantedNames.removeDuplicates();
+                }
+                shared->byDescriptor.insert(descriptor, {path, wantedNames});
             }
             added.watched = path;
             if (path != wanted)
@@ -96,9 +109,12 @@ FolderWatch::Added addWatch(const std::shared_ptr<FolderWatch::Shared>& shared, 
             return added;
         if (path == QLatin1String("/"))
             return added;
+        // Above the folder, only the arrival of the next folder on the way to it matters, not
+        // everything else that happens there.
+        const QString below = path;
         path = QFileInfo(path).path();
-        // Above the folder, only its creation matters.
-        mask = entriesMask;
+        wantedNames = {QFileInfo(below).fileName()};
+        mask = arrivalsMask | IN_DELETE_SELF | IN_MOVE_SELF;
     }
 }
 
@@ -190,8 +206,10 @@ void FolderWatch::readEvents() {
             if (watch == m_shared->byDescriptor.cend())
                 continue;
             const QString path = watch->path;
-            const bool wanted =
-                watch->names.isEmpty() || (event->len > 0 && watch->names.contains(QFile::decodeName(event->name)));
+            // The folder itself going is news for every owner, whatever names it waits for.
+            const bool itself = event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED);
+            const bool wanted = itself || watch->names.isEmpty() ||
+                                (event->len > 0 && watch->names.contains(QFile::decodeName(event->name)));
             // The folder went, or the watch was taken off: the descriptor is free for reuse.
             if (event->mask & IN_IGNORED)
                 m_shared->byDescriptor.remove(event->wd);

@@ -1,12 +1,26 @@
 #include "platform/GioAppCatalog.h"
 
+#include "platform/Background.h"
+#include "platform/Clock.h"
+#include "platform/FolderChanges.h"
 #include "platform/GLibIncludes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <dirent.h>
+#include <fcntl.h>
+#include <future>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace orvik::platform {
 
@@ -15,7 +29,43 @@ struct GioAppCatalog::Record {
     GObjectPtr<GDesktopAppInfo> info;
 };
 
+struct GioAppCatalog::Index {
+    QList<std::shared_ptr<Record>> sorted;
+    Records byId;
+    Records byPath;
+    int parsed = 0;
+};
+
+// One reading of the folders: the index, handed over when ready (or waited for), then the
+// folders it watched.
+struct GioAppCatalog::Build {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::shared_ptr<const Index> index; // set once, under the mutex
+    bool adopted = false;               // GUI thread only
+    bool waitedInVain = false;          // GUI thread only: later questions do not wait again
+    QList<FolderWatch::Added> applicationWatches;
+    QList<FolderWatch::Added> iconWatches;
+};
+
+struct GioAppCatalog::DefaultLookup {
+    struct Answer {
+        QString desktopId;
+        QString path;
+    };
+    std::shared_future<Answer> answer;
+    // A question waited for it already, in vain: the next ones do not wait again.
+    bool waitedInVain = false;
+};
+
 namespace {
+
+// Larger files are no launcher anybody wrote.
+constexpr qint64 kMaxDesktopFileBytes = 1 << 20;
+// Subfolders of an applications folder deeper than this are not read.
+constexpr int kMaxFolderDepth = 6;
+// How long a question about default apps may wait for GIO's answer on its worker.
+constexpr int kDefaultLookupMs = 1500;
 
 QString takeString(char* text) {
     const QString result = QString::fromUtf8(text);
@@ -45,160 +95,472 @@ std::shared_ptr<GioAppCatalog::Record> makeRecord(GDesktopAppInfo* info, const Q
     return record;
 }
 
+// Whether `path` is a regular file of a sane size. It is opened without waiting, so a named pipe
+// (which would wait for a writer for ever) answers at once and is passed over.
+bool isReadableRegularFile(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    const bool regular =
+        ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kMaxDesktopFileBytes;
+    ::close(fd);
+    return regular;
+}
+
+// GIO's reading of one regular file; null when it is no application entry (or none at all).
+GDesktopAppInfo* readDesktopFile(const QString& path, int& parsed) {
+    const QByteArray local = QFile::encodeName(path);
+    if (!isReadableRegularFile(local))
+        return nullptr;
+    ++parsed;
+    return g_desktop_app_info_new_from_filename(local.constData());
+}
+
+enum class EntryType { other, folder, file };
+
+EntryType typeOf(const QString& folder, const dirent* entry) {
+    switch (entry->d_type) {
+    case DT_DIR:
+        return EntryType::folder;
+    case DT_REG:
+        return EntryType::file;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+        struct stat status {};
+        if (::stat(QFile::encodeName(folder + QLatin1Char('/') + QFile::decodeName(entry->d_name)).constData(),
+                   &status) != 0)
+            return EntryType::other;
+        if (S_ISDIR(status.st_mode))
+            return EntryType::folder;
+        return S_ISREG(status.st_mode) ? EntryType::file : EntryType::other;
+    }
+    default:
+        return EntryType::other;
+    }
+}
+
+// The names in `folder`, with what they are; empty when it can't be read.
+QList<std::pair<QString, EntryType>> listFolder(const QString& folder) {
+    QList<std::pair<QString, EntryType>> entries;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return entries;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.' &&
+            (entry->d_name[1] == '\0' || (entry->d_name[1] == '.' && entry->d_name[2] == '\0')))
+            continue;
+        entries.append({QFile::decodeName(entry->d_name), typeOf(folder, entry)});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// Reads one applications folder (and its subfolders, whose names join the desktop id with
+// "-"). An id already seen in a more important folder is passed over: that file wins, and when
+// it is hidden or no application the id is not installed at all.
+void readApplications(const QString& folder, const QString& prefix, int depth, QSet<QString>& seen,
+                      GioAppCatalog::Index& index, QStringList& folders) {
+    folders.append(folder);
+    for (const auto& [name, type] : listFolder(folder)) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (type == EntryType::folder) {
+            if (depth < kMaxFolderDepth)
+                readApplications(path, prefix + name + QLatin1Char('-'), depth + 1, seen, index, folders);
+            continue;
+        }
+        if (type != EntryType::file || !name.endsWith(QLatin1String(".desktop")))
+            continue;
+        const QString id = prefix + name;
+        if (seen.contains(id))
+            continue;
+        const QByteArray local = QFile::encodeName(path);
+        if (!isReadableRegularFile(local))
+            continue; // no file at all, so it hides nothing either
+        seen.insert(id);
+        ++index.parsed;
+        GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(local.constData());
+        if (!info)
+            continue;
+        if (g_desktop_app_info_get_is_hidden(info)) {
+            g_object_unref(info);
+            continue;
+        }
+        auto record = makeRecord(info, id);
+        index.byId.insert(id, record);
+        index.byPath.insert(record->entry.path, record);
+        index.sorted.append(std::move(record));
+    }
+}
+
+// Where a theme's application icons lie: the theme itself (its index and cache), each of its
+// folders (a size or a context) and the "apps" folder below each.
+QStringList iconFolders(const QStringList& dataFolders) {
+    QStringList folders;
+    for (const QString& data : dataFolders) {
+        const QString icons = data + QStringLiteral("/icons");
+        folders.append(icons);
+        folders.append(data + QStringLiteral("/pixmaps"));
+        for (const auto& [theme, themeType] : listFolder(icons)) {
+            if (themeType != EntryType::folder)
+                continue;
+            const QString themeFolder = icons + QLatin1Char('/') + theme;
+            folders.append(themeFolder);
+            for (const auto& [child, childType] : listFolder(themeFolder)) {
+                if (childType != EntryType::folder)
+                    continue;
+                const QString childFolder = themeFolder + QLatin1Char('/') + child;
+                folders.append(childFolder);
+                if (QFileInfo(childFolder + QStringLiteral("/apps")).isDir())
+                    folders.append(childFolder + QStringLiteral("/apps"));
+            }
+        }
+    }
+    return folders;
+}
+
+QStringList dataFolders() {
+    QStringList folders{QDir::cleanPath(QFile::decodeName(g_get_user_data_dir()))};
+    for (const gchar* const* dir = g_get_system_data_dirs(); dir && *dir; ++dir) {
+        const QString folder = QDir::cleanPath(QFile::decodeName(*dir));
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    return folders;
+}
+
+QString cleanAbsolute(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool liesIn(const QString& cleanPath, const QStringList& folders) {
+    return std::any_of(folders.begin(), folders.end(), [&](const QString& folder) {
+        return cleanPath.startsWith(QDir::cleanPath(folder) + QLatin1Char('/'));
+    });
+}
+
+GDesktopAppInfo* newReference(const GioAppCatalog::Record* record) {
+    return record ? G_DESKTOP_APP_INFO(g_object_ref(record->info.get())) : nullptr;
+}
+
 } // namespace
 
 GioAppCatalog::GioAppCatalog(QObject* parent)
-    : AppCatalog(parent) {
-    // GIO watches the applications folders and says when they change; the monitor delivers
-    // through the default main context, which Qt's event loop runs.
-    GAppInfoMonitor* monitor = g_app_info_monitor_get();
-    m_monitor = monitor;
-    m_monitorHandler =
-        g_signal_connect(monitor, "changed", G_CALLBACK(&GioAppCatalog::onMonitorChanged), this);
+    : GioAppCatalog(Clock::system(), parent) {}
+
+GioAppCatalog::GioAppCatalog(Clock& clock, QObject* parent)
+    : AppCatalog(parent)
+    , m_changes(std::make_unique<FolderChanges>(
+          clock, [this](const QSet<QString>& folders) { foldersChanged(folders); })) {
+    startBuild();
 }
 
-GioAppCatalog::~GioAppCatalog() {
-    if (m_monitor) {
-        g_signal_handler_disconnect(m_monitor, m_monitorHandler);
-        g_object_unref(m_monitor);
+GioAppCatalog::~GioAppCatalog() = default;
+
+void GioAppCatalog::startBuild() {
+    m_rebuildWanted = false;
+    auto build = std::make_shared<Build>();
+    m_build = build;
+    const QStringList folders = applicationFolders();
+    const QStringList data = dataFolders();
+    const FolderWatch::Registrar registrar = m_changes->registrar();
+    QPointer<GioAppCatalog> guard(this);
+    std::thread([build, folders, data, registrar, guard]() mutable {
+        auto index = std::make_shared<Index>();
+        QSet<QString> seen;
+        QStringList applicationFolders;
+        for (const QString& folder : folders)
+            readApplications(folder, QString(), 0, seen, *index, applicationFolders);
+        std::sort(index->sorted.begin(), index->sorted.end(),
+                  [](const auto& a, const auto& b) { return a->entry.desktopId < b->entry.desktopId; });
+        {
+            const std::lock_guard lock(build->mutex);
+            build->index = std::move(index);
+        }
+        build->finished.notify_all();
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [guard, build] {
+                if (guard)
+                    guard->adopt(build);
+            },
+            Qt::QueuedConnection);
+
+        // Then what is watched, which on a stalled mount may take for ever; the index is in use
+        // by then.
+        for (const QString& folder : std::as_const(applicationFolders))
+            build->applicationWatches.append(registrar.add(folder));
+        for (const QString& folder : iconFolders(data))
+            build->iconWatches.append(registrar.add(folder));
+        QMetaObject::invokeMethod(
+            application,
+            [guard = std::move(guard), build] {
+                if (guard)
+                    guard->watch(build);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void GioAppCatalog::adopt(const std::shared_ptr<Build>& build) {
+    if (build != m_build || build->adopted)
+        return;
+    std::shared_ptr<const Index> index;
+    {
+        const std::lock_guard lock(build->mutex);
+        index = build->index;
     }
+    if (!index)
+        return;
+    build->adopted = true;
+    m_index = index;
+    m_parsedFileCount += index->parsed;
+    // What an earlier question read outside the index stays known unless it is installed now.
+    m_outside.removeIf([&](const auto& outside) { return index->byPath.contains(outside.key()); });
+    m_defaults.clear();
+    // Launches that waited for the index.
+    const QStringList waiting = m_waitingForInfo.keys();
+    for (const QString& path : waiting) {
+        if (const auto record = index->byPath.value(path)) {
+            for (auto& done : m_waitingForInfo.take(path))
+                done(newReference(record.get()));
+        } else {
+            readOutside(path);
+        }
+    }
+    emit changed();
 }
 
-void GioAppCatalog::onMonitorChanged(void*, void* self) {
-    auto* catalog = static_cast<GioAppCatalog*>(self);
-    catalog->reload();
-    emit catalog->changed();
+void GioAppCatalog::watch(const std::shared_ptr<Build>& build) {
+    if (build != m_build)
+        return;
+    m_applicationWatches.clear();
+    m_iconWatches.clear();
+    FolderWatch::Watches kept;
+    for (const FolderWatch::Added& added : std::as_const(build->applicationWatches)) {
+        kept.add(added);
+        if (!added.watched.isEmpty())
+            m_applicationWatches.insert(added.watched);
+    }
+    for (const FolderWatch::Added& added : std::as_const(build->iconWatches)) {
+        kept.add(added);
+        if (!added.watched.isEmpty())
+            m_iconWatches.insert(added.watched);
+    }
+    m_changes->keepOnly(kept.folders);
+    m_build.reset();
+    if (m_rebuildWanted)
+        startBuild();
 }
 
 void GioAppCatalog::reload() {
-    m_sorted.clear();
-    m_byId.clear();
-    m_byPath.clear();
-    m_outside.clear();
-    m_indexed = false;
+    if (m_build)
+        m_rebuildWanted = true;
+    else
+        startBuild();
 }
 
-void GioAppCatalog::ensureIndex() {
-    if (m_indexed)
-        return;
-    m_indexed = true;
-    GList* all = g_app_info_get_all();
-    for (GList* item = all; item; item = item->next) {
-        auto* appInfo = static_cast<GAppInfo*>(item->data);
-        if (!G_IS_DESKTOP_APP_INFO(appInfo)) {
-            g_object_unref(appInfo);
-            continue;
-        }
-        ++m_parsedFileCount;
-        auto* info = G_DESKTOP_APP_INFO(appInfo);
-        const QString id = QString::fromUtf8(g_app_info_get_id(appInfo));
-        auto record = makeRecord(info, id);
-        if (id.isEmpty() || m_byId.contains(id))
-            continue;
-        m_byId.insert(id, record);
-        m_byPath.insert(record->entry.path, record);
-        m_sorted.append(record);
+void GioAppCatalog::foldersChanged(const QSet<QString>& folders) {
+    const bool everything = folders.contains(QString());
+    bool applications = everything;
+    bool icons = everything;
+    for (const QString& folder : folders) {
+        applications = applications || m_applicationWatches.contains(folder);
+        icons = icons || m_iconWatches.contains(folder);
     }
-    g_list_free(all);
-    std::sort(m_sorted.begin(), m_sorted.end(),
-              [](const auto& a, const auto& b) { return a->entry.desktopId < b->entry.desktopId; });
+    if (applications)
+        reload();
+    if (icons)
+        emit iconsChanged();
+}
+
+QStringList GioAppCatalog::watchedFolders() const {
+    return m_changes->watched();
+}
+
+GDesktopAppInfo* GioAppCatalog::readAppInfoFile(const QString& path) {
+    int parsed = 0;
+    return readDesktopFile(cleanAbsolute(path), parsed);
+}
+
+bool GioAppCatalog::waitForIndex(int timeoutMs) {
+    if (m_index)
+        return true;
+    if (!m_build)
+        startBuild();
+    const std::shared_ptr<Build> build = m_build;
+    {
+        std::unique_lock lock(build->mutex);
+        const int wait = build->waitedInVain ? 0 : std::max(timeoutMs, 0);
+        build->finished.wait_for(lock, std::chrono::milliseconds(wait), [&] { return build->index != nullptr; });
+    }
+    adopt(build);
+    build->waitedInVain = m_index == nullptr;
+    return m_index != nullptr;
+}
+
+const GioAppCatalog::Record* GioAppCatalog::knownRecord(const QString& cleanPath) const {
+    if (m_index) {
+        if (const auto record = m_index->byPath.value(cleanPath))
+            return record.get();
+    }
+    return m_outside.value(cleanPath).get();
 }
 
 QList<AppEntry> GioAppCatalog::applications() {
-    ensureIndex();
     QList<AppEntry> entries;
-    entries.reserve(m_sorted.size());
-    for (const auto& record : std::as_const(m_sorted))
+    if (!m_index)
+        return entries;
+    entries.reserve(m_index->sorted.size());
+    for (const auto& record : std::as_const(m_index->sorted))
         entries.append(record->entry);
     return entries;
 }
 
 std::optional<AppEntry> GioAppCatalog::entryForDesktopId(const QString& desktopId) {
-    if (!m_indexed) {
-        // One id is looked up alone until something needs the whole index: reading every
-        // .desktop file makes GIO's file system for the absolute icon paths some of them name,
-        // which on a fresh session waits for the VFS daemon to start, and the first start's
-        // items need only the few apps they pin. GIO resolves an id through the same folders
-        // in the same order, and leaves out hidden entries, as the index does.
-        const QByteArray id = desktopId.toUtf8();
-        GDesktopAppInfo* info = id.isEmpty() ? nullptr : g_desktop_app_info_new(id.constData());
-        if (!info)
-            return std::nullopt;
-        return makeRecord(info, desktopId)->entry;
-    }
-    const auto record = m_byId.value(desktopId);
+    if (!m_index)
+        return std::nullopt;
+    const auto record = m_index->byId.value(desktopId);
     if (!record)
         return std::nullopt;
     return record->entry;
-}
-
-const GioAppCatalog::Record* GioAppCatalog::recordForPath(const QString& path) {
-    if (path.isEmpty())
-        return nullptr;
-    ensureIndex();
-    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (const auto record = m_byPath.value(clean))
-        return record.get();
-    const auto outside = m_outside.constFind(clean);
-    if (outside != m_outside.constEnd())
-        return outside->get();
-
-    std::shared_ptr<Record> record;
-    const QByteArray local = QFile::encodeName(clean);
-    // Only regular files are read: opening a named pipe (an unpacked archive can hold one by
-    // any name) would wait for a writer forever.
-    GDesktopAppInfo* info =
-        QFileInfo(clean).isFile() ? g_desktop_app_info_new_from_filename(local.constData()) : nullptr;
-    if (info) {
-        ++m_parsedFileCount;
-        QString id = desktopIdForPath(clean, applicationFolders());
-        if (id.isEmpty())
-            id = QFileInfo(clean).fileName();
-        record = makeRecord(info, id);
-    }
-    m_outside.insert(clean, record);
-    return record.get();
 }
 
 std::optional<AppEntry> GioAppCatalog::entryForPath(const QString& path) {
-    const Record* record = recordForPath(path);
-    if (!record)
+    if (path.isEmpty())
         return std::nullopt;
-    return record->entry;
+    const QString clean = cleanAbsolute(path);
+    if (const Record* record = knownRecord(clean))
+        return record->entry;
+    if (m_outside.contains(clean))
+        return std::nullopt; // read already: no application
+    // A file in an applications folder is most likely in the index on its way.
+    if (m_index || !liesIn(clean, applicationFolders()))
+        readOutside(clean);
+    return std::nullopt;
 }
 
 GDesktopAppInfo* GioAppCatalog::appInfoForPath(const QString& path) {
-    const Record* record = recordForPath(path);
-    if (!record)
+    if (path.isEmpty())
         return nullptr;
-    return G_DESKTOP_APP_INFO(g_object_ref(record->info.get()));
+    return newReference(knownRecord(cleanAbsolute(path)));
+}
+
+void GioAppCatalog::readAppInfo(const QString& path, std::function<void(GDesktopAppInfo*)> done) {
+    const QString clean = path.isEmpty() ? QString() : cleanAbsolute(path);
+    if (clean.isEmpty() || knownRecord(clean) || m_outside.contains(clean)) {
+        QTimer::singleShot(0, this, [this, clean, done = std::move(done)] {
+            done(clean.isEmpty() ? nullptr : newReference(knownRecord(clean)));
+        });
+        return;
+    }
+    m_waitingForInfo[clean].append(std::move(done));
+    if (m_index || !liesIn(clean, applicationFolders()))
+        readOutside(clean);
+}
+
+void GioAppCatalog::readOutside(const QString& cleanPath) {
+    if (m_outsideReading.contains(cleanPath))
+        return;
+    m_outsideWanted.insert(cleanPath);
+    if (m_outsideScheduled)
+        return;
+    // Whatever a paint asks for in one pass is read in one go.
+    m_outsideScheduled = true;
+    QTimer::singleShot(0, this, &GioAppCatalog::startOutsideReads);
+}
+
+void GioAppCatalog::startOutsideReads() {
+    m_outsideScheduled = false;
+    const QSet<QString> paths = std::exchange(m_outsideWanted, {});
+    if (paths.isEmpty())
+        return;
+    m_outsideReading.unite(paths);
+    const QStringList folders = applicationFolders();
+    struct Read {
+        Records records;
+        int parsed = 0;
+    };
+    // Each batch on a worker of its own: a file on a stalled mount holds up its batch only.
+    runInBackground(
+        this,
+        [paths, folders] {
+            Read read;
+            for (const QString& path : paths) {
+                std::shared_ptr<Record> record;
+                if (GDesktopAppInfo* info = readDesktopFile(path, read.parsed)) {
+                    QString id = desktopIdForPath(path, folders);
+                    if (id.isEmpty())
+                        id = QFileInfo(path).fileName();
+                    record = makeRecord(info, id);
+                }
+                read.records.insert(path, record);
+            }
+            return read;
+        },
+        [this](Read read) { takeOutside(read.records, read.parsed); });
+}
+
+void GioAppCatalog::takeOutside(const Records& records, int parsed) {
+    m_parsedFileCount += parsed;
+    bool found = false;
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        m_outsideReading.remove(it.key());
+        m_outside.insert(it.key(), it.value());
+        found = found || it.value();
+        for (auto& done : m_waitingForInfo.take(it.key()))
+            done(newReference(it.value().get()));
+    }
+    if (found)
+        emit changed();
 }
 
 QString GioAppCatalog::defaultAppPathForMimeType(const QString& mimeType) {
     if (mimeType.isEmpty())
         return {};
-    const QByteArray type = mimeType.toUtf8();
-    GObjectPtr<GAppInfo> info(g_app_info_get_default_for_type(type.constData(), FALSE));
-    if (!info || !G_IS_DESKTOP_APP_INFO(info.get()))
+    if (const auto known = m_defaults.constFind(mimeType); known != m_defaults.cend())
+        return *known;
+    std::shared_ptr<DefaultLookup> lookup = m_defaultLookups.value(mimeType);
+    if (!lookup) {
+        // GIO reads the chosen app's file to answer, which must not hold the GUI thread.
+        auto promise = std::make_shared<std::promise<DefaultLookup::Answer>>();
+        lookup = std::make_shared<DefaultLookup>();
+        lookup->answer = promise->get_future().share();
+        m_defaultLookups.insert(mimeType, lookup);
+        std::thread([promise, type = mimeType.toUtf8()] {
+            DefaultLookup::Answer answer;
+            GObjectPtr<GAppInfo> info(g_app_info_get_default_for_type(type.constData(), FALSE));
+            if (info && G_IS_DESKTOP_APP_INFO(info.get())) {
+                answer.desktopId = QString::fromUtf8(g_app_info_get_id(info.get()));
+                answer.path = QDir::cleanPath(
+                    QFile::decodeName(g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(info.get()))));
+            }
+            promise->set_value(answer);
+        }).detach();
+    }
+    const auto wait = std::chrono::milliseconds(lookup->waitedInVain ? 0 : kDefaultLookupMs);
+    if (lookup->answer.wait_for(wait) != std::future_status::ready) {
+        lookup->waitedInVain = true;
         return {};
-    // Answer with the catalog's own path for that id, so it matches the app path elsewhere.
-    const QString id = QString::fromUtf8(g_app_info_get_id(info.get()));
-    if (const auto entry = entryForDesktopId(id))
-        return entry->path;
-    return QDir::cleanPath(
-        QFile::decodeName(g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(info.get()))));
+    }
+    const DefaultLookup::Answer answer = lookup->answer.get();
+    m_defaultLookups.remove(mimeType);
+    // The catalog's own path for that id, so it matches the app path elsewhere.
+    QString path = answer.path;
+    if (const auto entry = entryForDesktopId(answer.desktopId))
+        path = entry->path;
+    m_defaults.insert(mimeType, path);
+    return path;
 }
 
 QStringList GioAppCatalog::applicationFolders() {
     QStringList folders;
-    folders.append(QFile::decodeName(g_get_user_data_dir()) + QStringLiteral("/applications"));
-    for (const gchar* const* dir = g_get_system_data_dirs(); dir && *dir; ++dir) {
-        const QString folder = QFile::decodeName(*dir) + QStringLiteral("/applications");
-        if (!folders.contains(folder))
-            folders.append(folder);
-    }
-    for (QString& folder : folders)
-        folder = QDir::cleanPath(folder);
+    for (const QString& data : dataFolders())
+        folders.append(data + QStringLiteral("/applications"));
     return folders;
 }
 

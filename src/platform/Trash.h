@@ -82,7 +82,9 @@ public:
     // What the Trash holds at the moment `takenNs`, which may lie a little before the listing:
     // an item whose information file was written at or after it is left out.
     Snapshot snapshot(qint64 takenNs = fileClockNs()) const;
-    // Now, in ns since the epoch on the clock the kernel stamps files with.
+    // Now, in ns since the epoch on the coarse clock the kernel stamps files with: no file written
+    // after this moment carries an earlier time (one written less than a tick before may carry a
+    // later one, as file systems stamp finely a file whose times were read).
     static qint64 fileClockNs();
 
     // Erases what `snapshot` saw, without following symbolic links, keeping the trash folders

@@ -4,7 +4,6 @@
 #include "platform/GLibIncludes.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -163,7 +162,7 @@ bool XdgAutostart::isEnabled() const
 
 bool XdgAutostart::writeEntry(const QByteArray& contents) const
 {
-    if (!QDir().mkpath(m_configHome + QStringLiteral("/autostart")))
+    if (makeFolders(m_configHome + QStringLiteral("/autostart")))
         return false;
     return !writeFileAtomically(userEntryPath(), contents);
 }

@@ -3,6 +3,7 @@
 #include "model/DockStore.h"
 #include "platform/AppCatalog.h"
 #include "platform/LogCategories.h"
+#include "system/RunningAppsMonitor.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -72,6 +73,7 @@ BadgeMonitor::BadgeMonitor(QDBusConnection bus, platform::Clock& clock, BadgeSet
                            AppResolver resolveApp, QObject* parent)
     : QObject(parent)
     , m_bus(std::move(bus))
+    , m_clock(clock)
     , m_showBadges(std::move(showBadges))
     , m_resolveApp(std::move(resolveApp))
     , m_entries(clock)
@@ -130,23 +132,35 @@ BadgeMonitor::~BadgeMonitor() {
 }
 
 void BadgeMonitor::poll() {
+    const QList<LauncherEntries::Entry> entries = m_entries.entries();
+    const std::optional<QSet<QString>> shown =
+        m_shownApps ? std::optional<QSet<QString>>(m_shownApps()) : std::nullopt;
+    const qint64 now = m_clock.monotonicMs();
+    QList<std::pair<QString, QString>> unshown; // sender, app uri
+    Badges badges;
+    for (const LauncherEntries::Entry& entry : entries) {
+        const QString path =
+            m_resolveApp ? m_resolveApp(LauncherEntries::desktopIdOf(entry.appUri)) : QString();
+        if (shown && (path.isEmpty() || !shown->contains(path))) {
+            if (now - entry.changedMs >= unshownGraceMs)
+                unshown.append({entry.sender, entry.appUri});
+            continue;
+        }
+        const QString label = entry.badgeLabel();
+        if (label.isEmpty() || path.isEmpty())
+            continue;               // nothing ties the count to an app
+        badges.insert(path, label); // the latest announcement wins
+    }
+    if (!unshown.isEmpty()) {
+        m_entries.dropIf([&](const LauncherEntries::Entry& entry) {
+            return unshown.contains(std::pair(entry.sender, entry.appUri));
+        });
+    }
     m_poll.keep(!m_entries.isEmpty());
     // There is no permission to check on Linux; trust stays as it was set.
     if (!m_isTrusted || !m_showBadges || !m_showBadges()) {
         setBadges({});
         return;
-    }
-    Badges badges;
-    const QList<LauncherEntries::Entry> entries = m_entries.entries();
-    for (const LauncherEntries::Entry& entry : entries) {
-        const QString label = entry.badgeLabel();
-        if (label.isEmpty())
-            continue;
-        const QString path =
-            m_resolveApp ? m_resolveApp(LauncherEntries::desktopIdOf(entry.appUri)) : QString();
-        if (path.isEmpty())
-            continue;               // nothing ties the count to an app
-        badges.insert(path, label); // the latest announcement wins
     }
     setBadges(badges);
 }
@@ -189,6 +203,21 @@ BadgeMonitor& BadgeMonitor::shared() {
                 platform::AppCatalog::shared().entryForDesktopId(desktopId);
             return app ? app->path : QString();
         });
+    static const bool wired = [] {
+        monitor->setShownApps([] {
+            QSet<QString> paths;
+            for (const DockEntry& entry :
+                 DockStore::shared().entries(RunningAppsMonitor::shared().regularAppPaths())) {
+                if (const auto* app = entry.content.asApp())
+                    paths.insert(app->path);
+            }
+            return paths;
+        });
+        // Apps read (or installed) since resolve their entries at once.
+        connect(&platform::AppCatalog::shared(), &platform::AppCatalog::changed, monitor, &BadgeMonitor::poll);
+        return true;
+    }();
+    Q_UNUSED(wired);
     return *monitor;
 }
 

@@ -16,8 +16,13 @@
 namespace orvik {
 
 FolderCache::FolderCache(platform::Clock& clock, FolderSource folders, QObject* parent)
+    : FolderCache(clock, std::move(folders), nullptr, parent) {}
+
+FolderCache::FolderCache(platform::Clock& clock, FolderSource folders, platform::FileKinds* kinds,
+                         QObject* parent)
     : QObject(parent)
     , m_folders(std::move(folders))
+    , m_kinds(kinds)
     , m_changes(clock, [this](const QSet<QString>& watched) { changed(watched); })
     , m_poll(clock, fallbackIntervalMs, [this] { refreshAll(); }) {
     refreshAll();
@@ -72,21 +77,34 @@ void FolderCache::reload(const QString& path, StackSort sort) {
         return;
     }
     m_listings.insert(path, FolderListings{{}, {sort}});
-    startListing(path);
+    // Started once this turn is over, so that every sort asked for meanwhile (each stack of the
+    // folder) is served by the same listing.
+    QMetaObject::invokeMethod(
+        this, [this, path] { startListing(path); }, Qt::QueuedConnection);
 }
 
 void FolderCache::startListing(const QString& path) {
     FolderListings& listings = m_listings[path];
     listings.running = std::exchange(listings.waiting, {});
     const QList<StackSort> sorts = listings.running;
+    ++m_listingCount;
     platform::runInBackground(
         this,
-        [path, sorts, registrar = m_changes.registrar()] {
+        [path, sorts, registrar = m_changes.registrar(), withKinds = m_kinds != nullptr] {
             Listed listed;
             // The watch first, so that a change made while the folder is listed is reported after it.
             listed.watch = registrar.add(path);
-            for (const StackSort sort : sorts)
-                listed.listings.append(listFolder(path, sort, listingLimit));
+            listed.listings = listFolder(path, sorts, listingLimit);
+            if (withKinds) {
+                listed.kinds.insert(path, platform::FileKinds::probe(path));
+                for (const Listing& listing : std::as_const(listed.listings)) {
+                    for (const QUrl& url : listing) {
+                        const QString file = url.toLocalFile();
+                        if (!listed.kinds.contains(file))
+                            listed.kinds.insert(file, platform::FileKinds::probe(file));
+                    }
+                }
+            }
             return listed;
         },
         [this, path, sorts](Listed listed) {
@@ -94,6 +112,9 @@ void FolderCache::startListing(const QString& path) {
                 m_watches.insert(path, listed.watch);
                 followFolders();
             }
+            // Before the listings, so that the views they wake find what the entries are.
+            if (m_kinds)
+                m_kinds->learn(listed.kinds);
             for (qsizetype i = 0; i < sorts.size(); ++i)
                 keep(key(path, sorts[i]), std::move(listed.listings[i]));
             if (m_listings.value(path).waiting.isEmpty())
@@ -124,14 +145,21 @@ FolderCache::Listing FolderCache::listing(const QString& path, StackSort sort) {
 }
 
 FolderCache::Listing FolderCache::listFolder(const QString& path, StackSort sort, int limit) {
-    const std::optional<std::vector<FolderListing::Entry>> entries = FolderListing::read(path, sort);
+    return listFolder(path, QList<StackSort>{sort}, limit).constFirst();
+}
+
+QList<FolderCache::Listing> FolderCache::listFolder(const QString& path, const QList<StackSort>& sorts,
+                                                    int limit) {
+    QList<Listing> listings(sorts.size());
+    const std::optional<std::vector<FolderListing::Entry>> entries = FolderListing::read(path, sorts);
     if (!entries)
-        return {};
+        return listings;
     const QString prefix = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-    Listing listing;
-    for (const int index : FolderListing::order(*entries, sort, limit))
-        listing.append(QUrl::fromLocalFile(prefix + (*entries)[size_t(index)].name));
-    return listing;
+    for (qsizetype i = 0; i < sorts.size(); ++i) {
+        for (const int index : FolderListing::order(*entries, sorts[i], limit))
+            listings[i].append(QUrl::fromLocalFile(prefix + (*entries)[size_t(index)].name));
+    }
+    return listings;
 }
 
 void FolderCache::moveFilesIntoFolder(const QList<QUrl>& urls, const QString& folderPath) {
@@ -156,14 +184,17 @@ void FolderCache::moveFilesIntoFolder(const QList<QUrl>& urls, const QString& fo
 }
 
 FolderCache& FolderCache::shared() {
-    static FolderCache* const cache = new FolderCache(platform::Clock::system(), [] {
-        QList<Folder> folders;
-        for (const DockItem& item : DockStore::shared().items()) {
-            if (const DockItem::Kind::Folder* folder = item.kind.asFolder())
-                folders.append({folder->path, folder->sort});
-        }
-        return folders;
-    });
+    static FolderCache* const cache = new FolderCache(
+        platform::Clock::system(),
+        [] {
+            QList<Folder> folders;
+            for (const DockItem& item : DockStore::shared().items()) {
+                if (const DockItem::Kind::Folder* folder = item.kind.asFolder())
+                    folders.append({folder->path, folder->sort});
+            }
+            return folders;
+        },
+        &platform::FileKinds::shared());
     return *cache;
 }
 

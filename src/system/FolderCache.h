@@ -2,7 +2,8 @@
 
 #include "model/StackSort.h"
 #include "platform/Clock.h"
-#include "system/FolderChanges.h"
+#include "platform/FileKinds.h"
+#include "platform/FolderChanges.h"
 #include "system/NeededPoll.h"
 
 #include <QHash>
@@ -25,7 +26,11 @@ namespace orvik {
 //
 // A folder may lie on a mount that stops answering, or hold a hundred thousand files, so folders
 // are listed on workers, one listing at a time per folder, and the listings are kept on the GUI
-// thread when they arrive. Files dropped on a folder are moved there on a worker as well.
+// thread when they arrive. The worker also tells what the folder and each listed entry are
+// (FileKinds), so that the views that draw them never look at the file system themselves. A
+// folder that keeps changing is listed at most every FolderChanges::minimumIntervalMs, one
+// listing serving every sort it is shown in. Files dropped on a folder are moved there on a
+// worker as well.
 class FolderCache : public QObject {
     Q_OBJECT
 
@@ -45,6 +50,9 @@ public:
 
     // Refreshes at once; then follows the changes of the dock's folders.
     FolderCache(platform::Clock& clock, FolderSource folders, QObject* parent = nullptr);
+    // The same, telling `kinds` (when set) what the listed files and folders are.
+    FolderCache(platform::Clock& clock, FolderSource folders, platform::FileKinds* kinds,
+                QObject* parent = nullptr);
     ~FolderCache() override;
 
     // The process-wide cache, reading the folders of the shared store.
@@ -58,8 +66,10 @@ public:
     // Reloads every folder of the dock, in item order, and stops watching (and polling) the
     // folders that left it.
     void refreshAll();
-    // Lists the folder on a worker and keeps the listing when it differs from the one held. While
-    // the folder is being listed, the request waits and is carried out once after that listing.
+    // Lists the folder on a worker and keeps the listing when it differs from the one held. The
+    // listing starts once the current turn of the event loop is over, serving every sort asked
+    // for until then; while the folder is being listed, the request waits and is carried out
+    // once after that listing.
     void reload(const QString& path, StackSort sort);
     // The held listing; when there is none, an empty one for now while the folder is listed
     // (readers are told when it arrives), so reading never changes what is observed.
@@ -77,6 +87,11 @@ public:
     // The folder's visible entries in the order of the sort, at most `limit` of them; empty when
     // the folder can't be read. Never touches a cache.
     static Listing listFolder(const QString& path, StackSort sort, int limit);
+    // The same for several sorts, the folder read once.
+    static QList<Listing> listFolder(const QString& path, const QList<StackSort>& sorts, int limit);
+    // How many times folders have been listed (one listing serves every sort of a folder), for
+    // tests and benchmarks.
+    int listingCount() const { return m_listingCount; }
 
     // Moves (or, failing that, copies) each local file into the folder under a free name on a
     // worker, then refreshes the cache.
@@ -95,6 +110,8 @@ private:
     struct Listed {
         QList<Listing> listings;
         platform::FolderWatch::Added watch;
+        // What the folder and its listed entries are, for the views that draw them.
+        QHash<QString, platform::FileKind> kinds;
     };
     void startListing(const QString& path);
     void keep(const QString& listingKey, Listing fresh);
@@ -104,12 +121,14 @@ private:
     void changed(const QSet<QString>& watched);
 
     FolderSource m_folders;
+    platform::FileKinds* m_kinds = nullptr;
     // As the source gave them at the last refreshAll().
     QList<Folder> m_dockFolders;
     Contents m_contents;
     QHash<QString, FolderListings> m_listings; // by folder path, while a listing runs
     int m_movesRunning = 0;
-    FolderChanges m_changes;
+    int m_listingCount = 0;
+    platform::FolderChanges m_changes;
     // By folder path: how its last listing left it watched.
     QHash<QString, platform::FolderWatch::Added> m_watches;
     NeededPoll m_poll;

@@ -118,6 +118,13 @@ QString FolderListing::extensionOf(const QString& name) {
 
 std::optional<std::vector<FolderListing::Entry>> FolderListing::read(const QString& folderPath,
                                                                      StackSort sort) {
+    return read(folderPath, QList<StackSort>{sort});
+}
+
+std::optional<std::vector<FolderListing::Entry>> FolderListing::read(const QString& folderPath,
+                                                                     const QList<StackSort>& sorts) {
+    const bool withDates = sorts.contains(StackSort::dateAdded);
+    const bool withExtensions = sorts.contains(StackSort::kind);
     const int folderFd =
         ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
@@ -137,16 +144,10 @@ std::optional<std::vector<FolderListing::Entry>> FolderListing::read(const QStri
         entry.name = QFile::decodeName(found->d_name);
         if (hiddenNames.contains(entry.name))
             continue;
-        switch (sort) {
-        case StackSort::dateAdded:
+        if (withDates)
             entry.dateAddedNs = dateAddedNs(folderFd, found->d_name);
-            break;
-        case StackSort::kind:
+        if (withExtensions)
             entry.extension = extensionOf(entry.name);
-            break;
-        case StackSort::name:
-            break;
-        }
         entries.push_back(std::move(entry));
     }
     ::closedir(dir); // closes folderFd too

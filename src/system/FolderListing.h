@@ -2,6 +2,7 @@
 
 #include "model/StackSort.h"
 
+#include <QList>
 #include <QString>
 
 #include <climits>
@@ -26,6 +27,8 @@ public:
     // starting with a dot and names listed in the folder's ".hidden" file. What `sort` needs is
     // read once per entry here. None when the folder can't be read.
     static std::optional<std::vector<Entry>> read(const QString& folderPath, StackSort sort);
+    // The same, read once for several sorts: what any of them needs is read.
+    static std::optional<std::vector<Entry>> read(const QString& folderPath, const QList<StackSort>& sorts);
 
     // The positions in `entries` of the first `limit` entries in the order of `sort`:
     // - dateAdded: newest first;

@@ -3,6 +3,7 @@
 #include <QMetaType>
 #include <QVariant>
 
+#include <algorithm>
 #include <limits>
 
 namespace orvik {
@@ -89,12 +90,13 @@ void LauncherEntries::update(const QString& sender, const QString& appUri, const
     const Key key{sender, appUri};
     auto found = m_throttles.find(key);
     if (found == m_throttles.end()) {
-        if (m_throttles.size() >= size_t(maxEntries))
-            return;
+        makeRoomFor(sender);
         found = m_throttles.emplace(key, Throttle{}).first;
         found->second.windowStartMs = m_clock.monotonicMs();
+        ++m_appsBySender[sender];
     }
     Throttle& throttle = found->second;
+    throttle.lastAnnounced = m_nextAnnouncement++;
     const qint64 now = m_clock.monotonicMs();
     const bool waiting = throttle.timer && throttle.timer->isActive();
     if (!waiting && now - throttle.windowStartMs >= windowMs) {
@@ -112,6 +114,49 @@ void LauncherEntries::update(const QString& sender, const QString& appUri, const
         throttle.timer =
             m_clock.schedule(int(qMax<qint64>(1, due)), false, [this, key] { takeWaiting(key); });
     }
+}
+
+void LauncherEntries::makeRoomFor(const QString& sender) {
+    auto oldest = m_throttles.end();
+    if (m_appsBySender.value(sender) >= maxEntriesPerSender) {
+        // The sender's own least recent app gives way: its apps lie together in the map.
+        for (auto it = m_throttles.lower_bound(Key{sender, QString()});
+             it != m_throttles.end() && it->first.first == sender; ++it) {
+            if (oldest == m_throttles.end() || it->second.lastAnnounced < oldest->second.lastAnnounced)
+                oldest = it;
+        }
+    } else if (m_throttles.size() >= size_t(maxEntries)) {
+        // The least recent app of the senders that hold the most.
+        int most = 0;
+        for (const int count : std::as_const(m_appsBySender))
+            most = std::max(most, count);
+        for (auto it = m_throttles.begin(); it != m_throttles.end(); ++it) {
+            if (m_appsBySender.value(it->first.first) == most &&
+                (oldest == m_throttles.end() || it->second.lastAnnounced < oldest->second.lastAnnounced))
+                oldest = it;
+        }
+    }
+    if (oldest != m_throttles.end())
+        forget(Key(oldest->first));
+}
+
+void LauncherEntries::forget(const Key& key) {
+    if (m_throttles.erase(key) == 0)
+        return;
+    m_entries.removeIf([&](const Entry& entry) { return entry.sender == key.first && entry.appUri == key.second; });
+    auto count = m_appsBySender.find(key.first);
+    if (count != m_appsBySender.end() && --count.value() <= 0)
+        m_appsBySender.erase(count);
+}
+
+void LauncherEntries::dropIf(const std::function<bool(const Entry&)>& drop) {
+    QList<Key> dropped;
+    for (const Entry& entry : std::as_const(m_entries)) {
+        if (drop(entry))
+            dropped.append(Key{entry.sender, entry.appUri});
+    }
+    for (const Key& key : std::as_const(dropped))
+        forget(key);
 }
 
 void LauncherEntries::takeWaiting(const Key& key) {
@@ -147,22 +192,22 @@ void LauncherEntries::apply(const Key& key, const Change& change) {
         entry.count = change.count;
     if (change.countVisible)
         entry.countVisible = *change.countVisible;
+    entry.changedMs = m_clock.monotonicMs();
     m_entries.append(std::move(entry));
 }
 
 void LauncherEntries::senderLeft(const QString& sender) {
     m_entries.removeIf([&](const Entry& entry) { return entry.sender == sender; });
-    for (auto it = m_throttles.begin(); it != m_throttles.end();) {
-        if (it->first.first == sender)
-            it = m_throttles.erase(it);
-        else
-            ++it;
-    }
+    for (auto it = m_throttles.lower_bound(Key{sender, QString()});
+         it != m_throttles.end() && it->first.first == sender;)
+        it = m_throttles.erase(it);
+    m_appsBySender.remove(sender);
 }
 
 void LauncherEntries::clear() {
     m_entries.clear();
     m_throttles.clear();
+    m_appsBySender.clear();
 }
 
 QList<LauncherEntries::Entry> LauncherEntries::entries() const {

@@ -2,6 +2,7 @@
 
 #include "system/LauncherEntries.h"
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -17,7 +18,9 @@ namespace orvik {
 // Launcher-entry news as it comes off the bus on a thread of its own, held until the GUI thread
 // takes it all in one batch. A sender that floods the bus thus costs the GUI thread one batch per
 // turn of its event loop, however many announcements arrive meanwhile: those of one sender about
-// one app are merged while they wait, and nothing of a sender that has left is kept.
+// one app are merged while they wait, and nothing of a sender that has left is kept. Room is
+// shared as the entries share it (LauncherEntries): a sender's least recent news about one of
+// too many apps gives way, so a flood of one sender never keeps another's out.
 //
 // Every method may be called from any thread.
 class LauncherEntryInbox {
@@ -54,9 +57,11 @@ private:
     };
 
     bool isEmptyLocked() const;
+    void makeRoomLocked(const QString& sender);
 
     mutable QMutex m_mutex;
     std::map<Key, Waiting> m_waiting;
+    QHash<QString, int> m_waitingBySender;
     QStringList m_departed;
     std::optional<QString> m_launcherOwner;
     quint64 m_nextOrder = 0;

@@ -104,9 +104,8 @@ void RunningAppsMonitor::rebuildMatcher()
 
 QString RunningAppsMonitor::appPathOf(const platform::WindowInfo& window)
 {
-    // The whole app catalogue is read when the first window needs an app, not when the monitor
-    // is made: the dock is made before the first window table arrives, and reading every
-    // .desktop file on a fresh session waits for the VFS daemon to start.
+    // The catalogue is read on a worker; until it has been, windows match no app, and they are
+    // matched again when it arrives (changed()).
     if (m_matcherIsStale)
         rebuildMatcher();
     // A window keeps its app unless what it tells about itself changes.

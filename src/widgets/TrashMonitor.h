@@ -3,7 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Trash.h"
 #include "platform/TrashEmptier.h"
-#include "system/FolderChanges.h"
+#include "platform/FolderChanges.h"
 #include "system/NeededPoll.h"
 #include "system/ScriptQueue.h"
 
@@ -105,7 +105,7 @@ private:
     // Grows whenever the Trash is known to have changed; a look started before then is stale.
     quint64 m_generation = 0;
     bool m_isFull = false;
-    FolderChanges m_changes;
+    platform::FolderChanges m_changes;
     NeededPoll m_poll;
     // The last look left some change unreported, so the slow poll is needed.
     bool m_needsPoll = false;

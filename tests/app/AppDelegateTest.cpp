@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCborMap>
+#include <QCborValue>
 #include <QCoreApplication>
 #include <QFile>
 
@@ -70,6 +72,9 @@ protected:
         };
         services.services.refresh = [this] { ++refreshes; };
         m_delegate = std::make_unique<AppDelegate>(std::move(services));
+        m_delegate->setLastResortKeeper([this](const QString& path, const QByteArray& bytes) {
+            lastResort.append({path, bytes});
+        });
         m_delegate->start();
         return *m_delegate;
     }
@@ -93,6 +98,7 @@ protected:
     QStringList steps;
     bool hiddenWhenShown = true;
     int refreshes = 0;
+    QList<QPair<QString, QByteArray>> lastResort;
 };
 
 TEST_F(AppDelegateTest, HidesTheSystemDockOnceAfterTheDockIsShownAndTheLoopsAreArmed)
@@ -114,6 +120,36 @@ TEST_F(AppDelegateTest, HidesTheSystemDockOnceAfterTheDockIsShownAndTheLoopsAreA
     EXPECT_EQ(m_tools->restarts, 1);
 }
 
+// Once the system Dock is hidden, the copy a termination with a stuck GUI thread would write is
+// kept in step: what restoring gives back while it is hidden, the domain as it is once given back.
+TEST_F(AppDelegateTest, KeepsTheSystemDockToGiveBackForATerminationThatIsStuck)
+{
+    const QString& dockDomain = DesktopScriptRunner::systemDockDomain;
+    defaults().set(QStringLiteral("autohide"), false, dockDomain);
+    defaults().set(QStringLiteral("autohide-delay"), 0.5, dockDomain);
+    const auto lastKept = [this] {
+        return QCborValue::fromCbor(lastResort.last().second).toMap().toVariantMap();
+    };
+    const QVariantMap asTheUserHadIt{{QStringLiteral("autohide"), false},
+                                     {QStringLiteral("autohide-delay"), 0.5}};
+
+    start();
+    settle();
+    EXPECT_TRUE(lastResort.isEmpty()) << "nothing hidden, nothing to give back";
+
+    setHideSystemDock(true);
+    settle();
+    ASSERT_TRUE(systemDockHidden());
+    ASSERT_FALSE(lastResort.isEmpty());
+    EXPECT_EQ(lastResort.last().first, defaults().filePath(dockDomain));
+    EXPECT_EQ(lastKept(), asTheUserHadIt);
+
+    setHideSystemDock(false);
+    settle();
+    ASSERT_FALSE(systemDockHidden());
+    EXPECT_EQ(lastKept(), asTheUserHadIt);
+}
+
 TEST_F(AppDelegateTest, TheSettingsLoopRunsOncePerPassWithTheLatestSettings)
 {
     start();
@@ -130,7 +166,7 @@ TEST_F(AppDelegateTest, TheSettingsLoopRunsOncePerPassWithTheLatestSettings)
     settle();
     EXPECT_TRUE(systemDockHidden());
 
-    // "Restore System Dock": the loop gives it back.
+    // "Restore the Desktop's Dock": the loop gives it back.
     setHideSystemDock(false);
     settle();
     EXPECT_FALSE(m_systemDock->isSaved());

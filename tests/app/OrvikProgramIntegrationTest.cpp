@@ -11,7 +11,9 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,7 +21,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <functional>
+#include <sys/ptrace.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace orvik;
 
@@ -222,6 +230,30 @@ protected:
             30000);
     }
 
+    // Waits until the dock's GUI thread has slept in its event loop for half a second: its start is
+    // through. A termination signal that a GUI thread busy for 3 s does not take ends the dock by
+    // the signal, which the tests of a normal end must not meet on a loaded machine.
+    bool waitForIdle()
+    {
+        const qint64 pid = lockHolder();
+        if (pid <= 0)
+            return false;
+        const QString stat = QStringLiteral("/proc/%1/task/%1/stat").arg(pid);
+        QElapsedTimer asleep;
+        return QTest::qWaitFor(
+            [&] {
+                QFile file(stat);
+                const QByteArray line = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                const qsizetype close = line.lastIndexOf(") ");
+                if (close < 0 || line.mid(close + 2, 1) != "S")
+                    asleep.invalidate();
+                else if (!asleep.isValid())
+                    asleep.start();
+                return asleep.isValid() && asleep.elapsed() >= 500;
+            },
+            30000);
+    }
+
     bool waitForFinish()
     {
         return m_orvik.waitForFinished(20000) && m_orvik.exitStatus() == QProcess::NormalExit &&
@@ -235,6 +267,7 @@ TEST_F(OrvikProgramIntegrationTest, ShowsTheDockAndKeepsTheFirstStartStateThroug
 {
     startOrvik();
     EXPECT_TRUE(waitForDock()) << "no dock window appeared";
+    EXPECT_TRUE(waitForIdle());
 
     // SIGTERM must end the program through its event loop, writing what it holds.
     m_orvik.terminate();
@@ -307,6 +340,7 @@ TEST_F(OrvikProgramIntegrationTest, RunsThroughXWaylandInAWaylandSession)
     m_orvik.setProcessEnvironment(environment);
     startOrvik();
     EXPECT_TRUE(waitForDock());
+    EXPECT_TRUE(waitForIdle());
     m_orvik.terminate();
     EXPECT_TRUE(waitForFinish());
 }
@@ -339,6 +373,7 @@ TEST_F(OrvikProgramIntegrationTest, ASecondStartLeavesTheFirstDockAloneAndCanOpe
     m_orvik.waitForFinished(5000);
     startOrvik();
     EXPECT_TRUE(waitForDock());
+    EXPECT_TRUE(waitForIdle());
     m_orvik.terminate();
     EXPECT_TRUE(waitForFinish());
 }
@@ -376,6 +411,81 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalTest, ::testing::Values(SIGTE
                                                                        : "SIGHUP");
                          });
 
+// Something that is no settings file where the settings file should be never holds up the
+// start (opening a FIFO would wait for a writer for ever, reading /dev/zero would fill the
+// memory) and is never replaced: the dock runs with its defaults and says why once.
+TEST_F(OrvikProgramIntegrationTest, StartsBesideAFifoOrADeviceWhereTheSettingsFileShouldBe)
+{
+    const QString file = configHome() + QStringLiteral("/orvik/orvik.cbor");
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+        const char* said;
+    } cases[] = {
+        {"a FIFO", [&file] { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; },
+         "a FIFO, not a regular file"},
+        {"a link to /dev/zero", [&file] { return QFile::link(QStringLiteral("/dev/zero"), file); },
+         "a character device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile::remove(file);
+        ASSERT_TRUE(c.make());
+        m_orvik.setProcessChannelMode(QProcess::SeparateChannels);
+        m_orvik.start(orvikBinary, {});
+        ASSERT_TRUE(m_orvik.waitForStarted(5000));
+        EXPECT_TRUE(waitForDock()) << "no dock window appeared";
+        EXPECT_TRUE(waitForIdle());
+        m_orvik.terminate();
+        EXPECT_TRUE(waitForFinish());
+        const QByteArray said = m_orvik.readAllStandardError();
+        EXPECT_EQ(said.count(c.said), 1) << said.constData();
+        // Still what it was, not replaced by a settings file.
+        if (std::strcmp(c.name, "a FIFO") == 0) {
+            struct stat info {};
+            ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &info), 0);
+            EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        } else {
+            EXPECT_EQ(QFileInfo(file).symLinkTarget(), QStringLiteral("/dev/zero"));
+        }
+    }
+}
+
+// A GUI thread held by a hang, here stopped with ptrace, which holds that one thread and leaves
+// the others running: SIGTERM still ends the dock within a few seconds, and the system Dock it
+// hid is given back by the signals' own thread.
+TEST_F(OrvikProgramIntegrationTest, ATerminationSignalEndsADockWhoseGuiThreadIsStuck)
+{
+    seed(true, false, 0.5);
+    startOrvik();
+    ASSERT_TRUE(waitForDock());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return systemDockHidden() && onDisk(configHome()).boolValue(SystemDock::savedKey); },
+        10000));
+
+    const auto pid = static_cast<pid_t>(m_orvik.processId());
+    if (::ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0)
+        GTEST_SKIP() << "the GUI thread cannot be held here: " << std::strerror(errno);
+    ASSERT_EQ(::ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr), 0) << std::strerror(errno);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, __WALL), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the GUI thread did not stop";
+
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(pid, SIGTERM);
+    ASSERT_TRUE(m_orvik.waitForFinished(20000)) << "SIGTERM did not end a dock whose GUI thread is stuck";
+    const qint64 took = clock.elapsed();
+    EXPECT_GE(took, 3000) << "the GUI thread was not given its time";
+    EXPECT_LT(took, 15000);
+    EXPECT_EQ(m_orvik.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(m_orvik.exitCode(), SIGTERM);
+
+    EXPECT_EQ(systemDockValue("autohide"), QVariant(false));
+    EXPECT_EQ(systemDockValue("autohide-delay"), QVariant(0.5));
+}
+
 // The tray menu as a StatusNotifier host sees it, and "Quit" chosen through it.
 TEST_F(OrvikProgramIntegrationTest, TheTrayMenuReachesTheHostAndQuitsThroughIt)
 {
@@ -388,8 +498,8 @@ TEST_F(OrvikProgramIntegrationTest, TheTrayMenuReachesTheHostAndQuitsThroughIt)
     ASSERT_TRUE(QTest::qWaitFor([this] { return systemDockHidden(); }, 10000));
 
     const QJsonObject menu = host.layout();
-    EXPECT_EQ(visibleEntries(menu),
-              (QStringList{"Settings…", "-", "Position", "Auto-Hide", "-", "Restore System Dock", "Quit"}));
+    EXPECT_EQ(visibleEntries(menu), (QStringList{"Settings…", "-", "Position", "Auto-Hide", "-",
+                                                 "Restore the Desktop's Dock", "Quit"}));
     const QJsonObject position = entryLabelled(menu, QStringLiteral("Position"));
     EXPECT_EQ(visibleEntries(position), (QStringList{"Bottom", "Left", "Right"}));
     EXPECT_EQ(entryLabelled(position, QStringLiteral("Bottom")).value(QStringLiteral("toggle-state")).toInt(),
@@ -398,7 +508,7 @@ TEST_F(OrvikProgramIntegrationTest, TheTrayMenuReachesTheHostAndQuitsThroughIt)
               0);
     EXPECT_EQ(entryLabelled(menu, QStringLiteral("Auto-Hide")).value(QStringLiteral("toggle-state")).toInt(),
               0);
-    EXPECT_TRUE(entryLabelled(menu, QStringLiteral("Restore System Dock"))
+    EXPECT_TRUE(entryLabelled(menu, QStringLiteral("Restore the Desktop's Dock"))
                     .value(QStringLiteral("enabled"))
                     .toBool(true));
 
@@ -483,6 +593,7 @@ TEST_F(OrvikProgramIntegrationTest, SwitchingTheDesktopSwitchesToItsLinkedProfil
     ASSERT_EQ(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("1")}), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return activeProfile() == work; }, 10000));
 
+    EXPECT_TRUE(waitForIdle());
     m_orvik.terminate();
     EXPECT_TRUE(waitForFinish());
     QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("0")});

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCborMap>
+#include <QCborValue>
+#include <QFile>
 #include <QStringList>
 
 #include <memory>
@@ -239,6 +242,47 @@ TEST_F(SystemDockTest, DelaysFromTheThresholdUpCountAsAlreadyHidden)
         EXPECT_EQ(m_defaults->boolValue(SystemDock::originalDelayRecordedKey), c.delayRecorded);
         EXPECT_EQ(takeCommands(), c.commands);
         EXPECT_EQ(scripts, c.scripts);
+    }
+}
+
+// The copy a stuck termination writes is exactly the domain that restoring leaves, for every
+// state the system Dock was hidden from (and whether System Events answers or not).
+TEST_F(SystemDockTest, TheLastResortCopyIsTheDomainThatRestoringLeaves)
+{
+    const struct {
+        const char* name;
+        std::optional<bool> autohide;
+        std::optional<QVariant> delay;
+        bool scriptsWork;
+    } cases[] = {
+        {"auto-hide off, no delay", false, std::nullopt, true},
+        {"auto-hide off, no delay, no System Events", false, std::nullopt, false},
+        {"auto-hide on with a delay", true, 0.5, true},
+        {"auto-hide off with a delay", false, 0.25, true},
+        {"auto-hide on, no delay", true, std::nullopt, true},
+        {"already hidden that way", true, 1000.0, true},
+        {"a delay of another type", true, QStringLiteral("0.5"), false},
+    };
+    EXPECT_FALSE(SystemDock::restoredDomainFile(*m_defaults)) << "nothing hidden, nothing to give back";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& key : m_defaults->domain(platform::Defaults::appDomain).keys())
+            m_defaults->remove(key);
+        for (const QString& key : m_defaults->domain(dockDomain()).keys())
+            m_defaults->remove(key, dockDomain());
+        m_defaults->set(QStringLiteral("persistent-apps"), QVariantList{QStringLiteral("kept as it is")},
+                        dockDomain());
+        setSystemDock(c.autohide, c.delay);
+        scriptsWork = c.scriptsWork;
+        m_dock->hide();
+
+        const std::optional<QByteArray> copy = SystemDock::restoredDomainFile(*m_defaults);
+        ASSERT_TRUE(copy.has_value());
+        m_dock->restore(true);
+        m_defaults->flush();
+        QFile file(m_defaults->filePath(dockDomain()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QCborValue::fromCbor(*copy).toMap(), QCborValue::fromCbor(file.readAll()).toMap());
     }
 }
 

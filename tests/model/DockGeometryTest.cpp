@@ -155,3 +155,48 @@ TEST(DockGeometry, WindowSizeFormula) {
     EXPECT_DOUBLE_EQ(size.width(), 6 + 2 * DockGeometry::maxThickness(row, s, true) + 16 + 190);
     EXPECT_DOUBLE_EQ(size.height(), DockGeometry::totalLength(row, s, true) + 180);
 }
+
+// A row longer than its edge is drawn with smaller tiles, just small enough for the panel to
+// fit, but never below 16 pt; the spacing shrinks with it, paddings, spacers and separators
+// keep their lengths.
+TEST(DockGeometry, ARowLongerThanItsEdgeShrinksToFit) {
+    const DockSettings s = settings48();
+    const auto row = [](int apps, bool withFixed) {
+        QList<DockEntry> entries;
+        for (int i = 0; i < apps; ++i)
+            entries << app();
+        if (withFixed)
+            entries << entry(DockEntry::Content::spacer(40)) << entry(DockEntry::Content::separator())
+                    << widget(WidgetKind::network);
+        return entries;
+    };
+    struct Case {
+        const char* name;
+        QList<DockEntry> entries;
+        bool vertical;
+        double length;
+        std::optional<double> expectedSize; // none: shrunk so the panel is exactly `length` long
+    };
+    const Case cases[] = {
+        {"fits: unchanged", row(10, true), false, 1920, 48},
+        {"a long bottom row", row(60, false), false, 1920, std::nullopt},
+        {"a long side row with spacers, separators and a wide widget", row(40, true), true, 1050, std::nullopt},
+        {"far too long: 16 pt and no less", row(400, false), false, 1920, DockGeometry::minimumFittedIconSize},
+        {"no length known", row(60, false), false, 0, 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DockSettings fitted = DockGeometry::fittedToLength(c.entries, s, c.vertical, c.length);
+        const QSizeF window = DockGeometry::windowSize(c.entries, fitted, c.vertical);
+        if (c.expectedSize) {
+            EXPECT_DOUBLE_EQ(fitted.iconSize, *c.expectedSize);
+        } else {
+            EXPECT_LT(fitted.iconSize, 48);
+            EXPECT_GT(fitted.iconSize, DockGeometry::minimumFittedIconSize);
+            EXPECT_NEAR(c.vertical ? window.height() : window.width(), c.length, 1e-6);
+        }
+        EXPECT_DOUBLE_EQ(fitted.spacing, s.spacing * fitted.iconSize / s.iconSize);
+        EXPECT_EQ(fitted.padding, s.padding);
+        EXPECT_EQ(fitted.magnificationScale, s.magnificationScale);
+    }
+}

@@ -4,12 +4,13 @@
 #include "QtGTestPrinters.h"
 #include "StoreFixture.h"
 
-#include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,13 @@ protected:
         writeDomainFile(domain);
     }
 
+    // Sets the system dock's two lists through the defaults, which the store reads them from.
+    void setSystemDock(const QVariant& persistentApps, const QVariant& persistentOthers)
+    {
+        defaults().set(DockImport::persistentAppsKey, persistentApps, DockImport::domain);
+        defaults().set(DockImport::persistentOthersKey, persistentOthers, DockImport::domain);
+    }
+
     void writeDomainFile(const QCborMap& domain) {
         QDir().mkpath(defaults().directory());
         QFile file(defaults().filePath(DockImport::domain));
@@ -137,7 +145,7 @@ TEST_P(DockImportOrderTest, BuildsTheDockInTheSystemDocksOrder) {
     QSignalSpy changed(&store(), &DockStore::itemsChanged);
     takeSaves();
 
-    store().importFromSystemDock();
+    EXPECT_TRUE(store().importFromSystemDock());
     EXPECT_EQ(spell(store().items()), GetParam().expected);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(takeSaves(), 1);
@@ -219,15 +227,69 @@ TEST_F(DockImportTest, KeepsEveryAppTileInOrderRepeatsToo) {
     EXPECT_NE(items[1].id, items[3].id);
 }
 
-TEST_F(DockImportTest, MissingOrMalformedListsCountAsEmpty) {
-    const DockItem clock = DockItem::make(DockItem::Kind::widget(WidgetKind::clock));
-    apps.defaultApps.clear();
-    QCborMap domain;
-    domain.insert(QStringLiteral("persistent-apps"), QStringLiteral("not a list"));
-    domain.insert(QStringLiteral("persistent-others"), QCborArray::fromVariantList({1, 2}));
-    writeDomainFile(domain);
+// A source with no app, spacer or folder is nothing to import: the dock stays as it is, with
+// nothing saved, whether the lists are missing, malformed or name nothing this desktop has.
+TEST_F(DockImportTest, NothingToImportKeepsEveryItem)
+{
+    const QList<DockItem> current = {
+        DockItem::make(DockItem::Kind::app(fileManager)),
+        DockItem::make(DockItem::Kind::widget(WidgetKind::clock)),
+        DockItem::make(DockItem::Kind::folder(QStringLiteral("/home/u/Old"), StackSort::name)),
+        DockItem::make(DockItem::Kind::separator()), DockItem::make(DockItem::Kind::trash())};
 
-    store().setItems({clock});
-    store().importFromSystemDock();
-    EXPECT_EQ(spell(store().items()), QStringList({"sep", "widget:clock", "trash"}));
+    struct Case {
+        const char* name;
+        std::function<void()> seed;
+    };
+    const Case cases[] = {
+        {"no lists at all", [this] { setSystemDock(QVariant(), QVariant()); }},
+        {"malformed lists",
+         [this] {
+             setSystemDock(QStringLiteral("not a list"), QVariantList{1, 2});
+         }},
+        {"empty lists", [this] { setSystemDock(QVariantList(), QVariantList()); }},
+        {"only tiles that name nothing here",
+         [this] {
+             setSystemDock(QVariantList{tile(QStringLiteral("https://example.com/x.desktop")),
+                                        tile(QStringLiteral("file:///home/u/a.txt"))},
+                           QVariantList{tile(QStringLiteral("file:///home/u/Documents/report.pdf"))});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.seed();
+        store().setItems(current);
+        QSignalSpy changed(&store(), &DockStore::itemsChanged);
+        takeSaves();
+
+        EXPECT_FALSE(store().importFromSystemDock());
+        EXPECT_EQ(store().items(), current);
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(takeSaves(), 0);
+    }
+}
+
+// On a desktop whose own panel or dock keeps favourites, they stand in for an empty system dock;
+// the file manager, first already, is not taken twice.
+TEST_F(DockImportTest, TheDesktopsFavoritesStandInForAnEmptySystemDock)
+{
+    const QString browser = QStringLiteral("/usr/share/applications/firefox-esr.desktop");
+    const QString mail = QStringLiteral("/usr/share/applications/thunderbird.desktop");
+    apps.favorites = {browser, fileManager, mail};
+    const DockItem clock = DockItem::make(DockItem::Kind::widget(WidgetKind::clock));
+    store().setItems({DockItem::make(DockItem::Kind::app(QStringLiteral("/apps/old.desktop"))), clock,
+                      DockItem::make(DockItem::Kind::trash())});
+
+    EXPECT_TRUE(store().importFromSystemDock());
+    EXPECT_EQ(spell(store().items()),
+              QStringList({"org.gnome.Nautilus.desktop", "firefox-esr.desktop", "thunderbird.desktop", "sep",
+                           "widget:clock", "sep", "trash"}));
+    EXPECT_TRUE(store().items().contains(clock));
+
+    // The system dock's own layout, when there is one, is what an import takes.
+    setSystemDock(QVariantList{tile(QStringLiteral("file:///usr/share/applications/gimp.desktop"))},
+                  QVariantList());
+    EXPECT_TRUE(store().importFromSystemDock());
+    EXPECT_EQ(spell(store().items()), QStringList({"org.gnome.Nautilus.desktop", "gimp.desktop", "sep",
+                                                   "widget:clock", "sep", "trash"}));
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 using namespace orvik;
 
 namespace {
@@ -253,6 +255,8 @@ TEST_F(DockEntryLabelTest, LabelsFollowTheCaseRules) {
     for (const auto& row : rows) {
         DockEntry entry;
         entry.content = row.content;
+        // An app's name comes from its launcher, read on a worker when first asked for.
+        (void)QTest::qWaitFor([&] { return entry.label() == row.label; }, 5000);
         EXPECT_EQ(entry.label(), row.label) << row.label.value_or(QStringLiteral("<none>")).toStdString();
     }
 }

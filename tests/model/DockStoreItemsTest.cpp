@@ -127,6 +127,7 @@ TEST_F(DockStoreItemsTest, DroppedAppsAreTakenAtThePathThatWinsForTheirDesktopID
     const QString systemCopy = writeFile(QStringLiteral("system/applications/editor.desktop"), entry);
 
     platform::GioAppCatalog catalog;
+    ASSERT_TRUE(catalog.waitForIndex(20000));
     store().setAppPathNormalizer([&](const QString& path) { return catalog.winningPath(path); });
     seed({});
 

@@ -7,7 +7,9 @@
 #include "FakeAppResolver.h"
 #include "FakeClock.h"
 #include "FakeDesktops.h"
+#include "LogCapture.h"
 #include "TempHomeTest.h"
+#include "UnprivilegedFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace orvik;
 
@@ -359,7 +362,7 @@ TEST_F(DockStoreTest, UnreadableValuesFallBackAndAreKeptAside)
          [](const DockStore& s) { EXPECT_FALSE(s.iconPackPath().has_value()); }},
         {"themes with one lacking a key", DockStore::themesKey,
          jsonBytes(QJsonArray{DockTheme{}.toJson(), badTheme}),
-         [](const DockStore& s) { EXPECT_TRUE(s.savedThemes().isEmpty()); }},
+         [](const DockStore& s) { EXPECT_EQ(s.savedThemes(), QList<DockTheme>{DockTheme{}}); }},
         {"profiles with a fractional desktop id", DockStore::profilesKey, jsonBytes(QJsonArray{badProfile}),
          [](const DockStore& s) {
              ASSERT_EQ(s.profiles().size(), 1);
@@ -593,6 +596,298 @@ TEST_F(DockStoreTest, ManySettingChangesAreWrittenToDiskInFewFiles)
                   .valueOr({})
                   .iconSize,
               139);
+}
+
+// One element that this version cannot read (a kind a newer version added, a damaged id, ...)
+// among eleven good ones: the dock shows the eleven, leaves the one out, keeps the stored bytes
+// aside and says once how many it left out and why.
+TEST_F(DockStoreTest, StoredItemsAreReadElementByElement)
+{
+    QList<DockItem> good;
+    for (int i = 0; i < 5; ++i)
+        good << DockItem::make(DockItem::Kind::app(QStringLiteral("/apps/app%1.desktop").arg(i)));
+    good << DockItem::make(DockItem::Kind::separator())
+         << DockItem::make(DockItem::Kind::widget(WidgetKind::clock))
+         << DockItem::make(DockItem::Kind::spacer(20)) << DockItem::make(DockItem::Kind::separator())
+         << DockItem::make(DockItem::Kind::folder(downloads, StackSort::name))
+         << DockItem::make(DockItem::Kind::trash());
+    ASSERT_EQ(good.size(), 11);
+    const QString id = uuidText(QUuid::createUuid());
+
+    const struct {
+        const char* name;
+        QJsonValue element;
+        const char* why;
+    } rows[] = {
+        {"a kind this version lacks",
+         QJsonObject{{"id", id}, {"kind", QJsonObject{{"hologram", QJsonObject{}}}}}, "[5].kind"},
+        {"a widget kind this version lacks",
+         QJsonObject{{"id", id}, {"kind", QJsonObject{{"widget", QJsonObject{{"_0", "radar"}}}}}},
+         "[5].kind"},
+        {"an id that is no UUID", QJsonObject{{"id", "x"}, {"kind", QJsonObject{{"trash", QJsonObject{}}}}},
+         "[5].id"},
+        {"no kind", QJsonObject{{"id", id}}, "[5].kind"},
+        {"two kinds",
+         QJsonObject{{"id", id},
+                     {"kind", QJsonObject{{"trash", QJsonObject{}}, {"separator", QJsonObject{}}}}},
+         "[5].kind"},
+        {"a scale that is text",
+         QJsonObject{{"id", id}, {"kind", QJsonObject{{"separator", QJsonObject{}}}}, {"widthScale", "big"}},
+         "[5].widthScale"},
+        {"a number", 7, "[5]"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString& key : defaults().domain(platform::Defaults::appDomain).keys())
+            defaults().remove(key);
+        QJsonArray stored = DockItem::listToJson(good);
+        stored.insert(5, row.element);
+        const QByteArray bytes = jsonBytes(stored);
+        defaults().set(DockStore::itemsKey, bytes);
+
+        test::LogCapture log;
+        const auto store = makeStore();
+        EXPECT_EQ(store->items(), good);
+        ASSERT_EQ(log.warnings().size(), 1) << log.warnings().join(u'\n').toStdString();
+        const QString warning = log.warnings().constFirst();
+        EXPECT_TRUE(warning.startsWith(QStringLiteral("Left out 1 of 12 stored dock items")))
+            << warning.toStdString();
+        EXPECT_TRUE(warning.contains(QLatin1String(row.why))) << warning.toStdString();
+        EXPECT_TRUE(warning.contains(DockStore::itemsKey + DockStore::unreadableSuffix));
+        EXPECT_EQ(defaults().data(DockStore::itemsKey + DockStore::unreadableSuffix), bytes);
+        EXPECT_EQ(DockItem::listFromJson(storedJsonValue(DockStore::itemsKey)).valueOr({}), good);
+    }
+
+    // Nothing readable at all: the first-run dock, not an empty one.
+    for (const QString& key : defaults().domain(platform::Defaults::appDomain).keys())
+        defaults().remove(key);
+    defaults().set(DockStore::itemsKey, jsonBytes(QJsonArray{rows[0].element, rows[6].element}));
+    test::LogCapture log;
+    EXPECT_TRUE(makeStore()->items().last().kind.isTrash());
+    EXPECT_EQ(log.warningsContaining(QStringLiteral("Left out 2 of 2 stored dock items")).size(), 1);
+}
+
+// Saved themes and profiles are read element by element too, and so are the items inside each
+// profile.
+TEST_F(DockStoreTest, StoredThemesAndProfilesAreReadElementByElement)
+{
+    DockTheme first;
+    first.id = QUuid::createUuid();
+    first.name = QStringLiteral("First");
+    DockTheme last = first;
+    last.id = QUuid::createUuid();
+    last.name = QStringLiteral("Last");
+    QJsonObject lacking = DockTheme{}.toJson();
+    lacking.remove(QStringLiteral("shadow"));
+    storeJson(DockStore::themesKey, QJsonArray{first.toJson(), lacking, last.toJson()});
+
+    const DockItem kept1 = DockItem::make(DockItem::Kind::separator());
+    const DockItem kept2 = DockItem::make(DockItem::Kind::trash());
+    DockProfile home{QUuid::createUuid(), "Home", "house", {kept1, kept2}, DockSettings(), {1}};
+    QJsonObject homeJson = home.toJson();
+    QJsonArray homeItems = homeJson.value(QStringLiteral("items")).toArray();
+    homeItems.insert(1, QJsonObject{{"id", uuidText(QUuid::createUuid())},
+                                    {"kind", QJsonObject{{"hologram", QJsonObject{}}}}});
+    homeJson.insert(QStringLiteral("items"), homeItems);
+    QJsonObject fractional = DockProfile{QUuid::createUuid(), "Odd", "s", {}, DockSettings(), {}}.toJson();
+    fractional.insert(QStringLiteral("spaceIDs"), QJsonArray{0.5});
+    const DockProfile work{QUuid::createUuid(), "Work", "briefcase", {kept2}, DockSettings(), {}};
+    storeJson(DockStore::profilesKey, QJsonArray{homeJson, fractional, work.toJson()});
+    defaults().set(DockStore::activeProfileKey, uuidText(home.id));
+
+    test::LogCapture log;
+    const auto store = makeStore();
+    EXPECT_EQ(store->savedThemes(), (QList<DockTheme>{first, last}));
+    EXPECT_EQ(store->profiles(), (QList<DockProfile>{home, work}));
+    EXPECT_EQ(store->activeProfileID(), home.id);
+    EXPECT_EQ(log.warningsContaining(QStringLiteral("Left out 1 of 3 stored saved themes")).size(), 1);
+    EXPECT_EQ(log.warningsContaining(QStringLiteral("[1].shadow")).size(), 1);
+    EXPECT_EQ(log.warningsContaining(QStringLiteral("Left out 1 of 3 stored profiles")).size(), 1);
+    // The items of the profiles that were read: three of Home's, one of Work's.
+    EXPECT_EQ(log.warningsContaining(QStringLiteral("Left out 1 of 4 stored items of profiles")).size(), 1);
+    EXPECT_EQ(log.warningsContaining(QStringLiteral("[0].items[1].kind")).size(), 1);
+    EXPECT_EQ(log.warnings().size(), 3) << log.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(defaults().contains(DockStore::themesKey + DockStore::unreadableSuffix));
+    EXPECT_TRUE(defaults().contains(DockStore::profilesKey + DockStore::unreadableSuffix));
+}
+
+// Stored numbers outside the ranges the settings window offers would hang the dock (a
+// magnification of 1e6 lays out a window 32,767 pixels high) or never show it (a negative icon
+// size): at every start they are brought into those ranges, in the settings, the items, the saved
+// themes and every profile, and what was changed is said once.
+TEST_F(DockStoreTest, StoredNumbersAreClampedToTheSettingsRanges)
+{
+    const struct {
+        const char* key;
+        QJsonValue stored;
+        std::function<void(const DockSettings&)> check;
+        const char* said;
+    } rows[] = {
+        {"magnificationScale", 1e6, [](const DockSettings& s) { EXPECT_EQ(s.magnificationScale, 2.5); },
+         "magnificationScale 1e+06 → 2.5"},
+        {"iconSize", 2000, [](const DockSettings& s) { EXPECT_EQ(s.iconSize, 96); }, "iconSize 2000 → 96"},
+        {"iconSize", -50, [](const DockSettings& s) { EXPECT_EQ(s.iconSize, 28); }, "iconSize -50 → 28"},
+        {"padding", -1e9, [](const DockSettings& s) { EXPECT_EQ(s.padding, 2); }, "padding -1e+09 → 2"},
+        {"spacing", 1e300, [](const DockSettings& s) { EXPECT_EQ(s.spacing, 24); }, "spacing 1e+300 → 24"},
+        {"borderWidth", 1e4, [](const DockSettings& s) { EXPECT_EQ(s.borderWidth, 4); },
+         "borderWidth 10000 → 4"},
+        {"cornerRadius", -1, [](const DockSettings& s) { EXPECT_EQ(s.cornerRadius, 0); },
+         "cornerRadius -1 → 0"},
+        {"bottomOffset", 5000, [](const DockSettings& s) { EXPECT_EQ(s.bottomOffset, 40); },
+         "bottomOffset 5000 → 40"},
+        {"iconCornerFraction", 3, [](const DockSettings& s) { EXPECT_EQ(s.iconCornerFraction, 0.5); },
+         "iconCornerFraction 3 → 0.5"},
+        {"autoHideDelay", 3600, [](const DockSettings& s) { EXPECT_EQ(s.autoHideDelay, 1); },
+         "autoHideDelay 3600 → 1"},
+        {"screenSwitchDelay", -2, [](const DockSettings& s) { EXPECT_EQ(s.screenSwitchDelay, 0); },
+         "screenSwitchDelay -2 → 0"},
+        {"pomodoroMinutes", 0, [](const DockSettings& s) { EXPECT_EQ(s.pomodoroMinutes, 5); },
+         "pomodoroMinutes 0 → 5"},
+        {"breakMinutes", 1e5, [](const DockSettings& s) { EXPECT_EQ(s.breakMinutes, 30); },
+         "breakMinutes 100000 → 30"},
+        {"nowPlayingWidth", 0, [](const DockSettings& s) { EXPECT_EQ(s.nowPlayingWidth, 2.2); },
+         "nowPlayingWidth 0 → 2.2"},
+        {"nowPlayingHeight", 50, [](const DockSettings& s) { EXPECT_EQ(s.nowPlayingHeight, 2.2); },
+         "nowPlayingHeight 50 → 2.2"},
+        {"tint", QJsonObject{{"r", 2}, {"g", -1}, {"b", 0.5}, {"a", 9}},
+         [](const DockSettings& s) {
+             EXPECT_EQ(s.tint, (CodableColor{1, 0, 0.5, 1}));
+         },
+         "tint.a 9 → 1"},
+        {"widgetWidths", QJsonObject{{"nowPlaying", 100}, {"worldClock", 0}, {"clock", 50}},
+         [](const DockSettings& s) {
+             EXPECT_EQ(s.widgetWidths.value(QStringLiteral("nowPlaying")), 6);
+             EXPECT_EQ(s.widgetWidths.value(QStringLiteral("worldClock")), 1);
+             // Never used for a kind that cannot be resized, and left as it is.
+             EXPECT_EQ(s.widgetWidths.value(QStringLiteral("clock")), 50);
+         },
+         "widgetWidths.nowPlaying 100 → 6"},
+        {"widgetHeights", QJsonObject{{"nextEvent", -3}},
+         [](const DockSettings& s) { EXPECT_EQ(s.widgetHeights.value(QStringLiteral("nextEvent")), 0.8); },
+         "widgetHeights.nextEvent -3 → 0.8"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        for (const QString& key : defaults().domain(platform::Defaults::appDomain).keys())
+            defaults().remove(key);
+        QJsonObject settings = DockSettings().toJson();
+        settings.insert(QLatin1String(row.key), row.stored);
+        storeJson(DockStore::settingsKey, settings);
+
+        test::LogCapture log;
+        const auto store = makeStore();
+        row.check(store->settings());
+        ASSERT_EQ(log.warnings().size(), 1) << log.warnings().join(u'\n').toStdString();
+        EXPECT_TRUE(
+            log.warnings().constFirst().contains(QStringLiteral("settings: ") + QString::fromUtf8(row.said)))
+            << log.warnings().constFirst().toStdString();
+        // What is saved is what is used, so the next start has nothing to say.
+        log.clear();
+        const auto again = makeStore();
+        EXPECT_EQ(again->settings(), store->settings());
+        EXPECT_TRUE(log.warnings().isEmpty()) << log.warnings().join(u'\n').toStdString();
+    }
+}
+
+TEST_F(DockStoreTest, ItemsThemesAndProfilesAreClampedLikeTheSettings)
+{
+    DockItem wide = DockItem::make(DockItem::Kind::widget(WidgetKind::clock));
+    wide.widthScale = 9;
+    wide.heightScale = 0.01;
+    const DockItem spacer = DockItem::make(DockItem::Kind::spacer(1e5));
+    const DockItem fine = DockItem::make(DockItem::Kind::spacer(30));
+    storeJson(DockStore::itemsKey, DockItem::listToJson({wide, spacer, fine}));
+    DockTheme theme;
+    theme.id = QUuid::createUuid();
+    theme.name = QStringLiteral("Huge");
+    theme.iconSize = 0;
+    theme.magnificationScale = 1e6;
+    storeJson(DockStore::themesKey, QJsonArray{theme.toJson()});
+    DockProfile profile{QUuid::createUuid(), "Work", "briefcase", {wide}, DockSettings(), {}};
+    profile.settings.iconSize = 2000;
+    storeJson(DockStore::profilesKey, QJsonArray{profile.toJson()});
+
+    test::LogCapture log;
+    const auto store = makeStore();
+    ASSERT_EQ(store->items().size(), 3);
+    EXPECT_EQ(store->items()[0].widthScale, 2.5);
+    EXPECT_EQ(store->items()[0].heightScale, 0.5);
+    EXPECT_EQ(store->items()[1].kind, DockItem::Kind::spacer(160));
+    EXPECT_EQ(store->items()[2], fine);
+    ASSERT_EQ(store->savedThemes().size(), 1);
+    EXPECT_EQ(store->savedThemes()[0].iconSize, 28);
+    EXPECT_EQ(store->savedThemes()[0].magnificationScale, 2.5);
+    ASSERT_EQ(store->profiles().size(), 1);
+    EXPECT_EQ(store->profiles()[0].settings.iconSize, 96);
+    EXPECT_EQ(store->profiles()[0].items[0].widthScale, 2.5);
+
+    ASSERT_EQ(log.warnings().size(), 1) << log.warnings().join(u'\n').toStdString();
+    const QString warning = log.warnings().constFirst();
+    for (const char* said :
+         {"item 1: widthScale 9 → 2.5", "item 1: heightScale 0.01 → 0.5", "item 2: spacer width 100000 → 160",
+          "theme 1 (\"Huge\"): iconSize 0 → 28", "profile 1 (\"Work\") settings: iconSize 2000 → 96",
+          "profile 1 (\"Work\") item 1: widthScale 9 → 2.5"})
+        EXPECT_TRUE(warning.contains(QString::fromUtf8(said))) << said << "\n" << warning.toStdString();
+}
+
+// A file with thousands of numbers out of range is still said in one line that can be read: the
+// first 20 changes are named, the rest counted.
+TEST_F(DockStoreTest, ManyClampedNumbersAreSaidInOneShortLine)
+{
+    QList<DockItem> spacers;
+    for (int i = 0; i < 1000; ++i)
+        spacers << DockItem::make(DockItem::Kind::spacer(1e5));
+    storeJson(DockStore::itemsKey, DockItem::listToJson(spacers));
+
+    test::LogCapture log;
+    const auto store = makeStore();
+    EXPECT_EQ(store->items().last().kind, DockItem::Kind::spacer(160));
+    ASSERT_EQ(log.warnings().size(), 1) << log.warnings().join(u'\n').toStdString();
+    const QString warning = log.warnings().constFirst();
+    EXPECT_TRUE(warning.contains(QStringLiteral("item 20: spacer width 100000 → 160; and 980 more.")))
+        << warning.toStdString();
+    EXPECT_FALSE(warning.contains(QStringLiteral("item 21:")));
+}
+
+// A settings file the user cannot read (chmod 000, as an unprivileged user) is never replaced by
+// the first-run dock: the dock runs with it in memory, and a later start finds the user's items.
+TEST_F(DockStoreTest, AnUnreadableSettingsFileKeepsTheUsersItems)
+{
+    const QList<DockItem> mine{DockItem::make(DockItem::Kind::app(QStringLiteral("/apps/mine.desktop"))),
+                               DockItem::make(DockItem::Kind::trash())};
+    makeStore()->setItems(mine);
+    defaults().flush();
+    const QString file = defaults().filePath(platform::Defaults::appDomain);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0), 0);
+
+    std::optional<platform::Defaults> unreadable;
+    std::unique_ptr<DockStore> store;
+    {
+        test::UnprivilegedFiles unprivileged(homePath());
+        if (!test::UnprivilegedFiles::cannotRead(file)) {
+            ::chmod(QFile::encodeName(file).constData(), 0644);
+            GTEST_SKIP() << "this user reads files whatever their permissions";
+        }
+        unreadable.emplace(configHome() + QStringLiteral("/orvik"));
+        DockStore::Services services;
+        services.defaults = &*unreadable;
+        services.apps = &apps;
+        services.clock = &clock;
+        services.downloadsFolder = downloads;
+        services.iconsFolder = dataHome() + QStringLiteral("/Orvik/Icons");
+        store = std::make_unique<DockStore>(services);
+    }
+    EXPECT_TRUE(store->items().last().kind.isTrash());
+    EXPECT_NE(store->items(), mine) << "the first-run dock, in memory";
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    store->addSeparator();
+    unreadable->flush();
+    store.reset();
+    unreadable.reset();
+
+    platform::Defaults later(configHome() + QStringLiteral("/orvik"));
+    EXPECT_EQ(DockItem::listFromJson(parseJson(later.data(DockStore::itemsKey)).valueOr({})).valueOr({}),
+              mine);
 }
 
 // The process-wide store on the desktop's own services, in the empty home the test main sets up.

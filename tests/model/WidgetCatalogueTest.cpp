@@ -34,7 +34,7 @@ const CatalogueRow catalogueRows[] = {
     {WidgetKind::nextEvent, "nextEvent", "Next Event", "calendar.badge.clock",
      "Your next calendar event and time until it starts", true, true},
     {WidgetKind::bluetooth, "bluetooth", "Bluetooth Batteries", "airpodspro",
-     "AirPods, keyboard and mouse battery levels", true, true},
+     "Headphones, keyboard and mouse battery levels", true, true},
     {WidgetKind::network, "network", "Network Speed", "arrow.up.arrow.down", "Live download and upload speed",
      true, true},
     {WidgetKind::memory, "memory", "RAM", "memorychip", "Memory in use", false, false},

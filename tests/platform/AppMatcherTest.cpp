@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 using orvik::platform::AppMatcher;
 using orvik::platform::GioAppCatalog;
 using orvik::platform::WindowInfo;
@@ -97,6 +99,7 @@ protected:
     static void SetUpTestSuite() {
         DesktopFixtures::instance();
         catalog = new GioAppCatalog;
+        catalog->waitForIndex(20000);
     }
     static void TearDownTestSuite() { delete catalog; }
     static GioAppCatalog* catalog;
@@ -118,8 +121,12 @@ TEST_P(AppMatcherTest, MatchesWindowToApp) {
 
     QList<orvik::platform::AppEntry> kept;
     for (const QString& path : QString::fromUtf8(c.kept).split(',', Qt::SkipEmptyParts)) {
-        const auto entry = catalog->entryForPath(DesktopFixtures::instance().root() + '/' + path);
-        ASSERT_TRUE(entry) << path.toStdString();
+        // A launcher outside the applications folders is read on a worker when first asked for.
+        std::optional<orvik::platform::AppEntry> entry;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (entry = catalog->entryForPath(DesktopFixtures::instance().root() + '/' + path)).has_value(); },
+            20000))
+            << path.toStdString();
         kept.append(*entry);
     }
     const AppMatcher matcher(catalog->applications(), kept);

@@ -2,9 +2,21 @@
 
 #include "LogCapture.h"
 #include "TempHomeTest.h"
+#include "UnprivilegedFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace orvik;
 using platform::Defaults;
@@ -12,6 +24,26 @@ using platform::Defaults;
 class DefaultsTest : public test::TempHomeTest {
 protected:
     QString dir() const { return configHome() + QStringLiteral("/orvik"); }
+    QString file() const { return dir() + QStringLiteral("/orvik.cbor"); }
+
+    // A settings file that holds "k" = `value`, as an earlier run left it.
+    void saveEarlierRun(int value)
+    {
+        Defaults earlier(dir());
+        earlier.set(QStringLiteral("k"), value);
+    }
+
+    static QByteArray contents(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static unsigned permissions(const QString& path)
+    {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    }
 };
 
 TEST_F(DefaultsTest, ValuesKeepTheirTypesAcrossASave)
@@ -149,11 +181,13 @@ TEST_F(DefaultsTest, UnreadableBytesAreKeptOnceHoweverOftenTheyAreRead)
 // change, and the changes are saved as soon as the file can be written again.
 TEST_F(DefaultsTest, ASettingsFileThatCannotBeWrittenIsReportedOnceAndSavedLater)
 {
-    // A folder in the file's place fails every write, even for root, who ignores permissions.
+    // A folder put in the file's place once it was read fails every write, even for root, who
+    // ignores permissions.
     const QString path = dir() + QStringLiteral("/orvik.cbor");
-    ASSERT_TRUE(QDir().mkpath(path));
     test::LogCapture log;
     Defaults defaults(dir());
+    EXPECT_TRUE(defaults.canSave(Defaults::appDomain));
+    ASSERT_TRUE(QDir().mkpath(path));
     for (int change = 1; change <= 3; ++change) {
         defaults.set(QStringLiteral("k"), change);
         defaults.flush();
@@ -182,4 +216,198 @@ TEST_F(DefaultsTest, DomainNamesNeverLeaveTheFolder)
     defaults.flush();
     EXPECT_FALSE(QFile::exists(configHome() + QStringLiteral("/escape.cbor")));
     EXPECT_FALSE(QFile::exists(configHome() + QStringLiteral("/orvik/...cbor")));
+}
+
+// What stands where the settings file should is never opened, however long opening it would
+// wait or reading it would run, and never replaced; the defaults are used, and said once.
+TEST_F(DefaultsTest, AnythingButARegularFileIsNeitherReadNorSavedOver)
+{
+    int server = -1;
+    const auto closeServer = qScopeGuard([&] {
+        if (server >= 0)
+            ::close(server);
+    });
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        const char* said;
+    } cases[] = {
+        {"a FIFO",
+         [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         "a FIFO"},
+        {"a link to /dev/zero",
+         [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); },
+         "a character device"},
+        {"a socket",
+         [&server](const QString& path) {
+             server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const QByteArray native = QFile::encodeName(path);
+             if (server < 0 || native.size() >= qsizetype(sizeof address.sun_path))
+                 return false;
+             std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+             return ::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         },
+         "a socket"},
+        {"a folder", [](const QString& path) { return QDir().mkpath(path + QStringLiteral("/inside")); },
+         "a folder"},
+        {"a file beyond 64 MiB",
+         [](const QString& path) {
+             QFile file(path);
+             // Sparse: no disk is used, and the size alone keeps it from being read.
+             return file.open(QIODevice::WriteOnly) && file.write("\xa1\x61k\x01") == 4 &&
+                    file.resize(65 * 1024 * 1024);
+         },
+         "larger than 64 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir()));
+        ASSERT_TRUE(c.make(file()));
+        QFileInfo before(file());
+
+        test::LogCapture log;
+        {
+            Defaults defaults(dir());
+            EXPECT_TRUE(defaults.domain(Defaults::appDomain).isEmpty());
+            EXPECT_FALSE(defaults.canSave(Defaults::appDomain));
+            defaults.set(QStringLiteral("k"), 2);
+            EXPECT_EQ(defaults.integer(QStringLiteral("k")), 2) << "kept in memory";
+            defaults.flush();
+            EXPECT_EQ(defaults.fileWrites(), 0);
+        }
+        ASSERT_EQ(log.warnings().size(), 1) << log.warnings().join(u'\n').toStdString();
+        EXPECT_TRUE(log.warnings().constFirst().contains(file()));
+        EXPECT_TRUE(log.warnings().constFirst().contains(QLatin1String(c.said)))
+            << log.warnings().constFirst().toStdString();
+        EXPECT_TRUE(log.warnings().constFirst().contains(QLatin1String("nothing is saved over the file")));
+        const QFileInfo after(file());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.lastModified(), before.lastModified());
+        EXPECT_FALSE(QFile::exists(file() + QStringLiteral(".corrupt")));
+        if (server >= 0) {
+            ::close(server);
+            server = -1;
+        }
+    }
+}
+
+// A file or folder that cannot be opened for the permissions it has (chmod 000 by the user,
+// checked as an unprivileged user even when the test runs as root) is never written over: the
+// run keeps its changes in memory, and a later start that can read the file finds it as it was.
+TEST_F(DefaultsTest, ASettingsFileThatCannotBeOpenedIsNeverSavedOver)
+{
+    const struct {
+        const char* name;
+        bool folderClosed;
+        mode_t mode;
+    } cases[] = {
+        {"the file made unreadable", false, 0000},
+        {"the folder made unsearchable", true, 0600},
+        {"the folder made unreadable and unsearchable", true, 0000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir()).removeRecursively();
+        saveEarlierRun(1);
+        const QByteArray saved = contents(file());
+        ASSERT_FALSE(saved.isEmpty());
+        const QString closed = c.folderClosed ? dir() : file();
+        const unsigned openMode = permissions(closed);
+        ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), c.mode), 0);
+
+        test::LogCapture log;
+        std::optional<Defaults> defaults;
+        {
+            test::UnprivilegedFiles unprivileged(homePath());
+            if (!test::UnprivilegedFiles::cannotRead(file())) {
+                ::chmod(QFile::encodeName(closed).constData(), openMode);
+                GTEST_SKIP() << "this user reads files whatever their permissions";
+            }
+            defaults.emplace(dir());
+            EXPECT_FALSE(defaults->contains(QStringLiteral("k")));
+            defaults->set(QStringLiteral("k"), 2);
+            defaults->flush();
+            EXPECT_EQ(defaults->fileWrites(), 0);
+        }
+        // Open again while the run goes on (and written by a user who could): still nothing is
+        // saved over the file.
+        ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), openMode), 0);
+        defaults->set(QStringLiteral("k"), 3);
+        defaults.reset();
+        EXPECT_EQ(log.warningsContaining(QStringLiteral("Permission denied")).size(), 1)
+            << log.warnings().join(u'\n').toStdString();
+        EXPECT_EQ(log.warnings().size(), 1) << "no failed save is reported on top";
+        EXPECT_EQ(contents(file()), saved);
+        EXPECT_EQ(Defaults(dir()).integer(QStringLiteral("k")), 1) << "a later start reads it again";
+    }
+}
+
+// The copy of bytes that cannot be decoded keeps the file's permissions, and with no copy made
+// the file is not saved over either.
+TEST_F(DefaultsTest, UndecodableBytesAreKeptWithTheirPermissionsOrNotSavedOver)
+{
+    QDir().mkpath(dir());
+    const QByteArray garbage("\xff\xfe private garbage");
+    {
+        QFile garbageFile(file());
+        ASSERT_TRUE(garbageFile.open(QIODevice::WriteOnly));
+        garbageFile.write(garbage);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(file()).constData(), 0600), 0);
+    {
+        test::LogCapture log;
+        Defaults defaults(dir());
+        defaults.set(QStringLiteral("k"), 1);
+    }
+    EXPECT_EQ(contents(file() + QStringLiteral(".corrupt")), garbage);
+    EXPECT_EQ(permissions(file() + QStringLiteral(".corrupt")), 0600u);
+    EXPECT_EQ(permissions(file()), 0600u) << "the new file keeps the old one's permissions";
+
+    // A folder the copy cannot be written into (checked as an unprivileged user).
+    QDir(dir()).removeRecursively();
+    QDir().mkpath(dir());
+    {
+        QFile garbageFile(file());
+        ASSERT_TRUE(garbageFile.open(QIODevice::WriteOnly));
+        garbageFile.write(garbage);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(dir()).constData(), 0555), 0);
+    test::LogCapture log;
+    std::optional<Defaults> defaults;
+    {
+        test::UnprivilegedFiles unprivileged(homePath());
+        defaults.emplace(dir());
+        defaults->domain(Defaults::appDomain);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(dir()).constData(), 0755), 0) << "writable again";
+    defaults->set(QStringLiteral("k"), 1);
+    defaults->flush();
+    EXPECT_EQ(defaults->fileWrites(), 0);
+    defaults.reset();
+    ASSERT_EQ(log.warnings().size(), 1);
+    EXPECT_TRUE(log.warnings().constFirst().contains(QLatin1String("cannot be kept")));
+    EXPECT_EQ(contents(file()), garbage);
+}
+
+// Whatever the umask, nothing the defaults make can be written by the group or others.
+TEST_F(DefaultsTest, FilesAndFoldersAreNeverMadeWritableForOthers)
+{
+    const mode_t previous = ::umask(0);
+    const auto restore = qScopeGuard([previous] { ::umask(previous); });
+    const QString nested = homePath() + QStringLiteral("/fresh/config/orvik");
+    {
+        Defaults defaults(nested);
+        defaults.set(QStringLiteral("k"), 1);
+    }
+    for (const QString& path :
+         {homePath() + QStringLiteral("/fresh"), homePath() + QStringLiteral("/fresh/config"), nested,
+          nested + QStringLiteral("/orvik.cbor")}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_NE(permissions(path), 0u);
+        EXPECT_EQ(permissions(path) & 022, 0u);
+    }
 }

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace orvik::test {
 
 // A tiny set of .desktop files in three data folders: the user's ($XDG_DATA_HOME) and two
@@ -90,6 +92,12 @@ private:
         write(elsewhere() + "/editor-mine.desktop",
               entry("Name=Work Editor\nExec=example-editor --profile work %U\n"));
         write(elsewhere() + "/tool.desktop", entry("Name=Tool\nExec=tool-interp /home/u/tool.py\n"));
+
+        // Things that call themselves launchers but are no files: a named pipe (opening it for
+        // reading waits for a writer for ever) and a link to an endless device. Every reader
+        // must pass them over.
+        ::mkfifo(QFile::encodeName(userApps() + "/stalled.desktop").constData(), 0600);
+        QFile::link(QStringLiteral("/dev/zero"), userApps() + "/endless.desktop");
 
         qputenv("XDG_DATA_HOME", QFile::encodeName(root() + "/home/.local/share"));
         qputenv("XDG_DATA_DIRS", QFile::encodeName(root() + "/systemA:" + root() + "/systemB"));

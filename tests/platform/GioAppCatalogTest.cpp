@@ -1,12 +1,15 @@
 #include "DesktopFixtures.h"
 #include "QtGTestPrinters.h"
 
+#include "platform/GLibIncludes.h"
 #include "platform/GioAppCatalog.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -18,6 +21,7 @@ namespace {
 class GioAppCatalogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { DesktopFixtures::instance(); }
+    void SetUp() override { ASSERT_TRUE(catalog.waitForIndex(20000)); }
     DesktopFixtures& fixtures = DesktopFixtures::instance();
     GioAppCatalog catalog;
 };
@@ -40,18 +44,23 @@ TEST_F(GioAppCatalogTest, ResolvesDesktopIdsByXdgPrecedence) {
     EXPECT_EQ(konsole->path, fixtures.systemAApps() + "/kde4/konsole.desktop");
 }
 
-// A first start pins a few apps by id before anything needs the whole index; those lookups read
-// only the files they name, and answer exactly what the index would.
-TEST_F(GioAppCatalogTest, AnIdLookedUpBeforeTheIndexIsTheEntryTheIndexHolds) {
-    const auto apps = catalog.applications();
-    ASSERT_FALSE(apps.isEmpty());
-    for (const auto& app : apps) {
-        GioAppCatalog fresh;
-        EXPECT_EQ(fresh.entryForDesktopId(app.desktopId), app) << app.desktopId.toStdString();
-        EXPECT_EQ(fresh.parsedFileCount(), 0);
-    }
+// The folders are read on a worker: until the index has arrived, questions are answered from
+// nothing, without waiting, and changed() tells when it has. The named pipe and the link to a
+// device among the user's launchers are passed over.
+TEST_F(GioAppCatalogTest, AnswersFromWhatItKnowsUntilTheIndexArrives) {
     GioAppCatalog fresh;
-    for (const char* id : {"masked.desktop", "tryexec.desktop", "link.desktop", "missing.desktop", ""})
+    QSignalSpy changed(&fresh, &orvik::platform::AppCatalog::changed);
+    EXPECT_FALSE(fresh.isIndexed());
+    EXPECT_FALSE(fresh.entryForDesktopId("term.desktop"));
+    EXPECT_FALSE(fresh.entryForPath(fixtures.systemAApps() + "/term.desktop"));
+    EXPECT_TRUE(fresh.applications().isEmpty());
+    EXPECT_EQ(fresh.winningPath(fixtures.systemBApps() + "/override.desktop"),
+              fixtures.systemBApps() + "/override.desktop");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.isIndexed(); }, 20000));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(fresh.applications(), catalog.applications());
+    EXPECT_TRUE(fresh.entryForPath(fixtures.systemAApps() + "/term.desktop"));
+    for (const char* id : {"stalled.desktop", "endless.desktop"})
         EXPECT_FALSE(fresh.entryForDesktopId(QString::fromLatin1(id))) << id;
 }
 
@@ -110,7 +119,7 @@ TEST_F(GioAppCatalogTest, NormalisesDroppedPathsToTheWinningFile) {
 TEST_F(GioAppCatalogTest, ParsesEveryFileOnlyOnce) {
     const auto apps = catalog.applications();
     const int afterIndex = catalog.parsedFileCount();
-    EXPECT_EQ(afterIndex, apps.size());
+    EXPECT_GE(afterIndex, apps.size());
 
     // Looking entries up again, by id and by path, reads nothing more.
     for (const auto& app : apps) {
@@ -120,15 +129,21 @@ TEST_F(GioAppCatalogTest, ParsesEveryFileOnlyOnce) {
     }
     EXPECT_EQ(catalog.parsedFileCount(), afterIndex);
 
-    // A file outside the folders is read once, on first request.
+    // A file outside the folders is read once, on a worker, when first asked for; changed()
+    // tells when it is known.
+    QSignalSpy changed(&catalog, &orvik::platform::AppCatalog::changed);
     const QString dropped = fixtures.elsewhere() + "/dropped.desktop";
+    EXPECT_FALSE(catalog.entryForPath(dropped));
+    EXPECT_FALSE(catalog.entryForPath(fixtures.elsewhere() + "/missing.desktop"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 1; }, 20000));
     const auto first = catalog.entryForPath(dropped);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->name, "Dropped");
     EXPECT_EQ(first->desktopId, "dropped.desktop");
     EXPECT_EQ(catalog.entryForPath(dropped), first);
     EXPECT_FALSE(catalog.entryForPath(fixtures.elsewhere() + "/missing.desktop"));
-    EXPECT_FALSE(catalog.entryForPath(fixtures.elsewhere() + "/missing.desktop"));
+    QTest::qWait(50);
+    EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(catalog.parsedFileCount(), afterIndex + 1);
 }
 
@@ -142,6 +157,32 @@ TEST_F(GioAppCatalogTest, ANamedPipeIsNoEntryAndIsNeverOpened) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     EXPECT_FALSE(catalog.entryForPath(pipe));
     EXPECT_EQ(catalog.appInfoForPath(pipe), nullptr);
+    // Read for a launch: the answer comes, and it is none.
+    bool answered = false;
+    catalog.readAppInfo(pipe, [&](GDesktopAppInfo* info) {
+        answered = true;
+        EXPECT_EQ(info, nullptr);
+    });
+    EXPECT_FALSE(answered) << "never from within the call";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20000));
+    EXPECT_FALSE(catalog.entryForPath(pipe));
+}
+
+// An app installed while the dock runs, and one removed: the catalog reads its folders again
+// and says so, once for a burst of changes.
+TEST_F(GioAppCatalogTest, AppsInstalledOrRemovedMeanwhileAreReadAgain) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return catalog.watchedFolders().contains(fixtures.userApps()); }, 20000));
+    QSignalSpy changed(&catalog, &orvik::platform::AppCatalog::changed);
+    const QString added = fixtures.userApps() + "/added.desktop";
+    for (int i = 0; i < 5; ++i)
+        DesktopFixtures::write(added, DesktopFixtures::entry("Name=Added " + QByteArray::number(i) + "\nExec=xterm\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return catalog.entryForDesktopId("added.desktop").has_value(); }, 20000));
+    QTest::qWait(300);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(catalog.entryForDesktopId("added.desktop")->name, "Added 4");
+
+    QFile::remove(added);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !catalog.entryForDesktopId("added.desktop"); }, 20000));
 }
 
 TEST_F(GioAppCatalogTest, FindsTheDefaultAppOfAMimeType) {

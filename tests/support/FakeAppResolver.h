@@ -8,8 +8,8 @@
 
 namespace orvik::test {
 
-// Scripted answers: the default app of each type and the installed desktop ids; records the
-// questions asked.
+// Scripted answers: the default app of each type, the installed desktop ids and the desktop's
+// favourites; records the questions asked about apps.
 class FakeAppResolver final : public AppResolver {
 public:
     QString defaultAppForType(const QString& mimeType) override {
@@ -21,7 +21,10 @@ public:
         return installed.value(desktopId);
     }
 
+    QStringList desktopFavorites() override { return favorites; }
+
     QHash<QString, QString> defaultApps; // MIME type -> app path
+    QStringList favorites;               // the desktop's favourites, as app paths
     QHash<QString, QString> installed;   // desktop id -> app path
     QStringList asked;
 };

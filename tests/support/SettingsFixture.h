@@ -8,6 +8,7 @@
 #include "settings/blocks/SettingsContext.h"
 #include "settings/blocks/WallpaperBackground.h"
 
+#include "FakeAppCatalog.h"
 #include "StoreFixture.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ public:
 };
 
 // A settings context over the test store and defaults, a private icon cache, the fake file
-// panels, no running apps, and a preview dock on a private pointer and an animation driver on
+// panels and app catalog, no running apps, and a preview dock on a private pointer and an animation driver on
 // the fake clock. The desktop picture is the fake's (none: the gradient).
 class SettingsFixture : public StoreFixture {
 protected:
@@ -57,6 +58,7 @@ protected:
         context.icons = &icons;
         context.filePanels = &panels;
         context.running = nullptr;
+        context.appCatalog = &appCatalog;
         context.makePreviewDock = [this](QWidget* parent) {
             return new DockView(store(), nullptr, true, pointer, driver, parent);
         };
@@ -79,6 +81,8 @@ protected:
     }
 
     FakeDesktopPicture desktopPicture;
+    // The installed apps "Add App" offers (none unless a test adds some).
+    FakeAppCatalog appCatalog;
     IconCache icons{IconCache::Sources{}};
     DockPointer pointer;
     AnimationDriver driver{clock};

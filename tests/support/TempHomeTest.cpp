@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace orvik::test {
 namespace {
 const char* const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
@@ -46,6 +48,18 @@ QString TempHomeTest::writeFile(const QString& relativePath, const QByteArray& c
     if (file.open(QIODevice::WriteOnly))
         file.write(contents);
     return path;
+}
+
+QByteArray TempHomeTest::contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+unsigned TempHomeTest::permissions(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 void exportHome(const QString& path)

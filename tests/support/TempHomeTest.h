@@ -26,6 +26,11 @@ protected:
     // Writes `contents` to `relativePath` below HOME, creating folders; returns the absolute path.
     QString writeFile(const QString& relativePath, const QByteArray& contents = {}) const;
 
+    // What the file at `path` holds (empty when it cannot be read), and its permission bits (0
+    // when there is nothing there).
+    static QByteArray contents(const QString& path);
+    static unsigned permissions(const QString& path);
+
 private:
     std::unique_ptr<QTemporaryDir> m_home;
     std::vector<std::pair<QByteArray, QByteArray>> m_savedEnvironment;

@@ -200,6 +200,37 @@ TEST_F(BadgeMonitorIntegrationTest, PublishesUnderTheSettingAndOnlyRealChanges) 
     EXPECT_TRUE(monitor->isTrusted());
 }
 
+// One connection announces counts for 2,000 made-up apps and stays: the app on the dock still
+// gets its badge, the peer keeps only its latest few entries, and entries for apps that no tile
+// shows are forgotten once they have gone unshown for a while.
+TEST_F(BadgeMonitorIntegrationTest, OnePeerFloodingMadeUpAppsBlocksNoOtherBadge) {
+    const auto monitor = makeMonitor();
+    bool showMarkers = true;
+    monitor->setShownApps([&] {
+        QSet<QString> shown{QStringLiteral("/apps/mail.desktop")};
+        for (int marker = 1; showMarkers && marker <= 100; ++marker)
+            shown.insert(QStringLiteral("/apps/marker%1.desktop").arg(marker));
+        return shown;
+    });
+    Peer flood(QStringLiteral("peer-flood"));
+    Peer mail(QStringLiteral("peer-mail-badge"));
+    for (int i = 0; i < 2000; ++i)
+        flood.announce(QStringLiteral("application://made-up-%1.desktop").arg(i),
+                       {{"count", 1}, {"count-visible", true}});
+    mail.announce(QStringLiteral("application://mail.desktop"), {{"count", 4}, {"count-visible", true}});
+    settle(*monitor, flood);
+    settle(*monitor, mail);
+    EXPECT_EQ(monitor->badges(), BadgeMonitor::Badges({{"/apps/mail.desktop", "4"}}));
+    EXPECT_LE(monitor->entryCount(), LauncherEntries::maxEntriesPerSender + 3);
+
+    // Once they have gone unshown long enough, the made-up apps' entries go; the shown app's stay.
+    showMarkers = false;
+    m_clock.advance(BadgeMonitor::unshownGraceMs);
+    m_clock.advance(BadgeMonitor::pollIntervalMs);
+    EXPECT_EQ(monitor->entryCount(), 1);
+    EXPECT_EQ(monitor->badges(), BadgeMonitor::Badges({{"/apps/mail.desktop", "4"}}));
+}
+
 TEST_F(BadgeMonitorIntegrationTest, PollsOnlyWhileAnAppOnTheBusHasAnEntry) {
     const auto monitor = makeMonitor();
     QCoreApplication::processEvents(); // the first poll, queued at creation

@@ -143,7 +143,7 @@ protected:
         const bool found = QTest::qWaitFor(
             [&] {
                 if (cache.isSettling())
-                    m_clock.advance(FolderChanges::settleMs);
+                    m_clock.advance(platform::FolderChanges::settleMs);
                 return !cache.isBusy() && seen();
             },
             10000);
@@ -267,7 +267,8 @@ TEST_F(FolderCacheTest, ReportedChangesAreListedAndOnlyRealOnesPublished) {
     // A hidden file written: listed again, but the same listing tells nobody.
     const qint64 before = m_clock.monotonicMs();
     touch(QStringLiteral(".part"), "more");
-    EXPECT_TRUE(seenThroughReports(*cache, [&] { return m_clock.monotonicMs() > before; }));
+    EXPECT_TRUE(
+        seenThroughReports(*cache, [&] { return m_clock.monotonicMs() > before && !cache->isSettling(); }));
     settle(*cache);
     EXPECT_EQ(changes.count(), 2);
     EXPECT_EQ(m_clock.activeTimers(), 0);
@@ -343,6 +344,38 @@ TEST_F(FolderCacheTest, AnUncachedListingIsAskedForAndKeptWhenItArrives) {
     cache->reload(folder(), StackSort::dateAdded);
     settle(*cache);
     EXPECT_EQ(cache->contents().value(folder() + "|dateAdded").size(), 2);
+}
+
+// A folder written to a thousand times a second and shown in three stacks: it is listed at most
+// once every half second, one listing serving all three, and the last listing shows the end.
+TEST_F(FolderCacheTest, AFolderThatKeepsChangingIsListedAtMostTwiceASecondForAllItsStacks) {
+    touch(QStringLiteral("first.log"));
+    m_folders = {{folder(), StackSort::name}, {folder(), StackSort::kind}, {folder(), StackSort::dateAdded}};
+    const auto cache = makeCache();
+    settle(*cache);
+    const int before = cache->listingCount();
+    EXPECT_EQ(before, 1) << "one listing for the three stacks";
+
+    // Two seconds on the dock's clock, ten writes every 10 ms of it.
+    constexpr int spanMs = 2000;
+    for (int at = 0; at < spanMs; at += 10) {
+        for (int i = 0; i < 10; ++i)
+            touch(QStringLiteral("churn %1.log").arg((at / 10 * 10 + i) % 40), QByteArray::number(at));
+        QCoreApplication::processEvents(); // the kernel's reports come in
+        m_clock.advance(10);
+    }
+    settle(*cache);
+    const int during = cache->listingCount() - before;
+    RecordProperty("listingsIn2s", during);
+    EXPECT_GE(during, 2);
+    EXPECT_LE(during, spanMs / platform::FolderChanges::minimumIntervalMs + 1);
+
+    // What was written last is shown once the folder's next turn comes.
+    touch(QStringLiteral("last.log"));
+    EXPECT_TRUE(seenThroughReports(*cache, [&] {
+        return names(cache->contents().value(folder() + "|name")).contains(QStringLiteral("last.log")) &&
+               names(cache->contents().value(folder() + "|kind")).contains(QStringLiteral("last.log"));
+    }));
 }
 
 TEST_F(FolderCacheTest, DroppedFilesAreMovedAndTheCacheRefreshedAfterwards) {

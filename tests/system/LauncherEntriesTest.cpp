@@ -146,10 +146,57 @@ TEST_F(LauncherEntriesTest, AFloodFromOneSenderIsMergedAndTakenAtTheEndOfItsWind
     EXPECT_TRUE(m_entries.entries().isEmpty());
 }
 
-TEST_F(LauncherEntriesTest, ThePeersCannotGrowTheTableWithoutEnd) {
-    for (int i = 0; i < LauncherEntries::maxEntries + 50; ++i)
-        m_entries.update(kSender, QStringLiteral("application://app%1.desktop").arg(i), {{"count", 1}});
+// One peer announcing for thousands of made-up apps: it keeps its latest few, every other
+// sender still gets its entries in, and the table never grows without end.
+TEST_F(LauncherEntriesTest, OneSenderNeverTakesTheRoomOfTheOthers) {
+    const auto app = [](int i) { return QStringLiteral("application://app%1.desktop").arg(i); };
+    const auto sender = [](int i) { return QStringLiteral(":1.%1").arg(100 + i); };
+    const auto countOf = [&](const QString& who) {
+        int count = 0;
+        for (const LauncherEntries::Entry& entry : m_entries.entries())
+            count += entry.sender == who ? 1 : 0;
+        return count;
+    };
+
+    for (int i = 0; i < 2000; ++i)
+        m_entries.update(kSender, app(i), {{"count", 1}, {"count-visible", true}});
+    m_clock.advance(LauncherEntries::windowMs);
+    EXPECT_EQ(countOf(kSender), LauncherEntries::maxEntriesPerSender);
+    // Its oldest went first.
+    EXPECT_EQ(labelOf(kSender, app(1999)), QStringLiteral("1"));
+    EXPECT_EQ(labelOf(kSender, app(1999 - LauncherEntries::maxEntriesPerSender)), QStringLiteral("<none>"));
+    // Announcing an app it holds again keeps that one when the next new one comes.
+    const QString kept = app(2000 - LauncherEntries::maxEntriesPerSender);
+    m_entries.update(kSender, kept, {{"count", 2}});
+    m_entries.update(kSender, app(5000), {{"count", 1}, {"count-visible", true}});
+    EXPECT_EQ(labelOf(kSender, kept), QStringLiteral("2"));
+
+    m_entries.update(sender(0), kFoo, {{"count", 7}, {"count-visible", true}});
+    EXPECT_EQ(labelOf(sender(0), kFoo), QStringLiteral("7"));
+
+    // Many senders at their limit fill the whole table; a newcomer still gets in, in place of
+    // the oldest entry of a sender that holds the most.
+    for (int s = 1; s <= 20; ++s) {
+        for (int i = 0; i < LauncherEntries::maxEntriesPerSender; ++i)
+            m_entries.update(sender(s), app(i), {{"count", 1}, {"count-visible", true}});
+    }
+    m_clock.advance(LauncherEntries::windowMs);
     EXPECT_EQ(m_entries.entries().size(), LauncherEntries::maxEntries);
+    const QString newcomer = QStringLiteral(":1.999");
+    m_entries.update(newcomer, kFoo, {{"count", 3}, {"count-visible", true}});
+    EXPECT_EQ(labelOf(newcomer, kFoo), QStringLiteral("3"));
+    EXPECT_EQ(labelOf(sender(0), kFoo), QStringLiteral("7")) << "a sender holding one entry keeps it";
+    EXPECT_EQ(m_entries.entries().size(), LauncherEntries::maxEntries);
+}
+
+TEST_F(LauncherEntriesTest, EntriesCanBeDroppedByWhatTheyAreFor) {
+    m_entries.update(kSender, kFoo, {{"count", 1}, {"count-visible", true}});
+    m_entries.update(kSender, QStringLiteral("application://bar.desktop"), {{"count", 2}});
+    m_entries.dropIf([](const LauncherEntries::Entry& entry) { return entry.appUri == kFoo; });
+    EXPECT_EQ(labels(), QStringList{kSender + QStringLiteral(" application://bar.desktop ")});
+    // A dropped app announced again starts afresh.
+    m_entries.update(kSender, kFoo, {{"count", 5}});
+    EXPECT_EQ(labelOf(kSender, kFoo), QString());
 }
 
 } // namespace

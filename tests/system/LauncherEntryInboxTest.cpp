@@ -65,15 +65,28 @@ TEST(LauncherEntryInboxTest, ADepartedSenderLeavesNothingWaiting) {
     EXPECT_EQ(batch.announcements, (QList<Announcement>{{kB, kBar, Change{qint64(4), true}}}));
 }
 
-TEST(LauncherEntryInboxTest, HoldsNoMoreEntriesThanTheTable) {
+// The inbox gives room as the table does: a flood of one sender keeps its latest few, and a
+// full inbox takes a newcomer's news in place of the oldest news of a sender holding the most.
+TEST(LauncherEntryInboxTest, HoldsNoMoreThanTheTableAndLetsEverySenderIn) {
     LauncherEntryInbox inbox;
+    const QString flooder = QStringLiteral(":1.77");
+    for (int i = 0; i < 2000; ++i)
+        inbox.announce(flooder, QStringLiteral("application://app%1.desktop").arg(i), {{"count", i}});
+    inbox.announce(kA, kFoo, {{"count", 1}});
+    LauncherEntryInbox::Batch batch = inbox.take();
+    ASSERT_EQ(batch.announcements.size(), LauncherEntries::maxEntriesPerSender + 1);
+    EXPECT_EQ(batch.announcements.first().appUri,
+              QStringLiteral("application://app%1.desktop").arg(2000 - LauncherEntries::maxEntriesPerSender));
+    EXPECT_EQ(batch.announcements.last(), (Announcement{kA, kFoo, Change{1, std::nullopt}}));
+
     for (int i = 0; i < LauncherEntries::maxEntries + 10; ++i)
-        inbox.announce(QStringLiteral(":1.%1").arg(i), kFoo, {{"count", i}});
+        inbox.announce(QStringLiteral(":1.%1").arg(1000 + i), kFoo, {{"count", i}});
     // One already waiting still takes news.
-    inbox.announce(QStringLiteral(":1.0"), kFoo, {{"count-visible", true}});
-    const LauncherEntryInbox::Batch batch = inbox.take();
+    inbox.announce(QStringLiteral(":1.1500"), kFoo, {{"count-visible", true}});
+    batch = inbox.take();
     ASSERT_EQ(batch.announcements.size(), LauncherEntries::maxEntries);
-    EXPECT_EQ(batch.announcements.last(), (Announcement{QStringLiteral(":1.0"), kFoo, Change{0, true}}));
+    EXPECT_EQ(batch.announcements.first().sender, QStringLiteral(":1.1010")) << "the oldest gave way";
+    EXPECT_EQ(batch.announcements.last(), (Announcement{QStringLiteral(":1.1500"), kFoo, Change{500, true}}));
 }
 
 // A sender on another thread and a taker on this one: every announcement is taken exactly once,

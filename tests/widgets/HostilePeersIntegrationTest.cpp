@@ -189,6 +189,14 @@ private:
     std::unique_ptr<NowPlayingMonitor> m_monitor;
 };
 
+// Dark Mode is written through GSettings. Its dconf backend would hold a connection to the test's
+// private session bus, and GLib ends the process when that bus goes away after the test; a key file
+// holds no connection. It must be chosen before GLib opens its settings backend.
+const bool keyfileSettings = [] {
+    qputenv("GSETTINGS_BACKEND", "keyfile");
+    return true;
+}();
+
 class HostilePeersIntegrationTest : public TempHomeTest {};
 
 TEST_F(HostilePeersIntegrationTest, ALauncherEntryFloodWithSpoofedCountsNeitherStallsNorLingers)
@@ -521,6 +529,9 @@ TEST_F(HostilePeersIntegrationTest, AFullDiskKeepsTheOldSettingsReportsOnceAndSa
     EXPECT_EQ(file.readAll(), saved) << "the old file must be kept whole";
     file.close();
     EXPECT_EQ(log.warningsContaining(QStringLiteral("Cannot save the settings")).size(), 1);
+    // The disk's own reason, not "Unknown error".
+    EXPECT_EQ(log.warningsContaining(QStringLiteral("(No space left on device)")).size(), 1)
+        << log.warnings().join(u'\n').toStdString();
 
     QFile::remove(control);
     defaults.set(QStringLiteral("key"), QStringLiteral("new"));

@@ -5,7 +5,7 @@
 #include "FileClock.h"
 #include "RecordingScriptRunner.h"
 #include "TempHomeTest.h"
-#include "system/FolderChanges.h"
+#include "platform/FolderChanges.h"
 #include "system/ScriptTexts.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ protected:
         const bool found = QTest::qWaitFor(
             [&] {
                 if (m_monitor->isSettling())
-                    m_clock.advance(FolderChanges::settleMs);
+                    m_clock.advance(platform::FolderChanges::settleMs);
                 return !m_monitor->isChecking() && seen();
             },
             10000);

@@ -154,7 +154,7 @@ void DockDragController::handleDragChanged(const DockEntry& entry, const QList<D
     if (current && (current->id != entry.id || current->isSettling))
         return;
 
-    const DockSettings& settings = m_services.store->settings();
+    const DockSettings& settings = m_view.settings();
     const bool vertical = DockLayout::isVertical(position);
     const double along = vertical ? location.y() : location.x();
     const double length = vertical ? viewSize.height() : viewSize.width();

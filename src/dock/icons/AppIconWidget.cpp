@@ -15,7 +15,7 @@ AppIconWidget::AppIconWidget(const QString& path, QSize size, IconCache& cache, 
 {
     setFixedSize(size);
     setAttribute(Qt::WA_TranslucentBackground);
-    connect(&cache, &IconCache::cleared, this, qOverload<>(&QWidget::update));
+    connect(&cache, &IconCache::changed, this, qOverload<>(&QWidget::update));
 }
 
 void AppIconWidget::setPath(const QString& path)

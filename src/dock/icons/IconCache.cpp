@@ -3,6 +3,8 @@
 #include "model/DockStore.h"
 #include "platform/AppBundle.h"
 #include "platform/AppCatalog.h"
+#include "platform/Background.h"
+#include "platform/FileKinds.h"
 #include "platform/linux/themes/IconThemeSetup.h"
 #include "platform/linux/themes/Symbols.h"
 
@@ -13,6 +15,7 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -140,7 +143,15 @@ IconCache::IconCache(Sources sources, qint64 pixelBudgetBytes, QObject* parent)
     : QObject(parent)
     , m_sources(std::move(sources))
     , m_pixels(static_cast<qsizetype>(std::max<qint64>(pixelBudgetBytes, 1)))
-{}
+{
+    if (m_sources.catalog) {
+        connect(m_sources.catalog, &platform::AppCatalog::changed, this, &IconCache::appsChanged);
+        connect(m_sources.catalog, &platform::AppCatalog::iconsChanged, this, &IconCache::iconThemesChanged);
+    }
+    if (m_sources.kinds) {
+        connect(m_sources.kinds, &platform::FileKinds::learnt, this, &IconCache::kindsLearnt);
+    }
+}
 
 IconCache::~IconCache() = default;
 
@@ -150,7 +161,7 @@ IconCache& IconCache::shared()
         DockStore& store = DockStore::shared();
         auto* made = new IconCache(Sources{[&store] { return store.customIcons(); },
                                            [&store] { return store.iconPackPath(); },
-                                           &platform::AppCatalog::shared()});
+                                           &platform::AppCatalog::shared(), &platform::FileKinds::shared()});
         store.setIconCachesInvalidator([made] { made->clear(); });
         return made;
     }();
@@ -201,46 +212,136 @@ QStringList IconCache::iconPackCandidates(const QString& bundleId, const QString
     return names;
 }
 
+std::optional<QImage> IconCache::storedCustomIcon(const QString& path) const
+{
+    if (!m_sources.customIcons) {
+        return std::nullopt;
+    }
+    const QMap<QString, QString> custom = m_sources.customIcons();
+    const auto it = custom.constFind(path);
+    if (it == custom.constEnd()) {
+        return std::nullopt;
+    }
+    return loadImage(*it, iconPoints * rasterScale());
+}
+
+QStringList IconCache::imageFiles(const QString& path, const std::optional<platform::AppEntry>& entry) const
+{
+    QStringList files;
+    // The icon pack serves apps only.
+    if (!platform::isAppBundle(path)) {
+        return files;
+    }
+    const std::optional<QString> pack = m_sources.iconPackPath ? m_sources.iconPackPath() : std::nullopt;
+    if (pack && !pack->isEmpty()) {
+        const QString bundleId = entry ? entry->desktopId : QString();
+        QString displayName = entry ? entry->name : QString();
+        if (displayName.isEmpty()) {
+            displayName = platform::appDisplayName(path);
+        }
+        const QDir folder(*pack);
+        for (const QString& name : iconPackCandidates(bundleId, displayName)) {
+            for (const QString& extension : iconPackExtensions()) {
+                files << folder.filePath(name + QLatin1Char('.') + extension);
+            }
+        }
+    }
+    if (entry && QFileInfo(entry->iconName).isAbsolute()) {
+        files << entry->iconName;
+    }
+    return files;
+}
+
 std::optional<QImage> IconCache::customIcon(const QString& path) const
 {
-    const int side = iconPoints * rasterScale();
-    if (m_sources.customIcons) {
-        const QMap<QString, QString> custom = m_sources.customIcons();
-        const auto it = custom.constFind(path);
-        if (it != custom.constEnd()) {
-            if (auto image = loadImage(*it, side)) {
-                return image;
-            }
-        }
+    if (auto image = storedCustomIcon(path)) {
+        return image;
     }
-    // The icon pack serves apps only.
-    if (!platform::isAppBundle(path) || !m_sources.iconPackPath) {
-        return std::nullopt;
+    std::optional<platform::AppEntry> entry;
+    if (m_sources.catalog && platform::isAppBundle(path)) {
+        entry = m_sources.catalog->entryForPath(path);
     }
-    const std::optional<QString> pack = m_sources.iconPackPath();
-    if (!pack || pack->isEmpty()) {
-        return std::nullopt;
+    QStringList files = imageFiles(path, entry);
+    // An absolute Icon= is the app's own icon, not a custom one.
+    if (entry && QFileInfo(entry->iconName).isAbsolute()) {
+        files.removeLast();
     }
-    QString bundleId;
-    QString displayName;
-    if (m_sources.catalog) {
-        if (const auto entry = m_sources.catalog->entryForPath(path)) {
-            bundleId = entry->desktopId;
-            displayName = entry->name;
-        }
-    }
-    if (displayName.isEmpty()) {
-        displayName = platform::appDisplayName(path);
-    }
-    const QDir folder(*pack);
-    for (const QString& name : iconPackCandidates(bundleId, displayName)) {
-        for (const QString& extension : iconPackExtensions()) {
-            if (auto image = loadImage(folder.filePath(name + QLatin1Char('.') + extension), side)) {
-                return image;
-            }
+    for (const QString& file : std::as_const(files)) {
+        if (auto image = loadImage(file, iconPoints * rasterScale())) {
+            return image;
         }
     }
     return std::nullopt;
+}
+
+void IconCache::loadLater(const QString& path, const QStringList& files)
+{
+    m_toLoad.insert(path, files);
+    m_loading.insert(path, m_nextLoad++);
+    if (m_loadScheduled) {
+        return;
+    }
+    // What one paint asks for is read in one go.
+    m_loadScheduled = true;
+    QTimer::singleShot(0, this, &IconCache::startLoads);
+}
+
+void IconCache::startLoads()
+{
+    m_loadScheduled = false;
+    const QHash<QString, QStringList> toLoad = std::exchange(m_toLoad, {});
+    if (toLoad.isEmpty()) {
+        return;
+    }
+    QHash<QString, quint64> tokens;
+    for (auto it = toLoad.cbegin(); it != toLoad.cend(); ++it) {
+        tokens.insert(it.key(), m_loading.value(it.key()));
+    }
+    // A batch on a worker of its own: a folder on a stalled mount holds up its batch only.
+    platform::runInBackground(
+        this,
+        [toLoad, side = iconPoints * rasterScale()] {
+            QHash<QString, QImage> images;
+            for (auto it = toLoad.cbegin(); it != toLoad.cend(); ++it) {
+                QImage image;
+                for (const QString& file : it.value()) {
+                    if (auto loaded = loadImage(file, side)) {
+                        image = *loaded;
+                        break;
+                    }
+                }
+                images.insert(it.key(), image);
+            }
+            return images;
+        },
+        [this, tokens](const QHash<QString, QImage>& images) {
+            QSet<QString> found;
+            for (auto it = images.cbegin(); it != images.cend(); ++it) {
+                const auto loading = m_loading.constFind(it.key());
+                if (loading == m_loading.cend() || *loading != tokens.value(it.key())) {
+                    continue; // forgotten meanwhile: looked up afresh
+                }
+                m_loading.erase(loading);
+                if (it.value().isNull()) {
+                    continue; // the theme's icon stays
+                }
+                found.insert(it.key());
+            }
+            if (found.isEmpty()) {
+                return;
+            }
+            // In place before anyone is told, so that readers find the images at once.
+            for (const QString& path : std::as_const(found)) {
+                m_icons.insert(path, iconFromImage(images.value(path)));
+                // Known now for good, unless the app is not in the catalog yet.
+                if (!m_sources.catalog || !platform::isAppBundle(path) ||
+                    m_sources.catalog->entryForPath(path)) {
+                    m_standIns.remove(path);
+                }
+            }
+            forgetDerived(found);
+            emit changed();
+        });
 }
 
 QIcon IconCache::iconFromImage(const QImage& image) const
@@ -250,39 +351,131 @@ QIcon IconCache::iconFromImage(const QImage& image) const
     return QIcon(pixmap);
 }
 
-QIcon IconCache::systemIcon(const QString& path) const
+QIcon IconCache::systemIcon(const QString& path, const QString& iconName)
 {
+    if (!platform::isAppBundle(path)) {
+        const QIcon icon = fileIcon(path);
+        return icon.isNull() ? placeholderIcon() : icon;
+    }
+    // An Icon= given as a path is read on a worker (imageFiles); a generic icon stands in.
     QIcon icon;
-    if (platform::isAppBundle(path)) {
-        QString iconName;
-        if (m_sources.catalog) {
-            if (const auto entry = m_sources.catalog->entryForPath(path)) {
-                iconName = entry->iconName;
-            }
-        }
-        if (QFileInfo(iconName).isAbsolute()) {
-            if (auto image = loadImage(iconName, iconPoints * rasterScale())) {
-                icon = iconFromImage(*image);
-            }
-        } else {
-            icon = themeIcon(iconName);
-        }
-        if (icon.isNull()) {
-            icon = firstThemeIcon({QStringLiteral("application-x-executable")});
-        }
-    } else {
-        const QFileInfo info(path);
-        // A folder item that is missing (an unmounted drive, a deleted folder) still looks
-        // like a folder.
-        if (info.isDir() || path.endsWith(QLatin1Char('/'))) {
-            icon = firstThemeIcon({folderIconName(path), QStringLiteral("folder")});
-        } else {
-            const QMimeType mime = QMimeDatabase().mimeTypeForFile(info);
-            icon =
-                firstThemeIcon({mime.iconName(), mime.genericIconName(), QStringLiteral("text-x-generic")});
-        }
+    if (!QFileInfo(iconName).isAbsolute()) {
+        icon = themeIcon(iconName);
+    }
+    if (icon.isNull()) {
+        // Not known yet, or its icon not installed yet: looked up again when either changes.
+        m_standIns.insert(path);
+        icon = firstThemeIcon({QStringLiteral("application-x-executable")});
     }
     return icon.isNull() ? placeholderIcon() : icon;
+}
+
+QIcon IconCache::fileIcon(const QString& path)
+{
+    std::optional<platform::FileKind> kind;
+    if (m_sources.kinds) {
+        kind = m_sources.kinds->kind(path);
+        if (!kind) {
+            m_sources.kinds->ask(path);
+            m_standIns.insert(path);
+        }
+    }
+    bool folder = path.endsWith(QLatin1Char('/'));
+    QString mimeType;
+    if (kind && kind->exists) {
+        folder = folder || kind->isDirectory;
+        mimeType = kind->mimeType;
+    } else {
+        // By the name alone. A folder item that is missing (an unmounted drive, a deleted
+        // folder) still looks like a folder, as does a name without an ending until more is known.
+        const QString name = QFileInfo(path).fileName();
+        const QList<QMimeType> byName = QMimeDatabase().mimeTypesForFileName(name);
+        if (!byName.isEmpty()) {
+            mimeType = byName.constFirst().name();
+        } else if (!name.contains(QLatin1Char('.'))) {
+            folder = true;
+        }
+    }
+    if (folder) {
+        return firstThemeIcon({folderIconName(path), QStringLiteral("folder")});
+    }
+    const QMimeType mime = QMimeDatabase().mimeTypeForName(
+        mimeType.isEmpty() ? QStringLiteral("application/octet-stream") : mimeType);
+    return firstThemeIcon({mime.iconName(), mime.genericIconName(), QStringLiteral("text-x-generic")});
+}
+
+void IconCache::forget(const QSet<QString>& paths)
+{
+    if (paths.isEmpty()) {
+        return;
+    }
+    bool forgotten = false;
+    for (const QString& path : paths) {
+        forgotten = m_icons.remove(path) || forgotten;
+        m_standIns.remove(path);
+        m_appIconNames.remove(path);
+        m_toLoad.remove(path);
+        m_loading.remove(path);
+    }
+    forgotten = forgetDerived(paths) || forgotten;
+    if (forgotten) {
+        emit changed();
+    }
+}
+
+bool IconCache::forgetDerived(const QSet<QString>& paths)
+{
+    bool forgotten = false;
+    for (const QString& path : paths) {
+        forgotten = m_trimmedIcons.remove(path) || forgotten;
+    }
+    // Pixels are kept under keys that end in the path they were made from.
+    const QList<QString> keys = m_pixels.keys();
+    for (const QString& key : keys) {
+        for (const QString& path : paths) {
+            if (key.endsWith(path) && key.size() > path.size()) {
+                const QChar before = key.at(key.size() - path.size() - 1);
+                if (before == QLatin1Char('|') || before == QLatin1Char(':')) {
+                    m_pixels.remove(key);
+                    forgotten = true;
+                    break;
+                }
+            }
+        }
+    }
+    return forgotten;
+}
+
+void IconCache::appsChanged()
+{
+    QSet<QString> stale;
+    for (auto it = m_appIconNames.cbegin(); it != m_appIconNames.cend(); ++it) {
+        QString iconName;
+        if (const auto entry = m_sources.catalog->entryForPath(it.key())) {
+            iconName = entry->iconName;
+        }
+        if (iconName != it.value() || m_standIns.contains(it.key())) {
+            stale.insert(it.key());
+        }
+    }
+    forget(stale);
+}
+
+void IconCache::iconThemesChanged()
+{
+    platform::refreshIconThemes();
+    forget(QSet<QString>(m_standIns));
+}
+
+void IconCache::kindsLearnt(const QStringList& paths)
+{
+    QSet<QString> cached;
+    for (const QString& path : paths) {
+        if (m_icons.contains(path)) {
+            cached.insert(path);
+        }
+    }
+    forget(cached);
 }
 
 QIcon IconCache::icon(const QString& path)
@@ -292,11 +485,25 @@ QIcon IconCache::icon(const QString& path)
         return *it;
     }
     ++m_lookups;
+    std::optional<platform::AppEntry> entry;
+    if (platform::isAppBundle(path)) {
+        if (m_sources.catalog) {
+            entry = m_sources.catalog->entryForPath(path);
+        }
+        m_appIconNames.insert(path, entry ? entry->iconName : QString());
+        if (!entry) {
+            // Looked up again once the catalog knows the app.
+            m_standIns.insert(path);
+        }
+    }
     QIcon result;
-    if (auto custom = customIcon(path)) {
+    if (auto custom = storedCustomIcon(path)) {
         result = iconFromImage(*custom);
     } else {
-        result = systemIcon(path);
+        result = systemIcon(path, entry ? entry->iconName : QString());
+        if (const QStringList files = imageFiles(path, entry); !files.isEmpty()) {
+            loadLater(path, files);
+        }
     }
     m_icons.insert(path, result);
     return result;
@@ -431,7 +638,11 @@ void IconCache::clear()
     m_icons.clear();
     m_trimmedIcons.clear();
     m_pixels.clear();
-    emit cleared();
+    m_standIns.clear();
+    m_appIconNames.clear();
+    m_toLoad.clear();
+    m_loading.clear();
+    emit changed();
 }
 
 } // namespace orvik

@@ -8,8 +8,11 @@
 #include <QObject>
 #include <QPixmap>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include "platform/AppCatalog.h"
 
 #include <functional>
 #include <optional>
@@ -19,14 +22,24 @@ namespace orvik {
 class DockStore;
 
 namespace platform {
-class AppCatalog;
-}
+class FileKinds;
+} // namespace platform
 
 // Loads, caches and shapes every icon the dock draws. An app's icon is its custom image, else
 // a matching image from the icon-pack folder, else its Icon= from the icon theme; a file or
 // folder gets its custom image, else its MIME type's themed icon; the Trash has a full and an
 // empty icon. Each path's icon is looked up once and kept until clear(), which the store calls
 // whenever the custom icons or the icon-pack folder change.
+//
+// Nothing here looks at a file or folder the dock shows: what a path is (a folder, a file of
+// some type) comes from FileKinds, which the workers listing folders fill and which looks up on
+// a worker what else is asked. Until it knows, a path's icon is guessed from its name, and
+// drawn again once it knows. Image files that may lie anywhere (the icon pack's, an app's
+// Icon= given as a path) are read on a worker too, the theme's icon standing in meanwhile; the
+// custom icons, which the store keeps in the dock's own folder, are read at once. App icons
+// that could not be found are looked up again when the catalog reads apps again, or icons are
+// installed in the icon themes: those that fell back to a generic one, or whose app now names
+// another.
 //
 // Memory: the per-path icons are cheap handles (themed icons render lazily; custom and
 // icon-pack images are kept at 256 px); pixels at the sizes actually drawn live in a cache
@@ -39,6 +52,8 @@ public:
         std::function<QMap<QString, QString>()> customIcons;
         std::function<std::optional<QString>()> iconPackPath;
         platform::AppCatalog* catalog = nullptr;
+        // What files and folders are; without it they are known by their names alone.
+        platform::FileKinds* kinds = nullptr;
     };
 
     // Keys of the two Trash icons; they never collide with a path (paths are absolute).
@@ -62,7 +77,8 @@ public:
     // --- Lookups -------------------------------------------------------------------------
     // The icon for `path`, never null; cached under the path.
     QIcon icon(const QString& path);
-    // The custom or icon-pack image for `path`, or none. Not cached by itself.
+    // The custom or icon-pack image for `path`, or none. Not cached by itself. It reads image
+    // files where it stands; icon() has the icon pack read on a worker.
     std::optional<QImage> customIcon(const QString& path) const;
     // The full or empty Trash icon, never null; cached under its key.
     QIcon trashIcon(bool full);
@@ -106,17 +122,37 @@ public:
     qint64 pixelBudgetBytes() const { return m_pixels.maxCost(); }
     // How often an icon was looked up (cache misses of icon()), for tests.
     int lookups() const { return m_lookups; }
+    // The paths whose icon is a stand-in until the catalog or FileKinds know more.
+    int standInCount() const { return int(m_standIns.size()); }
+    // Whether image files (of the icon pack, or an app's own) are still being read.
+    bool isLoading() const { return !m_loading.isEmpty(); }
 
     // The pixel density icons are rendered for when a raster must be kept (custom images,
     // trimmed icons): 1 or 2.
     static int rasterScale();
 
 signals:
-    // The caches were emptied; views redraw and look their icons up again.
-    void cleared();
+    // Icons left the caches: all of them (clear()), or those that apps and icons installed
+    // since, or what is now known of files, replace. Views redraw and look them up again.
+    void changed();
 
 private:
-    QIcon systemIcon(const QString& path) const;
+    QIcon systemIcon(const QString& path, const QString& iconName);
+    // The custom icon the store keeps for `path`, read at once.
+    std::optional<QImage> storedCustomIcon(const QString& path) const;
+    // The image files that may hold `path`'s icon, in the order they are tried: the icon
+    // pack's candidates, then the app's Icon= when it is a path.
+    QStringList imageFiles(const QString& path, const std::optional<platform::AppEntry>& entry) const;
+    void loadLater(const QString& path, const QStringList& files);
+    void startLoads();
+    QIcon fileIcon(const QString& path);
+    // Forgets `paths`' icons and every pixel made from them, and says so.
+    void forget(const QSet<QString>& paths);
+    // Forgets what was made from `paths`' icons (trimmed forms, pixels); whether anything was.
+    bool forgetDerived(const QSet<QString>& paths);
+    void appsChanged();
+    void iconThemesChanged();
+    void kindsLearnt(const QStringList& paths);
     QIcon iconFromImage(const QImage& image) const;
     QImage render(const QIcon& icon, int side) const;
 
@@ -124,6 +160,17 @@ private:
     QHash<QString, QIcon> m_icons;
     QHash<QString, QImage> m_trimmedIcons;
     QCache<QString, QPixmap> m_pixels;
+    // Paths whose icon is a stand-in: an app not known to the catalog or whose icon was not
+    // found, a file or folder whose kind is not known yet.
+    QSet<QString> m_standIns;
+    // The Icon= of each app whose icon is cached, to see an app name another.
+    QHash<QString, QString> m_appIconNames;
+    // Image files waiting to be read (by path), and the paths being read with the token of
+    // their reading (a path forgotten meanwhile takes nothing from it).
+    QHash<QString, QStringList> m_toLoad;
+    QHash<QString, quint64> m_loading;
+    quint64 m_nextLoad = 0;
+    bool m_loadScheduled = false;
     int m_lookups = 0;
 };
 

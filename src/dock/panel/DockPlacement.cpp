@@ -41,6 +41,14 @@ double DockPlacement::tuckDistance(const DockSettings& settings, double maxThick
     return settings.bottomOffset + maxThickness + 2 * settings.padding + 24;
 }
 
+double DockPlacement::edgeLength(const DockScreen& screen, DockPosition position)
+{
+    const QRectF& f = screen.frame;
+    if (position == DockPosition::bottom)
+        return f.width();
+    return f.top() + f.height() - screen.visibleFrame.top();
+}
+
 QRectF DockPlacement::panelFrame(const DockScreen& screen, const QSizeF& windowSize, DockPosition position,
                                  double tuckDistance, bool tucked)
 {
@@ -48,7 +56,7 @@ QRectF DockPlacement::panelFrame(const DockScreen& screen, const QSizeF& windowS
     const double screenBottom = f.top() + f.height();
     QRectF frame;
     if (position == DockPosition::bottom) {
-        const double width = std::min(windowSize.width(), f.width());
+        const double width = std::min(windowSize.width(), edgeLength(screen, position));
         frame = QRectF(f.center().x() - width / 2, screenBottom - windowSize.height(), width,
                        windowSize.height());
         if (tucked)
@@ -56,7 +64,7 @@ QRectF DockPlacement::panelFrame(const DockScreen& screen, const QSizeF& windowS
         return frame;
     }
     // From the very bottom of the display up to the top of its visible area (below a top bar).
-    const double available = screenBottom - screen.visibleFrame.top();
+    const double available = edgeLength(screen, position);
     const double height = std::min(windowSize.height(), available);
     const double top = screen.visibleFrame.top() + (available - height) / 2;
     const double left = position == DockPosition::left ? f.left() : f.left() + f.width() - windowSize.width();

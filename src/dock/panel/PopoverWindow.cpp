@@ -32,6 +32,9 @@ QPalette darkPalette()
     for (const QPalette::ColorRole role :
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
         palette.setColor(role, QColor(236, 236, 240));
+    // Disabled controls (a size editor's Reset with nothing to reset) must look disabled.
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, QColor(236, 236, 240, 90));
     palette.setColor(QPalette::PlaceholderText, QColor(150, 150, 158));
     palette.setColor(QPalette::Highlight, UIPalette::accent());
     palette.setColor(QPalette::HighlightedText, Qt::white);

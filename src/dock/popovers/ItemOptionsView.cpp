@@ -9,6 +9,7 @@
 #include "dock/popovers/OptionRow.h"
 #include "dock/view/DockView.h"
 #include "model/DockStore.h"
+#include "model/SettingsRanges.h"
 #include "painting/ContinuousRoundedRect.h"
 #include "painting/UIPalette.h"
 #include "platform/FilePanels.h"
@@ -326,7 +327,8 @@ void ItemOptionsView::buildSizeSection()
                     const auto* spacer = item ? item->kind.asSpacer() : nullptr;
                     return spacer ? spacer->width : 0.0;
                 },
-                [store, id](double width) { store->setSpacerWidth(id, width); }, {4, 160}, std::nullopt,
+                [store, id](double width) { store->setSpacerWidth(id, width); },
+                {SettingsRanges::spacerWidth.minimum, SettingsRanges::spacerWidth.maximum}, std::nullopt,
                 SliderRow::pointsFormat, this);
             m_spacerWidth->setObjectName(QStringLiteral("ItemOptionsView.spacerWidth"));
             column->addWidget(m_spacerWidth);
@@ -393,7 +395,7 @@ void ItemOptionsView::buildRows()
             if (s.launch)
                 s.launch(path);
         });
-        addRow(QStringLiteral("Show in Finder"), QStringLiteral("folder"), false, [s, path] {
+        addRow(QStringLiteral("Show in Files"), QStringLiteral("folder"), false, [s, path] {
             if (s.reveal)
                 s.reveal(path);
         });
@@ -458,7 +460,7 @@ void ItemOptionsView::buildRows()
             if (s.openFolder)
                 s.openFolder(path);
         });
-        addRow(QStringLiteral("Show in Finder"), QStringLiteral("magnifyingglass"), false, [s, path] {
+        addRow(QStringLiteral("Show in Files"), QStringLiteral("magnifyingglass"), false, [s, path] {
             if (s.reveal)
                 s.reveal(path);
         });

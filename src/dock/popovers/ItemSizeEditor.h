@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SettingsRanges.h"
+
 #include <QUuid>
 #include <QWidget>
 
@@ -24,8 +26,8 @@ class ItemSizeEditor : public QWidget {
     Q_OBJECT
 public:
     static inline const QString keepProportionsKey = QStringLiteral("sizeEditor.keepProportions");
-    static constexpr double minimumScale = 0.5;
-    static constexpr double maximumScale = 2.5;
+    static constexpr double minimumScale = SettingsRanges::itemScale.minimum;
+    static constexpr double maximumScale = SettingsRanges::itemScale.maximum;
 
     ItemSizeEditor(DockStore& store, platform::Defaults& defaults, QUuid itemID, QWidget* parent = nullptr);
 

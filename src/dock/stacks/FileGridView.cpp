@@ -70,7 +70,7 @@ FileGridView::FileGridView(Style style, IconCache& icons, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFixedHeight(sizeFor(0).height());
     resize(sizeFor(0));
-    connect(&m_icons, &IconCache::cleared, this, qOverload<>(&QWidget::update));
+    connect(&m_icons, &IconCache::changed, this, qOverload<>(&QWidget::update));
 }
 
 void FileGridView::setEntries(const QList<QUrl>& entries)

@@ -53,7 +53,7 @@ QMenu* PopoverParts::fileMenu(QWidget* parent, const std::function<void()>& open
     auto* menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(menu->addAction(QStringLiteral("Open")), &QAction::triggered, parent, open);
-    QObject::connect(menu->addAction(QStringLiteral("Show in Finder")), &QAction::triggered, parent,
+    QObject::connect(menu->addAction(QStringLiteral("Show in Files")), &QAction::triggered, parent,
                      showInFileManager);
     menu->addSeparator();
     QObject::connect(menu->addAction(lastTitle), &QAction::triggered, parent, last);

@@ -24,7 +24,7 @@ struct PopoverParts {
     static QLabel* label(const QString& text, const QFont& font, const QColor& color = {});
     // A one-point line across the card.
     static QFrame* divider();
-    // A file's context menu, deleted once closed: "Open", "Show in Finder", a divider, then
+    // A file's context menu, deleted once closed: "Open", "Show in Files", a divider, then
     // `lastTitle`.
     static QMenu* fileMenu(QWidget* parent, const std::function<void()>& open,
                            const std::function<void()>& showInFileManager, const QString& lastTitle,

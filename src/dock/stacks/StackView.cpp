@@ -120,7 +120,7 @@ StackView::StackView(QString path, StackSort sort, std::optional<QUuid> itemID, 
     header->addWidget(m_sortButton);
 
     auto* open = new QPushButton(platform::Symbols::icon(QStringLiteral("arrow.up.forward.app"), Qt::white),
-                                 QStringLiteral("Open in Finder"));
+                                 QStringLiteral("Open in Files"));
     open->setFont(PopoverParts::font(12));
     open->setIconSize(QSize(12, 12));
     connect(open, &QPushButton::clicked, this, [this] {

@@ -25,8 +25,8 @@ class FolderCache;
 class IconCache;
 
 // The content of a folder tile's popover: a header with the folder's icon and name, the sort
-// menu and "Open in Finder", then a grid of the folder's first 80 entries, each of which opens on
-// a click, drags out to other programs, and offers "Show in Finder" and "Move to Trash" in its
+// menu and "Open in Files", then a grid of the folder's first 80 entries, each of which opens on
+// a click, drags out to other programs, and offers "Show in Files" and "Move to Trash" in its
 // context menu. The listing comes from the folder cache and follows it; choosing another sort
 // changes the folder item, and the stack follows the item.
 class StackView : public QWidget {

@@ -168,7 +168,7 @@ bool DockEntryController::handleMousePress(QMouseEvent* event)
     if (entry.content.asWidget()) {
         const std::optional<QRectF> frame = m_view.presentedFrame(entry.id);
         if (frame) {
-            const DockSettings& settings = m_store.settings();
+            const DockSettings& settings = m_view.settings();
             const QSizeF rest = DockGeometry::entrySize(entry, settings, m_view.isVertical());
             TileState state;
             state.scale = rest.width() > 0 ? frame->width() / rest.width() : 1;
@@ -237,7 +237,7 @@ bool DockEntryController::handleMouseRelease(QMouseEvent* event)
     if (index < 0 || m_view.shownEntries()[index].id != press.entryId)
         return true;
     if (!press.button.isEmpty()) {
-        const DockSettings& settings = m_store.settings();
+        const DockSettings& settings = m_view.settings();
         TileState state;
         state.position = m_view.effectivePosition();
         state.isPreview = m_view.isPreview();
@@ -271,7 +271,7 @@ bool DockEntryController::handleToolTip(QEvent* event)
         const DockEntry& entry = m_view.shownEntries()[index];
         const std::optional<QRectF> frame = m_view.presentedFrame(entry.id);
         if (entry.content.asWidget() && frame) {
-            const DockSettings& settings = m_store.settings();
+            const DockSettings& settings = m_view.settings();
             TileState state;
             const QSizeF rest = DockGeometry::entrySize(entry, settings, m_view.isVertical());
             state.scale = rest.width() > 0 ? frame->width() / rest.width() : 1;

@@ -60,7 +60,7 @@ DockEntryView::DockEntryView(Sources sources, AnimationDriver& driver, QObject* 
     , m_driver(driver)
 {
     Q_ASSERT(m_sources.icons);
-    connect(m_sources.icons, &IconCache::cleared, this, &TilePainter::repaintNeeded);
+    connect(m_sources.icons, &IconCache::changed, this, &TilePainter::repaintNeeded);
 }
 
 DockEntryView::~DockEntryView()

@@ -106,7 +106,7 @@ void DockView::repaintOverlay(const QString& id)
         const int index = static_cast<int>(i);
         const QRectF& frame = m_presented[i].frame;
         const auto area =
-            m_tilePainter->overlayReach(m_shown[index], frame, stateFor(index), m_store.settings());
+            m_tilePainter->overlayReach(m_shown[index], frame, stateFor(index), m_settings);
         const QRectF damage = area ? *area : labelBand(frame);
         if (!damage.isEmpty())
             update(damage.toAlignedRect());
@@ -130,7 +130,7 @@ void DockView::repaintWidgetTiles(WidgetKind kind)
         const double margin = std::max(frame.width(), frame.height()) * 0.07 + 1;
         const QRectF area = frame.adjusted(-margin, -margin, margin, margin) &
                             m_tilePainter->reach(m_shown[static_cast<qsizetype>(i)], frame,
-                                                 stateFor(static_cast<int>(i)), m_store.settings());
+                                                 stateFor(static_cast<int>(i)), m_settings);
         update(QRectF(area.topLeft() * m_viewScale, area.size() * m_viewScale).toAlignedRect());
     }
 }
@@ -153,8 +153,22 @@ QSizeF DockView::logicalSize() const
 QSize DockView::sizeHint() const
 {
     ensureContent();
-    const QSizeF size = DockGeometry::windowSize(m_entries, m_store.settings(), isVertical()) * m_viewScale;
+    const QSizeF size = DockGeometry::windowSize(m_entries, m_settings, isVertical()) * m_viewScale;
     return QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
+}
+
+void DockView::setEdgeLength(std::optional<double> length)
+{
+    if (length == m_edgeLength)
+        return;
+    m_edgeLength = length;
+    contentChanged();
+}
+
+const DockSettings& DockView::settings() const
+{
+    ensureContent();
+    return m_settings;
 }
 
 DockPosition DockView::effectivePosition() const
@@ -232,9 +246,12 @@ void DockView::rebuildContent(const Animation& animation)
     const QStringList running = m_running ? m_running->regularAppPaths() : QStringList();
     m_runningPaths = runningPathSet();
     m_entries = m_store.entries(running);
+    m_settings = m_edgeLength
+                     ? DockGeometry::fittedToLength(m_entries, m_store.settings(), vertical, *m_edgeLength)
+                     : m_store.settings();
     m_shown = DockLayout::reorderedEntries(m_entries, m_drag);
     const QString collapsedId = m_drag && m_drag->isOutside ? m_drag->id : QString();
-    m_layout.setContent(m_shown, m_store.settings(), effectivePosition(), collapsedId);
+    m_layout.setContent(m_shown, m_settings, effectivePosition(), collapsedId);
     QSet<QString> shownIds;
     for (const DockEntry& entry : std::as_const(m_shown))
         shownIds.insert(entry.id);
@@ -332,7 +349,7 @@ void DockView::relayout(const Animation& animation)
 void DockView::warmCaches()
 {
     ensureContent();
-    const DockSettings& settings = m_store.settings();
+    const DockSettings& settings = m_settings;
     if (m_target.size() != static_cast<size_t>(m_shown.size()))
         return;
     const double largest = settings.magnification ? std::max(1.0, settings.magnificationScale) : 1.0;
@@ -393,7 +410,7 @@ void DockView::presentChanges(qint64 nowMs)
         update();
         return;
     }
-    const DockSettings& settings = m_store.settings();
+    const DockSettings& settings = m_settings;
     // A few rectangles around what moved rather than their bounding one: at rest scale the row's
     // far tiles move only sideways, and the band above them, up to the magnified tiles' height,
     // would otherwise be cleared, drawn and sent to the X server each frame for nothing.
@@ -582,7 +599,7 @@ QRectF DockView::pointerBand() const
     ensureContent();
     const QSizeF view = logicalSize();
     const DockPosition position = effectivePosition();
-    const double depth = std::min(DockLayout::pointerBandDepth(m_store.settings(), m_layout.thickness()),
+    const double depth = std::min(DockLayout::pointerBandDepth(m_settings, m_layout.thickness()),
                                   DockLayout::isVertical(position) ? view.width() : view.height());
     switch (position) {
     case DockPosition::left:
@@ -652,7 +669,7 @@ void DockView::paintArea(QPainter& painter, const std::optional<QRect>& area)
 {
     if (m_viewScale != 1)
         painter.scale(m_viewScale, m_viewScale);
-    const DockSettings& settings = m_store.settings();
+    const DockSettings& settings = m_settings;
     DockBackground::paint(painter, m_presentedPlate, settings, isVertical(), m_isPreview);
     for (qsizetype i = 0; i < m_shown.size(); ++i) {
         const QRectF& frame = m_presented[static_cast<size_t>(i)].frame;

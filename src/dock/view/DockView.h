@@ -75,6 +75,13 @@ public:
     DockFrameStore& frameStore() { return m_frameStore; }
     const DockFrameStore& frameStore() const { return m_frameStore; }
 
+    // --- Fitting the screen edge ---------------------------------------------------------------
+    // How long the dock may be along its screen edge; unset (the preview), it is never shrunk.
+    void setEdgeLength(std::optional<double> length);
+    // The settings the dock is laid out and drawn with: the store's, with the icon size made
+    // smaller when the tiles would not fit the edge (DockGeometry::fittedToLength).
+    const DockSettings& settings() const;
+
     // --- What the view shows -----------------------------------------------------------------
     // The tiles as the store builds them (before any drag reordering), and as drawn.
     const QList<DockEntry>& entries() const;
@@ -197,6 +204,8 @@ private:
     std::optional<Animation> m_pendingAnimation;
     QList<DockEntry> m_entries;
     QList<DockEntry> m_shown;
+    std::optional<double> m_edgeLength;
+    DockSettings m_settings;
     QSet<QString> m_runningPaths;
     DockLayout m_layout;
 

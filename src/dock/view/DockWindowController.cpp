@@ -189,14 +189,17 @@ std::optional<QRect> DockWindowController::frame(bool tucked) const
     const std::optional<DockScreen> screen = targetScreen();
     if (!screen)
         return std::nullopt;
-    const DockSettings& settings = m_services.store->settings();
-    const bool vertical = DockLayout::isVertical(settings.position);
-    const QList<DockEntry> entries = m_services.store->entries(runningPaths());
+    // The view shrinks its tiles when they would not fit along this display's edge; the panel
+    // is sized for the row as the view draws it.
+    const DockPosition position = m_services.store->settings().position;
+    m_view->setEdgeLength(DockPlacement::edgeLength(*screen, position));
+    const DockSettings& settings = m_view->settings();
+    const bool vertical = DockLayout::isVertical(position);
+    const QList<DockEntry>& entries = m_view->entries();
     const QSizeF size = DockGeometry::windowSize(entries, settings, vertical);
     const double distance =
         DockPlacement::tuckDistance(settings, DockGeometry::maxThickness(entries, settings, vertical));
-    return DockPlacement::windowGeometry(
-        DockPlacement::panelFrame(*screen, size, settings.position, distance, tucked));
+    return DockPlacement::windowGeometry(DockPlacement::panelFrame(*screen, size, position, distance, tucked));
 }
 
 bool DockWindowController::isMouseAtDockEdge(const DockScreen& screen, const QPointF& point) const
@@ -208,11 +211,10 @@ QList<QRect> DockWindowController::inputRegion() const
 {
     if (m_isTucked)
         return {};
-    const DockSettings& settings = m_services.store->settings();
+    const DockSettings& settings = m_view->settings();
     const bool vertical = DockLayout::isVertical(settings.position);
-    const QList<DockEntry> entries = m_services.store->entries(runningPaths());
     const double depth =
-        DockLayout::pointerBandDepth(settings, DockGeometry::maxThickness(entries, settings, vertical));
+        DockLayout::pointerBandDepth(settings, DockGeometry::maxThickness(m_view->entries(), settings, vertical));
     const QSize size = m_panel->size();
     const int band = std::min(static_cast<int>(std::ceil(depth)), vertical ? size.width() : size.height());
     switch (settings.position) {

@@ -1,56 +1,20 @@
 #include "settings/blocks/AdaptiveGridLayout.h"
 
-#include <QWidget>
-#include <QWidgetItem>
-
 #include <algorithm>
 
 namespace orvik {
 
 AdaptiveGridLayout::AdaptiveGridLayout(int minimumColumnWidth, int columnSpacing, int rowSpacing,
                                        QWidget* parent)
-    : QLayout(parent)
+    : ItemListLayout(parent)
     , m_minimumColumnWidth(minimumColumnWidth)
     , m_columnSpacing(columnSpacing)
     , m_rowSpacing(rowSpacing)
-{
-    setContentsMargins(0, 0, 0, 0);
-}
-
-AdaptiveGridLayout::~AdaptiveGridLayout()
-{
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
-}
-
-void AdaptiveGridLayout::insertWidget(int index, QWidget* widget)
-{
-    addChildWidget(widget);
-    index = std::clamp(index, 0, int(m_items.size()));
-    m_items.insert(index, new QWidgetItem(widget));
-    invalidate();
-}
+{}
 
 int AdaptiveGridLayout::columnCount(int width) const
 {
     return std::max(1, (width + m_columnSpacing) / (m_minimumColumnWidth + m_columnSpacing));
-}
-
-void AdaptiveGridLayout::addItem(QLayoutItem* item)
-{
-    m_items.append(item);
-}
-
-QLayoutItem* AdaptiveGridLayout::itemAt(int index) const
-{
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
-}
-
-QLayoutItem* AdaptiveGridLayout::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
-    return m_items.takeAt(index);
 }
 
 QSize AdaptiveGridLayout::sizeHint() const
@@ -77,11 +41,7 @@ void AdaptiveGridLayout::setGeometry(const QRect& rect)
 
 int AdaptiveGridLayout::arrange(const QRect& rect, bool apply) const
 {
-    QList<QLayoutItem*> visible;
-    for (QLayoutItem* item : m_items) {
-        if (!item->isEmpty())
-            visible.append(item);
-    }
+    const QList<QLayoutItem*> visible = shownItems();
     if (visible.isEmpty())
         return 0;
     const int columns = columnCount(rect.width());

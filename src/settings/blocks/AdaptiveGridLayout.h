@@ -1,28 +1,20 @@
 #pragma once
 
-#include <QLayout>
-#include <QList>
+#include "settings/blocks/ItemListLayout.h"
 
 namespace orvik {
 
 // A grid of as many equal columns as fit at a minimum width each (at least one), filled row
 // by row in order; each row is as high as its tallest item. Keyed lists (theme cards, custom
 // icon cells) keep their widgets in it through insertWidget/removeWidget/indexOf.
-class AdaptiveGridLayout : public QLayout {
+class AdaptiveGridLayout : public ItemListLayout {
     Q_OBJECT
 public:
     AdaptiveGridLayout(int minimumColumnWidth, int columnSpacing, int rowSpacing, QWidget* parent = nullptr);
-    ~AdaptiveGridLayout() override;
-
-    void insertWidget(int index, QWidget* widget);
 
     // How many columns a width holds.
     int columnCount(int width) const;
 
-    void addItem(QLayoutItem* item) override;
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -36,7 +28,6 @@ private:
     int m_minimumColumnWidth;
     int m_columnSpacing;
     int m_rowSpacing;
-    QList<QLayoutItem*> m_items;
 };
 
 } // namespace orvik

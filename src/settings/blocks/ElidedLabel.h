@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QFont>
 #include <QLabel>
 #include <QString>
 
 namespace orvik {
 
-// A one-line plain-text label that shortens its text to the width it is given, in the middle
-// or at the end, and shows the whole text as its tooltip.
+// A plain-text label that shortens its text to the room it is given, in the middle or at the
+// end, and shows the whole text as its tooltip. One line unless given more: then the text
+// wraps at words and a last line that would not hold the rest ends with "…".
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
@@ -14,6 +16,14 @@ public:
 
     void setFullText(const QString& text);
     QString fullText() const { return m_fullText; }
+    // At most `lines` lines (1 or more), wrapped at word boundaries.
+    void setMaximumLines(int lines);
+    int maximumLines() const { return m_maximumLines; }
+
+    // `text` in `font` wrapped to `width` pixels on at most `maximumLines` lines (joined with
+    // "\n"), the last one cut with an ellipsis when the rest does not fit on it.
+    static QString elidedLines(const QString& text, const QFont& font, int width, int maximumLines,
+                               Qt::TextElideMode mode = Qt::ElideRight);
 
     QSize minimumSizeHint() const override;
 
@@ -25,6 +35,7 @@ private:
 
     Qt::TextElideMode m_mode;
     QString m_fullText;
+    int m_maximumLines = 1;
 };
 
 } // namespace orvik

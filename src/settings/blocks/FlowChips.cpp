@@ -54,12 +54,13 @@ FlowChips::FlowChips(Label label, Remove onRemove, QWidget* parent)
     : QWidget(parent)
     , m_label(std::move(label))
     , m_onRemove(std::move(onRemove))
-    , m_row(new QHBoxLayout(this))
-    , m_chips(m_row)
+    , m_flow(new FlowLayout(6, 6, this))
+    , m_chips(m_flow)
 {
-    m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(6);
-    m_row->addStretch(1);
+    // As high as its lines for the width it is given.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void FlowChips::setItems(const QStringList& items)

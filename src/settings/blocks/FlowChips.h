@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/blocks/FlowLayout.h"
 #include "settings/blocks/KeyedWidgetList.h"
 
 #include <QString>
@@ -8,13 +9,12 @@
 
 #include <functional>
 
-class QHBoxLayout;
-
 namespace orvik {
 
-// A row of removable chips, one per string, each a short label and an "xmark" button that
-// hands the chip's own string (not its label) to `onRemove`. Chips are kept by their string, so
-// a chip survives changes of the others.
+// Removable chips, one per string, each a short label and an "xmark" button that hands the
+// chip's own string (not its label) to `onRemove`. They flow onto as many lines as the width
+// needs, so every chip stays whole and removable. Chips are kept by their string, so a chip
+// survives changes of the others.
 class FlowChips : public QWidget {
     Q_OBJECT
 public:
@@ -32,8 +32,8 @@ private:
     Label m_label;
     Remove m_onRemove;
     QStringList m_items;
-    QHBoxLayout* m_row = nullptr;
-    KeyedWidgetList<QString, QWidget> m_chips;
+    FlowLayout* m_flow = nullptr;
+    KeyedWidgetList<QString, QWidget, FlowLayout> m_chips;
 };
 
 } // namespace orvik

@@ -20,7 +20,7 @@ MiniDock::MiniDock(const DockSettings& settings, const QStringList& iconPaths, I
 {
     setObjectName(QStringLiteral("MiniDock"));
     setFixedSize(sizeHint());
-    connect(&icons, &IconCache::cleared, this, qOverload<>(&QWidget::update));
+    connect(&icons, &IconCache::changed, this, qOverload<>(&QWidget::update));
 }
 
 void MiniDock::setSettings(const DockSettings& settings)

@@ -10,6 +10,7 @@
 #include "dock/view/DockView.h"
 #include "dock/view/TileActions.h"
 #include "model/DockStore.h"
+#include "platform/AppCatalog.h"
 #include "platform/Defaults.h"
 #include "platform/FilePanels.h"
 #include "system/AppLauncher.h"
@@ -32,6 +33,7 @@ SettingsContext SettingsContext::system()
     context.icons = &IconCache::shared();
     context.filePanels = &platform::FilePanels::shared();
     context.running = &RunningAppsMonitor::shared();
+    context.appCatalog = &platform::AppCatalog::shared();
     DockStore* store = context.store;
     RunningAppsMonitor* running = context.running;
     context.makePreviewDock = [store, running](QWidget* parent) {

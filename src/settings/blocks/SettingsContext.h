@@ -17,6 +17,7 @@ class IconCache;
 class RunningAppsMonitor;
 
 namespace platform {
+class AppCatalog;
 class Defaults;
 class FilePanels;
 class LoginItem;
@@ -33,6 +34,8 @@ struct SettingsContext {
     IconCache* icons = nullptr;                 // never null
     platform::FilePanels* filePanels = nullptr; // never null
     RunningAppsMonitor* running = nullptr;      // may be null: then nothing counts as running
+    // The installed apps "Add App" offers; null means the desktop's (AppCatalog::shared()).
+    platform::AppCatalog* appCatalog = nullptr;
 
     // Makes the live preview's dock view (preview mode, with its tiles and their controller)
     // as a child of `parent`. Unset, the preview is a plain DockView on the shared pointer

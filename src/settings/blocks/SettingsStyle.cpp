@@ -71,7 +71,7 @@ QPalette SettingsStyle::darkPalette()
     return palette;
 }
 
-void SettingsStyle::applyDark(QWidget& window)
+void SettingsStyle::applyToApplication()
 {
     // A style set on one widget does not reach its children, and the desktop's style may draw
     // light controls whatever the palette says; Fusion follows the palette. The dock's own
@@ -80,6 +80,21 @@ void SettingsStyle::applyDark(QWidget& window)
         if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
             QApplication::setStyle(fusion);
     }
+    // Menus, drop-down lists and dialogs are windows of their own: a palette set on the window
+    // that opens them does not reach them, the application's does.
+    const QPalette dark = darkPalette();
+    if (QApplication::palette() != dark)
+        QApplication::setPalette(dark);
+    QFont readable = QApplication::font();
+    if (readable.pixelSize() != readableTextSize) {
+        readable.setPixelSize(readableTextSize);
+        QApplication::setFont(readable);
+    }
+}
+
+void SettingsStyle::applyDark(QWidget& window)
+{
+    applyToApplication();
     window.setPalette(darkPalette());
     window.setAutoFillBackground(true);
 }

@@ -26,8 +26,14 @@ struct SettingsStyle {
     // draw light on dark with the accent as highlight.
     static QPalette darkPalette();
     // Puts the dark palette and the Fusion style on `window`'s subtree and the dark palette's
-    // background behind it.
+    // background behind it, and makes the application dark (applyToApplication).
     static void applyDark(QWidget& window);
+    // Makes every window the application opens from its own widgets dark and readable like the
+    // settings window: menus, drop-down lists, dialogs, file panels and tool tips take the
+    // Fusion style, the dark palette and a text size of `readableTextSize`. The dock's own
+    // windows paint themselves and are not changed.
+    static void applyToApplication();
+    static constexpr int readableTextSize = 13;
 
     // A plain-text label (outside text is never read as markup) in one font and colour.
     static QLabel* label(const QString& text, double pixelSize, QFont::Weight weight, const QColor& color,

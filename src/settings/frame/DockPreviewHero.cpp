@@ -1,5 +1,6 @@
 #include "settings/frame/DockPreviewHero.h"
 
+#include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
 #include "model/DockGeometry.h"
 #include "model/DockStore.h"
@@ -107,6 +108,9 @@ DockPreviewHero::DockPreviewHero(const SettingsContext& context, QWidget* parent
     if (!m_dock)
         m_dock = new DockView(m_store, context.running, true, this);
     m_dock->setObjectName(QStringLiteral("DockPreviewHero.dock"));
+    // Widgets show live in the preview, drawn by the dock's own tiles rather than placeholders.
+    if (auto* tiles = qobject_cast<DockEntryView*>(&m_dock->tilePainter()); tiles && context.widgets.makeTile)
+        tiles->setWidgetPainterFactory(context.widgets.makeTile);
     m_caption = new HeroCaption(this);
     m_caption->move(captionInset, captionInset);
     m_caption->raise();

@@ -3,6 +3,7 @@
 #include "painting/UIPalette.h"
 #include "platform/Defaults.h"
 #include "settings/blocks/SettingsStyle.h"
+#include "settings/blocks/WheelGuard.h"
 #include "settings/frame/DockPreviewHero.h"
 #include "settings/frame/PageHeader.h"
 #include "settings/frame/SettingsPageFactory.h"
@@ -42,6 +43,8 @@ SettingsView::SettingsView(SettingsContext context, QWidget* parent)
     setWindowTitle(QStringLiteral("Orvik Settings"));
     setFixedSize(fixedSize);
     SettingsStyle::applyDark(*this);
+    // The wheel scrolls the page; it changes a slider or drop-down only once that has the focus.
+    WheelGuard::install(*this);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, UIPalette::windowBackground());
     setPalette(palette);

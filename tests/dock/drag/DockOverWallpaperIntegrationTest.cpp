@@ -336,14 +336,16 @@ TEST_P(DockOverWallpaperIntegrationTest, WindowUnderTheHeadroomShowsThroughAndSt
     m_x.fill(beneath, 0xd02890);
     const QRect area(left, window.top() - 80, right - left,
                      int(plateRect.center().y()) - (window.top() - 80));
-    ASSERT_EQ(test::runProgram(QStringLiteral("wmctrl"),
-                               {QStringLiteral("-r"), QStringLiteral("beneath"), QStringLiteral("-e"),
-                                QStringLiteral("0,%1,%2,%3,%4")
-                                    .arg(area.x())
-                                    .arg(area.y())
-                                    .arg(area.width())
-                                    .arg(area.height())}),
-              0);
+    // wmctrl finds the window only once the window manager has taken it in.
+    ASSERT_TRUE(waitUntil([&] {
+        return test::runProgram(QStringLiteral("wmctrl"),
+                                {QStringLiteral("-r"), QStringLiteral("beneath"), QStringLiteral("-e"),
+                                 QStringLiteral("0,%1,%2,%3,%4")
+                                     .arg(area.x())
+                                     .arg(area.y())
+                                     .arg(area.width())
+                                     .arg(area.height())}) == 0;
+    })) << "the window manager never took the window in";
     const QColor magenta(0xd0, 0x28, 0x90);
     const QPoint inHeadroom(area.center().x(), window.top() + 8);
     const QPoint onPlate(area.center().x(), int(plateRect.center().y()) - 4);

@@ -3,12 +3,14 @@
 
 #include "FakeAppCatalog.h"
 #include "TempHomeTest.h"
+#include "platform/FileKinds.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,7 +80,13 @@ protected:
         return entry.path;
     }
 
-    Hue hueOf(IconCache& cache, const QString& path) { return dominantHue(cache.pixmap(path, 64).toImage()); }
+    // The icon's hue once the image files it may come from have been read.
+    Hue hueOf(IconCache& cache, const QString& path)
+    {
+        cache.icon(path);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !cache.isLoading(); }, 10000));
+        return dominantHue(cache.pixmap(path, 64).toImage());
+    }
 
     test::FakeAppCatalog catalog;
     QString editorPath;
@@ -98,7 +106,7 @@ TEST_F(IconCacheTest, CustomIconComesFirstThenTheIconPack)
     // The custom file disappears: after the store empties the caches, the pack's image shows.
     QFile::remove(customIcons[editorPath]);
     EXPECT_EQ(hueOf(cache, editorPath), Hue::red) << "kept until the caches are emptied";
-    QSignalSpy cleared(&cache, &IconCache::cleared);
+    QSignalSpy cleared(&cache, &IconCache::changed);
     cache.clear();
     EXPECT_EQ(cleared.count(), 1);
     EXPECT_EQ(hueOf(cache, editorPath), Hue::blue);
@@ -227,6 +235,73 @@ TEST_F(IconCacheTest, SystemIconsComeFromTheAppEntryTheMimeTypeAndTheTheme)
     EXPECT_EQ(cache.trashIcon(true).name(), QStringLiteral("user-trash-full"));
     EXPECT_EQ(cache.trashIcon(false).name(), QStringLiteral("user-trash"));
     EXPECT_FALSE(cache.pixmap(homePath() + "/Folder", 48).toImage().isNull());
+}
+
+// Image files of the icon pack are read on a worker: the theme's icon stands in until then, and
+// the dock is told when the pack's image has come.
+TEST_F(IconCacheTest, IconPackImagesAreReadOffTheGuiThreadAndReplaceTheStandIn)
+{
+    packPath = pack;
+    writeImage(pack + "/Text Editor.png", Qt::green);
+    IconCache cache = makeCache();
+    QSignalSpy changed(&cache, &IconCache::changed);
+    EXPECT_NE(dominantHue(cache.pixmap(editorPath, 64).toImage()), Hue::green);
+    EXPECT_TRUE(cache.isLoading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isLoading(); }, 10000));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(dominantHue(cache.pixmap(editorPath, 64).toImage()), Hue::green);
+    EXPECT_EQ(cache.lookups(), 1);
+}
+
+// Files and folders are drawn as FileKinds says they are; until it knows, their icons are guessed
+// from their names, and the dock is told when they are known.
+TEST_F(IconCacheTest, FilesAndFoldersAreGuessedFromTheirNamesUntilTheirKindIsKnown)
+{
+    platform::FileKinds kinds;
+    IconCache cache(IconCache::Sources{{}, {}, &catalog, &kinds});
+    QSignalSpy changed(&cache, &IconCache::changed);
+    const QString folderWithEnding = homePath() + "/Photos.zip";
+    QDir().mkpath(folderWithEnding);
+    const QString fileWithoutEnding = writeFile("Notes", "plain words");
+    EXPECT_NE(cache.icon(folderWithEnding).name(), QStringLiteral("folder")) << "guessed: an archive";
+    EXPECT_EQ(cache.icon(fileWithoutEnding).name(), QStringLiteral("folder")) << "guessed: no ending";
+    EXPECT_EQ(cache.standInCount(), 2);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kinds.isAsking() && changed.count() > 0; }, 10000));
+    EXPECT_EQ(cache.icon(folderWithEnding).name(), QStringLiteral("folder"));
+    EXPECT_NE(cache.icon(fileWithoutEnding).name(), QStringLiteral("folder"));
+    EXPECT_EQ(cache.standInCount(), 0);
+    // What a listing worker tells is taken as well.
+    kinds.learn({{fileWithoutEnding, platform::FileKinds::folder()}});
+    EXPECT_EQ(cache.icon(fileWithoutEnding).name(), QStringLiteral("folder"));
+}
+
+// An app the catalog reads only later, or whose icon is installed later, shows a generic icon
+// meanwhile and its own once the catalog or the icon themes change; other icons are kept.
+TEST_F(IconCacheTest, AppsReadOrIconsInstalledLaterReplaceTheirStandIns)
+{
+    IconCache cache = makeCache();
+    QSignalSpy changed(&cache, &IconCache::changed);
+    const QString later = catalog.pathOf(QStringLiteral("later.desktop"));
+    EXPECT_EQ(cache.icon(later).name(), QStringLiteral("application-x-executable"));
+    EXPECT_EQ(cache.standInCount(), 1);
+    cache.pixmap(editorPath, 48);
+    const int lookups = cache.lookups();
+
+    addApp("later.desktop", "Later", writeImage(homePath() + "/icons/later.png", Qt::green));
+    catalog.announceChange();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(hueOf(cache, later), Hue::green);
+    cache.icon(editorPath);
+    EXPECT_EQ(cache.lookups(), lookups + 2) << "the two stand-ins were looked up again";
+    EXPECT_EQ(cache.standInCount(), 1) << "the editor names no icon: it stays a stand-in";
+
+    // Icons installed in the themes: the stand-ins are looked up again, the rest is kept.
+    emit catalog.iconsChanged();
+    EXPECT_EQ(cache.lookups(), lookups + 2);
+    cache.icon(editorPath);
+    cache.icon(later);
+    EXPECT_EQ(cache.lookups(), lookups + 3);
 }
 
 TEST_F(IconCacheTest, EachPathIsLookedUpOnceUntilCleared)
@@ -379,6 +454,9 @@ TEST_F(IconCacheTest, PaintingUsesTheCachesAndFillsTheFrame)
     const QString app = addApp("solid.desktop", "Solid",
                                writeImage(homePath() + "/icons/solid.png", Qt::blue, nullptr, {256, 256}));
     IconCache cache = makeCache();
+    // The app's Icon= is a file, read on a worker.
+    cache.icon(app);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isLoading(); }, 10000));
     DockSettings settings;
     for (const bool shaped : {true, false}) {
         settings.customIconShape = shaped;

@@ -151,7 +151,7 @@ TEST_F(ItemOptionsViewTest, AnAppsRowsFollowWhetherItIsPinnedRunningAndCustomise
     // Pinned, not running, no custom icon.
     ItemOptionsView& pinned = optionsFor(DockItem::Kind::app(xterm));
     EXPECT_EQ(titles(pinned),
-              (QStringList{"Open", "Show in Finder", "Remove from Dock", "Choose Custom Icon…"}));
+              (QStringList{"Open", "Show in Files", "Remove from Dock", "Choose Custom Icon…"}));
     EXPECT_FALSE(pinned.row(QStringLiteral("Remove from Dock"))->isDestructive());
     EXPECT_TRUE(pinned.findChild<ItemSizeEditor*>()->isVisibleTo(&pinned));
     EXPECT_FALSE(
@@ -161,8 +161,8 @@ TEST_F(ItemOptionsViewTest, AnAppsRowsFollowWhetherItIsPinnedRunningAndCustomise
     store().mutateCustomIcons(
         [&](QMap<QString, QString>& icons) { icons.insert(xterm, QStringLiteral("/x.png")); });
     startXterm();
-    EXPECT_EQ(titles(pinned), (QStringList{"Open", "Show in Finder", "Remove from Dock",
-                                           "Choose Custom Icon…", "Restore Original Icon", "Hide", "Quit"}));
+    EXPECT_EQ(titles(pinned), (QStringList{"Open", "Show in Files", "Remove from Dock", "Choose Custom Icon…",
+                                           "Restore Original Icon", "Hide", "Quit"}));
     EXPECT_TRUE(pinned.row(QStringLiteral("Quit"))->isDestructive());
 
     // Running and not pinned: the hint instead of the size editor, and "Keep in Dock".
@@ -176,7 +176,7 @@ TEST_F(ItemOptionsViewTest, AnAppsRowsFollowWhetherItIsPinnedRunningAndCustomise
     ASSERT_TRUE(runningTile && !runningTile->itemID);
     ItemOptionsView& unpinned = optionsForEntry(*runningTile);
     EXPECT_EQ(titles(unpinned),
-              (QStringList{"Open", "Show in Finder", "Keep in Dock", "Choose Custom Icon…", "Hide", "Quit"}));
+              (QStringList{"Open", "Show in Files", "Keep in Dock", "Choose Custom Icon…", "Hide", "Quit"}));
     EXPECT_EQ(unpinned.findChild<ItemSizeEditor*>(), nullptr);
     auto* hint = unpinned.findChild<QWidget*>(QStringLiteral("ItemOptionsView.keepHint"));
     EXPECT_TRUE(hint->isVisibleTo(&unpinned));
@@ -205,7 +205,7 @@ TEST_F(ItemOptionsViewTest, EachOtherKindShowsItsOwnRows)
         {DockItem::Kind::widget(WidgetKind::clock), "Clock", {"Open Clock", "Remove from Dock"}, true},
         {DockItem::Kind::folder(folder, StackSort::name),
          "Stack",
-         {"Open", "Show in Finder", "Remove from Dock"},
+         {"Open", "Show in Files", "Remove from Dock"},
          true},
         {DockItem::Kind::trash(), "Trash", {"Open Trash", "Empty Trash…", "Remove from Dock"}, true},
         {DockItem::Kind::spacer(20), "Spacer", {"Remove from Dock"}, false},
@@ -272,7 +272,7 @@ TEST_F(ItemOptionsViewTest, ARowClosesThePopoverFirstAndActsOnTheNextTurn)
     store().setItems({});
     ItemOptionsView& folderOptions = optionsFor(DockItem::Kind::folder(folder, StackSort::dateAdded));
     QTest::mouseClick(folderOptions.row(QStringLiteral("Open")), Qt::LeftButton);
-    QTest::mouseClick(folderOptions.row(QStringLiteral("Show in Finder")), Qt::LeftButton);
+    QTest::mouseClick(folderOptions.row(QStringLiteral("Show in Files")), Qt::LeftButton);
     ItemOptionsView& clock = optionsFor(DockItem::Kind::widget(WidgetKind::clock));
     QTest::mouseClick(clock.row(QStringLiteral("Open Clock")), Qt::LeftButton);
     ItemOptionsView& trash = optionsFor(DockItem::Kind::trash());

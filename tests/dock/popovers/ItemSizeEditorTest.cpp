@@ -1,6 +1,7 @@
 #include "dock/popovers/ItemSizeEditor.h"
 
 #include "dock/look/SliderRow.h"
+#include "dock/panel/PopoverWindow.h"
 #include "model/DockStore.h"
 #include "platform/Defaults.h"
 
@@ -152,6 +153,33 @@ TEST_F(ItemSizeEditorTest, TheLockIsOneRememberedChoiceFollowedByEveryEditor)
     EXPECT_FALSE(ItemSizeEditor::keepProportions(reread));
     ItemSizeEditor third(store(), reread, id);
     EXPECT_FALSE(third.proportionsBox()->isChecked());
+}
+
+// In a popover (the dock's options, a settings row's), Reset with nothing to reset looks
+// disabled, and the lock's symbol tells on from off.
+TEST_F(ItemSizeEditorTest, InAPopoverADisabledResetLooksDisabledAndTheLockShowsItsState)
+{
+    auto* popover = new PopoverWindow;
+    auto* editor = new ItemSizeEditor(store(), defaults(), id);
+    popover->setContent(editor);
+    popover->show();
+    QPushButton* reset = editor->resetButton();
+    ASSERT_FALSE(reset->isEnabled());
+    const QPalette palette = reset->palette();
+    EXPECT_NE(palette.color(QPalette::Disabled, QPalette::ButtonText),
+              palette.color(QPalette::Active, QPalette::ButtonText));
+    const QImage disabled = reset->grab().toImage();
+    slide(editor->widthRow(), 2.0);
+    ASSERT_TRUE(reset->isEnabled());
+    EXPECT_NE(reset->grab().toImage(), disabled);
+
+    QCheckBox* lock = editor->proportionsBox();
+    ASSERT_TRUE(lock->isChecked());
+    const QImage on = lock->icon().pixmap(16).toImage();
+    QTest::mouseClick(lock, Qt::LeftButton);
+    ASSERT_FALSE(lock->isChecked());
+    EXPECT_NE(lock->icon().pixmap(16).toImage(), on);
+    delete popover;
 }
 
 TEST_F(ItemSizeEditorTest, AnItemThatIsGoneShowsNormalSizeAndChangesNothing)

@@ -149,7 +149,7 @@ TEST_F(ShelfViewTest, ADoubleClickOpensTheFileOnceAndClosesThePanel)
     QStringList titles;
     for (QAction* action : menu->actions())
         titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(titles, (QStringList{"Open", "Show in Finder", "-", "Remove from Shelf"}));
+    EXPECT_EQ(titles, (QStringList{"Open", "Show in Files", "-", "Remove from Shelf"}));
     menu->actions()[1]->trigger();
     EXPECT_EQ(shown, urls({b}));
     menu->actions()[3]->trigger();

@@ -193,7 +193,7 @@ TEST_F(StackViewTest, ClickingAnEntryOpensItAndClosesThePopover)
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder + QStringLiteral("/b.txt"))});
     EXPECT_EQ(dismissals, 1);
 
-    // "Open in Finder" opens the folder itself.
+    // "Open in Files" opens the folder itself.
     opened.clear();
     QTest::mouseClick(&view.openButton(), Qt::LeftButton);
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
@@ -209,7 +209,7 @@ TEST_F(StackViewTest, TheContextMenuShowsInTheFileManagerAndMovesToTheTrashKeepi
     QStringList titles;
     for (QAction* action : menu->actions())
         titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(titles, (QStringList{"Open", "Show in Finder", "-", "Move to Trash"}));
+    EXPECT_EQ(titles, (QStringList{"Open", "Show in Files", "-", "Move to Trash"}));
 
     menu->actions()[1]->trigger();
     EXPECT_EQ(shown, QList<QUrl>{a});

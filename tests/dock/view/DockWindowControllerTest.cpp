@@ -184,6 +184,67 @@ TEST_F(DockWindowControllerTest, PointerFeedIsInPanelCoordinatesAndOnlyOverTheSh
     EXPECT_FALSE(c.view().hoveredId().isEmpty());
 }
 
+// A dock longer than its display's edge shrinks its tiles until the panel fits (never below
+// 16 pt), and the stored icon size stays; the tiles magnify as before. A dock that fits is
+// drawn as set.
+TEST_F(DockWindowControllerTest, ADockLongerThanItsEdgeShrinksItsTilesToFitAndStillMagnifies)
+{
+    const DockScreen wide{QStringLiteral("4K"), QRectF(0, 0, 3840, 2160), QRectF(0, 30, 3840, 2130)};
+    struct Case {
+        const char* name;
+        int items;
+        DockPosition position;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"200 items on a bottom dock", 200, DockPosition::bottom, true},
+        {"100 items on a left dock", 100, DockPosition::left, true},
+        {"100 items on a right dock", 100, DockPosition::right, true},
+        {"30 items fit as they are", 30, DockPosition::bottom, false},
+    };
+    m_screens.set({wide});
+    DockWindowController& c = controller();
+    c.showPanel();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QList<DockItem> items;
+        for (int i = 0; i < test.items; ++i)
+            items << DockItem::make(DockItem::Kind::app(homePath() + QStringLiteral("/apps/app%1.desktop").arg(i)));
+        store().setItems(items);
+        settings([&](DockSettings& s) { s.position = test.position; });
+        m_cursor = QPointF(1920, 700); // away from the dock
+        clock.advance(500);
+
+        EXPECT_EQ(store().settings().iconSize, 52) << "the stored size is the user's";
+        const DockSettings& drawn = c.view().settings();
+        RecordProperty(test.name, QString::number(drawn.iconSize, 'f', 1).toStdString());
+        if (test.shrinks) {
+            EXPECT_LT(drawn.iconSize, 52);
+            EXPECT_GE(drawn.iconSize, DockGeometry::minimumFittedIconSize);
+        } else {
+            EXPECT_EQ(drawn.iconSize, 52);
+        }
+        // Every tile lies on the display.
+        const QRect panel = geometry();
+        EXPECT_TRUE(wide.frame.contains(QRectF(panel))) << panel.x() << ',' << panel.y() << ' ' << panel.width();
+        const QList<DockEntry>& shown = c.view().shownEntries();
+        ASSERT_EQ(shown.size(), test.items);
+        for (const DockEntry& entry : shown) {
+            const QRectF tile = c.view().targetFrame(entry.id)->translated(panel.topLeft());
+            ASSERT_TRUE(wide.frame.contains(tile)) << tile.x() << ',' << tile.y();
+        }
+
+        // The pointer over a tile magnifies it, the shrunken size times the magnification.
+        const DockEntry& middle = shown[test.items / 2];
+        m_cursor = c.view().targetFrame(middle.id)->center() + QPointF(panel.topLeft());
+        clock.advance(1000);
+        EXPECT_EQ(c.view().hoveredId(), middle.id);
+        EXPECT_DOUBLE_EQ(c.view().targetScale(middle.id), drawn.magnificationScale);
+        const QRectF magnified = *c.view().targetFrame(middle.id);
+        EXPECT_NEAR(std::min(magnified.width(), magnified.height()), drawn.iconSize * drawn.magnificationScale, 0.01);
+    }
+}
+
 // The tick runs as a step of the frames that draw the dock, so a sweep along the row wakes the
 // dock once a frame rather than once for the tick and once for the frame it moved.
 TEST_F(DockWindowControllerTest, TheTickAndTheFramesItMovesShareOneTimer)

@@ -90,6 +90,7 @@ protected:
 TEST_F(KeptLauncherIntegrationTest, TheKeptCopyIsTheOneTileOfTheTerminalItStarts)
 {
     // Both launchers are installed; without the copy kept, xterm's window would go to the system's.
+    ASSERT_TRUE(catalog.waitForIndex(20000));
     ASSERT_TRUE(catalog.entryForPath(s_system));
     ASSERT_EQ(catalog.winningPath(s_copy), s_copy);
     store.setAppPathNormalizer([](const QString& path) { return path; });

@@ -175,7 +175,10 @@ protected:
 TEST_F(MprisPlayerWatchTest, PlayersAreFollowedAsTheyComeChangeStopAnsweringAndGo)
 {
     auto early = serve("early", "Paused", "Early");
-    MprisPlayerWatch watch(*m_client, 1000);
+    // A question runs out after 4 s: long beside an answer, even on a loaded machine running
+    // under the sanitizers.
+    constexpr int questionMs = 4000;
+    MprisPlayerWatch watch(*m_client, questionMs);
     // Counted on this thread, as the dock's receivers take it.
     QObject receiver;
     int announced = 0;
@@ -195,7 +198,7 @@ TEST_F(MprisPlayerWatchTest, PlayersAreFollowedAsTheyComeChangeStopAnsweringAndG
     auto late = serve("late", "Playing", "Late");
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return known(watch, "late") && known(watch, "late")->answering; }, 10000));
-    EXPECT_LT(since.elapsed(), 1000) << "the late player waited for the deaf one";
+    EXPECT_LT(since.elapsed(), questionMs) << "the late player waited for the deaf one";
     EXPECT_EQ(known(watch, "late")->playingSince, 0) << "found playing";
     ASSERT_TRUE(known(watch, "aaa.deaf"));
     EXPECT_FALSE(known(watch, "aaa.deaf")->answering);

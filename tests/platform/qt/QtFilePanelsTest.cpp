@@ -69,4 +69,32 @@ TEST_F(QtFilePanelsTest, ChoosesSeveralFoldersInTheFolderItStartsIn)
     EXPECT_EQ(paths, (QStringList{folder + QStringLiteral("/Alpha/"), folder + QStringLiteral("/Beta/")}));
 }
 
+// The panel is the toolkit's own, so it takes the application's palette and font (dark and
+// readable, as the settings window sets them), with a title that says what it is for and room
+// to show it whole.
+TEST_F(QtFilePanelsTest, APanelFollowsTheApplicationsLookWithAWholeTitle)
+{
+    const QPalette previous = QApplication::palette();
+    QPalette dark = previous;
+    dark.setColor(QPalette::Window, QColor(30, 30, 32));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 240));
+    QApplication::setPalette(dark);
+    const QString folder = homePath() + QStringLiteral("/apps");
+    QDir().mkpath(folder + QStringLiteral("/one"));
+    QDir().mkpath(folder + QStringLiteral("/two"));
+    platform::FilePanels::OpenRequest request;
+    request.prompt = QStringLiteral("Add to Dock");
+    request.directory = folder;
+
+    const QList<QUrl> chosen = openAnswering(request, [](QFileDialog& dialog, QAbstractItemView&) {
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Add to Dock"));
+        EXPECT_GE(dialog.width(), 760);
+        EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(30, 30, 32));
+        dialog.reject();
+    });
+    EXPECT_TRUE(chosen.isEmpty());
+    QApplication::setPalette(previous);
+}
+
 } // namespace

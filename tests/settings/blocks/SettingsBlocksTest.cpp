@@ -1,9 +1,13 @@
 #include "painting/UIPalette.h"
 #include "settings/blocks/ActionTile.h"
 #include "settings/blocks/ColorRow.h"
+#include "settings/blocks/ElidedLabel.h"
+#include "settings/blocks/FlowChips.h"
 #include "settings/blocks/KeyedWidgetList.h"
 #include "settings/blocks/MiniDock.h"
+#include "settings/blocks/SettingsButton.h"
 #include "settings/blocks/SettingsCard.h"
+#include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/ToggleRow.h"
 #include "settings/blocks/ToggleSwitch.h"
 #include "settings/blocks/WallpaperBackground.h"
@@ -13,11 +17,14 @@
 
 #include <QAbstractButton>
 #include <QColorDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -360,4 +367,123 @@ TEST_F(SettingsBlocksTest, KeyedWidgetListKeepsRowsByKey)
 
     rows.sync({}, create, update);
     EXPECT_EQ(rows.size(), 0);
+}
+
+// Text cut to a number of lines ends with "…" exactly when the rest did not fit.
+TEST_F(SettingsBlocksTest, ElidedLinesWrapAtWordsAndEndWithAnEllipsisOnlyWhenCut)
+{
+    const QFont font = SettingsStyle::font(11);
+    const QFontMetrics metrics(font);
+    const QString longText =
+        QStringLiteral("Drop files here for later, drag them out when you need them, again and "
+                       "again, from any app");
+    const int narrow = metrics.horizontalAdvance(QStringLiteral("Drop files here for later,"));
+    struct Case {
+        const char* name;
+        QString text;
+        int width;
+        int lines;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"short on one line", QStringLiteral("Memory in use"), 200, 2, false},
+        {"long on two lines", longText, narrow, 2, true},
+        {"long on one line", longText, narrow, 1, true},
+        {"long with room", longText, metrics.horizontalAdvance(longText) + 4, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shown = ElidedLabel::elidedLines(c.text, font, c.width, c.lines);
+        const QStringList lines = shown.split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size(), c.lines);
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), c.width) << line.toStdString();
+        EXPECT_EQ(shown.endsWith(QChar(0x2026)), c.cut) << shown.toStdString();
+        if (!c.cut) {
+            EXPECT_EQ(QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')), c.text);
+        }
+    }
+
+    // A label keeps the whole text as its tooltip and cuts again when it is resized.
+    ElidedLabel label(Qt::ElideRight);
+    label.setFont(font);
+    label.setMaximumLines(2);
+    label.setFullText(longText);
+    label.show();
+    label.resize(narrow, 60);
+    EXPECT_TRUE(label.text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(label.toolTip(), longText);
+    label.resize(metrics.horizontalAdvance(longText) + 10, 60);
+    EXPECT_FALSE(label.text().endsWith(QChar(0x2026)));
+}
+
+// Chips flow onto more lines when the width is short, each whole and removable.
+TEST_F(SettingsBlocksTest, ChipsWrapSoEveryOneStaysWholeAndRemovable)
+{
+    QStringList removed;
+    QWidget host;
+    host.setPalette(SettingsStyle::darkPalette());
+    auto* column = new QVBoxLayout(&host);
+    auto* chips = new FlowChips([](const QString& item) { return item.toUpper(); },
+                                [&removed](const QString& item) { removed << item; }, &host);
+    column->addWidget(chips);
+    column->addStretch(1);
+    const QStringList cities{"Buenos Aires", "Los Angeles",  "Kolkata",
+                             "Ho Chi Minh",  "Johannesburg", "Tokyo"};
+    chips->setItems(cities);
+    host.resize(260, 400);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QCoreApplication::processEvents();
+
+    QSet<int> lineTops;
+    for (const QString& city : cities) {
+        QWidget* chip = chips->chip(city);
+        ASSERT_NE(chip, nullptr);
+        EXPECT_TRUE(chips->rect().contains(chip->geometry())) << city.toStdString();
+        lineTops.insert(chip->geometry().top());
+        EXPECT_GE(chip->width(), chip->sizeHint().width());
+    }
+    EXPECT_GE(lineTops.size(), 3);
+    EXPECT_GE(chips->height(), chips->heightForWidth(chips->width()));
+
+    auto* remove = chips->chip(QStringLiteral("Tokyo"))
+                       ->findChild<QToolButton*>(QStringLiteral("FlowChips.removeButton"));
+    ASSERT_NE(remove, nullptr);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(removed, QStringList{"Tokyo"});
+}
+
+// The window's own buttons: an accent plate with black text, a red one on a faint red plate,
+// and a faded look when disabled, whatever the desktop's style would draw.
+TEST_F(SettingsBlocksTest, SettingsButtonsDrawTheirRoleAndFadeWhenDisabled)
+{
+    SettingsButton accent(QStringLiteral("plus"), QStringLiteral("Save Current Look"),
+                          SettingsButton::Role::accent);
+    SettingsButton destructive(QStringLiteral("Reset Appearance to Defaults"),
+                               SettingsButton::Role::destructive);
+    for (SettingsButton* button : {&accent, &destructive})
+        button->resize(button->sizeHint());
+    EXPECT_GE(accent.width(), QFontMetrics(accent.font()).horizontalAdvance(accent.text()) + 13);
+
+    const auto plateColour = [](SettingsButton& button) {
+        return render(button).pixelColor(3, button.height() / 2);
+    };
+    EXPECT_TRUE(near(plateColour(accent), UIPalette::accent(), 8));
+    const QColor red = plateColour(destructive);
+    EXPECT_GT(red.red(), red.green() + 5);
+    EXPECT_LT(red.alpha(), 100); // a faint plate, not a white button
+    EXPECT_EQ(SettingsButton::foreground(SettingsButton::Role::accent), QColor(Qt::black));
+
+    const QImage enabled = render(destructive);
+    destructive.setEnabled(false);
+    const QImage disabled = render(destructive);
+    EXPECT_NE(enabled, disabled);
+    EXPECT_LT(disabled.pixelColor(3, destructive.height() / 2).alpha(),
+              enabled.pixelColor(3, destructive.height() / 2).alpha());
+
+    bool clicked = false;
+    QObject::connect(&accent, &QPushButton::clicked, [&clicked] { clicked = true; });
+    QTest::mouseClick(&accent, Qt::LeftButton);
+    EXPECT_TRUE(clicked);
 }

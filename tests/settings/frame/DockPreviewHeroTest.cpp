@@ -1,4 +1,5 @@
 #include "settings/frame/DockPreviewHero.h"
+#include "dock/view/DockEntryView.h"
 #include "dock/view/DockLayout.h"
 #include "dock/view/DockView.h"
 #include "model/DockGeometry.h"
@@ -157,4 +158,54 @@ TEST_F(DockPreviewHeroTest, HoveringThePreviewMagnifiesTheTileUnderThePointer)
     // The real dock's shared pointer does not reach the preview.
     pointer.update(restingCentre(dock, 1) / dock.viewScale());
     EXPECT_TRUE(dock.hoveredId().isEmpty());
+}
+
+// The preview draws widgets with the dock's own widget painters (live clocks and gauges), not
+// with placeholders.
+TEST_F(DockPreviewHeroTest, WidgetsInThePreviewAreDrawnByTheDocksWidgetPainters)
+{
+    class CountingWidget : public WidgetTilePainter {
+    public:
+        void paint(QPainter& painter, const QRectF& frame, const WidgetTileParams&,
+                   const DockSettings&) override
+        {
+            ++paints;
+            painter.fillRect(frame, Qt::magenta);
+        }
+        int paints = 0;
+    };
+    QList<WidgetKind> made;
+    CountingWidget* clockPainter = nullptr;
+    SettingsContext withTiles = context();
+    withTiles.makePreviewDock = [this](QWidget* parent) {
+        auto* view = new DockView(store(), nullptr, true, pointer, driver, parent);
+        DockEntryView::Sources sources;
+        sources.icons = &icons;
+        view->setTilePainter(std::make_unique<DockEntryView>(sources, driver));
+        return view;
+    };
+    withTiles.widgets.makeTile = [&made,
+                                  &clockPainter](WidgetKind kind) -> std::unique_ptr<WidgetTilePainter> {
+        made.append(kind);
+        auto painter = std::make_unique<CountingWidget>();
+        if (kind == WidgetKind::clock)
+            clockPainter = painter.get();
+        return painter;
+    };
+    store().addWidget(WidgetKind::clock);
+
+    m_view = std::make_unique<SettingsView>(withTiles);
+    m_view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
+    DockView& dock = m_view->hero()->dockView();
+    const QImage drawn = dock.grab().toImage();
+    EXPECT_TRUE(made.contains(WidgetKind::clock));
+    ASSERT_NE(clockPainter, nullptr);
+    EXPECT_GT(clockPainter->paints, 0);
+    bool magenta = false;
+    for (int y = 0; y < drawn.height() && !magenta; ++y) {
+        for (int x = 0; x < drawn.width() && !magenta; ++x)
+            magenta = drawn.pixelColor(x, y) == QColor(Qt::magenta);
+    }
+    EXPECT_TRUE(magenta);
 }

@@ -1,4 +1,5 @@
 #include "platform/linux/themes/Symbols.h"
+#include "settings/blocks/SettingsButton.h"
 #include "settings/frame/DockPreviewHero.h"
 #include "settings/frame/PageHeader.h"
 #include "settings/frame/SettingsPage.h"
@@ -6,18 +7,36 @@
 #include "settings/frame/SettingsView.h"
 #include "settings/frame/SettingsWindowController.h"
 #include "settings/frame/SidebarButton.h"
+#include "settings/pages/profiles/ProfileCard.h"
+#include "settings/pages/profiles/ProfilesPage.h"
+#include "settings/pages/widgets/WidgetExtraSettings.h"
 
 #include "SettingsFixture.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace orvik;
 
@@ -46,6 +65,96 @@ protected:
     }
 
     QString storedPage() { return defaults().string(SettingsPages::defaultsKey); }
+
+    // Turns the wheel over the middle of `target` as the window system does: a spontaneous
+    // event to its window, which finds the widget under the pointer itself.
+    static void turnWheel(QWidget& target, int angle)
+    {
+        QWidget* window = target.window();
+        const QPointF middle = QRectF(target.rect()).center();
+        QWheelEvent wheel(target.mapTo(window, middle), target.mapToGlobal(middle), QPoint(),
+                          QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QCoreApplication::sendEvent(window->windowHandle(), &wheel);
+        QCoreApplication::processEvents();
+    }
+
+    // The first control of type T on the page whose middle shows in the page's viewport.
+    template <typename T> static T* shownControl(SettingsView& view)
+    {
+        QWidget* viewport = view.scrollArea()->viewport();
+        for (T* control : view.pageContent()->findChildren<T*>()) {
+            if (!control->isVisible() || qobject_cast<QScrollBar*>(control))
+                continue;
+            const QPoint middle = control->mapTo(viewport, control->rect().center());
+            if (viewport->rect().adjusted(0, 0, 0, -20).contains(middle))
+                return control;
+        }
+        return nullptr;
+    }
+
+    // How light a picture is on average, 0 (black) to 255 (white), over its opaque pixels.
+    static double meanLightness(const QImage& image)
+    {
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2) {
+                const QColor colour = image.pixelColor(x, y);
+                if (colour.alpha() < 200)
+                    continue;
+                sum += colour.lightness();
+                ++count;
+            }
+        }
+        return count ? sum / count : 0;
+    }
+
+    // The window with a menu or dialog drawn where it stands on the screen, for a person to look at.
+    static void saveScreenshotWith(QWidget& window, QWidget& popup, const QString& name)
+    {
+        QImage image(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        window.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        const QPoint at = window.mapFromGlobal(popup.mapToGlobal(QPoint(0, 0)));
+        const QPoint inside(std::clamp(at.x(), 0, std::max(0, window.width() - popup.width())),
+                            std::clamp(at.y(), 0, std::max(0, window.height() - popup.height())));
+        popup.render(&painter, inside, QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        painter.end();
+        image.save(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
+    }
+
+    // Every text a person reads in `root`: labels, buttons, menu entries, list entries, field
+    // placeholders and tooltips.
+    static QStringList readableTexts(QWidget& root)
+    {
+        QStringList texts;
+        QList<QWidget*> widgets = root.findChildren<QWidget*>();
+        widgets.prepend(&root);
+        for (QWidget* widget : widgets) {
+            texts << widget->toolTip() << widget->windowTitle();
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                texts << label->text();
+            if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                texts << button->text();
+            if (auto* field = qobject_cast<QLineEdit*>(widget))
+                texts << field->placeholderText();
+            if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+                for (int i = 0; i < combo->count(); ++i)
+                    texts << combo->itemText(i);
+            }
+            for (QAction* action : widget->actions())
+                texts << action->text() << action->toolTip();
+        }
+        for (QMenu* menu : root.findChildren<QMenu*>()) {
+            for (QAction* action : menu->actions())
+                texts << action->text() << action->toolTip();
+        }
+        texts.removeAll(QString());
+        return texts;
+    }
 
     QString headerTitle(SettingsView& view)
     {
@@ -236,4 +345,170 @@ TEST_F(SettingsWindowTest, ControllerBuildsOnOpenRaisesWhenOpenAndDestroysOnClos
     EXPECT_EQ(opened.size(), 2);
     controller.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Over a slider or a drop-down the wheel scrolls the page and leaves the setting alone; a
+// control takes the wheel only once it has the keyboard focus.
+TEST_F(SettingsWindowTest, TheWheelScrollsThePageAndEditsOnlyAFocusedControl)
+{
+    SettingsView& view = openView();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.setPage(SettingsPage::appearance);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = view.scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QSlider* slider = shownControl<QSlider>(view);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->focusPolicy(), Qt::StrongFocus); // a click or Tab, never the wheel
+    const DockSettings before = store().settings();
+    const int position = slider->value();
+    takeSaves();
+
+    turnWheel(*slider, -120);
+    EXPECT_EQ(store().settings(), before);
+    EXPECT_EQ(takeSaves(), 0);
+    EXPECT_EQ(slider->value(), position);
+    EXPECT_FALSE(slider->hasFocus());
+    EXPECT_GT(bar->value(), 0);
+
+    bar->setValue(0);
+    slider->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(slider->hasFocus());
+    turnWheel(*slider, position == slider->maximum() ? -120 : 120);
+    EXPECT_NE(slider->value(), position);
+    EXPECT_NE(store().settings(), before);
+    EXPECT_EQ(bar->value(), 0);
+
+    // The same for the drop-down of the Behavior page.
+    store().mutateSettings([](DockSettings& settings) {
+        settings.autoHide = true;
+        settings.screenMode = DockScreenMode::followMouse;
+    });
+    view.setPage(SettingsPage::behavior);
+    QCoreApplication::processEvents();
+    bar = view.scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QComboBox* picker = view.pageContent()->findChild<QComboBox*>();
+    ASSERT_TRUE(picker && picker->isVisible());
+    view.scrollArea()->ensureWidgetVisible(picker, 0, 150);
+    QCoreApplication::processEvents();
+    const DockSettings behaviour = store().settings();
+    const int index = picker->currentIndex();
+    const int start = bar->value();
+    const int down = start < bar->maximum() ? -120 : 120;
+    takeSaves();
+    turnWheel(*picker, down);
+    EXPECT_EQ(store().settings(), behaviour);
+    EXPECT_EQ(takeSaves(), 0);
+    EXPECT_EQ(picker->currentIndex(), index);
+    EXPECT_NE(bar->value(), start);
+    turnWheel(*picker, -down);
+    EXPECT_EQ(picker->currentIndex(), index);
+    EXPECT_EQ(store().settings(), behaviour);
+}
+
+// Each page has its own symbol in the sidebar: no two rows look alike.
+TEST_F(SettingsWindowTest, EverySidebarSymbolIsDistinct)
+{
+    QList<QImage> drawn;
+    for (SettingsPage page : SettingsPages::all) {
+        const QImage symbol = platform::Symbols::pixmap(SettingsPages::symbol(page), 28, Qt::white).toImage();
+        for (int other = 0; other < drawn.size(); ++other)
+            EXPECT_NE(symbol, drawn.at(other))
+                << SettingsPages::rawValue(page).toStdString() << " looks like "
+                << SettingsPages::rawValue(SettingsPages::all[other]).toStdString();
+        drawn.append(symbol);
+    }
+}
+
+// Menus, drop-down lists and dialogs are as dark and readable as the window, and a dialog is
+// wide enough for its whole title. The screenshots show them over the window.
+TEST_F(SettingsWindowTest, MenusDropDownsAndDialogsAreDarkReadableAndWhole)
+{
+    SettingsView& view = openView();
+    view.setPage(SettingsPage::profiles);
+    QCoreApplication::processEvents();
+    auto* profiles = qobject_cast<ProfilesPage*>(view.pageContent());
+    ASSERT_NE(profiles, nullptr);
+
+    profiles->beginNewProfile();
+    QDialog* dialog = profiles->newProfileDialog();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("New profile"));
+    EXPECT_GE(dialog->width(), QFontMetrics(dialog->font()).horizontalAdvance(dialog->windowTitle()) + 160);
+    EXPECT_GE(dialog->font().pixelSize(), 13);
+    auto* heading = dialog->findChild<QLabel*>(QStringLiteral("ProfilesPage.newProfileDialog.title"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_GE(heading->width(), heading->sizeHint().width());
+    EXPECT_LT(meanLightness(dialog->grab().toImage()), 90);
+    EXPECT_GT(dialog->palette().color(QPalette::WindowText).lightness(), 180);
+    saveScreenshotWith(view, *dialog, QStringLiteral("settings-dialog.png"));
+    dialog->reject();
+
+    ASSERT_FALSE(profiles->cards().isEmpty());
+    QMenu* menu = profiles->cards().first()->profileMenu();
+    menu->popup(view.mapToGlobal(QPoint(600, 320)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    EXPECT_LT(meanLightness(menu->grab().toImage()), 90);
+    EXPECT_GT(menu->palette().color(QPalette::WindowText).lightness(), 180);
+    EXPECT_GE(menu->font().pixelSize(), 13);
+    saveScreenshotWith(view, *menu, QStringLiteral("settings-menu.png"));
+    menu->hide();
+
+    view.setPage(SettingsPage::behavior);
+    QCoreApplication::processEvents();
+    QComboBox* picker = view.pageContent()->findChild<QComboBox*>();
+    ASSERT_NE(picker, nullptr);
+    picker->showPopup();
+    QWidget* list = picker->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    EXPECT_LT(meanLightness(list->grab().toImage()), 90);
+    EXPECT_GT(picker->view()->palette().color(QPalette::Text).lightness(), 180);
+    saveScreenshotWith(view, *list, QStringLiteral("settings-drop-down.png"));
+    picker->hidePopup();
+}
+
+// What the window shows names Linux's own things: no Finder, macOS or Mac.
+TEST_F(SettingsWindowTest, NoTextNamesAnotherSystemsParts)
+{
+    static const QRegularExpression otherSystem(
+        QStringLiteral("\\b(Finder|macOS|Mac|System Events|AirPods|menu bar|System Settings)\\b"));
+    SettingsView& view = openView();
+    for (SettingsPage page : SettingsPages::all) {
+        view.setPage(page);
+        QCoreApplication::processEvents();
+        for (const QString& text : readableTexts(view))
+            EXPECT_FALSE(otherSystem.match(text).hasMatch())
+                << SettingsPages::rawValue(page).toStdString() << ": " << text.toStdString();
+    }
+    // And the options of every kind of widget (the widget rows' popovers).
+    for (const WidgetKind kind : allCases<WidgetKind>()) {
+        WidgetExtraSettings options(store(), context().widgets, kind);
+        for (const QString& text : readableTexts(options))
+            EXPECT_FALSE(otherSystem.match(text).hasMatch()) << text.toStdString();
+    }
+}
+
+// Resetting the look is drawn as the window's destructive button; saving a look and making a
+// profile as its accent button, with a symbol that shows on the accent.
+TEST_F(SettingsWindowTest, PageActionsUseTheWindowsOwnButtonStyles)
+{
+    SettingsView& view = openView();
+    const struct {
+        SettingsPage page;
+        const char* button;
+        SettingsButton::Role role;
+    } cases[] = {{SettingsPage::appearance, "AppearancePage.resetButton", SettingsButton::Role::destructive},
+                 {SettingsPage::themes, "ThemesPage.saveCurrentLookButton", SettingsButton::Role::accent},
+                 {SettingsPage::profiles, "ProfilesPage.newProfileButton", SettingsButton::Role::accent}};
+    for (const auto& c : cases) {
+        view.setPage(c.page);
+        QCoreApplication::processEvents();
+        auto* button = view.pageContent()->findChild<SettingsButton*>(QLatin1String(c.button));
+        ASSERT_NE(button, nullptr) << c.button;
+        EXPECT_EQ(button->role(), c.role) << c.button;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << c.button;
+    }
 }

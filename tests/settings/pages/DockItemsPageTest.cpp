@@ -8,6 +8,7 @@
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/ToggleRow.h"
 #include "settings/blocks/ToggleSwitch.h"
+#include "settings/pages/items/AppPicker.h"
 #include "settings/pages/items/ItemRow.h"
 
 #include "SettingsPagesFixture.h"
@@ -15,7 +16,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -71,6 +76,13 @@ protected:
         SettingsPagesFixture::TearDown();
     }
 
+    // Runs what was queued (the file panel after "Other…") and deletes what was let go.
+    static void runQueued()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     std::unique_ptr<DockItemsPage> m_page;
 };
 
@@ -118,7 +130,12 @@ TEST_F(DockItemsPageTest, AddAppThroughThePanelAndTheRowReadsItsName)
     setItems({DockItem::Kind::trash()});
     const QString app = writeApp(QStringLiteral("org.example.Editor"), QStringLiteral("Editor"));
     panels.scriptOpen({QUrl::fromLocalFile(app)});
+    // "Add App" offers the installed apps; "Other…" takes a launcher from anywhere.
     click(page().tile(0));
+    ASSERT_NE(page().appPicker(), nullptr);
+    click(page().appPicker()->otherButton());
+    runQueued();
+    EXPECT_EQ(page().appPicker(), nullptr);
 
     ASSERT_EQ(panels.openRequests().size(), 1);
     const auto& request = panels.openRequests().first();
@@ -151,7 +168,128 @@ TEST_F(DockItemsPageTest, AddAppThroughThePanelAndTheRowReadsItsName)
 
     // A cancelled panel adds nothing.
     click(page().tile(0));
+    click(page().appPicker()->otherButton());
+    runQueued();
+    EXPECT_EQ(panels.openRequests().size(), 3);
     EXPECT_EQ(store().items().size(), 2);
+}
+
+// "Add App" lists the apps a menu shows by name (not by file name), sorted and searchable;
+// the apps chosen before a search stay chosen, and an app already in the dock cannot be chosen.
+TEST_F(DockItemsPageTest, AddAppOffersTheInstalledAppsByNameSortedAndSearchable)
+{
+    appCatalog.setFolder(dataHome() + QStringLiteral("/applications"));
+    const struct {
+        const char* id;
+        const char* name;
+        bool hidden;
+    } installed[] = {{"org.gnome.Terminal", "Terminal", false}, {"firefox-esr", "Firefox ESR", false},
+                     {"org.example.Editor", "editor", false},   {"debian-xterm", "XTerm", false},
+                     {"org.example.Helper", "Helper", true},    {"org.gnome.Nautilus", "Files", false}};
+    for (const auto& app : installed) {
+        writeApp(QString::fromLatin1(app.id), QString::fromLatin1(app.name));
+        appCatalog
+            .add(QString::fromLatin1(app.id) + QStringLiteral(".desktop"), QString::fromLatin1(app.name))
+            .noDisplay = app.hidden;
+    }
+    const QString files = appCatalog.pathOf(QStringLiteral("org.gnome.Nautilus.desktop"));
+    setItems({DockItem::Kind::app(files), DockItem::Kind::trash()});
+
+    click(page().tile(0));
+    AppPicker* picker = page().appPicker();
+    ASSERT_TRUE(picker && picker->isVisible());
+    EXPECT_TRUE(panels.openRequests().isEmpty());
+    EXPECT_EQ(picker->shownNames(), (QStringList{"editor", "Files", "Firefox ESR", "Terminal", "XTerm"}));
+    QListView* list = picker->list();
+    const auto rowOf = [picker](const QString& name) { return int(picker->shownNames().indexOf(name)); };
+    // Each row shows the app's icon; the app already in the dock cannot be chosen.
+    EXPECT_FALSE(list->model()->index(rowOf("Terminal"), 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(list->model()->flags(list->model()->index(rowOf("Files"), 0)) & Qt::ItemIsEnabled);
+    EXPECT_FALSE(picker->addButton()->isEnabled());
+
+    const auto clickRow = [list](int row) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    QTest::keyClicks(picker->searchField(), QStringLiteral("TER"));
+    EXPECT_EQ(picker->shownNames(), (QStringList{"Terminal", "XTerm"}));
+    clickRow(0);
+    picker->searchField()->clear();
+    QTest::keyClicks(picker->searchField(), QStringLiteral("fire esr"));
+    EXPECT_EQ(picker->shownNames(), QStringList{"Firefox ESR"});
+    clickRow(0);
+    QTest::keyClicks(picker->searchField(), QStringLiteral("zzz"));
+    EXPECT_TRUE(picker->shownNames().isEmpty());
+    EXPECT_TRUE(picker->emptyLabel()->isVisible());
+    picker->searchField()->clear();
+    EXPECT_EQ(picker->chosenPaths(),
+              (QStringList{appCatalog.pathOf(QStringLiteral("firefox-esr.desktop")),
+                           appCatalog.pathOf(QStringLiteral("org.gnome.Terminal.desktop"))}));
+    ASSERT_TRUE(picker->addButton()->isEnabled());
+    saveScreenshot(*picker, QStringLiteral("settings-add-app.png"));
+
+    click(picker->addButton());
+    runQueued();
+    EXPECT_EQ(page().appPicker(), nullptr);
+    QStringList paths;
+    for (const DockItem& item : store().items()) {
+        if (const auto* app = item.kind.asApp())
+            paths << app->path.section(QLatin1Char('/'), -1);
+    }
+    EXPECT_EQ(paths, (QStringList{"org.gnome.Nautilus.desktop", "firefox-esr.desktop",
+                                  "org.gnome.Terminal.desktop"}));
+    EXPECT_EQ(diskItems(), store().items());
+}
+
+// The catalog may still be reading the applications folders when the picker opens: the apps
+// show up in it as they arrive.
+TEST_F(DockItemsPageTest, AddAppFollowsACatalogThatArrivesLater)
+{
+    click(page().tile(0));
+    AppPicker* picker = page().appPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->shownNames().isEmpty());
+    ASSERT_TRUE(picker->emptyLabel()->isVisible());
+    EXPECT_TRUE(picker->emptyLabel()->text().contains(QStringLiteral("Other")));
+
+    appCatalog.add(QStringLiteral("org.gnome.Calculator.desktop"), QStringLiteral("Calculator"));
+    appCatalog.add(QStringLiteral("org.gnome.Calendar.desktop"), QStringLiteral("Calendar"));
+    appCatalog.announceChange();
+    EXPECT_EQ(picker->shownNames(), (QStringList{"Calculator", "Calendar"}));
+    EXPECT_FALSE(picker->emptyLabel()->isVisible());
+    picker->reject();
+}
+
+// "Import from Dock" with nothing to import keeps every item and says so; the desktop's
+// favourite apps are taken when its own dock's layout is empty.
+TEST_F(DockItemsPageTest, ImportWithNothingToImportKeepsTheDockAndSaysSo)
+{
+    setItems({DockItem::Kind::app(writeApp(QStringLiteral("org.example.Editor"), QStringLiteral("Editor"))),
+              DockItem::Kind::widget(WidgetKind::clock), DockItem::Kind::spacer(20),
+              DockItem::Kind::trash()});
+    const QList<DockItem> before = store().items();
+    takeSaves();
+    ActionTile* import = page().tile(5);
+    ASSERT_EQ(import->text(), QStringLiteral("Import from Dock"));
+    EXPECT_FALSE(page().importNote()->isVisible());
+
+    click(import);
+    EXPECT_EQ(store().items(), before);
+    EXPECT_EQ(takeSaves(), 0);
+    ASSERT_TRUE(page().importNote()->isVisible());
+    EXPECT_TRUE(page().importNote()->text().startsWith(QStringLiteral("Nothing to import")));
+    EXPECT_EQ(page().rows().size(), 4);
+
+    apps.favorites = {writeApp(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"))};
+    click(import);
+    EXPECT_FALSE(page().importNote()->isVisible());
+    QStringList kinds;
+    for (const DockItem& item : store().items())
+        kinds << (item.kind.asApp()      ? item.kind.asApp()->path.section(QLatin1Char('/'), -1)
+                  : item.kind.asWidget() ? QStringLiteral("widget")
+                  : item.kind.isTrash()  ? QStringLiteral("trash")
+                                         : QStringLiteral("other"));
+    EXPECT_EQ(kinds, (QStringList{"org.gnome.Terminal.desktop", "other", "widget", "other", "trash"}));
 }
 
 TEST_F(DockItemsPageTest, FolderTileAndTheFolderSortPicker)

@@ -1,6 +1,8 @@
 #include "settings/pages/icons/IconsPage.h"
+#include "dock/icons/IconCache.h"
 #include "dock/look/SliderRow.h"
 #include "model/DockStore.h"
+#include "settings/blocks/ChoiceTile.h"
 #include "settings/blocks/ChoiceTileRow.h"
 #include "settings/blocks/ElidedLabel.h"
 #include "settings/blocks/ToggleRow.h"
@@ -125,6 +127,58 @@ TEST_F(IconsPageTest, ShapePresetsAreSelectedWithinAHundredthAndTheSliderShowsPe
     EXPECT_TRUE(picker->presetTiles()->isVisible());
     EXPECT_EQ(store().settings().iconCornerFraction, 0.3);
     EXPECT_EQ(picker->presetTiles()->selectedIndex(), 1);
+}
+
+// The shape tiles show the first app's icon: a custom icon set or restored shows in them at
+// once, without opening the page again.
+TEST_F(IconsPageTest, ShapeTilesFollowTheSampleAppsCustomIcon)
+{
+    const QString app = writeFile(QStringLiteral("apps/editor.desktop"),
+                                  "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\n");
+    pinApps({app});
+    // An icon cache that reads the store's custom icons and, as the program's shared one is,
+    // is emptied when they change.
+    IconCache::Sources sources;
+    sources.customIcons = [this] { return store().customIcons(); };
+    sources.iconPackPath = [this] { return store().iconPackPath(); };
+    IconCache storeIcons(sources);
+    store().setIconCachesInvalidator([&storeIcons] { storeIcons.clear(); });
+    SettingsContext withStoreIcons = context();
+    withStoreIcons.icons = &storeIcons;
+    IconsPage& page = m_host.open<IconsPage>(withStoreIcons);
+    IconShapePicker* picker = page.shapePicker();
+    ASSERT_EQ(picker->sampleApp(), app);
+    ChoiceTile* tile = picker->presetTiles()->tiles().at(3); // "Square": the image fills its frame
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    tile->installEventFilter(&counter);
+    const auto middle = [tile] {
+        return tile->grab().toImage().pixelColor(tile->miniatureFrame().center().toPoint());
+    };
+    QCoreApplication::processEvents();
+    const QColor themed = middle();
+
+    counter.paints = 0;
+    store().setCustomIcon(app, QUrl::fromLocalFile(fixturePng()));
+    QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 2000);
+    const QColor custom = middle();
+    EXPECT_GT(custom.red(), 200);
+    EXPECT_LT(custom.green(), 60);
+
+    counter.paints = 0;
+    store().removeCustomIcon(app);
+    QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 2000);
+    EXPECT_EQ(middle(), themed);
+    // The page goes before the cache it draws from.
+    m_host = test::PageHost();
+    store().setIconCachesInvalidator({});
 }
 
 TEST_F(IconsPageTest, CustomIconsAreTakenOnlyFromReadableLocalImageFiles)

@@ -122,9 +122,22 @@ TEST_F(ProfilesPageTest, MenusRenameResymbolLinkAndDeleteByTheCardsProfile)
     ProfileCard* work = page.cards().at(1);
     ProfileCard* home = page.cards().at(0);
 
-    // The symbol menu offers the ten symbols.
-    ASSERT_EQ(work->symbolMenu()->actions().size(), 10);
-    action(work->symbolMenu(), QStringLiteral("moon.stars.fill"))->trigger();
+    // The symbol menu offers the ten symbols, drawn (not named) on the dark menu.
+    QMenu* symbols = work->symbolMenu();
+    ASSERT_EQ(symbols->actions().size(), 10);
+    emit symbols->aboutToShow();
+    QAction* moon = nullptr;
+    for (QAction* choice : symbols->actions()) {
+        EXPECT_TRUE(choice->text().isEmpty()) << choice->text().toStdString();
+        EXPECT_FALSE(choice->icon().isNull());
+        EXPECT_TRUE(ProfileCard::symbolChoices().contains(choice->data().toString()));
+        if (choice->data().toString() == QStringLiteral("moon.stars.fill"))
+            moon = choice;
+    }
+    EXPECT_LT(symbols->palette().color(QPalette::Window).lightness(), 80);
+    EXPECT_GT(symbols->palette().color(QPalette::WindowText).lightness(), 180);
+    ASSERT_NE(moon, nullptr);
+    moon->trigger();
     EXPECT_EQ(store().profiles().at(1).symbol, QStringLiteral("moon.stars.fill"));
 
     // Linking takes the active desktop's number; unlinking is offered once linked.
@@ -169,7 +182,7 @@ TEST_F(ProfilesPageTest, DesktopSwitchRowFollowsAvailabilityAndSavesTheFlag)
     ProfilesPage& page = open();
     ToggleRow* row = page.desktopSwitchRow();
     EXPECT_EQ(row->subtitleLabel()->text(),
-              QStringLiteral("Desktop info isn't available on this version of macOS"));
+              QStringLiteral("Desktop info isn't available from this window manager"));
     EXPECT_FALSE(
         action(page.cards().at(0)->profileMenu(), QStringLiteral("Link to This Desktop"))->isEnabled());
     // Still usable.

@@ -17,10 +17,12 @@
 
 #include "SettingsPagesFixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTest>
 #include <QTimeZone>
@@ -293,10 +295,8 @@ TEST_F(WidgetExtraSettingsTest, KindsShowTheirOwnSectionsOnly)
     EXPECT_EQ(network.findChildren<SymbolLabel*>().size(), 0);
     WidgetExtraSettings toggles(store(), context.widgets, WidgetKind::quickToggles);
     ASSERT_EQ(toggles.findChildren<SymbolLabel*>().size(), 1);
-    EXPECT_EQ(
-        toggles.findChild<SymbolLabel*>()->text(),
-        QStringLiteral("The Dark Mode button asks for \"System Events\" automation access the first time you "
-                       "use it."));
+    EXPECT_EQ(toggles.findChild<SymbolLabel*>()->text(),
+              QStringLiteral("The Dark Mode button switches the desktop's own dark style for every app."));
 }
 
 TEST_F(WidgetExtraSettingsTest, CityFieldSavesEachKeystrokeAndKeepsFocusAndCursor)
@@ -525,6 +525,90 @@ TEST_F(WidgetsPageTest, GalleryPreviewFollowsTheWorldClockWidth)
     WorldClockEditor::addZone(store(), QStringLiteral("Africa/Cairo"));
     EXPECT_LT(card->preview()->iconSize(), before);
     EXPECT_LE(card->preview()->tileSize().width(), 150.01);
+}
+
+// With six world-clock cities the Customize popover still shows every label, chip and button
+// whole (each city stays removable), and it grows when "Reset Size" appears.
+TEST_F(WidgetsPageTest, TheCustomizePopoverFitsSixCitiesAndGrowsForResetSize)
+{
+    clearWidgets();
+    store().addWidget(WidgetKind::worldClock);
+    const QStringList cities{"America/Argentina/Buenos_Aires",
+                             "America/Los_Angeles",
+                             "Asia/Kolkata",
+                             "Asia/Ho_Chi_Minh",
+                             "Africa/Johannesburg",
+                             "Pacific/Auckland"};
+    store().mutateSettings([&cities](DockSettings& settings) { settings.worldClockZones = cities; });
+    WidgetsPage page(pageContext());
+    showWindow(page, QSize(880, 1400));
+    DockWidgetRow* row = page.rows().at(0);
+    click(row->customizeButton());
+    ASSERT_TRUE(row->showsOptions());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    PopoverWindow* popover = row->popover();
+    auto* scroll = popover->findChild<QScrollArea*>(QStringLiteral("DockWidgetRow.options"));
+    ASSERT_NE(scroll, nullptr);
+    QWidget* content = scroll->widget();
+    EXPECT_GE(scroll->width(), 360);
+    EXPECT_GE(content->width(), content->minimumSizeHint().width());
+    const auto shownWhole = [](QWidget* widget) {
+        return widget->isVisible() && widget->visibleRegion().boundingRect() == widget->rect();
+    };
+    for (QLabel* label : content->findChildren<QLabel*>()) {
+        if (label->isVisible() && !label->wordWrap()) {
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        }
+    }
+    auto* chips = content->findChild<FlowChips*>();
+    ASSERT_NE(chips, nullptr);
+    for (const QString& city : cities) {
+        QWidget* chip = chips->chip(city);
+        ASSERT_NE(chip, nullptr);
+        EXPECT_TRUE(shownWhole(chip)) << city.toStdString();
+    }
+    QWidget* last = chips->chip(cities.last());
+    auto* remove = last->findChild<QToolButton*>(QStringLiteral("FlowChips.removeButton"));
+    ASSERT_TRUE(remove && shownWhole(remove));
+    click(remove);
+    EXPECT_EQ(store().settings().worldClockZones, cities.mid(0, 5));
+    QApplication::processEvents();
+
+    // A default size of its own brings "Reset Size": the popover makes room for it.
+    auto* options = content->findChild<WidgetExtraSettings*>();
+    ASSERT_NE(options, nullptr);
+    const int height = scroll->height();
+    QSlider* width = options->widthRow()->slider();
+    width->setFocus();
+    QTest::keyClick(width, Qt::Key_End);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_TRUE(options->resetSizeButton()->isVisible());
+    EXPECT_GT(scroll->height(), height);
+    EXPECT_TRUE(shownWhole(options->resetSizeButton()));
+    EXPECT_GE(popover->height(), scroll->height());
+    saveScreenshot(*popover, QStringLiteral("settings-widget-popover.png"));
+}
+
+// A description longer than two lines ends with "…" and shows whole in its tooltip.
+TEST_F(WidgetsPageTest, GalleryDescriptionsCutAtTwoLinesEndWithAnEllipsis)
+{
+    WidgetsPage page(pageContext());
+    showWindow(page, QSize(880, 1400));
+    for (const WidgetKind kind : allCases<WidgetKind>()) {
+        auto* description = page.card(kind)->findChild<QLabel*>(QStringLiteral("WidgetGalleryCard.subtitle"));
+        ASSERT_NE(description, nullptr);
+        description->resize(90, description->height());
+        const QString shown = description->text();
+        EXPECT_LE(shown.count(QLatin1Char('\n')), 1) << shown.toStdString();
+        const bool cut = QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')) != subtitle(kind);
+        EXPECT_EQ(shown.endsWith(QChar(0x2026)), cut) << shown.toStdString();
+        EXPECT_EQ(description->toolTip(), subtitle(kind));
+    }
+    auto* shelf =
+        page.card(WidgetKind::shelf)->findChild<QLabel*>(QStringLiteral("WidgetGalleryCard.subtitle"));
+    EXPECT_TRUE(shelf->text().endsWith(QChar(0x2026)));
 }
 
 TEST_F(WidgetsPageTest, ScreenshotWithFourWidgets)

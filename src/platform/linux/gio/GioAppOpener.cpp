@@ -1,23 +1,17 @@
 #include "platform/linux/gio/GioAppOpener.h"
 
+#include "platform/Background.h"
 #include "platform/GLibIncludes.h"
 #include "platform/GioAppCatalog.h"
 #include "platform/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTimer>
+#include <QPointer>
 
 namespace orvik::platform {
 
 namespace {
-
-void reportLater(std::function<void(bool)> finished, bool ok) {
-    if (!finished)
-        return;
-    QTimer::singleShot(0, QCoreApplication::instance(),
-                       [finished = std::move(finished), ok] { finished(ok); });
-}
 
 struct PendingLaunch {
     QString what; // the app's entry, or the address opened
@@ -45,6 +39,29 @@ void launchFinished(GObject* source, GAsyncResult* result, gpointer data) {
         pending->finished(ok);
 }
 
+// Starts the app `info` describes (null: none) and reports to `finished`.
+void launchApp(GObjectPtr<GDesktopAppInfo> info, const QString& appPath, const QList<QUrl>& urls,
+               std::function<void(bool)> finished) {
+    if (!info) {
+        qCWarning(lcPlatform).noquote()
+            << QStringLiteral("Cannot open %1: it is not a valid app entry.").arg(appPath);
+        if (finished)
+            finished(false);
+        return;
+    }
+    QList<QByteArray> encoded;
+    for (const QUrl& url : urls) {
+        if (url.isValid() && !url.isEmpty())
+            encoded.append(url.toEncoded());
+    }
+    GList* uris = nullptr;
+    for (const QByteArray& uri : std::as_const(encoded))
+        uris = g_list_append(uris, const_cast<char*>(uri.constData()));
+    g_app_info_launch_uris_async(G_APP_INFO(info.get()), uris, nullptr, nullptr, &launchFinished,
+                                 new PendingLaunch{appPath, std::move(finished)});
+    g_list_free(uris);
+}
+
 void openUrlFinished(GObject*, GAsyncResult* result, gpointer data)
 {
     std::unique_ptr<PendingLaunch> pending(static_cast<PendingLaunch*>(data));
@@ -62,37 +79,33 @@ GioAppOpener::GioAppOpener(AppCatalog& catalog)
 
 void GioAppOpener::openApp(const QString& appPath, const QList<QUrl>& urls,
                            std::function<void(bool)> finished) {
-    if (!isLaunchAllowed(appPath, m_catalog.applicationFolders())) {
-        qCWarning(lcPlatform).noquote()
-            << QStringLiteral("Not starting %1: it is neither in an applications folder nor the user's own.")
-                   .arg(appPath);
-        reportLater(std::move(finished), false);
-        return;
-    }
-    GObjectPtr<GDesktopAppInfo> info;
-    if (auto* gioCatalog = qobject_cast<GioAppCatalog*>(&m_catalog))
-        info.reset(gioCatalog->appInfoForPath(appPath));
-    else
-        info.reset(g_desktop_app_info_new_from_filename(QFile::encodeName(appPath).constData()));
-    if (!info) {
-        qCWarning(lcPlatform).noquote()
-            << QStringLiteral("Cannot open %1: it is not a valid app entry.").arg(appPath);
-        reportLater(std::move(finished), false);
-        return;
-    }
-
-    QList<QByteArray> encoded;
-    for (const QUrl& url : urls) {
-        if (url.isValid() && !url.isEmpty())
-            encoded.append(url.toEncoded());
-    }
-    GList* uris = nullptr;
-    for (const QByteArray& uri : std::as_const(encoded))
-        uris = g_list_append(uris, const_cast<char*>(uri.constData()));
-
-    g_app_info_launch_uris_async(G_APP_INFO(info.get()), uris, nullptr, nullptr, &launchFinished,
-                                 new PendingLaunch{appPath, std::move(finished)});
-    g_list_free(uris);
+    // Whether the file may be started, and what it says, are read off the GUI thread: the
+    // launcher may lie on a mount that stops answering.
+    QPointer<AppCatalog> catalog(&m_catalog);
+    runInBackground(
+        &m_catalog,
+        [appPath, folders = m_catalog.applicationFolders()] { return isLaunchAllowed(appPath, folders); },
+        [catalog, appPath, urls, finished = std::move(finished)](bool allowed) mutable {
+            if (!allowed) {
+                qCWarning(lcPlatform).noquote()
+                    << QStringLiteral(
+                           "Not starting %1: it is neither in an applications folder nor the user's own.")
+                           .arg(appPath);
+                if (finished)
+                    finished(false);
+                return;
+            }
+            auto launch = [appPath, urls, finished = std::move(finished)](GDesktopAppInfo* read) mutable {
+                launchApp(GObjectPtr<GDesktopAppInfo>(read), appPath, urls, std::move(finished));
+            };
+            if (auto* gioCatalog = qobject_cast<GioAppCatalog*>(catalog.data())) {
+                gioCatalog->readAppInfo(appPath, std::move(launch));
+                return;
+            }
+            runInBackground(
+                catalog.data(), [appPath] { return GioAppCatalog::readAppInfoFile(appPath); },
+                [launch = std::move(launch)](GDesktopAppInfo* read) mutable { launch(read); });
+        });
 }
 
 void GioAppOpener::openUrl(const QUrl& url) {

@@ -8,6 +8,8 @@ namespace orvik::platform {
 
 namespace {
 
+constexpr QSize minimumPanelSize(760, 500);
+
 // Folders are told from files by a trailing "/" in their URL, the way dropped folders are.
 QUrl withDirectoryMark(const QUrl& url) {
     if (!url.isLocalFile())
@@ -18,10 +20,20 @@ QUrl withDirectoryMark(const QUrl& url) {
     return QUrl::fromLocalFile(path + QLatin1Char('/'));
 }
 
+// Toolkit's own panel (it follows the application's dark palette and font, which a desktop's
+// native panel does not), with a title that says what it is for and room to show it whole.
+void prepare(QFileDialog& dialog, const QString& title, const QString& fallbackTitle)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setWindowTitle(title.isEmpty() ? fallbackTitle : title);
+    dialog.resize(dialog.size().expandedTo(minimumPanelSize));
+}
+
 } // namespace
 
 QList<QUrl> QtFilePanels::open(const OpenRequest& request) {
-    QFileDialog dialog(nullptr, request.title);
+    QFileDialog dialog(nullptr);
+    prepare(dialog, request.title, request.prompt.isEmpty() ? QStringLiteral("Open") : request.prompt);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (request.choosesDirectories) {
         dialog.setFileMode(QFileDialog::Directory);
@@ -29,7 +41,6 @@ QList<QUrl> QtFilePanels::open(const OpenRequest& request) {
         if (request.allowsMultiple) {
             // The toolkit's folder mode picks one folder; its own dialog's views can select
             // several, and it then hands all of them back.
-            dialog.setOption(QFileDialog::DontUseNativeDialog, true);
             for (const char* name : {"listView", "treeView"}) {
                 if (auto* view = dialog.findChild<QAbstractItemView*>(QLatin1String(name)))
                     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -53,7 +64,8 @@ QList<QUrl> QtFilePanels::open(const OpenRequest& request) {
 }
 
 std::optional<QUrl> QtFilePanels::save(const SaveRequest& request) {
-    QFileDialog dialog(nullptr, request.title);
+    QFileDialog dialog(nullptr);
+    prepare(dialog, request.title, QStringLiteral("Save"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.nameFilters.isEmpty())

@@ -39,10 +39,16 @@ void ensureIconThemeFallbacks()
     if (QIcon::themeName().isEmpty()) {
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     }
+    refreshIconThemes();
+}
+
+void refreshIconThemes()
+{
+    // Every data folder's pixmaps, made yet or not: Qt looks for a file in each as it is asked.
     QStringList paths = QIcon::fallbackSearchPaths();
     for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
         const QString pixmaps = QDir(dir).filePath(QStringLiteral("pixmaps"));
-        if (!paths.contains(pixmaps) && QDir(pixmaps).exists()) {
+        if (!paths.contains(pixmaps)) {
             paths << pixmaps;
         }
     }
@@ -50,6 +56,9 @@ void ensureIconThemeFallbacks()
         paths << QStringLiteral("/usr/share/pixmaps");
     }
     QIcon::setFallbackSearchPaths(paths);
+    // Setting the theme folders, even to what they are, has Qt read the themes again rather
+    // than answer from what it read before.
+    QIcon::setThemeSearchPaths(QIcon::themeSearchPaths());
 }
 
 } // namespace orvik::platform

@@ -7,4 +7,8 @@ namespace orvik::platform {
 // unthemed icon names. Idempotent; call after the QGuiApplication exists.
 void ensureIconThemeFallbacks();
 
+// Makes Qt read the icon themes and pixmaps folders again: icons (and theme folders) installed
+// since are found at the next lookup.
+void refreshIconThemes();
+
 } // namespace orvik::platform

@@ -55,7 +55,6 @@ const QHash<QString, QString>& table()
         {QStringLiteral("tray.and.arrow.down"), QStringLiteral("folder-download")},
         {QStringLiteral("arrow.up.arrow.down"), QStringLiteral("network-transmit-receive")},
         {QStringLiteral("link"), QStringLiteral("insert-link")},
-        {QStringLiteral("link.badge.plus"), QStringLiteral("insert-link")},
         {QStringLiteral("macwindow"), QStringLiteral("focus-windows")},
         {QStringLiteral("rectangle.on.rectangle"), QStringLiteral("focus-windows")},
         {QStringLiteral("arrow.up"), QStringLiteral("go-up")},
@@ -110,7 +109,6 @@ const QHash<QString, QString>& table()
         {QStringLiteral("tornado"), QStringLiteral("weather-tornado")},
         // settings window and widget options
         {QStringLiteral("gearshape.fill"), QStringLiteral("emblem-system")},
-        {QStringLiteral("slider.horizontal.3"), QStringLiteral("emblem-system")},
         {QStringLiteral("power"), QStringLiteral("system-shutdown")},
         {QStringLiteral("info.circle"), QStringLiteral("dialog-information")},
         {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning")},
@@ -152,7 +150,6 @@ const QHash<QString, QString>& table()
         {QStringLiteral("hand.draw.fill"), QStringLiteral("input-touchpad")},
         {QStringLiteral("rectangle.and.hand.point.up.left"), QStringLiteral("input-touchpad")},
         {QStringLiteral("app.badge"), QStringLiteral("preferences-system-notifications")},
-        {QStringLiteral("app.badge.fill"), QStringLiteral("preferences-system-notifications")},
         {QStringLiteral("square.stack.3d.up.fill"), QStringLiteral("view-paged")},
     };
     return map;
@@ -167,6 +164,8 @@ QIcon themedIcon(const QString& symbol)
     ensureIconThemeFallbacks();
     return QIcon::fromTheme(name);
 }
+
+const QString badgePlus = QStringLiteral(".badge.plus");
 
 // True when `image` shows colour, not shades of one grey: a symbolic icon drawn as it comes is
 // a single dark grey.
@@ -235,7 +234,19 @@ QPixmap Symbols::pixmap(const QString& symbol, int pixelSize, const QColor& colo
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QIcon icon = themedIcon(symbol);
         const QPixmap source = icon.isNull() ? QPixmap() : icon.pixmap(QSize(device, device));
-        if (!source.isNull()) {
+        if (source.isNull() && symbol.endsWith(badgePlus) && symbol.size() > badgePlus.size()) {
+            // The themes have no "add" form of most symbols: the symbol itself, a little smaller,
+            // with a plus beside it, so the two never look alike.
+            const QString base = symbol.chopped(badgePlus.size());
+            const int baseSide = std::max(1, static_cast<int>(std::round(device * 0.78)));
+            painter.drawPixmap(0, 0, pixmap(base, baseSide, color, 1.0));
+            QPen pen(color, std::max(1.0, device / 10.0), Qt::SolidLine, Qt::RoundCap);
+            painter.setPen(pen);
+            const QPointF centre(device * 0.8, device * 0.8);
+            const double arm = device * 0.17;
+            painter.drawLine(centre - QPointF(arm, 0), centre + QPointF(arm, 0));
+            painter.drawLine(centre - QPointF(0, arm), centre + QPointF(0, arm));
+        } else if (!source.isNull()) {
             const QSize fitted = source.size().scaled(device, device, Qt::KeepAspectRatio);
             const QRect target((device - fitted.width()) / 2, (device - fitted.height()) / 2, fitted.width(),
                                fitted.height());
@@ -397,6 +408,24 @@ void Symbols::drawFallback(QPainter& painter, const QRectF& area, const QString&
             painter.setPen(pen);
         }
         painter.drawEllipse(r);
+    } else if (symbol.startsWith(QLatin1String("slider.horizontal"))) {
+        // Three sliders, their knobs at different places (the settings of a look).
+        const double knobs[] = {0.3, 0.7, 0.45};
+        for (int row = 0; row < 3; ++row) {
+            const double y = 0.18 + row * 0.32;
+            painter.setPen(pen);
+            painter.drawLine(at(r, 0.05, y), at(r, 0.95, y));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            painter.drawEllipse(at(r, knobs[row], y), side * 0.1, side * 0.1);
+            painter.setBrush(Qt::NoBrush);
+        }
+    } else if (symbol.startsWith(QLatin1String("app.badge"))) {
+        // An app's icon with a badge on its corner (the icons of apps).
+        painter.drawRoundedRect(QRectF(at(r, 0.0, 0.16), at(r, 0.84, 1.0)), side * 0.16, side * 0.16);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(at(r, 0.84, 0.16), side * 0.16, side * 0.16);
     } else if (symbol.startsWith(QLatin1String("square")) || symbol.startsWith(QLatin1String("app"))) {
         if (symbol.contains(QLatin1String("dashed"))) {
             pen.setStyle(Qt::DashLine);

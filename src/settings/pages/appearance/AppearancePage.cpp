@@ -2,10 +2,12 @@
 
 #include "dock/look/SliderRow.h"
 #include "model/DockStore.h"
+#include "model/SettingsRanges.h"
 #include "painting/DockColors.h"
 #include "settings/blocks/CardDivider.h"
 #include "settings/blocks/ColorRow.h"
 #include "settings/blocks/SettingsBinding.h"
+#include "settings/blocks/SettingsButton.h"
 #include "settings/blocks/SettingsCard.h"
 #include "settings/blocks/SettingsContext.h"
 #include "settings/blocks/ToggleRow.h"
@@ -73,11 +75,11 @@ AppearancePage::AppearancePage(const SettingsContext& context, QWidget* parent)
     column->setSpacing(16);
 
     auto slider = [&](SettingsCard* card, const QString& title, const QString& symbol,
-                      double DockSettings::*field, SliderRow::Range range,
+                      double DockSettings::*field, SettingRange range,
                       std::optional<double> step = std::nullopt,
                       SliderRow::Format format = SliderRow::defaultFormat) {
         auto* row = new SliderRow(title, symbol, settingsGetter(store, field), settingsSetter(store, field),
-                                  range, step, std::move(format), card);
+                                  {range.minimum, range.maximum}, step, std::move(format), card);
         row->setObjectName(QStringLiteral("AppearancePage.") + title);
         card->addWidget(row);
         m_sliders.append(row);
@@ -117,21 +119,23 @@ AppearancePage::AppearancePage(const SettingsContext& context, QWidget* parent)
 
     // Size & Layout.
     auto* size = new SettingsCard(QStringLiteral("Size & Layout"), QStringLiteral("ruler"), nullptr, this);
-    slider(size, QStringLiteral("Icon size"), QStringLiteral("app"), &DockSettings::iconSize, {28, 96});
+    slider(size, QStringLiteral("Icon size"), QStringLiteral("app"), &DockSettings::iconSize,
+           SettingsRanges::iconSize);
     slider(size, QStringLiteral("Item spacing"), QStringLiteral("arrow.left.and.right"),
-           &DockSettings::spacing, {0, 24});
-    slider(size, QStringLiteral("Padding"), QStringLiteral("square.dashed"), &DockSettings::padding, {2, 24});
+           &DockSettings::spacing, SettingsRanges::spacing);
+    slider(size, QStringLiteral("Padding"), QStringLiteral("square.dashed"), &DockSettings::padding,
+           SettingsRanges::padding);
     slider(size, QStringLiteral("Distance from edge"), QStringLiteral("arrow.up.to.line"),
-           &DockSettings::bottomOffset, {0, 40});
+           &DockSettings::bottomOffset, SettingsRanges::bottomOffset);
     column->addWidget(size);
 
     // Shape.
     auto* shape =
         new SettingsCard(QStringLiteral("Shape"), QStringLiteral("square.on.circle"), nullptr, this);
     slider(shape, QStringLiteral("Dock corners"), QStringLiteral("app.dashed"), &DockSettings::cornerRadius,
-           {0, 40});
+           SettingsRanges::cornerRadius);
     slider(shape, QStringLiteral("Border width"), QStringLiteral("square"), &DockSettings::borderWidth,
-           {0, 4}, 0.5, oneDecimal);
+           SettingsRanges::borderWidth, 0.5, oneDecimal);
     m_borderColor = color(shape, QStringLiteral("Border color"), &DockSettings::borderColor);
     toggle(shape, QStringLiteral("Shadow"), QString(), QStringLiteral("shadow"), &DockSettings::shadow);
     column->addWidget(shape);
@@ -141,9 +145,10 @@ AppearancePage::AppearancePage(const SettingsContext& context, QWidget* parent)
                                            QStringLiteral("plus.magnifyingglass"), nullptr, this);
     toggle(magnification, QStringLiteral("Magnify on hover"), QStringLiteral("Try it in the preview"),
            QStringLiteral("hand.point.up.left"), &DockSettings::magnification);
-    m_magnificationScale = slider(
-        magnification, QStringLiteral("Magnification"), QStringLiteral("arrow.up.left.and.arrow.down.right"),
-        &DockSettings::magnificationScale, {1.1, 2.5}, std::nullopt, SliderRow::multiplierFormat);
+    m_magnificationScale =
+        slider(magnification, QStringLiteral("Magnification"),
+               QStringLiteral("arrow.up.left.and.arrow.down.right"), &DockSettings::magnificationScale,
+               SettingsRanges::magnificationScale, std::nullopt, SliderRow::multiplierFormat);
     column->addWidget(magnification);
 
     // Indicators.
@@ -174,9 +179,9 @@ AppearancePage::AppearancePage(const SettingsContext& context, QWidget* parent)
     // Reset.
     auto* resetRow = new QHBoxLayout;
     resetRow->addStretch(1);
-    auto* reset = new QPushButton(QStringLiteral("Reset Appearance to Defaults"), this);
+    auto* reset = new SettingsButton(QStringLiteral("Reset Appearance to Defaults"),
+                                     SettingsButton::Role::destructive, this);
     reset->setObjectName(QStringLiteral("AppearancePage.resetButton"));
-    reset->setStyleSheet(QStringLiteral("QPushButton { color: rgb(255, 105, 97); }"));
     connect(reset, &QPushButton::clicked, this,
             [this] { m_store.setSettings(resetAppearance(m_store.settings())); });
     resetRow->addWidget(reset);

@@ -2,6 +2,7 @@
 
 #include "dock/look/SliderRow.h"
 #include "model/DockStore.h"
+#include "model/SettingsRanges.h"
 #include "painting/UIPalette.h"
 #include "platform/Permissions.h"
 #include "platform/linux/themes/Symbols.h"
@@ -123,9 +124,11 @@ BehaviorPage::BehaviorPage(const SettingsContext& context, QWidget* parent)
         m_toggles.append(row);
         return row;
     };
-    auto slider = [&](SettingsCard* card, const QString& title, double DockSettings::*field, double upper) {
-        auto* row = new SliderRow(title, QStringLiteral("timer"), settingsGetter(store, field),
-                                  settingsSetter(store, field), {0, upper}, 0.05, seconds, card);
+    auto slider = [&](SettingsCard* card, const QString& title, double DockSettings::*field,
+                      SettingRange range) {
+        auto* row =
+            new SliderRow(title, QStringLiteral("timer"), settingsGetter(store, field),
+                          settingsSetter(store, field), {range.minimum, range.maximum}, 0.05, seconds, card);
         row->setObjectName(QStringLiteral("BehaviorPage.") + title);
         card->addWidget(row);
         m_sliders.append(row);
@@ -175,7 +178,8 @@ BehaviorPage::BehaviorPage(const SettingsContext& context, QWidget* parent)
            QStringLiteral(
                "Move the pointer to the screen edge to reveal it; stays out of the way of full-size windows"),
            QStringLiteral("rectangle.bottomhalf.inset.filled"), &DockSettings::autoHide);
-    m_revealDelay = slider(autoHide, QStringLiteral("Reveal delay"), &DockSettings::autoHideDelay, 1);
+    m_revealDelay = slider(autoHide, QStringLiteral("Reveal delay"), &DockSettings::autoHideDelay,
+                           SettingsRanges::autoHideDelay);
     column->addWidget(autoHide);
 
     // Displays. Both pickers write only when the user picks (activated), never while being filled.
@@ -210,10 +214,11 @@ BehaviorPage::BehaviorPage(const SettingsContext& context, QWidget* parent)
     });
     m_displayRow = pickerRow(QStringLiteral("Display"), m_display, displays);
     displays->addWidget(m_displayRow);
-    m_switchDelay = slider(displays, QStringLiteral("Switch delay"), &DockSettings::screenSwitchDelay, 1.5);
+    m_switchDelay = slider(displays, QStringLiteral("Switch delay"), &DockSettings::screenSwitchDelay,
+                           SettingsRanges::screenSwitchDelay);
     m_switchDelayText =
-        note(QStringLiteral("Just like macOS: hold the pointer at the dock edge of another display "
-                            "for this long and the dock slides over to it."),
+        note(QStringLiteral("Hold the pointer at the dock edge of another display for this long and the "
+                            "dock slides over to it."),
              displays);
     displays->addWidget(m_switchDelayText);
     column->addWidget(displays);
@@ -239,7 +244,7 @@ BehaviorPage::BehaviorPage(const SettingsContext& context, QWidget* parent)
     interactions->addWidget(m_screenRow);
     interactions->addWidget(cardDivider(interactions));
     toggle(interactions, QStringLiteral("Notification badges"),
-           QStringLiteral("Shows unread counts, like the \"3\" on Mail"), QStringLiteral("app.badge"),
+           QStringLiteral("Shows unread counts, like the \"3\" on a mail app"), QStringLiteral("app.badge"),
            &DockSettings::showBadges);
     m_accessibilityRow = new PermissionRow(
         QStringLiteral("Accessibility access needed"), false, [this] { requestAccessibility(); },

@@ -35,15 +35,16 @@ GeneralPage::GeneralPage(const SettingsContext& context, QWidget* parent)
 
     auto* system = new SettingsCard(QStringLiteral("System"), QStringLiteral("macwindow"), nullptr, this);
     m_hideRow = new ToggleRow(
-        QStringLiteral("Hide the macOS Dock"),
-        QStringLiteral("The system Dock effectively never appears. It comes back when you quit Orvik."),
+        QStringLiteral("Hide the desktop's own dock"),
+        QStringLiteral(
+            "The desktop's panel or dock stays out of the way. It comes back when you quit Orvik."),
         QStringLiteral("eye.slash"), settingsGetter(m_store, &DockSettings::hideSystemDock),
         settingsSetter(m_store, &DockSettings::hideSystemDock), system);
     m_hideRow->setObjectName(QStringLiteral("GeneralPage.hideSystemDock"));
     system->addWidget(m_hideRow);
     system->addWidget(cardDivider(system));
     m_loginRow = new ToggleRow(
-        QStringLiteral("Launch at login"), QStringLiteral("Open Orvik when your Mac starts"),
+        QStringLiteral("Launch at login"), QStringLiteral("Open Orvik when you log in"),
         QStringLiteral("power"), [this] { return m_launchAtLogin; },
         [this](bool on) {
             if (on == m_launchAtLogin)

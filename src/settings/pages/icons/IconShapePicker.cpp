@@ -1,8 +1,10 @@
 #include "settings/pages/icons/IconShapePicker.h"
 
 #include "dock/icons/AppIconView.h"
+#include "dock/icons/IconCache.h"
 #include "dock/look/SliderRow.h"
 #include "model/DockStore.h"
+#include "model/SettingsRanges.h"
 #include "painting/ContinuousRoundedRect.h"
 #include "painting/UIPalette.h"
 #include "settings/blocks/ChoiceTileRow.h"
@@ -55,7 +57,7 @@ IconShapePicker::IconShapePicker(DockStore& store, IconCache& icons, QWidget* pa
 
     m_toggle =
         new ToggleRow(QStringLiteral("Customize icon shape"),
-                      QStringLiteral("When off, apps use their original macOS icons"),
+                      QStringLiteral("When off, apps use their own icons from the icon theme"),
                       QStringLiteral("wand.and.stars"), settingsGetter(store, &DockSettings::customIconShape),
                       settingsSetter(store, &DockSettings::customIconShape), this);
     column->addWidget(m_toggle);
@@ -86,14 +88,22 @@ IconShapePicker::IconShapePicker(DockStore& store, IconCache& icons, QWidget* pa
     }
     column->addWidget(m_tiles);
 
-    m_slider = new SliderRow(QStringLiteral("Corner roundness"), QStringLiteral("circle.dashed"),
-                             settingsGetter(store, &DockSettings::iconCornerFraction), setFraction, {0, 0.5},
-                             std::nullopt, percentFormat, this);
+    m_slider = new SliderRow(
+        QStringLiteral("Corner roundness"), QStringLiteral("circle.dashed"),
+        settingsGetter(store, &DockSettings::iconCornerFraction), setFraction,
+        {SettingsRanges::iconCornerFraction.minimum, SettingsRanges::iconCornerFraction.maximum},
+        std::nullopt, percentFormat, this);
     m_slider->setObjectName(QStringLiteral("IconShapePicker.roundness"));
     column->addWidget(m_slider);
 
     connect(&m_store, &DockStore::settingsChanged, this, &IconShapePicker::refresh);
     connect(&m_store, &DockStore::itemsChanged, this, &IconShapePicker::refresh);
+    // The tiles show the sample app's icon: a custom icon set or restored, or another icon pack,
+    // shows in them at once. The icons are emptied after the store announces the change, so the
+    // tiles are drawn again once that has happened too.
+    connect(&m_icons, &IconCache::cleared, this, &IconShapePicker::refreshMiniatures);
+    connect(&m_store, &DockStore::customIconsChanged, this, &IconShapePicker::refreshMiniatures);
+    connect(&m_store, &DockStore::iconPackPathChanged, this, &IconShapePicker::refreshMiniatures);
     refresh();
 }
 
@@ -106,9 +116,14 @@ void IconShapePicker::refresh()
     m_tiles->setVisible(shaped);
     m_slider->setVisible(shaped);
     m_tiles->refresh();
+    refreshMiniatures();
+    m_slider->refresh();
+}
+
+void IconShapePicker::refreshMiniatures()
+{
     for (ChoiceTile* tile : m_tiles->tiles())
         tile->refreshMiniature();
-    m_slider->refresh();
 }
 
 } // namespace orvik

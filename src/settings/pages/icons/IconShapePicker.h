@@ -29,6 +29,8 @@ public:
     IconShapePicker(DockStore& store, IconCache& icons, QWidget* parent = nullptr);
 
     void refresh();
+    // Draws the tiles again (their sample icon changed).
+    void refreshMiniatures();
 
     ToggleRow* shapeToggle() const { return m_toggle; }
     ChoiceTileRow* presetTiles() const { return m_tiles; }

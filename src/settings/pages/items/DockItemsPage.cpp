@@ -1,12 +1,14 @@
 #include "settings/pages/items/DockItemsPage.h"
 
 #include "model/DockStore.h"
+#include "platform/AppCatalog.h"
 #include "platform/FilePanels.h"
 #include "settings/blocks/ActionTile.h"
 #include "settings/blocks/ReorderableColumn.h"
 #include "settings/blocks/SettingsCard.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/ToggleRow.h"
+#include "settings/pages/items/AppPicker.h"
 #include "settings/pages/items/ItemRow.h"
 
 #include <QDir>
@@ -65,7 +67,7 @@ DockItemsPage::DockItemsPage(const SettingsContext& context, QWidget* parent)
         {QStringLiteral("Separator"), QStringLiteral("line.diagonal"), indigo,
          [store] { store->addSeparator(); }},
         {QStringLiteral("Import from Dock"), QStringLiteral("square.and.arrow.down.fill"), green,
-         [store] { store->importFromSystemDock(); }},
+         [this] { importFromSystemDock(); }},
     };
     int index = 0;
     for (const auto& action : actions) {
@@ -79,6 +81,16 @@ DockItemsPage::DockItemsPage(const SettingsContext& context, QWidget* parent)
     for (int column = 0; column < 3; ++column)
         tiles->setColumnStretch(column, 1);
     page->addLayout(tiles);
+
+    m_importNote = SettingsStyle::label(
+        QStringLiteral(
+            "Nothing to import: neither the desktop's own dock nor its favourite apps list any apps, "
+            "so your dock stays as it is."),
+        12, QFont::Normal, SettingsStyle::secondary(), this);
+    m_importNote->setObjectName(QStringLiteral("DockItemsPage.importNote"));
+    m_importNote->setWordWrap(true);
+    m_importNote->hide();
+    page->addWidget(m_importNote);
 
     auto* itemsCard =
         new SettingsCard(QStringLiteral("Items in Your Dock"), QStringLiteral("list.bullet"), nullptr, this);
@@ -112,7 +124,7 @@ DockItemsPage::DockItemsPage(const SettingsContext& context, QWidget* parent)
         new SettingsCard(QStringLiteral("Running Apps"), QStringLiteral("app.badge"), nullptr, this);
     m_runningApps = new ToggleRow(
         QStringLiteral("Show running apps that aren't pinned"),
-        QStringLiteral("After a separator, just like the macOS Dock"), QStringLiteral("app.dashed"),
+        QStringLiteral("After a separator, just like the desktop's own dock"), QStringLiteral("app.dashed"),
         [store] { return store->settings().showRunningApps; },
         [store](bool on) {
             DockSettings settings = store->settings();
@@ -137,9 +149,35 @@ QString DockItemsPage::applicationsFolder()
 
 void DockItemsPage::chooseApps()
 {
+    if (m_appPicker) {
+        m_appPicker->raise();
+        m_appPicker->activateWindow();
+        return;
+    }
+    QSet<QString> pinned;
+    for (const DockItem& item : m_store.items()) {
+        if (const auto* app = item.kind.asApp())
+            pinned.insert(app->path);
+    }
+    platform::AppCatalog& catalog =
+        m_context.appCatalog ? *m_context.appCatalog : platform::AppCatalog::shared();
+    auto* picker = new AppPicker(catalog, *m_context.icons, pinned, this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    DockStore* store = &m_store;
+    connect(picker, &AppPicker::appsChosen, this, [store](const QList<QUrl>& apps) { store->addApps(apps); });
+    // The file panel opens once the picker has gone.
+    connect(picker, &AppPicker::otherRequested, this, &DockItemsPage::chooseAppFiles, Qt::QueuedConnection);
+    m_appPicker = picker;
+    // Window-modal without a loop of its own: the page goes on following the store meanwhile.
+    picker->open();
+}
+
+void DockItemsPage::chooseAppFiles()
+{
     // The panel runs a nested loop in which this page may go; only the store is used after it.
     DockStore* store = &m_store;
     platform::FilePanels::OpenRequest request;
+    request.title = QStringLiteral("Choose Apps to Add");
     request.prompt = QStringLiteral("Add to Dock");
     request.nameFilters = {QStringLiteral("Applications (*.desktop)")};
     request.allowsMultiple = true;
@@ -149,10 +187,17 @@ void DockItemsPage::chooseApps()
         store->addApps(chosen);
 }
 
+void DockItemsPage::importFromSystemDock()
+{
+    const bool imported = m_store.importFromSystemDock();
+    m_importNote->setVisible(!imported);
+}
+
 void DockItemsPage::chooseFolders()
 {
     DockStore* store = &m_store;
     platform::FilePanels::OpenRequest request;
+    request.title = QStringLiteral("Choose Folders to Add");
     request.prompt = QStringLiteral("Add to Dock");
     request.allowsMultiple = true;
     request.choosesDirectories = true;
@@ -178,6 +223,8 @@ void DockItemsPage::syncRows()
         },
         [this](ItemRow* row, const QUuid& id) { row->setItem(*m_store.item(id)); });
     const bool empty = items.isEmpty();
+    // Whatever changed the dock, the note about an import that found nothing is old news.
+    m_importNote->hide();
     m_empty->setVisible(empty);
     m_list->setVisible(!empty);
     m_caption->setVisible(!empty);

@@ -113,7 +113,7 @@ ItemRow::ItemRow(const SettingsContext& context, const DockItem& item, QWidget* 
         if (kind.isTrash() && m_trash)
             connect(m_trash, &TrashMonitor::isFullChanged, this, &ItemRow::refreshIcon);
         // A custom icon or icon pack chosen elsewhere empties the cache: look the picture up again.
-        connect(&m_icons, &IconCache::cleared, this, &ItemRow::refreshIcon);
+        connect(&m_icons, &IconCache::changed, this, &ItemRow::refreshIcon);
         refreshIcon();
         icon = m_iconLabel;
     } else {

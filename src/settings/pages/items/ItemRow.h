@@ -2,6 +2,7 @@
 
 #include "dock/panel/PopoverWindow.h"
 #include "model/DockItem.h"
+#include "model/SettingsRanges.h"
 #include "settings/blocks/HoverRow.h"
 
 #include <QPointer>
@@ -61,8 +62,8 @@ public:
     QToolButton* iconButton() const { return m_iconButton; }
     RemoveButton* removeButton() const { return m_remove; }
 
-    static constexpr double spacerMinimum = 4;
-    static constexpr double spacerMaximum = 160;
+    static constexpr double spacerMinimum = SettingsRanges::spacerWidth.minimum;
+    static constexpr double spacerMaximum = SettingsRanges::spacerWidth.maximum;
 
 private:
     void refresh();

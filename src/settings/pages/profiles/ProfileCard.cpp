@@ -103,13 +103,20 @@ ProfileCard::ProfileCard(QUuid id, DockStore& store, IconCache& icons, QWidget* 
     m_symbolButton->setIconSize(QSize(18, 18));
     m_symbolButton->setPopupMode(QToolButton::InstantPopup);
     m_symbolMenu = new QMenu(m_symbolButton);
-    for (const QString& symbol : symbolChoices())
-        m_symbolMenu->addAction(symbol, this, [this, symbol] { m_store.setProfileSymbol(m_id, symbol); });
+    m_symbolMenu->setObjectName(QStringLiteral("ProfileCard.symbolMenu"));
+    // The symbols themselves are the choices; their names are only for the tooltip.
+    m_symbolMenu->setToolTipsVisible(true);
+    for (const QString& symbol : symbolChoices()) {
+        QAction* action = m_symbolMenu->addAction(QString(), this,
+                                                  [this, symbol] { m_store.setProfileSymbol(m_id, symbol); });
+        action->setData(symbol);
+        action->setToolTip(symbol);
+    }
     // Ten tinted icons per card are drawn only when the menu is first opened.
     connect(m_symbolMenu, &QMenu::aboutToShow, this, [this] {
         for (QAction* action : m_symbolMenu->actions()) {
             if (action->icon().isNull())
-                action->setIcon(platform::Symbols::icon(action->text(), SettingsStyle::primary()));
+                action->setIcon(platform::Symbols::icon(action->data().toString(), SettingsStyle::primary()));
         }
     });
     m_symbolButton->setMenu(m_symbolMenu);

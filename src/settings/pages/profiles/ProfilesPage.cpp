@@ -1,15 +1,13 @@
 #include "settings/pages/profiles/ProfilesPage.h"
 
 #include "model/DockStore.h"
-#include "platform/linux/themes/Symbols.h"
+#include "settings/blocks/SettingsButton.h"
 #include "settings/blocks/SettingsCard.h"
 #include "settings/blocks/SettingsContext.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/ToggleRow.h"
 #include "settings/pages/profiles/ProfileCard.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,39 +16,11 @@
 
 namespace orvik {
 
-namespace {
-
-// A small window-modal dialog with a titled name field and the given buttons; opened with
-// open(), so no nested event loop runs while it is up.
-QDialog* nameDialog(QWidget* parent, const QString& title, const QString& objectName, QLineEdit*& field)
-{
-    auto* dialog = new QDialog(parent);
-    dialog->setObjectName(objectName);
-    dialog->setWindowTitle(title);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(SettingsStyle::label(title, 13, QFont::DemiBold, SettingsStyle::primary(), dialog));
-    field = new QLineEdit(dialog);
-    field->setObjectName(objectName + QStringLiteral(".name"));
-    field->setPlaceholderText(QStringLiteral("Name"));
-    layout->addWidget(field);
-    return dialog;
-}
-
-QPushButton* dialogButton(QDialog* dialog, const QString& text, const QString& objectName)
-{
-    auto* button = new QPushButton(text, dialog);
-    button->setObjectName(objectName);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
-
 QString ProfilesPage::desktopSwitchSubtitle(bool spacesAvailable)
 {
     return spacesAvailable
                ? QStringLiteral("While on a desktop, choose \"Link to This Desktop\" from a profile's menu")
-               : QStringLiteral("Desktop info isn't available on this version of macOS");
+               : QStringLiteral("Desktop info isn't available from this window manager");
 }
 
 ProfilesPage::ProfilesPage(const SettingsContext& context, QWidget* parent)
@@ -64,16 +34,15 @@ ProfilesPage::ProfilesPage(const SettingsContext& context, QWidget* parent)
     column->setSpacing(16);
 
     auto* header = new QHBoxLayout;
-    QLabel* intro = SettingsStyle::label(
-        QStringLiteral(
-            "Each profile keeps its own apps, widgets and look. You can switch from the menu bar too."),
-        12, QFont::Normal, SettingsStyle::secondary(), this);
+    QLabel* intro = SettingsStyle::label(QStringLiteral("Each profile keeps its own apps, widgets and look. "
+                                                        "You can switch from Orvik's icon in the panel "
+                                                        "too."),
+                                         12, QFont::Normal, SettingsStyle::secondary(), this);
     intro->setWordWrap(true);
     header->addWidget(intro, 1);
-    auto* create = new QPushButton(platform::Symbols::icon(QStringLiteral("plus"), Qt::black),
-                                   QStringLiteral("New Profile"), this);
+    auto* create = new SettingsButton(QStringLiteral("plus"), QStringLiteral("New Profile"),
+                                      SettingsButton::Role::accent, this);
     create->setObjectName(QStringLiteral("ProfilesPage.newProfileButton"));
-    create->setDefault(true);
     connect(create, &QPushButton::clicked, this, &ProfilesPage::beginNewProfile);
     header->addWidget(create);
     column->addLayout(header);
@@ -124,19 +93,18 @@ void ProfilesPage::sync()
 void ProfilesPage::beginNewProfile()
 {
     if (!m_newDialog) {
-        m_newDialog = nameDialog(this, QStringLiteral("New profile"),
-                                 QStringLiteral("ProfilesPage.newProfileDialog"), m_newName);
-        auto* buttons = new QHBoxLayout;
-        QPushButton* copy = dialogButton(m_newDialog, QStringLiteral("Copy Current Dock"),
-                                         QStringLiteral("ProfilesPage.copyCurrentDockButton"));
-        QPushButton* empty = dialogButton(m_newDialog, QStringLiteral("Start Empty"),
-                                          QStringLiteral("ProfilesPage.startEmptyButton"));
-        QPushButton* cancel = dialogButton(m_newDialog, QStringLiteral("Cancel"),
-                                           QStringLiteral("ProfilesPage.newCancelButton"));
-        buttons->addWidget(copy);
-        buttons->addWidget(empty);
-        buttons->addWidget(cancel);
-        static_cast<QVBoxLayout*>(m_newDialog->layout())->addLayout(buttons);
+        auto* dialog = new NameDialog(QStringLiteral("New profile"),
+                                      QStringLiteral("ProfilesPage.newProfileDialog"), this);
+        m_newName = dialog->field();
+        SettingsButton* cancel =
+            dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("ProfilesPage.newCancelButton"),
+                              SettingsButton::Role::plain);
+        SettingsButton* empty =
+            dialog->addButton(QStringLiteral("Start Empty"), QStringLiteral("ProfilesPage.startEmptyButton"),
+                              SettingsButton::Role::plain);
+        SettingsButton* copy = dialog->addButton(QStringLiteral("Copy Current Dock"),
+                                                 QStringLiteral("ProfilesPage.copyCurrentDockButton"),
+                                                 SettingsButton::Role::accent);
         connect(copy, &QPushButton::clicked, this, [this] {
             m_newDialog->accept();
             commitNewProfile(true);
@@ -145,11 +113,10 @@ void ProfilesPage::beginNewProfile()
             m_newDialog->accept();
             commitNewProfile(false);
         });
-        connect(cancel, &QPushButton::clicked, m_newDialog, &QDialog::reject);
+        connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+        m_newDialog = dialog;
     }
-    m_newName->setText(QStringLiteral("Profile ") + QString::number(m_store.profiles().size() + 1));
-    m_newName->selectAll();
-    m_newDialog->open();
+    m_newDialog->openWith(QStringLiteral("Profile ") + QString::number(m_store.profiles().size() + 1));
 }
 
 void ProfilesPage::commitNewProfile(bool copyCurrentItems)
@@ -172,23 +139,17 @@ void ProfilesPage::beginRename(QUuid id)
     if (!found)
         return;
     if (!m_renameDialog) {
-        m_renameDialog = nameDialog(this, QStringLiteral("Rename profile"),
-                                    QStringLiteral("ProfilesPage.renameDialog"), m_renameText);
-        auto* buttons = new QDialogButtonBox(m_renameDialog);
-        QPushButton* save = buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
-        save->setObjectName(QStringLiteral("ProfilesPage.renameSaveButton"));
-        QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-        cancel->setObjectName(QStringLiteral("ProfilesPage.renameCancelButton"));
-        m_renameDialog->layout()->addWidget(buttons);
-        connect(buttons, &QDialogButtonBox::accepted, m_renameDialog, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, m_renameDialog, &QDialog::reject);
-        connect(m_renameDialog, &QDialog::accepted, this, &ProfilesPage::commitRename);
-        connect(m_renameDialog, &QDialog::rejected, this, [this] { m_renaming.reset(); });
+        auto* dialog = new NameDialog(QStringLiteral("Rename profile"),
+                                      QStringLiteral("ProfilesPage.renameDialog"), this);
+        m_renameText = dialog->field();
+        dialog->addCancelAndSave(QStringLiteral("ProfilesPage.renameCancelButton"),
+                                 QStringLiteral("ProfilesPage.renameSaveButton"));
+        connect(dialog, &QDialog::accepted, this, &ProfilesPage::commitRename);
+        connect(dialog, &QDialog::rejected, this, [this] { m_renaming.reset(); });
+        m_renameDialog = dialog;
     }
-    m_renameText->setText(name);
-    m_renameText->selectAll();
     m_renaming = id;
-    m_renameDialog->open();
+    m_renameDialog->openWith(name);
 }
 
 void ProfilesPage::commitRename()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/blocks/KeyedWidgetList.h"
+#include "settings/blocks/NameDialog.h"
 #include "settings/pages/profiles/ProfileCard.h"
 
 #include <QDialog>
@@ -55,9 +56,9 @@ private:
     IconCache& m_icons;
     std::unique_ptr<KeyedWidgetList<QUuid, ProfileCard>> m_cards;
     ToggleRow* m_switchRow = nullptr;
-    QPointer<QDialog> m_newDialog;
+    QPointer<NameDialog> m_newDialog;
     QLineEdit* m_newName = nullptr;
-    QPointer<QDialog> m_renameDialog;
+    QPointer<NameDialog> m_renameDialog;
     QLineEdit* m_renameText = nullptr;
     std::optional<QUuid> m_renaming;
 };

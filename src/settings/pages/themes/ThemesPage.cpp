@@ -8,12 +8,11 @@
 #include "platform/linux/themes/Symbols.h"
 #include "settings/blocks/MiniDock.h"
 #include "settings/blocks/PinnedAppPaths.h"
+#include "settings/blocks/SettingsButton.h"
 #include "settings/blocks/SettingsContext.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/pages/themes/ThemeCard.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,16 +135,14 @@ ThemesPage::ThemesPage(const SettingsContext& context, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->addWidget(heading(QStringLiteral("My Themes"), this));
     header->addStretch(1);
-    auto* import = new QPushButton(
-        platform::Symbols::icon(QStringLiteral("square.and.arrow.down"), SettingsStyle::primary()),
-        QStringLiteral("Import"), this);
+    auto* import = new SettingsButton(QStringLiteral("square.and.arrow.down"), QStringLiteral("Import"),
+                                      SettingsButton::Role::plain, this);
     import->setObjectName(QStringLiteral("ThemesPage.importButton"));
     connect(import, &QPushButton::clicked, this, [this] { m_store.importThemes(); });
     header->addWidget(import);
-    auto* save = new QPushButton(platform::Symbols::icon(QStringLiteral("plus"), Qt::black),
-                                 QStringLiteral("Save Current Look"), this);
+    auto* save = new SettingsButton(QStringLiteral("plus"), QStringLiteral("Save Current Look"),
+                                    SettingsButton::Role::accent, this);
     save->setObjectName(QStringLiteral("ThemesPage.saveCurrentLookButton"));
-    save->setDefault(true);
     connect(save, &QPushButton::clicked, this, &ThemesPage::beginSaveCurrentLook);
     header->addWidget(save);
     column->addLayout(header);
@@ -242,29 +239,16 @@ void ThemesPage::applySavedTheme(const DockTheme& theme)
 void ThemesPage::beginSaveCurrentLook()
 {
     if (!m_nameDialog) {
-        m_nameDialog = new QDialog(this);
-        m_nameDialog->setObjectName(QStringLiteral("ThemesPage.nameDialog"));
-        m_nameDialog->setWindowTitle(QStringLiteral("Name your theme"));
-        auto* layout = new QVBoxLayout(m_nameDialog);
-        layout->addWidget(SettingsStyle::label(QStringLiteral("Name your theme"), 13, QFont::DemiBold,
-                                               SettingsStyle::primary(), m_nameDialog));
-        m_nameField = new QLineEdit(m_nameDialog);
+        auto* dialog =
+            new NameDialog(QStringLiteral("Name your theme"), QStringLiteral("ThemesPage.nameDialog"), this);
+        m_nameField = dialog->field();
         m_nameField->setObjectName(QStringLiteral("ThemesPage.nameField"));
-        m_nameField->setPlaceholderText(QStringLiteral("Name"));
-        layout->addWidget(m_nameField);
-        auto* buttons = new QDialogButtonBox(m_nameDialog);
-        QPushButton* saveButton = buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
-        saveButton->setObjectName(QStringLiteral("ThemesPage.nameSaveButton"));
-        QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-        cancel->setObjectName(QStringLiteral("ThemesPage.nameCancelButton"));
-        layout->addWidget(buttons);
-        connect(buttons, &QDialogButtonBox::accepted, m_nameDialog, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, m_nameDialog, &QDialog::reject);
-        connect(m_nameDialog, &QDialog::accepted, this, &ThemesPage::commitThemeName);
+        dialog->addCancelAndSave(QStringLiteral("ThemesPage.nameCancelButton"),
+                                 QStringLiteral("ThemesPage.nameSaveButton"));
+        connect(dialog, &QDialog::accepted, this, &ThemesPage::commitThemeName);
+        m_nameDialog = dialog;
     }
-    m_nameField->setText(proposedName(m_store.savedThemes().size()));
-    m_nameField->selectAll();
-    m_nameDialog->open();
+    m_nameDialog->openWith(proposedName(m_store.savedThemes().size()));
 }
 
 void ThemesPage::commitThemeName()

@@ -4,6 +4,7 @@
 #include "model/DockThemePreset.h"
 #include "settings/blocks/AdaptiveGridLayout.h"
 #include "settings/blocks/KeyedWidgetList.h"
+#include "settings/blocks/NameDialog.h"
 #include "settings/pages/themes/ThemeCard.h"
 
 #include <QDialog>
@@ -82,7 +83,7 @@ private:
     std::unique_ptr<KeyedWidgetList<QUuid, ThemeCard, AdaptiveGridLayout>> m_savedCards;
     QLabel* m_emptyText = nullptr;
     QLabel* m_menuHint = nullptr;
-    QPointer<QDialog> m_nameDialog;
+    QPointer<NameDialog> m_nameDialog;
     QLineEdit* m_nameField = nullptr;
 };
 

@@ -10,11 +10,14 @@
 #include "settings/blocks/WidgetTileView.h"
 #include "settings/pages/widgets/WidgetExtraSettings.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,6 +25,43 @@
 namespace orvik {
 
 namespace {
+
+// The popover's scroll area, as wide as its content needs (360 at least) and as tall as its
+// content up to 520; it fits itself again whenever the content's layout changes (a city added,
+// "Reset Size" appearing), and the popover around it follows.
+class FittedScrollArea : public QScrollArea {
+public:
+    static constexpr int preferredWidth = 360;
+    static constexpr int heightLimit = 520;
+
+    using QScrollArea::QScrollArea;
+
+    void fit()
+    {
+        QWidget* content = widget();
+        if (!content)
+            return;
+        const int bar = verticalScrollBar()->sizeHint().width();
+        int fittedWidth = std::max(preferredWidth, content->minimumSizeHint().width());
+        int fittedHeight = content->hasHeightForWidth() ? content->heightForWidth(fittedWidth)
+                                                        : content->sizeHint().height();
+        if (fittedHeight > heightLimit) {
+            // The scroll bar takes its room from the content's width.
+            fittedWidth = std::max(preferredWidth, content->minimumSizeHint().width() + bar);
+            fittedHeight = heightLimit;
+        }
+        setFixedSize(fittedWidth, fittedHeight);
+    }
+
+protected:
+    // The scroll area already watches its content; it hears the content's layout changes too.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            QTimer::singleShot(0, this, [this] { fit(); });
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
 
 QFrame* divider(QWidget* parent)
 {
@@ -88,13 +128,11 @@ void DockWidgetRow::showOptions()
 
 QWidget* DockWidgetRow::optionsContent()
 {
-    auto* scroll = new QScrollArea;
+    auto* scroll = new FittedScrollArea;
     scroll->setObjectName(QStringLiteral("DockWidgetRow.options"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedWidth(360);
-    scroll->setMaximumHeight(520);
     scroll->viewport()->setAutoFillBackground(false);
 
     auto* content = new QWidget;
@@ -125,8 +163,7 @@ QWidget* DockWidgetRow::optionsContent()
         column->addWidget(new WidgetExtraSettings(m_store, m_services, m_kind, content));
     }
     scroll->setWidget(content);
-    // As tall as the content up to the limit; the scroll area only scrolls beyond it.
-    scroll->setFixedHeight(std::min(520, content->sizeHint().height()));
+    scroll->fit();
     return scroll;
 }
 

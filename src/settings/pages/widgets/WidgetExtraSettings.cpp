@@ -60,8 +60,8 @@ WidgetExtraSettings::WidgetExtraSettings(DockStore& store, const SettingsWidgetS
         break;
     case WidgetKind::bluetooth:
         column->addWidget(
-            infoNote(QStringLiteral("Shows connected devices that report battery (AirPods, Magic "
-                                    "Keyboard/Mouse\u2026), updated about once a minute.")));
+            infoNote(QStringLiteral("Shows connected Bluetooth devices that report battery (headphones, "
+                                    "keyboards, mice\u2026), updated about once a minute.")));
         break;
     case WidgetKind::pomodoro:
         buildPomodoro(column);
@@ -71,8 +71,8 @@ WidgetExtraSettings::WidgetExtraSettings(DockStore& store, const SettingsWidgetS
         column->addWidget(m_worldClock);
         break;
     case WidgetKind::quickToggles:
-        column->addWidget(infoNote(QStringLiteral(
-            "The Dark Mode button asks for \"System Events\" automation access the first time you use it.")));
+        column->addWidget(infoNote(
+            QStringLiteral("The Dark Mode button switches the desktop's own dark style for every app.")));
         break;
     case WidgetKind::shelf:
         buildShelf(column);
@@ -87,23 +87,8 @@ WidgetExtraSettings::WidgetExtraSettings(DockStore& store, const SettingsWidgetS
 
 SliderRow::Range WidgetExtraSettings::widthRange(WidgetKind kind)
 {
-    switch (kind) {
-    case WidgetKind::nowPlaying:
-        return {2.2, 6};
-    case WidgetKind::nextEvent:
-        return {2, 6};
-    case WidgetKind::bluetooth:
-        return {1, 5};
-    case WidgetKind::network:
-        return {1, 3.5};
-    case WidgetKind::worldClock:
-        return {1, 6};
-    case WidgetKind::quickToggles:
-        return {1, 4};
-    default:
-        break;
-    }
-    return {1, 1};
+    const SettingRange range = SettingsRanges::widgetWidth(kind);
+    return {range.minimum, range.maximum};
 }
 
 QString WidgetExtraSettings::minutesLabel(double minutes)
@@ -334,7 +319,8 @@ void WidgetExtraSettings::buildPomodoro(QVBoxLayout* column)
             settings.pomodoroMinutes = value;
             m_store.setSettings(std::move(settings));
         },
-        {5, 90}, 5.0, &WidgetExtraSettings::minutesLabel, this);
+        {SettingsRanges::pomodoroMinutes.minimum, SettingsRanges::pomodoroMinutes.maximum}, 5.0,
+        &WidgetExtraSettings::minutesLabel, this);
     m_focusRow->setObjectName(QStringLiteral("WidgetExtraSettings.focusRow"));
     section->addWidget(m_focusRow);
     m_breakRow = new SliderRow(
@@ -345,7 +331,8 @@ void WidgetExtraSettings::buildPomodoro(QVBoxLayout* column)
             settings.breakMinutes = value;
             m_store.setSettings(std::move(settings));
         },
-        {1, 30}, 1.0, &WidgetExtraSettings::minutesLabel, this);
+        {SettingsRanges::breakMinutes.minimum, SettingsRanges::breakMinutes.maximum}, 1.0,
+        &WidgetExtraSettings::minutesLabel, this);
     m_breakRow->setObjectName(QStringLiteral("WidgetExtraSettings.breakRow"));
     section->addWidget(m_breakRow);
     column->addLayout(section);

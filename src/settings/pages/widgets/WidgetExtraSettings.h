@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dock/look/SliderRow.h"
+#include "model/SettingsRanges.h"
 #include "model/WidgetKind.h"
 #include "settings/blocks/SettingsWidgetServices.h"
 
@@ -35,7 +36,8 @@ public:
 
     // The range of the default Width slider of a resizable kind (1 … 1 for any other kind).
     static SliderRow::Range widthRange(WidgetKind kind);
-    static constexpr SliderRow::Range heightRange{0.8, 2.2};
+    static constexpr SliderRow::Range heightRange{SettingsRanges::widgetHeight.minimum,
+                                                  SettingsRanges::widgetHeight.maximum};
     // "25 min": truncated toward zero.
     static QString minutesLabel(double minutes);
     // Where the weather data provider's attribution is read.

@@ -4,6 +4,7 @@
 #include "painting/ContinuousRoundedRect.h"
 #include "painting/UIPalette.h"
 #include "platform/linux/themes/Symbols.h"
+#include "settings/blocks/ElidedLabel.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/WidgetTileView.h"
 
@@ -87,11 +88,13 @@ WidgetGalleryCard::WidgetGalleryCard(DockStore& store, WidgetKind kind,
     auto* titleLabel = SettingsStyle::label(title(kind), 13, QFont::DemiBold, SettingsStyle::primary(), this);
     titleLabel->setObjectName(QStringLiteral("WidgetGalleryCard.title"));
     texts->addWidget(titleLabel);
-    auto* subtitleLabel =
-        SettingsStyle::label(subtitle(kind), 11, QFont::Normal, SettingsStyle::secondary(), this);
+    // Two lines at most; a longer description ends with "…" and shows whole in its tooltip.
+    auto* subtitleLabel = new ElidedLabel(Qt::ElideRight, this);
     subtitleLabel->setObjectName(QStringLiteral("WidgetGalleryCard.subtitle"));
-    subtitleLabel->setWordWrap(true);
-    subtitleLabel->setMaximumHeight(subtitleLabel->fontMetrics().lineSpacing() * 2 + 2);
+    subtitleLabel->setFont(SettingsStyle::font(11));
+    SettingsStyle::setLabelColor(*subtitleLabel, SettingsStyle::secondary());
+    subtitleLabel->setMaximumLines(2);
+    subtitleLabel->setFullText(subtitle(kind));
     subtitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     texts->addWidget(subtitleLabel);
     textRow->addLayout(texts, 1);

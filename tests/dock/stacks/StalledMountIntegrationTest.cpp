@@ -1,11 +1,16 @@
-// A folder stack and a trash folder on a FUSE mount that stops answering on demand: while it
-// stalls, the GUI thread goes on, and nothing piles up.
+// A folder stack and a trash folder on a FUSE mount that stops answering on demand (every look
+// at a file, getattr, and every listing, readdir): while it stalls, the GUI thread goes on
+// listing, drawing the stack's tile and looking up the icons of files on it, and nothing piles
+// up.
 #include "FakeAlerts.h"
 #include "FakeClock.h"
 #include "FakeSounds.h"
 #include "Heartbeat.h"
 #include "RecordingScriptRunner.h"
 #include "TempHomeTest.h"
+#include "dock/icons/FolderIcon.h"
+#include "dock/icons/IconCache.h"
+#include "platform/FileKinds.h"
 #include "platform/TrashEmptier.h"
 #include "system/FileMover.h"
 #include "system/FolderCache.h"
@@ -17,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,7 +156,24 @@ protected:
 TEST_F(StalledMountIntegrationTest, AStalledStackAndTrashNeitherFreezeTheDockNorPileUp)
 {
     const QString stack = m_mount + QStringLiteral("/Stack");
-    FolderCache cache(m_clock, [&] { return QList<FolderCache::Folder>{{stack, StackSort::name}}; });
+    platform::FileKinds kinds;
+    FolderCache cache(
+        m_clock,
+        [&] {
+            return QList<FolderCache::Folder>{{stack, StackSort::name}};
+        },
+        &kinds);
+    IconCache icons(IconCache::Sources{{}, {}, nullptr, &kinds});
+    DockSettings settings;
+    settings.folderStackPreview = true;
+    // The stack's tile as the dock draws it, its fan of files included.
+    const auto drawTile = [&] {
+        QImage tile(96, 96, QImage::Format_ARGB32_Premultiplied);
+        tile.fill(Qt::transparent);
+        QPainter painter(&tile);
+        FolderIcon::paint(painter, QRectF(0, 0, 96, 96), stack, cache.listing(stack, StackSort::name), 96,
+                          settings, icons);
+    };
     const QString mount = m_mount;
     TrashMonitor trash(m_clock, m_sounds, m_alerts, m_scripts,
                        platform::Trash([mount] { return QStringList{mount}; }), m_emptier,
@@ -157,7 +181,17 @@ TEST_F(StalledMountIntegrationTest, AStalledStackAndTrashNeitherFreezeTheDockNor
     ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isBusy() && !trash.isChecking(); }, 20000));
     ASSERT_EQ(names(cache.contents().value(FolderCache::key(stack, StackSort::name))),
               QStringList({"a.txt", "b.txt"}));
+    // The worker that listed the stack told what it and its files are.
+    EXPECT_EQ(kinds.kind(stack), platform::FileKinds::folder());
+    EXPECT_EQ(kinds.kind(stack + QStringLiteral("/a.txt"))->mimeType, QStringLiteral("text/plain"));
+    drawTile();
+    EXPECT_EQ(icons.standInCount(), 0);
 
+    // The theme's icons the loop below shows are drawn once first (a first drawing of an SVG
+    // icon costs a good part of the allowed gap on a sanitized build), on files that are not on
+    // the mount.
+    icons.pixmap(homePath() + QStringLiteral("/unlisted.txt"), 48);
+    icons.pixmap(homePath() + QStringLiteral("/Elsewhere"), 48);
     const qint64 allowedGapMs = allowedHeartbeatGapMs();
     stall();
     const QString dropped = writeFile(QStringLiteral("dropped.txt"), "x");
@@ -171,16 +205,26 @@ TEST_F(StalledMountIntegrationTest, AStalledStackAndTrashNeitherFreezeTheDockNor
         cache.reload(stack, StackSort::kind);
         cache.listing(stack, StackSort::dateAdded);
         trash.check();
+        // Files on the mount that nothing has listed yet: their icons are guessed from their
+        // names while a worker waits to look at them.
+        drawTile();
+        icons.pixmap(stack + QStringLiteral("/unlisted.txt"), 48);
+        icons.pixmap(m_mount + QStringLiteral("/Elsewhere"), 48);
         QTest::qWait(20);
     }
     EXPECT_LE(heartbeat.longestGapMs(), allowedGapMs);
-    // One listing of the folder, one look at the Trash and one drop wait on the mount.
-    EXPECT_LE(threadCount() - threadsBefore, 3);
+    RecordProperty("longestGapMs", int(heartbeat.longestGapMs()));
+    // One listing of the folder, one look at the Trash, one drop and one look at the unlisted
+    // files wait on the mount.
+    EXPECT_LE(threadCount() - threadsBefore, 4);
+    EXPECT_TRUE(kinds.isAsking());
     EXPECT_TRUE(cache.isBusy());
     EXPECT_TRUE(trash.isChecking());
 
     release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isBusy() && !trash.isChecking(); }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !cache.isBusy() && !trash.isChecking() && !kinds.isAsking(); }, 30000));
+    EXPECT_FALSE(kinds.kind(stack + QStringLiteral("/unlisted.txt"))->exists);
     for (const StackSort sort : {StackSort::kind, StackSort::dateAdded})
         EXPECT_EQ(names(cache.contents().value(FolderCache::key(stack, sort))).size(), 2)
             << rawValue(sort).toStdString();
@@ -286,7 +330,7 @@ TEST_F(CrossDeviceDropIntegrationTest, AGigabyteCrossesWholeWithoutFreezingAndAK
         [&] {
             // The listings of the changes the copy makes go on meanwhile.
             const bool copying = cache.isMoving();
-            clock.advance(FolderChanges::settleMs);
+            clock.advance(platform::FolderChanges::settleMs);
             partShown = partShown ||
                         (copying && !cache.contents().value(FolderCache::key(to, StackSort::name)).isEmpty());
             return !copying;
