@@ -75,13 +75,14 @@ const IcalFunctions& ical()
 {
     // Opened once, by the first thread that asks; never closed, as parsed calendars live on.
     static const IcalFunctions functions = [] {
-        static LoadedLibrary library(QByteArrayLiteral("libical.so.3"));
+        // Kept open through exit: libical's zone caches stay reachable, not torn down with it.
+        static auto* library = new LoadedLibrary(QByteArrayLiteral("libical.so.3"));
         IcalFunctions found;
-        if (!library.open())
+        if (!library->open())
             return found;
         found.complete = true;
 #define ORVIK_ICAL_RESOLVE(result, name, parameters, arguments)                                              \
-    found.name = library.symbol<std::remove_pointer_t<decltype(&::name)>>(#name);                            \
+    found.name = library->symbol<std::remove_pointer_t<decltype(&::name)>>(#name);                            \
     found.complete = found.complete && found.name != nullptr;
         ORVIK_ICAL_FUNCTIONS(ORVIK_ICAL_RESOLVE)
 #undef ORVIK_ICAL_RESOLVE
