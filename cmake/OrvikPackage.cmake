@@ -36,6 +36,8 @@ set(orvik_runtime_packages
     libqt6svg6
     # libcanberra, opened when the first sound plays.
     libcanberra0
+    # libical, opened when the first calendar file is read.
+    libical3
     # pactl, which mutes and unmutes the sound output.
     pulseaudio-utils
     # The folder the app icons are installed in.

@@ -1,7 +1,7 @@
 #include "widgets/NowPlayingMonitor.h"
 
 #include "model/DockStore.h"
-#include "platform/linux/qt/NetworkHttpFetcher.h"
+#include "platform/linux/network/LoadedHttpFetcher.h"
 #include "system/DesktopScriptRunner.h"
 #include "system/ScriptRunner.h"
 #include "system/ScriptTexts.h"
@@ -46,7 +46,7 @@ NowPlayingMonitor* madeNowPlayingMonitor = nullptr;
 NowPlayingMonitor& NowPlayingMonitor::shared()
 {
     static auto* monitor = new NowPlayingMonitor(
-        platform::Clock::system(), ScriptRunner::shared(), platform::NetworkHttpFetcher::shared(),
+        platform::Clock::system(), ScriptRunner::shared(), platform::LoadedHttpFetcher::shared(),
         runsOnSessionBus(), [] { return DockStore::shared().hasWidget(WidgetKind::nowPlaying); });
     madeNowPlayingMonitor = monitor;
     return *monitor;

@@ -4,7 +4,7 @@
 #include "platform/Defaults.h"
 #include "platform/HttpFetcher.h"
 #include "platform/linux/dbus/GeoClueLocation.h"
-#include "platform/linux/qt/NetworkHttpFetcher.h"
+#include "platform/linux/network/LoadedHttpFetcher.h"
 #include "widgets/OpenMeteo.h"
 
 #include <QMetaObject>
@@ -86,7 +86,7 @@ WeatherMonitor* madeWeatherMonitor = nullptr;
 WeatherMonitor& WeatherMonitor::shared()
 {
     static auto* monitor =
-        new WeatherMonitor(platform::Clock::system(), platform::NetworkHttpFetcher::shared(),
+        new WeatherMonitor(platform::Clock::system(), platform::LoadedHttpFetcher::shared(),
                            platform::GeoClueLocation::shared(), platform::Defaults::shared(), [] {
                                const DockStore& store = DockStore::shared();
                                return Context{store.hasWidget(WidgetKind::weather),

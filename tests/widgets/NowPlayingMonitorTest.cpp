@@ -4,7 +4,7 @@
 #include "LocalHttpServer.h"
 #include "RecordingScriptRunner.h"
 #include "TempHomeTest.h"
-#include "platform/linux/qt/NetworkHttpFetcher.h"
+#include "platform/linux/network/NetworkHttpFetcher.h"
 #include "system/ScriptTexts.h"
 
 #include <gtest/gtest.h>

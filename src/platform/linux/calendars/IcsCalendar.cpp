@@ -1,5 +1,7 @@
 #include "platform/linux/calendars/IcsCalendar.h"
 
+#include "platform/linux/calendars/IcalLibrary.h"
+
 #include <libical/ical.h>
 
 #include <QColor>
@@ -401,7 +403,7 @@ IcsCalendar::IcsCalendar(icalcomponent_impl* root)
 
 std::optional<IcsCalendar> IcsCalendar::parse(const QByteArray& text)
 {
-    if (text.isEmpty() || text.size() > maximumFileBytes)
+    if (text.isEmpty() || text.size() > maximumFileBytes || !icalLibraryLoaded())
         return std::nullopt;
     const QByteArray terminated = text + '\0';
     icalcomponent* root = icalparser_parse_string(terminated.constData());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Sounds.h"
-#include "platform/linux/themes/LoadedLibrary.h"
+#include "platform/LoadedLibrary.h"
 
 #include <cstdint>
 

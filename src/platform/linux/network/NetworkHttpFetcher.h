@@ -16,9 +16,6 @@ public:
     NetworkHttpFetcher();
     ~NetworkHttpFetcher() override;
 
-    // Made on the GUI thread on first use.
-    static NetworkHttpFetcher& shared();
-
     void get(const QUrl& url, const Limits& limits, const QObject* context, Done done) override;
 
 private:

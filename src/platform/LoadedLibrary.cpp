@@ -1,4 +1,4 @@
-#include "platform/linux/themes/LoadedLibrary.h"
+#include "platform/LoadedLibrary.h"
 
 #include "platform/LogCategories.h"
 

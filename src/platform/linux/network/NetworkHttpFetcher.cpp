@@ -1,4 +1,4 @@
-#include "platform/linux/qt/NetworkHttpFetcher.h"
+#include "platform/linux/network/NetworkHttpFetcher.h"
 
 #include <QMetaObject>
 #include <QNetworkAccessManager>
@@ -22,12 +22,6 @@ struct Transfer {
 
 NetworkHttpFetcher::NetworkHttpFetcher() = default;
 NetworkHttpFetcher::~NetworkHttpFetcher() = default;
-
-NetworkHttpFetcher& NetworkHttpFetcher::shared()
-{
-    static auto* fetcher = new NetworkHttpFetcher();
-    return *fetcher;
-}
 
 void NetworkHttpFetcher::get(const QUrl& url, const Limits& limits, const QObject* context, Done done)
 {
