@@ -24,13 +24,13 @@
 #include "platform/Defaults.h"
 #include "platform/GioAppCatalog.h"
 #include "platform/linux/kernel/ProcProcessTable.h"
-#include "platform/linux/x11/XcbPointer.h"
 #include "platform/linux/x11/XcbWindowSystem.h"
 #include "system/LaunchAnimator.h"
 #include "system/RunningAppsMonitor.h"
 
 #include "FakeSounds.h"
 #include "QtGTestPrinters.h"
+#include "dock/drag/RealDragServices.h"
 #include "dock/view/RealDockFixture.h"
 #include "system/RealAppsFixture.h"
 
@@ -118,18 +118,8 @@ protected:
             new DockEntryController(view, tileView, *m_store, m_launching, TileActions{}, &view);
 
         m_overlay = std::make_unique<DragOverlay>(m_animations, platform::Clock::system());
-        DockDragController::Services drag;
-        drag.store = m_store.get();
-        drag.sounds = &m_sounds;
-        drag.clock = &platform::Clock::system();
-        drag.animations = &m_animations;
-        drag.icons = &m_icons;
-        drag.overlay = m_overlay.get();
-        drag.hasDockWindow = [] { return DockWindowController::current() != nullptr; };
-        drag.isButtonUp = [] {
-            const std::optional<bool> held = platform::XcbPointer::shared().isButtonHeld();
-            return held && !*held;
-        };
+        const DockDragController::Services drag =
+            test::realDragServices(*m_store, m_sounds, m_animations, m_icons, *m_overlay);
         m_drag = new DockDragController(view, drag, &view);
         m_drag->connectTo(*tileController);
         m_dock->showPanel();

@@ -21,13 +21,13 @@
 #include "model/DockStore.h"
 #include "platform/Clock.h"
 #include "platform/linux/x11/XcbCompositing.h"
-#include "platform/linux/x11/XcbPointer.h"
 #include "system/LaunchAnimator.h"
 
 #include "ChildProcess.h"
 #include "FakeSounds.h"
 #include "PointerDrive.h"
 #include "XTestClient.h"
+#include "dock/drag/RealDragServices.h"
 #include "dock/view/RealDockFixture.h"
 
 #include <QCoreApplication>
@@ -213,18 +213,8 @@ protected:
         auto* tileController = new DockEntryController(m_dock->view(), tiles, store(), m_launching,
                                                        TileActions{}, &m_dock->view());
         m_overlay = std::make_unique<DragOverlay>(m_animations, platform::Clock::system());
-        DockDragController::Services drag;
-        drag.store = &store();
-        drag.sounds = &m_sounds;
-        drag.clock = &platform::Clock::system();
-        drag.animations = &m_animations;
-        drag.icons = &m_icons;
-        drag.overlay = m_overlay.get();
-        drag.hasDockWindow = [] { return DockWindowController::current() != nullptr; };
-        drag.isButtonUp = [] {
-            const std::optional<bool> held = platform::XcbPointer::shared().isButtonHeld();
-            return held && !*held;
-        };
+        const DockDragController::Services drag =
+            test::realDragServices(store(), m_sounds, m_animations, m_icons, *m_overlay);
         auto* dragController = new DockDragController(m_dock->view(), drag, &m_dock->view());
         dragController->connectTo(*tileController);
         test::movePointer(QPoint(640, 200));
