@@ -343,7 +343,8 @@ TEST_F(HostilePeersIntegrationTest, AStoppedSoundServerNeverHoldsTheGuiThread)
     EXPECT_FALSE(toggles.isMuted());
 
     ASSERT_EQ(::kill(pid_t(sound.processId()), SIGSTOP), 0);
-    const qint64 allowedGap = allowedHeartbeatGapMs();
+    // As for the other peers: a wait on the stopped server would hold the thread for seconds.
+    const qint64 allowedGap = allowedGapMs();
     Heartbeat heartbeat;
     QElapsedTimer watched;
     watched.start();
