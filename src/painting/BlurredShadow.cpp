@@ -47,7 +47,8 @@ struct EdgeBrush {
 
     bool matches(bool isVertical, int at, double start, double end, QPointF a, QPointF b) const
     {
-        return vertical == isVertical && fixed == at && source0 == start && source1 == end && from == a && to == b;
+        return vertical == isVertical && fixed == at && source0 == start && source1 == end && from == a &&
+               to == b;
     }
 };
 
@@ -211,7 +212,17 @@ void BlurredShadow::drawRoundedRect(QPainter& painter, const QRectF& input, doub
     // Nine slices: fixed corners, stretched middle row and column. Sizes in logical units.
     const QPixmap& pm = shadow->pixmap;
     const double m = shadow->margin / scale;
-    const QRectF outer = rect.translated(offset).adjusted(-m, -m, m, m);
+    QRectF outer = rect.translated(offset).adjusted(-m, -m, m, m);
+    // The slices meet on whole device pixels: a corner and an edge meeting inside a pixel both
+    // draw it (a dark line below the plate), and an edge laid between two rows of pixels comes out
+    // lighter than its corner. Moving a blur by less than half a pixel shows nothing.
+    if (t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
+        const auto snap = [dpr](double value, double factor, double shift) {
+            return (std::round((value * factor + shift) * dpr) / dpr - shift) / factor;
+        };
+        outer = QRectF(QPointF(snap(outer.left(), t.m11(), t.dx()), snap(outer.top(), t.m22(), t.dy())),
+                       QPointF(snap(outer.right(), t.m11(), t.dx()), snap(outer.bottom(), t.m22(), t.dy())));
+    }
     struct Span {
         double source0, source1, target0, target1;
         bool stretched;
@@ -234,7 +245,8 @@ void BlurredShadow::drawRoundedRect(QPainter& painter, const QRectF& input, doub
     // colour where both directions are stretched): cheap fills instead of scaling an image.
     const QImage& image = shadow->image;
     const auto colorAt = [&](int x, int y) { return QColor::fromRgba(qUnpremultiply(image.pixel(x, y))); };
-    const auto profile = [&](const Span& across, bool vertical, int fixed, const QRectF& target) -> const QBrush& {
+    const auto profile = [&](const Span& across, bool vertical, int fixed,
+                             const QRectF& target) -> const QBrush& {
         const QPointF from =
             vertical ? QPointF(target.left(), across.target0) : QPointF(across.target0, target.top());
         const QPointF to =

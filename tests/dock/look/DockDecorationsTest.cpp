@@ -171,6 +171,29 @@ TEST(BlurredShadow, AKeptEdgeIsDrawnOnlyWhereItWasMade)
     EXPECT_EQ(clipped.copy(400, 0, 60, 160), fresh.copy(400, 0, 60, 160)) << "a part repainted";
 }
 
+TEST(BlurredShadow, SlicesMeetWithoutASeamWhereverThePlateLies)
+{
+    // Where a corner slice meets a stretched edge, a boundary between two pixels drew that
+    // pixel twice (a dark line below the plate) or not at all.
+    for (const double left : {50.0, 50.25, 50.5, 50.75}) {
+        BlurredShadow::clearCache();
+        QImage image = canvas(1000, 140);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            BlurredShadow::drawRoundedRect(painter, QRectF(left, 30.5, 850, 60), 22, Qt::black, 14,
+                                           QPointF(0, 6));
+        }
+        for (const int y : {20, 94, 100, 106}) {
+            for (int x = 60; x < 940; ++x) {
+                const int here = at(image, x, y).alpha();
+                const int between = (at(image, x - 1, y).alpha() + at(image, x + 1, y).alpha()) / 2;
+                ASSERT_LE(std::abs(here - between), 2) << "left " << left << ", at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(ScaledPixmap, BandedDrawingMatchesOneDraw)
 {
     QImage source(176, 176, QImage::Format_ARGB32_Premultiplied);
