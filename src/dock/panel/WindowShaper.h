@@ -34,11 +34,11 @@ class PanelWindows;
 //
 // The outline is read from what was painted: a last, topmost child of the window looks at the
 // alpha of every repainted pixel once the window's own painting is done, and lays the pixels
-// beneath before the repaint reaches the screen. The cut grows at once, by whole cells, so nothing drawn is
-// ever cut off, and shrinks to the outline once the window has kept still a moment: a sweep of
-// the magnified row reshapes the window only while it reaches new ground, and a repaint that
-// leaves the outline as it was (a clock's second) changes nothing. Before the window is first
-// mapped its outline is drawn off screen, so it never shows uncut.
+// beneath before the repaint reaches the screen. The cut grows at once, by whole cells, so
+// nothing drawn is ever cut off, and shrinks to the outline once the window has kept still a
+// moment: a sweep of the magnified row reshapes the window only while it reaches new ground, and
+// a repaint that leaves the outline as it was (a clock's second) changes nothing. Before the
+// window is first mapped its outline is drawn off screen, so it never shows uncut.
 class WindowShaper : public QObject {
     Q_OBJECT
 
