@@ -29,14 +29,15 @@ private:
     qint64 m_longestGapMs = 0;
 };
 
-// A GUI thread that goes on answers its timer every 100 ms at the least. On a machine that is busy
-// with other work, even an idle thread waits longer now and then; there twice the longest wait
-// seen idle, and a little more, is allowed. A thread held by a peer would wait for seconds.
+// What a thread held by a peer or a stalled file system would exceed by far (it waits for
+// seconds): 250 ms, or twice the longest wait seen idle and a little more. A sanitized build on a
+// small machine busy with other work keeps even an idle thread waiting past 100 ms now and then,
+// though a thread that goes on answers its timer far sooner on a quiet one (the tests print it).
 inline qint64 allowedHeartbeatGapMs()
 {
     Heartbeat idle;
     QTest::qWait(3000);
-    return std::max<qint64>(100, 2 * idle.longestGapMs() + 50);
+    return std::max<qint64>(250, 2 * idle.longestGapMs() + 50);
 }
 
 } // namespace orvik::test

@@ -146,13 +146,6 @@ GLib.MainLoop().run()
         .arg(QLatin1String(name), QString::fromUtf8(methods));
 }
 
-// What a stall of a peer's making would exceed by far (a blocked thread waits for seconds), while a
-// machine busy with other builds keeps even an idle thread waiting up to a couple of hundred ms.
-qint64 allowedGapMs()
-{
-    return std::max<qint64>(250, allowedHeartbeatGapMs());
-}
-
 // A python-dbus player of the test's own on the session bus, and the now-playing monitor that
 // asks it, made once the player is up.
 class PlayerPeer {
@@ -203,7 +196,7 @@ TEST_F(HostilePeersIntegrationTest, ALauncherEntryFloodWithSpoofedCountsNeitherS
 {
     if (!pythonHas(QStringLiteral("dbus")))
         GTEST_SKIP() << "python3 with the dbus module is needed for the sender";
-    const qint64 allowedGap = allowedGapMs();
+    const qint64 allowedGap = allowedHeartbeatGapMs();
     BadgeMonitor monitor(
         QDBusConnection::sessionBus(), platform::Clock::system(), [] { return true; },
         [](const QString& desktopId) { return QStringLiteral("/apps/") + desktopId; });
@@ -241,7 +234,7 @@ TEST_F(HostilePeersIntegrationTest, AMediaPlayerWithHugeTitlesAndWrongTypesNeith
         GTEST_SKIP() << "python3 with the dbus and gi modules is needed for the player";
     PlayerPeer player(homePath(), "hostile", kHostilePlayer);
     ASSERT_TRUE(player.isUp());
-    const qint64 allowedGap = allowedGapMs();
+    const qint64 allowedGap = allowedHeartbeatGapMs();
 
     Heartbeat heartbeat;
     QElapsedTimer asked;
@@ -273,7 +266,7 @@ TEST_F(HostilePeersIntegrationTest, APlayerThatNeverAnswersItsCommandsNeverHolds
         GTEST_SKIP() << "python3 with the dbus and gi modules is needed for the player";
     PlayerPeer player(homePath(), "deaf", kDeafPlayer);
     ASSERT_TRUE(player.isUp());
-    const qint64 allowedGap = allowedGapMs();
+    const qint64 allowedGap = allowedHeartbeatGapMs();
     NowPlayingMonitor& monitor = player.monitor();
     ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.track().has_value(); }, 10000));
     ASSERT_EQ(monitor.track()->title, QStringLiteral("Deaf"));
@@ -343,8 +336,7 @@ TEST_F(HostilePeersIntegrationTest, AStoppedSoundServerNeverHoldsTheGuiThread)
     EXPECT_FALSE(toggles.isMuted());
 
     ASSERT_EQ(::kill(pid_t(sound.processId()), SIGSTOP), 0);
-    // As for the other peers: a wait on the stopped server would hold the thread for seconds.
-    const qint64 allowedGap = allowedGapMs();
+    const qint64 allowedGap = allowedHeartbeatGapMs();
     Heartbeat heartbeat;
     QElapsedTimer watched;
     watched.start();
@@ -393,7 +385,7 @@ TEST_F(HostilePeersIntegrationTest, FolderStacksOfAHundredThousandFilesOrOfSpeci
     ASSERT_TRUE(QFile::link(odd + QStringLiteral("/loop-a"), odd + QStringLiteral("/loop-b")));
     ASSERT_TRUE(QFile::link(odd, odd + QStringLiteral("/itself")));
 
-    const qint64 allowedGap = allowedGapMs();
+    const qint64 allowedGap = allowedHeartbeatGapMs();
     FakeClock clock;
     Heartbeat heartbeat;
     FolderCache cache(clock, [&] {
@@ -596,7 +588,7 @@ TEST_F(HostilePeersIntegrationTest, AnXClientDestroyingItsWindowsWhileTheyAreRea
     XTestClient survivor;
     ASSERT_TRUE(survivor.isConnected());
     ASSERT_TRUE(survivor.waitForWindowManager());
-    const qint64 allowedGap = allowedGapMs();
+    const qint64 allowedGap = allowedHeartbeatGapMs();
 
     platform::XcbWindowSystem windowSystem;
     platform::XcbWindowCapture capture;
