@@ -209,6 +209,13 @@ protected:
         return onDisk(configHome()).object(QString::fromLatin1(key), DesktopScriptRunner::systemDockDomain);
     }
     bool systemDockHidden() const { return systemDockValue("autohide-delay") == QVariant(1000.0); }
+    // Waits until the system Dock is hidden and the dock has noted so in its own settings: the two
+    // domains are two files, written one after the other.
+    bool waitForSystemDockHiddenAndNoted()
+    {
+        return QTest::qWaitFor(
+            [this] { return systemDockHidden() && onDisk(configHome()).boolValue(SystemDock::savedKey); }, 10000);
+    }
 
     void startOrvik(const QStringList& arguments = {}, const QString& program = orvikBinary,
                     const QStringList& programArguments = {})
@@ -388,10 +395,7 @@ TEST_P(TerminationSignalTest, GivesTheSystemDockBackAndWritesTheLastChange)
     seed(true, false, 0.5);
     startOrvik();
     ASSERT_TRUE(waitForDock());
-    // The two domains are two files, written one after the other.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return systemDockHidden() && onDisk(configHome()).boolValue(SystemDock::savedKey); },
-        10000));
+    ASSERT_TRUE(waitForSystemDockHiddenAndNoted());
 
     ::kill(static_cast<pid_t>(m_orvik.processId()), GetParam());
     ASSERT_TRUE(waitForFinish());
@@ -460,9 +464,7 @@ TEST_F(OrvikProgramIntegrationTest, ATerminationSignalEndsADockWhoseGuiThreadIsS
     seed(true, false, 0.5);
     startOrvik();
     ASSERT_TRUE(waitForDock());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return systemDockHidden() && onDisk(configHome()).boolValue(SystemDock::savedKey); },
-        10000));
+    ASSERT_TRUE(waitForSystemDockHiddenAndNoted());
 
     const auto pid = static_cast<pid_t>(m_orvik.processId());
     if (::ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0)
