@@ -92,14 +92,22 @@ DockDragController* DockDragController::install(DockView& view, DockStore& store
     services.icons = &IconCache::shared();
     services.overlay = view.isPreview() ? nullptr : &DragOverlay::shared();
     services.hideWindowPreviews = TileActions::shared().hideWindowPreviews;
-    services.hasDockWindow = [] { return DockWindowController::current() != nullptr; };
-    services.isButtonUp = [] {
-        const std::optional<bool> held = platform::XcbPointer::shared().isButtonHeld();
-        return held.has_value() && !*held;
-    };
+    services.hasDockWindow = &DockDragController::dockWindowExists;
+    services.isButtonUp = &DockDragController::noButtonHeld;
     auto* controller = new DockDragController(view, std::move(services), &view);
     controller->connectTo(tiles);
     return controller;
+}
+
+bool DockDragController::dockWindowExists()
+{
+    return DockWindowController::current() != nullptr;
+}
+
+bool DockDragController::noButtonHeld()
+{
+    const std::optional<bool> held = platform::XcbPointer::shared().isButtonHeld();
+    return held.has_value() && !*held;
 }
 
 void DockDragController::connectTo(DockEntryController& tiles)

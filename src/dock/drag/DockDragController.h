@@ -78,6 +78,10 @@ public:
     // Drag handling for `view` over `store` and the shared services, owned by the view, fed
     // by `tiles`.
     static DockDragController* install(DockView& view, DockStore& store, DockEntryController& tiles);
+    // The program's answers for Services::hasDockWindow and Services::isButtonUp: whether the
+    // dock's window exists, and whether no pointer button is down as the X server sees it.
+    static bool dockWindowExists();
+    static bool noButtonHeld();
     // Feeds this controller from the tile controller's gesture.
     void connectTo(DockEntryController& tiles);
 

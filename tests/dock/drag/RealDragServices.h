@@ -1,11 +1,7 @@
 #pragma once
 
 #include "dock/drag/DockDragController.h"
-#include "dock/view/DockWindowController.h"
 #include "platform/Clock.h"
-#include "platform/linux/x11/XcbPointer.h"
-
-#include <optional>
 
 namespace orvik::test {
 
@@ -23,11 +19,8 @@ inline DockDragController::Services realDragServices(DockStore& store, platform:
     drag.animations = &animations;
     drag.icons = &icons;
     drag.overlay = &overlay;
-    drag.hasDockWindow = [] { return DockWindowController::current() != nullptr; };
-    drag.isButtonUp = [] {
-        const std::optional<bool> held = platform::XcbPointer::shared().isButtonHeld();
-        return held && !*held;
-    };
+    drag.hasDockWindow = &DockDragController::dockWindowExists;
+    drag.isButtonUp = &DockDragController::noButtonHeld;
     return drag;
 }
 
