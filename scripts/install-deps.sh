@@ -41,6 +41,8 @@ test=(
   feh xfwm4 metacity
   # checks the launch-at-login entry the settings window writes
   desktop-file-utils
+  # writes the icon themes' caches the dock reads its icons' places from
+  gtk-update-icon-cache
   # the fuzzers of the decoders (scripts/fuzz): clang with libFuzzer and its sanitizer runtimes
   clang libclang-rt-dev
 )

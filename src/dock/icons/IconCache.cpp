@@ -7,6 +7,7 @@
 #include "platform/FileKinds.h"
 #include "platform/linux/themes/IconThemeSetup.h"
 #include "platform/linux/themes/Symbols.h"
+#include "platform/linux/themes/ThemeIconEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,6 +37,15 @@ std::optional<QImage> loadImage(const QString& file, int side)
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
         return std::nullopt;
     }
+    // The formats a theme uses are read as their ending says, without asking every image plugin.
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == QLatin1String("png") || suffix == QLatin1String("svg") || suffix == QLatin1String("xpm")) {
+        if (const QImage image = platform::ThemeIconEngine::read(file, QSize(side, side)); !image.isNull()) {
+            return image.size() == QSize(side, side)
+                       ? image
+                       : image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+    }
     QImageReader reader(file);
     reader.setAutoTransform(true);
     if (!reader.canRead()) {
@@ -58,12 +68,12 @@ QIcon themeIcon(const QString& name)
         return {};
     }
     platform::ensureIconThemeFallbacks();
-    QIcon icon = QIcon::fromTheme(name);
+    QIcon icon = platform::ThemeIconEngine::icon(name);
     if (icon.isNull()) {
         // Older entries write "Icon=foo.png" for a themed name.
         for (const char* suffix : {".png", ".svg", ".xpm"}) {
             if (name.endsWith(QLatin1String(suffix))) {
-                icon = QIcon::fromTheme(name.chopped(4));
+                icon = platform::ThemeIconEngine::icon(name.chopped(4));
                 break;
             }
         }
@@ -594,14 +604,25 @@ QImage IconCache::trimmed(const QImage& image)
     return cropped.isNull() ? image : cropped;
 }
 
-QImage IconCache::trimmedIcon(const QString& path)
+QImage IconCache::trimmedIcon(const QString& path, int side)
 {
+    const int largest = iconPoints * rasterScale();
+    side = std::clamp(side, 1, largest);
+    const auto longer = [](const QImage& image) { return std::max(image.width(), image.height()); };
     const auto it = m_trimmedIcons.constFind(path);
-    if (it != m_trimmedIcons.constEnd()) {
-        return *it;
+    if (it != m_trimmedIcons.constEnd() && (longer(it->image) >= side || it->renderedAt >= largest)) {
+        return it->image;
     }
-    const QImage result = trimmed(render(icon(path), iconPoints * rasterScale()));
-    m_trimmedIcons.insert(path, result);
+    // Drawn just large enough that the part it shows is at least `side`: a second time, larger,
+    // when the icon's margins took too much of the first.
+    const QIcon source = icon(path);
+    int renderedAt = std::min(bucketSide(side), largest);
+    QImage result = trimmed(render(source, renderedAt));
+    if (longer(result) > 0 && longer(result) < side && renderedAt < largest) {
+        renderedAt = std::min(largest, bucketSide((renderedAt * side + longer(result) - 1) / longer(result)));
+        result = trimmed(render(source, renderedAt));
+    }
+    m_trimmedIcons.insert(path, Trimmed{result, renderedAt});
     return result;
 }
 

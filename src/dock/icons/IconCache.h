@@ -95,8 +95,9 @@ public:
     static std::optional<QRect> opaqueBounds(const QImage& image);
     // `image` cropped to its opaque bounds, or unchanged when it can't be trimmed.
     static QImage trimmed(const QImage& image);
-    // The trimmed form of `path`'s icon (rendered at 256 points), cached under the path.
-    QImage trimmedIcon(const QString& path);
+    // The trimmed form of `path`'s icon, at least `side` pixels on its longer side (up to 256
+    // points), cached under the path and drawn again only when a larger side is asked for.
+    QImage trimmedIcon(const QString& path, int side);
 
     // --- Pixels for drawing --------------------------------------------------------------
     // `path`'s icon rendered to fit a square of `side` device pixels (stretched to a square
@@ -158,7 +159,11 @@ private:
 
     Sources m_sources;
     QHash<QString, QIcon> m_icons;
-    QHash<QString, QImage> m_trimmedIcons;
+    struct Trimmed {
+        QImage image;
+        int renderedAt = 0; // the side the icon was drawn at before it was cut
+    };
+    QHash<QString, Trimmed> m_trimmedIcons;
     QCache<QString, QPixmap> m_pixels;
     // Paths whose icon is a stand-in: an app not known to the catalog or whose icon was not
     // found, a file or folder whose kind is not known yet.

@@ -314,7 +314,7 @@ TEST_F(IconCacheTest, EachPathIsLookedUpOnceUntilCleared)
     cache.trashIcon(false);
     EXPECT_EQ(cache.lookups(), 3);
     EXPECT_EQ(cache.iconCount(), 3) << "Trash keys and paths are kept side by side";
-    cache.trimmedIcon(editorPath);
+    cache.trimmedIcon(editorPath, 88);
     cache.pixmap(editorPath, 52);
     EXPECT_EQ(cache.trimmedCount(), 1);
     EXPECT_GT(cache.pixelBytes(), 0);
@@ -324,6 +324,32 @@ TEST_F(IconCacheTest, EachPathIsLookedUpOnceUntilCleared)
     EXPECT_EQ(cache.pixelBytes(), 0);
     cache.icon(editorPath);
     EXPECT_EQ(cache.lookups(), 4);
+}
+
+TEST_F(IconCacheTest, TheTrimmedIconIsDrawnAsLargeAsAskedAndAgainOnlyForLarger)
+{
+    // An icon whose drawing fills the middle half of its square.
+    QImage framed(128, 128, QImage::Format_ARGB32);
+    framed.fill(Qt::transparent);
+    QPainter painter(&framed);
+    painter.fillRect(QRect(32, 32, 64, 64), Qt::red);
+    painter.end();
+    const QString file = homePath() + QStringLiteral("/framed.png");
+    ASSERT_TRUE(framed.save(file));
+    customIcons.insert(editorPath, file);
+    IconCache cache = makeCache();
+
+    const auto side = [](const QImage& image) { return std::max(image.width(), image.height()); };
+    // Drawn at 40 its middle is 20: drawn again, larger, so that what it shows is 40.
+    const QImage first = cache.trimmedIcon(editorPath, 40);
+    EXPECT_GE(side(first), 40);
+    EXPECT_LE(side(first), 48);
+    EXPECT_EQ(cache.trimmedIcon(editorPath, 30).cacheKey(), first.cacheKey()) << "kept for smaller sides";
+    const QImage larger = cache.trimmedIcon(editorPath, 100);
+    EXPECT_GE(side(larger), 100);
+    EXPECT_LE(side(larger), 128);
+    EXPECT_EQ(dominantHue(larger), Hue::red);
+    EXPECT_EQ(cache.trimmedCount(), 1);
 }
 
 TEST_F(IconCacheTest, PixelsStayWithinTheirBudget)

@@ -1,5 +1,7 @@
 #include "platform/linux/themes/IconThemeSetup.h"
 
+#include "platform/linux/themes/IconThemeLookup.h"
+
 #include <QDir>
 #include <QIcon>
 #include <QStandardPaths>
@@ -59,6 +61,7 @@ void refreshIconThemes()
     // Setting the theme folders, even to what they are, has Qt read the themes again rather
     // than answer from what it read before.
     QIcon::setThemeSearchPaths(QIcon::themeSearchPaths());
+    IconThemeLookup::shared().reload();
 }
 
 } // namespace orvik::platform

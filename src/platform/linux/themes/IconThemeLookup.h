@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace orvik::platform {
+
+class IconThemeCache;
+
+// Finds the file that shows a themed icon at a size, by the XDG icon theme rules: the user's
+// theme, the themes it inherits, the fallback theme and hicolor, then the unthemed pixmaps
+// folders; a name found nowhere is then looked for in the themes by its more generic forms
+// ("a-b-c": "a-b", then "a"). The themes and folders are Qt's (QIcon::themeName(),
+// themeSearchPaths(), fallbackThemeName(), fallbackSearchPaths()), so the two always agree.
+// Themes' index files are read once; reload() reads them again. GUI thread only.
+class IconThemeLookup {
+public:
+    static IconThemeLookup& shared();
+
+    // The best file for `name` at `pixels` (the larger side), or an empty string.
+    QString find(const QString& name, int pixels);
+    // True when `name` has a file at some size.
+    bool contains(const QString& name) { return !find(name, 48).isEmpty(); }
+    // Forgets what was read of the themes: installed or removed themes and icons count at the
+    // next lookup.
+    void reload();
+
+private:
+    enum class Kind { Fixed, Scalable, Threshold };
+    struct Directory {
+        QString path; // relative to the theme's folders
+        Kind kind = Kind::Threshold;
+        int size = 0; // in pixels, scale included
+        int minSize = 0;
+        int maxSize = 0;
+        int threshold = 2;
+
+        bool matches(int pixels) const;
+        int distance(int pixels) const;
+    };
+    // One <search path>/<theme name> folder of a theme.
+    struct Root {
+        QString path;
+        std::shared_ptr<IconThemeCache> cache; // or null: its folders are looked at
+        QList<bool> present;                   // without a cache: which directories it has
+    };
+    struct Theme {
+        QList<Root> roots;
+        QList<Directory> directories;
+        QHash<QString, int> directoryIndex; // by path
+        QStringList parents;
+    };
+
+    const Theme* theme(const QString& name);
+    static std::optional<Theme> readTheme(const QString& name, const QStringList& searchPaths);
+    QString findInChain(const QString& name, int pixels);
+    QString findInTheme(const Theme& theme, const QString& name, int pixels) const;
+    QStringList chain();
+
+    QStringList m_searchPaths; // the theme folders m_themes were read from
+    QHash<QString, std::optional<Theme>> m_themes;
+};
+
+} // namespace orvik::platform

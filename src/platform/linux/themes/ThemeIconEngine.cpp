@@ -1,0 +1,145 @@
+#include "platform/linux/themes/ThemeIconEngine.h"
+
+#include "platform/linux/themes/IconThemeLookup.h"
+
+#include <QCache>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <algorithm>
+
+namespace orvik::platform {
+namespace {
+
+QCache<QString, QPixmap>& smallPictures()
+{
+    // About sixty pictures of 64 pixels.
+    static QCache<QString, QPixmap> pictures(1024 * 1024);
+    return pictures;
+}
+
+} // namespace
+
+QIcon ThemeIconEngine::icon(const QString& name)
+{
+    if (!IconThemeLookup::shared().contains(name)) {
+        return {};
+    }
+    return QIcon(new ThemeIconEngine(name));
+}
+
+ThemeIconEngine::ThemeIconEngine(QString name)
+    : m_name(std::move(name))
+{
+}
+
+QImage ThemeIconEngine::read(const QString& file, const QSize& size)
+{
+    if (!size.isValid() || size.isEmpty() || !QFileInfo(file).isFile()) {
+        return {};
+    }
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == QLatin1String("svg")) {
+        QSvgRenderer renderer(file);
+        if (!renderer.isValid()) {
+            return {};
+        }
+        const QSize natural = renderer.defaultSize();
+        const QSize fitted = natural.isEmpty() ? size : natural.scaled(size, Qt::KeepAspectRatio);
+        QImage image(fitted, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        // Qt's SVG text scales by the painter's point size: with the application's font set in
+        // pixels (as the settings window sets it) every text of the picture came out empty.
+        QFont font = painter.font();
+        font.setPointSizeF(12);
+        painter.setFont(font);
+        renderer.render(&painter);
+        return image;
+    }
+    // The format named, never guessed: guessing asks every image plugin installed, and loads
+    // them all for good.
+    QImageReader reader(file, suffix.toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    const QSize natural = reader.size();
+    if (natural.isValid() && !natural.isEmpty()) {
+        reader.setScaledSize(natural.scaled(size, Qt::KeepAspectRatio));
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        return {};
+    }
+    const QSize fitted = image.size().scaled(size, Qt::KeepAspectRatio);
+    if (image.size() != fitted) {
+        image = image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QPixmap ThemeIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state)
+{
+    if (!size.isValid() || size.isEmpty()) {
+        return {};
+    }
+    const int side = std::max(size.width(), size.height());
+    const QString file = IconThemeLookup::shared().find(m_name, side);
+    if (file.isEmpty()) {
+        return {};
+    }
+    // Small pictures are shared by every icon of the name: a folder of a hundred text files
+    // reads the text icon once. Large ones are the caller's to keep.
+    const QString key = QStringLiteral("%1x%2|%3").arg(size.width()).arg(size.height()).arg(file);
+    QPixmap normal;
+    if (const QPixmap* kept = smallPictures().object(key)) {
+        normal = *kept;
+    } else {
+        normal = QPixmap::fromImage(read(file, size));
+        if (!normal.isNull() && side <= largestSharedSide) {
+            smallPictures().insert(key, new QPixmap(normal), qsizetype(normal.width()) * normal.height() * 4);
+        }
+    }
+    if (mode == QIcon::Normal || normal.isNull()) {
+        return normal;
+    }
+    // Disabled and selected looks as the style draws them for any pixmap.
+    return QIcon(normal).pixmap(normal.size(), mode, state);
+}
+
+void ThemeIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state)
+{
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    QPixmap picture = pixmap(rect.size() * ratio, mode, state);
+    if (picture.isNull()) {
+        return;
+    }
+    picture.setDevicePixelRatio(ratio);
+    const QSize shown = picture.deviceIndependentSize().toSize();
+    const QRect target(rect.x() + (rect.width() - shown.width()) / 2, rect.y() + (rect.height() - shown.height()) / 2,
+                       shown.width(), shown.height());
+    painter->drawPixmap(target, picture);
+}
+
+QSize ThemeIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State)
+{
+    return size;
+}
+
+QIconEngine* ThemeIconEngine::clone() const
+{
+    return new ThemeIconEngine(m_name);
+}
+
+QString ThemeIconEngine::key() const
+{
+    return QStringLiteral("orvik.theme");
+}
+
+bool ThemeIconEngine::isNull()
+{
+    // Made only for names a theme has (icon()); one removed since draws nothing.
+    return m_name.isEmpty();
+}
+
+} // namespace orvik::platform
