@@ -6,7 +6,6 @@
 #include "dock/panel/DockPointer.h"
 #include "dock/stacks/DroppedFiles.h"
 #include "dock/view/DefaultTilePainter.h"
-#include "dock/view/RepaintRects.h"
 #include "model/DockGeometry.h"
 #include "model/DockStore.h"
 #include "platform/AppCatalog.h"
@@ -411,10 +410,14 @@ void DockView::presentChanges(qint64 nowMs)
         return;
     }
     const DockSettings& settings = m_settings;
-    // A few rectangles around what moved rather than their bounding one: at rest scale the row's
-    // far tiles move only sideways, and the band above them, up to the magnified tiles' height,
-    // would otherwise be cleared, drawn and sent to the X server each frame for nothing.
-    RepaintRects damage;
+    // One rectangle around all that moved. Several smaller ones send fewer pixels, but each is a
+    // pass over the tiles, a request to the X server and a damage the compositor handles; a sweep
+    // costs the dock, the X server and a compositor less with the one.
+    QRect damage;
+    const auto add = [&damage](const QRectF& area) {
+        if (!area.isEmpty())
+            damage |= area.toAlignedRect();
+    };
     for (size_t i = 0; i < m_presented.size(); ++i) {
         const DockLayoutTile& was = before[i];
         const DockLayoutTile& now = m_presented[i];
@@ -425,25 +428,23 @@ void DockView::presentChanges(qint64 nowMs)
             continue;
         const DockEntry& entry = m_shown[static_cast<qsizetype>(i)];
         const TileState state = stateFor(index);
-        // The old and the new place of a tile overlap nearly whole: one rectangle for both.
-        damage.add(m_tilePainter->reach(entry, was.frame, state, settings) |
-                   m_tilePainter->reach(entry, now.frame, state, settings));
+        add(m_tilePainter->reach(entry, was.frame, state, settings));
+        add(m_tilePainter->reach(entry, now.frame, state, settings));
         // A label that was shown, or still fades, goes where its tile went.
         const auto overlayWas = m_tilePainter->overlayReach(entry, was.frame, state, settings);
         const auto overlayNow = m_tilePainter->overlayReach(entry, now.frame, state, settings);
         if (overlayWas && overlayNow) {
-            damage.add(*overlayWas);
-            damage.add(*overlayNow);
+            add(*overlayWas);
+            add(*overlayNow);
         } else if (labelled) {
-            damage.add(labelBand(was.frame));
-            damage.add(labelBand(now.frame));
+            add(labelBand(was.frame));
+            add(labelBand(now.frame));
         }
     }
-    for (const QRect& end :
-         DockBackground::changedArea(plateBefore, m_presentedPlate, settings, isVertical()))
-        damage.add(end);
+    damage |= DockBackground::changedArea(plateBefore, m_presentedPlate, settings, isVertical())
+                  .boundingRect();
     if (!damage.isEmpty())
-        update(damage.region());
+        update(damage);
 }
 
 void DockView::present(qint64 nowMs)
@@ -641,10 +642,10 @@ void DockView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // A tick of one widget or a frame of a sweep repaints a few rectangles: each is drawn on its
-    // own, clipped to it, so the painter keeps a rectangular clip (a ragged one makes it clip
-    // every pixmap span by span), tiles that cannot reach it are skipped and the plate's shadow
-    // skips its pieces outside it.
+    // A tick of one widget or a frame of a sweep repaints one rectangle; a few met in one paint
+    // are each drawn on their own, clipped to it, so the painter keeps a rectangular clip (a
+    // ragged one makes it clip every pixmap span by span), tiles that cannot reach it are skipped
+    // and the plate's shadow skips its pieces outside it.
     const QRegion dirty = event->region();
     if ((QRegion(rect()) - dirty).isEmpty()) {
         paintArea(painter, std::nullopt);

@@ -164,7 +164,7 @@ private:
     void present(qint64 nowMs);
     // Presents the row at `nowMs` and repaints only what moved: the old and new reach of every
     // tile whose frame changed with its overlay, the ends of the plate that moved, and the
-    // labels of the tiles hovered before and now, as a few rectangles (RepaintRects).
+    // labels of the tiles hovered before and now, as one rectangle.
     void presentChanges(qint64 nowMs);
     // Draws the plate, the tiles and their overlays; with `area`, only the tiles that reach it.
     void paintArea(QPainter& painter, const std::optional<QRect>& area);

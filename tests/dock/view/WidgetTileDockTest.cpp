@@ -364,8 +364,8 @@ TEST_F(WidgetTileDockTest, AClockSecondRepaintsThePixelsOfAWholeRepaint)
 namespace orvik::test {
 namespace {
 
-// A pointer sweeping the dock repaints a few rectangles around what moved each frame, not their
-// bounding box, and what those repaints leave on screen is, pixel for pixel, a whole repaint.
+// A pointer sweeping the dock repaints one rectangle around what moved each frame, less than the
+// whole dock, and what those repaints leave on screen is, pixel for pixel, a whole repaint.
 TEST_F(WidgetTileDockTest, EachFrameOfASweepRepaintsTheSamePixelsAsAWholeRepaint)
 {
     QList<DockItem> leading;
@@ -399,30 +399,30 @@ TEST_F(WidgetTileDockTest, EachFrameOfASweepRepaintsTheSamePixelsAsAWholeRepaint
         paints.regions.clear();
 
         qint64 repainted = 0;
-        qint64 bounding = 0;
+        qint64 whole = 0;
         constexpr int frames = 40;
         for (int frame = 1; frame <= frames; ++frame) {
             pointAt(along(double(frame) / frames));
             clock.advance(16);
             QCoreApplication::processEvents();
             for (const QRegion& region : std::as_const(paints.regions)) {
+                EXPECT_EQ(region.rectCount(), 1) << "frame " << frame;
                 repaintArea(view, screen, region);
-                for (const QRect& rect : region)
-                    repainted += qint64(rect.width()) * rect.height();
-                bounding += qint64(region.boundingRect().width()) * region.boundingRect().height();
+                repainted += qint64(region.boundingRect().width()) * region.boundingRect().height();
+                whole += qint64(view.width()) * view.height();
             }
             paints.regions.clear();
-            const QImage whole = renderBare(view, 1);
-            ASSERT_EQ(screen.size(), whole.size());
+            const QImage fresh = renderBare(view, 1);
+            ASSERT_EQ(screen.size(), fresh.size());
             int differing = 0;
-            for (int y = 0; y < whole.height(); ++y) {
-                for (int x = 0; x < whole.width(); ++x)
-                    differing += screen.pixel(x, y) != whole.pixel(x, y);
+            for (int y = 0; y < fresh.height(); ++y) {
+                for (int x = 0; x < fresh.width(); ++x)
+                    differing += screen.pixel(x, y) != fresh.pixel(x, y);
             }
             ASSERT_EQ(differing, 0) << "frame " << frame << (vertical ? " of a side dock" : "");
         }
-        EXPECT_GT(bounding, 0);
-        EXPECT_LT(repainted, bounding) << "a sweep repaints its rectangles, not their bounding box";
+        EXPECT_GT(repainted, 0);
+        EXPECT_LT(repainted, whole) << "a sweep repaints what moved, not the whole dock";
         pointAt(std::nullopt);
     }
 }
