@@ -20,6 +20,7 @@ class NoPanelWindows final : public platform::PanelWindows {
 public:
     void prepareDockPanel(QWindow&) override {}
     void setInputRegion(QWindow&, const QList<QRect>&) override {}
+    void setVisibleRegion(QWindow&, const std::optional<QRegion>&) override {}
 };
 
 // One display, all of it usable.

@@ -252,6 +252,11 @@ TEST_F(IconThemeLookupTest, SeesIconsInstalledAfterAReload)
     QIcon::setThemeName(QStringLiteral("Later"));
     refreshIconThemes();
     EXPECT_EQ(lookup.find(QStringLiteral("late"), 48), late);
+    // An icon added to the same theme after it was looked for in vain.
+    EXPECT_TRUE(lookup.find(QStringLiteral("later"), 48).isEmpty());
+    const QString later = addPng(themeFolder(QStringLiteral("Later")) + QStringLiteral("/48x48/apps/later.png"), 48);
+    refreshIconThemes();
+    EXPECT_EQ(lookup.find(QStringLiteral("later"), 48), later);
 }
 
 TEST_F(IconThemeLookupTest, AThemeIconIsReadAtTheSizeAskedWithoutTheImagePlugins)

@@ -118,6 +118,7 @@ int IconThemeLookup::Directory::distance(int pixels) const
 void IconThemeLookup::reload()
 {
     m_themes.clear();
+    m_found.clear();
 }
 
 std::optional<IconThemeLookup::Theme> IconThemeLookup::readTheme(const QString& name,
@@ -241,9 +242,12 @@ QString IconThemeLookup::findInTheme(const Theme& theme, const QString& name, in
     const auto fileIn = [&](int d) -> QString {
         for (qsizetype r = 0; r < theme.roots.size(); ++r) {
             const Root& root = theme.roots.at(r);
+            const quint16 formats = root.cache ? cached.at(r).value(d) : 0;
+            if (root.cache ? formats == 0 : !root.present.at(d)) {
+                continue;
+            }
             const QString base = root.path + QLatin1Char('/') + theme.directories.at(d).path + QLatin1Char('/') + name;
             if (root.cache) {
-                const quint16 formats = cached.at(r).value(d);
                 if (formats & IconThemeCache::Png) {
                     return base + QStringLiteral(".png");
                 }
@@ -253,10 +257,8 @@ QString IconThemeLookup::findInTheme(const Theme& theme, const QString& name, in
                 if (formats & IconThemeCache::Xpm) {
                     return base + QStringLiteral(".xpm");
                 }
-            } else if (root.present.at(d)) {
-                if (QString file = existingFile(base); !file.isEmpty()) {
-                    return file;
-                }
+            } else if (QString file = existingFile(base); !file.isEmpty()) {
+                return file;
             }
         }
         return {};
@@ -307,6 +309,25 @@ QString IconThemeLookup::find(const QString& name, int pixels)
         return {};
     }
     pixels = std::max(pixels, 1);
+    // Answers hold while Qt's theme settings do; reload() forgets them.
+    const QStringList settings{QIcon::themeName(), QIcon::fallbackThemeName(),
+                               QIcon::themeSearchPaths().join(QLatin1Char('\n')),
+                               QIcon::fallbackSearchPaths().join(QLatin1Char('\n'))};
+    if (settings != m_foundFor) {
+        m_found.clear();
+        m_foundFor = settings;
+    }
+    const std::pair<QString, int> key(name, pixels);
+    if (const auto known = m_found.constFind(key); known != m_found.cend()) {
+        return *known;
+    }
+    QString file = search(name, pixels);
+    m_found.insert(key, file);
+    return file;
+}
+
+QString IconThemeLookup::search(const QString& name, int pixels)
+{
     if (QString file = findInChain(name, pixels); !file.isEmpty()) {
         return file;
     }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace orvik::platform {
 
@@ -17,7 +18,8 @@ class IconThemeCache;
 // folders; a name found nowhere is then looked for in the themes by its more generic forms
 // ("a-b-c": "a-b", then "a"). The themes and folders are Qt's (QIcon::themeName(),
 // themeSearchPaths(), fallbackThemeName(), fallbackSearchPaths()), so the two always agree.
-// Themes' index files are read once; reload() reads them again. GUI thread only.
+// Themes' index files are read and each answer found once; reload() forgets both, so installed or
+// removed icons count. GUI thread only.
 class IconThemeLookup {
 public:
     static IconThemeLookup& shared();
@@ -58,12 +60,15 @@ private:
 
     const Theme* theme(const QString& name);
     static std::optional<Theme> readTheme(const QString& name, const QStringList& searchPaths);
+    QString search(const QString& name, int pixels);
     QString findInChain(const QString& name, int pixels);
     QString findInTheme(const Theme& theme, const QString& name, int pixels) const;
     QStringList chain();
 
     QStringList m_searchPaths; // the theme folders m_themes were read from
     QHash<QString, std::optional<Theme>> m_themes;
+    QHash<std::pair<QString, int>, QString> m_found; // by name and pixels; empty: found nowhere
+    QStringList m_foundFor;                          // the theme settings m_found holds for
 };
 
 } // namespace orvik::platform
