@@ -1,6 +1,7 @@
 #include "platform/Defaults.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileName.h"
 #include "platform/LogCategories.h"
 #include "platform/StoredFile.h"
 
@@ -79,8 +80,7 @@ QString Defaults::filePath(const QString& domain) const
 
 bool Defaults::isValidDomainName(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+    return isSingleFileName(name);
 }
 
 QCborMap& Defaults::load(const QString& domain) const

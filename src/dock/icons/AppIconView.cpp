@@ -88,13 +88,15 @@ void AppIconView::paint(QPainter& painter, const QRectF& frame, const QString& p
                                 .arg(size.height())
                                 .arg(std::lround(fraction * 10000))
                                 .arg(path);
-        // The trimmed icon is drawn once as large as the dock shows it magnified, so that a
-        // sweep's larger sizes come from it too.
-        const double magnified = settings.iconSize * std::max(1.0, DockGeometry::effectiveMagnification(settings));
-        const int masterSide =
-            std::max(bucket, IconCache::bucketSide(static_cast<int>(std::ceil(magnified * scale))));
-        const QPixmap pixmap = cache.cachedPixels(
-            key, [&] { return renderShaped(cache.trimmedIcon(path, masterSide), size, fraction); });
+        const QPixmap pixmap = cache.cachedPixels(key, [&] {
+            // The trimmed icon is drawn once as large as the dock shows it magnified, so that a
+            // sweep's larger sizes come from it too.
+            const double magnified =
+                settings.iconSize * std::max(1.0, DockGeometry::effectiveMagnification(settings));
+            const int masterSide =
+                std::max(bucket, IconCache::bucketSide(static_cast<int>(std::ceil(magnified * scale))));
+            return renderShaped(cache.trimmedIcon(path, masterSide), size, fraction);
+        });
         drawScaledPixmap(painter, frame, pixmap, QRectF(pixmap.rect()));
     }
     painter.restore();

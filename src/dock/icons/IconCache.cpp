@@ -5,6 +5,7 @@
 #include "platform/AppCatalog.h"
 #include "platform/Background.h"
 #include "platform/FileKinds.h"
+#include "platform/FileName.h"
 #include "platform/linux/themes/IconThemeSetup.h"
 #include "platform/linux/themes/Symbols.h"
 #include "platform/linux/themes/ThemeIconEngine.h"
@@ -24,12 +25,6 @@
 namespace orvik {
 namespace {
 
-bool isSafeFileName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
 // Reads an image file, stretched to a square of `side` pixels as every cached icon is.
 std::optional<QImage> loadImage(const QString& file, int side)
 {
@@ -38,23 +33,18 @@ std::optional<QImage> loadImage(const QString& file, int side)
         return std::nullopt;
     }
     // The formats a theme uses are read as their ending says, without asking every image plugin.
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    if (suffix == QLatin1String("png") || suffix == QLatin1String("svg") || suffix == QLatin1String("xpm")) {
-        if (const QImage image = platform::ThemeIconEngine::read(file, QSize(side, side)); !image.isNull()) {
-            return image.size() == QSize(side, side)
-                       ? image
-                       : image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
-    }
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
-    if (!reader.canRead()) {
-        return std::nullopt;
-    }
-    reader.setScaledSize(QSize(side, side));
-    QImage image = reader.read();
+    QImage image = platform::ThemeIconEngine::read(file, QSize(side, side));
     if (image.isNull()) {
-        return std::nullopt;
+        QImageReader reader(file);
+        reader.setAutoTransform(true);
+        if (!reader.canRead()) {
+            return std::nullopt;
+        }
+        reader.setScaledSize(QSize(side, side));
+        image = reader.read();
+        if (image.isNull()) {
+            return std::nullopt;
+        }
     }
     if (image.size() != QSize(side, side)) {
         image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -204,7 +194,7 @@ QStringList IconCache::iconPackCandidates(const QString& bundleId, const QString
 {
     QStringList names;
     const auto add = [&](QString name) {
-        if (isSafeFileName(name) && !names.contains(name)) {
+        if (platform::isSingleFileName(name) && !names.contains(name)) {
             names << name;
         }
     };

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QtEndian>
 
 namespace orvik::platform {
 namespace {
@@ -59,8 +60,7 @@ std::optional<quint32> IconThemeCache::word(quint64 offset) const
     if (offset > m_size || m_size - offset < 4) {
         return std::nullopt;
     }
-    const uchar* p = m_data + offset;
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+    return qFromBigEndian<quint32>(m_data + offset);
 }
 
 std::optional<quint16> IconThemeCache::half(quint64 offset) const
@@ -68,11 +68,10 @@ std::optional<quint16> IconThemeCache::half(quint64 offset) const
     if (offset > m_size || m_size - offset < 2) {
         return std::nullopt;
     }
-    const uchar* p = m_data + offset;
-    return quint16((quint16(p[0]) << 8) | quint16(p[1]));
+    return qFromBigEndian<quint16>(m_data + offset);
 }
 
-QString IconThemeCache::string(quint64 offset) const
+QByteArrayView IconThemeCache::string(quint64 offset) const
 {
     if (offset >= m_size) {
         return {};
@@ -82,7 +81,7 @@ QString IconThemeCache::string(quint64 offset) const
     if (length == qsizetype(m_size - offset)) {
         return {}; // not ended inside the file
     }
-    return QString::fromUtf8(begin, length);
+    return QByteArrayView(begin, length);
 }
 
 QList<IconThemeCache::Entry> IconThemeCache::find(const QString& name) const
@@ -107,7 +106,7 @@ QList<IconThemeCache::Entry> IconThemeCache::find(const QString& name) const
         if (!next || !nameOffset || !imagesOffset) {
             return entries;
         }
-        if (string(*nameOffset).toUtf8() != key) {
+        if (string(*nameOffset) != key) {
             icon = next;
             continue;
         }
@@ -123,7 +122,7 @@ QList<IconThemeCache::Entry> IconThemeCache::find(const QString& name) const
             if (!directoryName) {
                 return entries;
             }
-            entries << Entry{string(*directoryName), *formats};
+            entries << Entry{QString::fromUtf8(string(*directoryName)), *formats};
         }
         return entries;
     }

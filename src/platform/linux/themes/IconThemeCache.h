@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -31,7 +32,8 @@ private:
     IconThemeCache() = default;
     std::optional<quint32> word(quint64 offset) const;
     std::optional<quint16> half(quint64 offset) const;
-    QString string(quint64 offset) const;
+    // The NUL-ended string at `offset`; empty when it does not end inside the file.
+    QByteArrayView string(quint64 offset) const;
 
     QFile m_file;
     const uchar* m_data = nullptr;

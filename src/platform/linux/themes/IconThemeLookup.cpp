@@ -1,5 +1,6 @@
 #include "platform/linux/themes/IconThemeLookup.h"
 
+#include "platform/FileName.h"
 #include "platform/linux/themes/IconThemeCache.h"
 
 #include <QDir>
@@ -14,13 +15,6 @@ namespace orvik::platform {
 namespace {
 
 const char* const extensions[] = {".png", ".svg", ".xpm"};
-
-// An icon name is a file name without its ending: nothing that climbs out of a theme folder.
-bool isIconName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
 
 // The groups of an index.theme file, as key-value pairs; comments and blank lines skipped.
 QHash<QString, QHash<QString, QString>> readIndex(const QString& file)
@@ -192,18 +186,13 @@ const IconThemeLookup::Theme* IconThemeLookup::theme(const QString& name)
 {
     auto it = m_themes.find(name);
     if (it == m_themes.end()) {
-        it = m_themes.insert(name, readTheme(name, m_searchPaths));
+        it = m_themes.insert(name, readTheme(name, m_settings.searchPaths));
     }
     return it->has_value() ? &**it : nullptr;
 }
 
 QStringList IconThemeLookup::chain()
 {
-    // Themes read from other folders than Qt's now are read again.
-    if (const QStringList searchPaths = QIcon::themeSearchPaths(); searchPaths != m_searchPaths) {
-        m_themes.clear();
-        m_searchPaths = searchPaths;
-    }
     QStringList themes;
     // Depth first, each theme once: a theme's parents come before its siblings'.
     const auto visit = [&](const auto& self, const QString& name) -> void {
@@ -219,8 +208,8 @@ QStringList IconThemeLookup::chain()
             self(self, parent);
         }
     };
-    visit(visit, QIcon::themeName());
-    visit(visit, QIcon::fallbackThemeName());
+    visit(visit, m_settings.theme);
+    visit(visit, m_settings.fallbackTheme);
     visit(visit, QStringLiteral("hicolor"));
     return themes;
 }
@@ -305,17 +294,18 @@ QString IconThemeLookup::findInChain(const QString& name, int pixels)
 
 QString IconThemeLookup::find(const QString& name, int pixels)
 {
-    if (!isIconName(name)) {
+    // An icon name is a file name without its ending: nothing that climbs out of a theme folder.
+    if (!isSingleFileName(name)) {
         return {};
     }
     pixels = std::max(pixels, 1);
-    // Answers hold while Qt's theme settings do; reload() forgets them.
-    const QStringList settings{QIcon::themeName(), QIcon::fallbackThemeName(),
-                               QIcon::themeSearchPaths().join(QLatin1Char('\n')),
-                               QIcon::fallbackSearchPaths().join(QLatin1Char('\n'))};
-    if (settings != m_foundFor) {
-        m_found.clear();
-        m_foundFor = settings;
+    // Themes and answers hold while Qt's theme settings do: other themes or folders are read
+    // afresh.
+    const Settings settings{QIcon::themeName(), QIcon::fallbackThemeName(), QIcon::themeSearchPaths(),
+                            QIcon::fallbackSearchPaths()};
+    if (settings != m_settings) {
+        reload();
+        m_settings = settings;
     }
     const std::pair<QString, int> key(name, pixels);
     if (const auto known = m_found.constFind(key); known != m_found.cend()) {
@@ -331,7 +321,7 @@ QString IconThemeLookup::search(const QString& name, int pixels)
     if (QString file = findInChain(name, pixels); !file.isEmpty()) {
         return file;
     }
-    for (const QString& folder : QIcon::fallbackSearchPaths()) {
+    for (const QString& folder : std::as_const(m_settings.fallbackSearchPaths)) {
         if (QString file = existingFile(QDir(folder).filePath(name)); !file.isEmpty()) {
             return file;
         }

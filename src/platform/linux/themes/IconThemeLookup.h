@@ -65,10 +65,18 @@ private:
     QString findInTheme(const Theme& theme, const QString& name, int pixels) const;
     QStringList chain();
 
-    QStringList m_searchPaths; // the theme folders m_themes were read from
+    // Qt's theme settings that m_themes and m_found were read under.
+    struct Settings {
+        QString theme;
+        QString fallbackTheme;
+        QStringList searchPaths;
+        QStringList fallbackSearchPaths;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings m_settings;
     QHash<QString, std::optional<Theme>> m_themes;
     QHash<std::pair<QString, int>, QString> m_found; // by name and pixels; empty: found nowhere
-    QStringList m_foundFor;                          // the theme settings m_found holds for
 };
 
 } // namespace orvik::platform

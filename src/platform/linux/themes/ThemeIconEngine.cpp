@@ -37,10 +37,12 @@ ThemeIconEngine::ThemeIconEngine(QString name)
 
 QImage ThemeIconEngine::read(const QString& file, const QSize& size)
 {
-    if (!size.isValid() || size.isEmpty() || !QFileInfo(file).isFile()) {
+    const QFileInfo info(file);
+    const QString suffix = info.suffix().toLower();
+    if (!size.isValid() || size.isEmpty() || !info.isFile() ||
+        (suffix != QLatin1String("png") && suffix != QLatin1String("svg") && suffix != QLatin1String("xpm"))) {
         return {};
     }
-    const QString suffix = QFileInfo(file).suffix().toLower();
     if (suffix == QLatin1String("svg")) {
         QSvgRenderer renderer(file);
         if (!renderer.isValid()) {

@@ -25,7 +25,8 @@ public:
     QString iconName() override { return m_name; }
     bool isNull() override;
 
-    // The picture in `file` (PNG, SVG or XPM, by its ending) fitted into `size`, its shape kept.
+    // The picture in `file` (PNG, SVG or XPM, by its ending) fitted into `size`, its shape kept;
+    // a null image for other files.
     static QImage read(const QString& file, const QSize& size);
 
 private:
