@@ -526,14 +526,20 @@ QIcon IconCache::trashIcon(bool full)
     return icon;
 }
 
-QImage IconCache::render(const QIcon& icon, int side) const
+QImage IconCache::render(const QIcon& icon, int side, bool ownCopy) const
 {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     if (icon.isNull()) {
         return image;
     }
-    const QPixmap source = icon.pixmap(QSize(side, side), 1.0);
+    QPixmap source;
+    if (ownCopy && !icon.name().isEmpty()) {
+        source = QPixmap::fromImage(platform::ThemeIconEngine::unsharedPicture(icon.name(), QSize(side, side)));
+    }
+    if (source.isNull()) {
+        source = icon.pixmap(QSize(side, side), 1.0);
+    }
     if (source.isNull()) {
         return image;
     }
@@ -607,10 +613,10 @@ QImage IconCache::trimmedIcon(const QString& path, int side)
     // when the icon's margins took too much of the first.
     const QIcon source = icon(path);
     int renderedAt = std::min(bucketSide(side), largest);
-    QImage result = trimmed(render(source, renderedAt));
+    QImage result = trimmed(render(source, renderedAt, true));
     if (longer(result) > 0 && longer(result) < side && renderedAt < largest) {
         renderedAt = std::min(largest, bucketSide((renderedAt * side + longer(result) - 1) / longer(result)));
-        result = trimmed(render(source, renderedAt));
+        result = trimmed(render(source, renderedAt, true));
     }
     m_trimmedIcons.insert(path, Trimmed{result, renderedAt});
     return result;

@@ -155,7 +155,9 @@ private:
     void iconThemesChanged();
     void kindsLearnt(const QStringList& paths);
     QIcon iconFromImage(const QImage& image) const;
-    QImage render(const QIcon& icon, int side) const;
+    // `icon` drawn into a square of `side`. A copy kept here alone (`ownCopy`) reads a theme
+    // icon afresh rather than through the theme's shared pictures, which would keep it twice.
+    QImage render(const QIcon& icon, int side, bool ownCopy = false) const;
 
     Sources m_sources;
     QHash<QString, QIcon> m_icons;

@@ -316,5 +316,28 @@ TEST_F(IconThemeLookupTest, AThemeIconIsReadAtTheSizeAskedWithoutTheImagePlugins
     EXPECT_FALSE(maps.readAll().contains("/imageformats/"));
 }
 
+TEST_F(IconThemeLookupTest, AnUnsharedPictureIsReadAfreshAndLeavesTheSharedOnesAlone)
+{
+    // The file is rewritten between reads: a picture kept among the shared ones shows its old
+    // colour, one read afresh the new.
+    const QString file = themeFolder(QStringLiteral("Child")) + QStringLiteral("/64x64/apps/tool.png");
+    const auto colourOf = [](const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); };
+    addPng(file, 64, Qt::red);
+    const QIcon tool = ThemeIconEngine::icon(QStringLiteral("tool"));
+    ASSERT_FALSE(tool.isNull());
+
+    const QImage own = ThemeIconEngine::unsharedPicture(QStringLiteral("tool"), QSize(64, 64));
+    EXPECT_EQ(own.size(), QSize(64, 64));
+    EXPECT_EQ(colourOf(own), QColor(Qt::red));
+    addPng(file, 64, Qt::blue);
+    EXPECT_EQ(colourOf(tool.pixmap(QSize(64, 64), 1.0).toImage()), QColor(Qt::blue)) << "the unshared read kept nothing";
+    addPng(file, 64, Qt::green);
+    EXPECT_EQ(colourOf(tool.pixmap(QSize(64, 64), 1.0).toImage()), QColor(Qt::blue)) << "the icon's own read is shared";
+    EXPECT_EQ(colourOf(ThemeIconEngine::unsharedPicture(QStringLiteral("tool"), QSize(64, 64))), QColor(Qt::green));
+
+    EXPECT_TRUE(ThemeIconEngine::unsharedPicture(QStringLiteral("missing"), QSize(64, 64)).isNull());
+    EXPECT_TRUE(ThemeIconEngine::unsharedPicture(QStringLiteral("tool"), QSize()).isNull());
+}
+
 } // namespace
 } // namespace orvik::platform

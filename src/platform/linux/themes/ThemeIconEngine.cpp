@@ -80,6 +80,15 @@ QImage ThemeIconEngine::read(const QString& file, const QSize& size)
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+QImage ThemeIconEngine::unsharedPicture(const QString& name, const QSize& size)
+{
+    if (!size.isValid() || size.isEmpty()) {
+        return {};
+    }
+    const QString file = IconThemeLookup::shared().find(name, std::max(size.width(), size.height()));
+    return file.isEmpty() ? QImage() : read(file, size);
+}
+
 QPixmap ThemeIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state)
 {
     if (!size.isValid() || size.isEmpty()) {

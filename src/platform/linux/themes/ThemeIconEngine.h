@@ -28,6 +28,9 @@ public:
     // The picture in `file` (PNG, SVG or XPM, by its ending) fitted into `size`, its shape kept;
     // a null image for other files.
     static QImage read(const QString& file, const QSize& size);
+    // The theme icon `name` read afresh at `size`, as pixmap() draws it, but not kept among the
+    // shared pictures: for a caller that keeps its own copy. Null when no theme has it.
+    static QImage unsharedPicture(const QString& name, const QSize& size);
 
 private:
     static constexpr int largestSharedSide = 128;
