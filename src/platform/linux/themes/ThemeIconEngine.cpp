@@ -20,6 +20,16 @@ QCache<QString, QPixmap>& smallPictures()
     return pictures;
 }
 
+// The file of the theme icon `name` for pictures of `size`; empty for an empty size or a name no
+// theme has.
+QString fileFor(const QString& name, const QSize& size)
+{
+    if (!size.isValid() || size.isEmpty()) {
+        return {};
+    }
+    return IconThemeLookup::shared().find(name, std::max(size.width(), size.height()));
+}
+
 } // namespace
 
 QIcon ThemeIconEngine::icon(const QString& name)
@@ -82,23 +92,17 @@ QImage ThemeIconEngine::read(const QString& file, const QSize& size)
 
 QImage ThemeIconEngine::unsharedPicture(const QString& name, const QSize& size)
 {
-    if (!size.isValid() || size.isEmpty()) {
-        return {};
-    }
-    const QString file = IconThemeLookup::shared().find(name, std::max(size.width(), size.height()));
+    const QString file = fileFor(name, size);
     return file.isEmpty() ? QImage() : read(file, size);
 }
 
 QPixmap ThemeIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state)
 {
-    if (!size.isValid() || size.isEmpty()) {
-        return {};
-    }
-    const int side = std::max(size.width(), size.height());
-    const QString file = IconThemeLookup::shared().find(m_name, side);
+    const QString file = fileFor(m_name, size);
     if (file.isEmpty()) {
         return {};
     }
+    const int side = std::max(size.width(), size.height());
     // Small pictures are shared by every icon of the name: a folder of a hundred text files
     // reads the text icon once. Large ones are the caller's to keep.
     const QString key = QStringLiteral("%1x%2|%3").arg(size.width()).arg(size.height()).arg(file);
