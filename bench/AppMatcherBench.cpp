@@ -3,7 +3,7 @@
 #include "FakeProcessTable.h"
 
 #include "platform/AppMatcher.h"
-#include "platform/GioAppCatalog.h"
+#include "platform/linux/gio/GioAppCatalog.h"
 
 #include <QDir>
 #include <QFile>

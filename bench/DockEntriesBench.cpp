@@ -3,7 +3,7 @@
 #include "model/DockEntryList.h"
 #include "model/DockStore.h"
 #include "model/ListMove.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 
 #include "FakeAppResolver.h"
 #include "FakeClock.h"

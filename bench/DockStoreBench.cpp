@@ -1,7 +1,7 @@
 // Every change of the store encodes and writes all of its keys, so the cost of one save is
 // the cost of one slider step in the settings window.
 #include "model/DockStore.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 
 #include "FakeAppResolver.h"
 #include "FakeClock.h"

@@ -6,7 +6,7 @@
 #include "dock/panel/DockPointer.h"
 #include "dock/view/DockView.h"
 #include "model/DockStore.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "settings/blocks/SettingsContext.h"
 #include "settings/frame/DockPreviewHero.h"
 #include "settings/frame/SettingsView.h"

@@ -8,7 +8,7 @@
 #include "dock/view/DockView.h"
 #include "model/DockGeometry.h"
 #include "model/DockStore.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "widgets/tiles/WidgetTile.h"
 #include "widgets/tiles/WidgetTileFactory.h"
 

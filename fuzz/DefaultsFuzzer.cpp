@@ -1,6 +1,6 @@
 // The defaults file: any bytes as a domain's CBOR file. Reading must never crash, unreadable bytes
 // must be kept aside, and what was read must read back the same after it is saved.
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 
 #include "support/FuzzEnvironment.h"
 

@@ -2,7 +2,7 @@
 // Exec line split into its arguments, then matched against windows as the running-apps monitor
 // does. An entry read must be found again by its own StartupWMClass.
 #include "platform/AppMatcher.h"
-#include "platform/GioAppCatalog.h"
+#include "platform/linux/gio/GioAppCatalog.h"
 
 #include "support/FuzzEnvironment.h"
 

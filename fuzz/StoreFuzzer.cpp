@@ -2,7 +2,7 @@
 // the first-run items. Whatever the file held, the state loaded must survive a save and a second
 // start unchanged: a start never loses or alters what the previous one settled on.
 #include "model/DockStore.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 
 #include "StoreServices.h"
 #include "support/FuzzEnvironment.h"

@@ -2,7 +2,7 @@
 
 #include "model/DockItem.h"
 #include "model/DockStore.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 
 #include "FakeAppResolver.h"
 #include "FakeClock.h"

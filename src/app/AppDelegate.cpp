@@ -14,7 +14,7 @@
 #include "dock/view/DockWindowController.h"
 #include "dock/view/TileActions.h"
 #include "model/DockStore.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "platform/Desktops.h"
 #include "platform/FilePanels.h"
 #include "platform/linux/qt/QtFilePanels.h"

@@ -2,7 +2,7 @@
 
 #include "app/SystemTools.h"
 #include "platform/Clock.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "platform/WindowSystem.h"
 #include "system/DesktopScriptRunner.h"
 #include "system/RunningAppsMonitor.h"

@@ -1,6 +1,6 @@
 #include "app/SystemTools.h"
 
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "system/DesktopScriptRunner.h"
 
 #include <charconv>

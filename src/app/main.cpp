@@ -3,8 +3,9 @@
 #include "app/MenuBarExtra.h"
 #include "model/DockStore.h"
 #include "platform/AppCatalog.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "platform/linux/dbus/DockBusService.h"
+#include "platform/linux/gio/GioDesktop.h"
 #include "platform/linux/gio/GioWarmUp.h"
 #include "platform/linux/kernel/InstanceLock.h"
 #include "platform/linux/kernel/TerminationSignals.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv)
                      &QApplication::quit);
 
     platform::Defaults::shared();
+    platform::useGioDesktop();
     // The installed apps are read on a worker from here on, while the dock is being built.
     platform::AppCatalog::shared();
 

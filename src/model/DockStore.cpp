@@ -6,7 +6,7 @@
 #include "model/SettingsRanges.h"
 #include "model/UuidText.h"
 #include "platform/Clock.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "platform/Desktops.h"
 #include "platform/FilePanels.h"
 #include "platform/LogCategories.h"

@@ -2,7 +2,7 @@
 #include "model/AppResolver.h"
 #include "model/DockImport.h"
 #include "model/DockStore.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 
 #include <QFileInfo>
 

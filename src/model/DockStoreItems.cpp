@@ -6,7 +6,7 @@
 #include "model/UuidText.h"
 #include "platform/AppBundle.h"
 #include "platform/AppCatalog.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 #include "model/RandomLook.h"
 #include "model/ThemeFile.h"
 #include "model/ThemeLook.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/FilePanels.h"
 #include "platform/RandomSource.h"
-#include "platform/StoredFile.h"
+#include "platform/files/StoredFile.h"
 
 namespace orvik {
 

@@ -1,7 +1,5 @@
 #include "platform/AppCatalog.h"
 
-#include "platform/GioAppCatalog.h"
-
 #include <QDir>
 #include <QFileInfo>
 
@@ -14,18 +12,38 @@ AppCatalog*& installedCatalog() {
     return catalog;
 }
 
+AppCatalog::Maker& desktopCatalogMaker() {
+    static AppCatalog::Maker maker = nullptr;
+    return maker;
+}
+
+// What shared() hands out before a backend is known: no applications at all.
+class EmptyAppCatalog final : public AppCatalog {
+public:
+    QList<AppEntry> applications() override { return {}; }
+    std::optional<AppEntry> entryForDesktopId(const QString&) override { return std::nullopt; }
+    std::optional<AppEntry> entryForPath(const QString&) override { return std::nullopt; }
+    QString defaultAppPathForMimeType(const QString&) override { return {}; }
+    QStringList applicationFolders() override { return {}; }
+};
+
 } // namespace
 
 AppCatalog& AppCatalog::shared() {
     if (AppCatalog* catalog = installedCatalog())
         return *catalog;
     // Kept until the process ends: readers may ask during the application's shutdown.
-    static GioAppCatalog* desktopCatalog = new GioAppCatalog;
+    static AppCatalog* desktopCatalog =
+        desktopCatalogMaker() ? desktopCatalogMaker()() : new EmptyAppCatalog;
     return *desktopCatalog;
 }
 
 void AppCatalog::setShared(AppCatalog* catalog) {
     installedCatalog() = catalog;
+}
+
+void AppCatalog::setDesktopCatalogMaker(Maker maker) {
+    desktopCatalogMaker() = maker;
 }
 
 QString AppCatalog::desktopIdForPath(const QString& path, const QStringList& folders) {

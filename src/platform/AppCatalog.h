@@ -70,9 +70,12 @@ public:
     QString winningPath(const QString& path);
 
     // The process-wide catalog: the one installed with setShared(), else the desktop's own,
-    // created on first use.
+    // made on first use by the maker the backend registered at start-up (an empty catalog
+    // when none was).
     static AppCatalog& shared();
     static void setShared(AppCatalog* catalog);
+    using Maker = AppCatalog* (*)();
+    static void setDesktopCatalogMaker(Maker maker);
 
     // The desktop id of a file at `path` inside one of `folders`, or empty.
     static QString desktopIdForPath(const QString& path, const QStringList& folders);

@@ -13,10 +13,12 @@ public:
     // The favourites in order; empty when the desktop keeps none or has no such list.
     virtual QStringList desktopIds() = 0;
 
-    // The process-wide list: the one installed with setShared(), else GNOME Shell's through
-    // GSettings, created on first use.
+    // The process-wide list: the one installed with setShared(), else the desktop's own, made
+    // on first use by the maker the backend registered at start-up (none when none was).
     static DesktopFavorites& shared();
     static void setShared(DesktopFavorites* favorites);
+    using Maker = DesktopFavorites* (*)();
+    static void setDesktopFavoritesMaker(Maker maker);
 };
 
 } // namespace orvik::platform

@@ -1,6 +1,6 @@
 #include "system/AppLauncher.h"
 
-#include "platform/GioAppCatalog.h"
+#include "platform/linux/gio/GioAppCatalog.h"
 #include "platform/linux/gio/GioAppOpener.h"
 #include "system/LaunchAnimator.h"
 #include "system/RunningAppsMonitor.h"

@@ -1,6 +1,6 @@
 #include "system/DesktopScriptRunner.h"
 
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Trash.h"
-#include "platform/TrashEmptier.h"
+#include "platform/files/Trash.h"
+#include "platform/files/TrashEmptier.h"
 #include "platform/linux/dbus/ColorSchemeSetting.h"
 #include "platform/linux/dbus/MprisPlayerWatch.h"
 #include "platform/linux/dbus/MprisPlayers.h"

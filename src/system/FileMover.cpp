@@ -1,6 +1,6 @@
 #include "system/FileMover.h"
 
-#include "platform/RemoveTree.h"
+#include "platform/files/RemoveTree.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "system/ScriptTexts.h"
 
-#include "platform/PrivateFolder.h"
+#include "platform/files/PrivateFolder.h"
 
 namespace orvik::ScriptTexts {
 

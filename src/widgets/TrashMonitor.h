@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Clock.h"
-#include "platform/Trash.h"
-#include "platform/TrashEmptier.h"
+#include "platform/files/Trash.h"
+#include "platform/files/TrashEmptier.h"
 #include "platform/FolderChanges.h"
 #include "system/NeededPoll.h"
 #include "system/ScriptQueue.h"

@@ -1,7 +1,7 @@
 #include "widgets/WeatherMonitor.h"
 
 #include "model/DockStore.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "platform/HttpFetcher.h"
 #include "platform/linux/dbus/GeoClueLocation.h"
 #include "platform/linux/network/LoadedHttpFetcher.h"

@@ -2,7 +2,7 @@
 // with a private session bus.
 #include "app/SystemDock.h"
 #include "model/DockStore.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "system/DesktopScriptRunner.h"
 
 #include "StoreFixture.h"

@@ -2,7 +2,7 @@
 // command lines, the four keys that record its state, and the focus given back after a restart.
 #include "app/SystemDock.h"
 #include "app/SystemTools.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "system/DesktopScriptRunner.h"
 #include "system/ScriptTexts.h"
 

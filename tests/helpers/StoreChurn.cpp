@@ -5,7 +5,8 @@
 // generation is saved at once, and "n" is printed after its save.
 //   orvik_store_churn <icon-a> <icon-b> <shelf-file>...
 #include "model/DockStore.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
+#include "platform/linux/gio/GioDesktop.h"
 #include "widgets/ShelfStore.h"
 
 #include "FakeSounds.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.size() < 3)
         return 2;
+    platform::useGioDesktop();
     platform::Defaults& defaults = platform::Defaults::shared();
     DockStore& store = DockStore::shared();
     test::FakeSounds sounds;

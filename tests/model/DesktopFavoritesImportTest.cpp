@@ -3,8 +3,8 @@
 // and put into the store; and what happens when the shell's schema or key is missing.
 #include "model/AppResolver.h"
 #include "model/DockStore.h"
-#include "platform/GLibIncludes.h"
-#include "platform/GSettingsDesktopFavorites.h"
+#include "platform/linux/gio/GLibIncludes.h"
+#include "platform/linux/gio/GSettingsDesktopFavorites.h"
 
 #include "FakeAppCatalog.h"
 #include "QtGTestPrinters.h"

@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonArray>
 #include "model/UuidText.h"
-#include "platform/GioAppCatalog.h"
+#include "platform/linux/gio/GioAppCatalog.h"
 
 #include "StoreFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "model/JsonCodec.h"
 #include "model/UuidText.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 
 #include "FakeAppResolver.h"
 #include "FakeClock.h"

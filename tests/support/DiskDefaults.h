@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/JsonCodec.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 
 #include <QJsonValue>
 #include <QString>

@@ -5,6 +5,8 @@
 
 #include "TempHomeTest.h"
 
+#include "platform/linux/gio/GioDesktop.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -43,6 +45,7 @@ int main(int argc, char** argv)
     }
     qunsetenv("WAYLAND_DISPLAY");
 
+    orvik::platform::useGioDesktop();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

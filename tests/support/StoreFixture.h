@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/DockStore.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 
 #include "FakeAppResolver.h"
 #include "FakeClock.h"

@@ -2,6 +2,8 @@
 // that no test can touch the real user's files.
 #include "TempHomeTest.h"
 
+#include "platform/linux/gio/GioDesktop.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +22,7 @@ int main(int argc, char** argv)
     qunsetenv("WAYLAND_DISPLAY");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvik-test-bus");
 
+    orvik::platform::useGioDesktop();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

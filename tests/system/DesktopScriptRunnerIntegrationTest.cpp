@@ -7,9 +7,9 @@
 #include "ChildProcess.h"
 #include "DBusMockService.h"
 #include "LogCapture.h"
-#include "platform/Defaults.h"
-#include "platform/GLibIncludes.h"
-#include "platform/Trash.h"
+#include "platform/files/Defaults.h"
+#include "platform/linux/gio/GLibIncludes.h"
+#include "platform/files/Trash.h"
 #include "platform/linux/dbus/ColorSchemeSetting.h"
 #include "system/ScriptTexts.h"
 

@@ -2,8 +2,8 @@
 
 #include "RecordingScriptRunner.h"
 #include "TempHomeTest.h"
-#include "platform/Defaults.h"
-#include "platform/Trash.h"
+#include "platform/files/Defaults.h"
+#include "platform/files/Trash.h"
 #include "system/ScriptRunner.h"
 #include "system/ScriptTexts.h"
 

@@ -2,7 +2,7 @@
 #include "QtGTestPrinters.h"
 #include "RealAppsFixture.h"
 
-#include "platform/GioAppCatalog.h"
+#include "platform/linux/gio/GioAppCatalog.h"
 #include "platform/linux/kernel/ProcProcessTable.h"
 #include "platform/linux/x11/XcbWindowSystem.h"
 #include "system/LaunchAnimator.h"

@@ -9,7 +9,7 @@
 #include "model/DockItem.h"
 #include "model/DockStore.h"
 #include "model/JsonCodec.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "widgets/ShelfStore.h"
 
 #include "TempHomeTest.h"

@@ -4,7 +4,7 @@
 // answers a command, a sound server that has stopped, folder stacks of
 // 100,000 files and of a FIFO, a socket and a symbolic-link loop, a disk that fills up while
 // the settings are saved, and an X client that destroys its windows while they are read.
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "platform/linux/x11/XcbWindowCapture.h"
 #include "platform/linux/x11/XcbWindowSystem.h"
 #include "system/BadgeMonitor.h"

@@ -8,7 +8,7 @@
 #include "DBusMockService.h"
 #include "FakeClock.h"
 #include "LocalHttpServer.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "platform/linux/network/NetworkHttpFetcher.h"
 #include "system/DesktopScriptRunner.h"
 

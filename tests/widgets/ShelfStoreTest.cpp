@@ -1,7 +1,7 @@
 #include "widgets/ShelfStore.h"
 #include "FakeSounds.h"
 #include "TempHomeTest.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "FakeClock.h"
 #include "LocalHttpServer.h"
 #include "TempHomeTest.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "platform/linux/dbus/GeoClueLocation.h"
 #include "platform/linux/network/NetworkHttpFetcher.h"
 

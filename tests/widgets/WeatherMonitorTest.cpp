@@ -4,7 +4,7 @@
 #include "FakeLocationProvider.h"
 #include "LocalHttpServer.h"
 #include "TempHomeTest.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "platform/linux/network/NetworkHttpFetcher.h"
 #include "widgets/OpenMeteo.h"
 

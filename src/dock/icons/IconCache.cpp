@@ -5,7 +5,7 @@
 #include "platform/AppCatalog.h"
 #include "platform/Background.h"
 #include "platform/FileKinds.h"
-#include "platform/FileName.h"
+#include "platform/files/FileName.h"
 #include "platform/linux/themes/IconThemeSetup.h"
 #include "platform/linux/themes/Symbols.h"
 #include "platform/linux/themes/ThemeIconEngine.h"

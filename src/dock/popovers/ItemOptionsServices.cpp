@@ -3,7 +3,7 @@
 #include "dock/icons/IconCache.h"
 #include "dock/view/DockEntryView.h"
 #include "model/DockStore.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "platform/FilePanels.h"
 #include "platform/linux/dbus/FileManagerWindow.h"
 #include "system/AppLauncher.h"

@@ -3,7 +3,7 @@
 #include "animation/AnimationTransaction.h"
 #include "dock/look/SliderRow.h"
 #include "model/DockStore.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "platform/linux/themes/Symbols.h"
 
 #include <QCheckBox>

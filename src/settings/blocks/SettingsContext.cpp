@@ -11,7 +11,7 @@
 #include "dock/view/TileActions.h"
 #include "model/DockStore.h"
 #include "platform/AppCatalog.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "platform/FilePanels.h"
 #include "system/AppLauncher.h"
 #include "system/LaunchAnimator.h"

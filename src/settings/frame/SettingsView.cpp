@@ -1,7 +1,7 @@
 #include "settings/frame/SettingsView.h"
 
 #include "painting/UIPalette.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/WheelGuard.h"
 #include "settings/frame/DockPreviewHero.h"

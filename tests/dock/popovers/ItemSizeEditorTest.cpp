@@ -3,7 +3,7 @@
 #include "dock/look/SliderRow.h"
 #include "dock/panel/PopoverWindow.h"
 #include "model/DockStore.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 
 #include "StoreFixture.h"
 

@@ -11,7 +11,7 @@
 #include "dock/icons/FolderIcon.h"
 #include "dock/icons/IconCache.h"
 #include "platform/FileKinds.h"
-#include "platform/TrashEmptier.h"
+#include "platform/files/TrashEmptier.h"
 #include "system/FileMover.h"
 #include "system/FolderCache.h"
 #include "widgets/TrashMonitor.h"

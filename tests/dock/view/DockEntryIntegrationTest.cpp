@@ -1,5 +1,5 @@
 #include "model/DockStore.h"
-#include "platform/GioAppCatalog.h"
+#include "platform/linux/gio/GioAppCatalog.h"
 #include "platform/linux/gio/GioAppOpener.h"
 #include "platform/linux/kernel/ProcProcessTable.h"
 #include "platform/linux/x11/XcbWindowSystem.h"

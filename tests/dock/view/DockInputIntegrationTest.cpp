@@ -10,8 +10,8 @@
 #include "dock/view/TileActions.h"
 #include "painting/WidgetTilePainter.h"
 #include "platform/Clock.h"
-#include "platform/Trash.h"
-#include "platform/TrashEmptier.h"
+#include "platform/files/Trash.h"
+#include "platform/files/TrashEmptier.h"
 #include "system/LaunchAnimator.h"
 #include "widgets/TrashMonitor.h"
 

@@ -6,7 +6,7 @@
 #include "model/DockGeometry.h"
 #include "platform/Clock.h"
 #include "platform/FileKinds.h"
-#include "platform/GioAppCatalog.h"
+#include "platform/linux/gio/GioAppCatalog.h"
 #include "platform/linux/themes/IconThemeSetup.h"
 
 #include "TempHomeTest.h"

@@ -3,7 +3,7 @@
 // second click bringing it forward), and no second "XTerm" tile comes after the separator,
 // although the system's own launcher names xterm's window class just as well.
 #include "model/DockStore.h"
-#include "platform/GioAppCatalog.h"
+#include "platform/linux/gio/GioAppCatalog.h"
 #include "platform/linux/gio/GioAppOpener.h"
 #include "platform/linux/kernel/ProcProcessTable.h"
 #include "platform/linux/x11/XcbWindowSystem.h"

@@ -5,7 +5,7 @@
 #include "dock/view/DockView.h"
 #include "model/DockGeometry.h"
 #include "painting/DockColors.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "widgets/PomodoroTimer.h"
 #include "widgets/ShelfStore.h"
 #include "widgets/SystemMonitor.h"

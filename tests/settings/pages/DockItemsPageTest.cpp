@@ -4,7 +4,7 @@
 #include "dock/popovers/ItemSizeEditor.h"
 #include "settings/blocks/ActionTile.h"
 #include "settings/blocks/RemoveButton.h"
-#include "settings/blocks/ReorderableColumn.h"
+#include "settings/blocks/layouts/ReorderableColumn.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/ToggleRow.h"
 #include "settings/blocks/ToggleSwitch.h"

@@ -1,6 +1,6 @@
 #include "settings/pages/general/GeneralPage.h"
 #include "model/DockStore.h"
-#include "platform/XdgAutostart.h"
+#include "platform/linux/gio/XdgAutostart.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/ToggleRow.h"
 #include "settings/blocks/ToggleSwitch.h"

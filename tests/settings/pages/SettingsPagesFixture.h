@@ -2,7 +2,7 @@
 
 #include "model/DockStore.h"
 #include "model/JsonCodec.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "settings/blocks/SettingsContext.h"
 
 #include "SettingsFixture.h"

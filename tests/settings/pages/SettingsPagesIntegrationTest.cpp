@@ -3,7 +3,7 @@
 // the autostart entry the page writes is started by GLib's launcher from an install path with
 // spaces and shell characters.
 #include "model/DockStore.h"
-#include "platform/XdgAutostart.h"
+#include "platform/linux/gio/XdgAutostart.h"
 #include "platform/linux/x11/XcbDesktops.h"
 #include "settings/blocks/ToggleRow.h"
 #include "settings/blocks/ToggleSwitch.h"

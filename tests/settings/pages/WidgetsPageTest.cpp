@@ -3,7 +3,7 @@
 #include "dock/panel/PopoverWindow.h"
 #include "dock/popovers/ItemSizeEditor.h"
 #include "model/WidgetCategory.h"
-#include "settings/blocks/FlowChips.h"
+#include "settings/blocks/layouts/FlowChips.h"
 #include "settings/blocks/RemoveButton.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/SymbolLabel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "animation/AnimationDriver.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "system/ScriptTexts.h"
 #include "widgets/BluetoothMonitor.h"
 #include "widgets/CalendarMonitor.h"

@@ -1,6 +1,6 @@
 #include "platform/linux/dbus/ColorSchemeSetting.h"
 
-#include "platform/GLibIncludes.h"
+#include "platform/linux/gio/GLibIncludes.h"
 #include "platform/linux/dbus/DBusValues.h"
 
 #include <QDBusArgument>

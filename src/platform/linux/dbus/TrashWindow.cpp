@@ -1,7 +1,7 @@
 #include "platform/linux/dbus/TrashWindow.h"
 
 #include "platform/LogCategories.h"
-#include "platform/Trash.h"
+#include "platform/files/Trash.h"
 #include "platform/linux/dbus/FileManagerWindow.h"
 #include "platform/linux/gio/DefaultHandler.h"
 

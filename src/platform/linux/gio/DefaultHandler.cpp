@@ -1,6 +1,6 @@
 #include "platform/linux/gio/DefaultHandler.h"
 
-#include "platform/GLibIncludes.h"
+#include "platform/linux/gio/GLibIncludes.h"
 #include "platform/LogCategories.h"
 
 #include <QUrl>

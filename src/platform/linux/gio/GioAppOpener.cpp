@@ -1,8 +1,8 @@
 #include "platform/linux/gio/GioAppOpener.h"
 
 #include "platform/Background.h"
-#include "platform/GLibIncludes.h"
-#include "platform/GioAppCatalog.h"
+#include "platform/linux/gio/GLibIncludes.h"
+#include "platform/linux/gio/GioAppCatalog.h"
 #include "platform/LogCategories.h"
 
 #include <QCoreApplication>

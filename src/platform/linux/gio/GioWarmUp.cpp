@@ -1,6 +1,6 @@
 #include "platform/linux/gio/GioWarmUp.h"
 
-#include "platform/GLibIncludes.h"
+#include "platform/linux/gio/GLibIncludes.h"
 
 namespace orvik::platform {
 

@@ -1,6 +1,6 @@
 #include "platform/linux/kernel/InstanceLock.h"
 
-#include "platform/PrivateFolder.h"
+#include "platform/files/PrivateFolder.h"
 
 #include <QByteArray>
 #include <QFile>

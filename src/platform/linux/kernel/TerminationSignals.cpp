@@ -1,6 +1,6 @@
 #include "platform/linux/kernel/TerminationSignals.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QFile>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 #include "platform/linux/themes/IconThemeLookup.h"
 
-#include "platform/FileName.h"
+#include "platform/files/FileName.h"
 #include "platform/linux/themes/IconThemeCache.h"
 
 #include <QDir>

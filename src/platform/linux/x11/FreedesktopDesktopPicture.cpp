@@ -1,6 +1,6 @@
 #include "platform/linux/x11/FreedesktopDesktopPicture.h"
 
-#include "platform/GLibIncludes.h"
+#include "platform/linux/gio/GLibIncludes.h"
 #include "platform/linux/x11/RootBackground.h"
 #include "platform/linux/x11/XcbRootConnection.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/blocks/AdaptiveGridLayout.h"
-#include "settings/blocks/KeyedWidgetList.h"
+#include "settings/blocks/layouts/AdaptiveGridLayout.h"
+#include "settings/blocks/layouts/KeyedWidgetList.h"
 #include "settings/pages/icons/CustomIconCell.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 #include "platform/AppCatalog.h"
 #include "platform/FilePanels.h"
 #include "settings/blocks/ActionTile.h"
-#include "settings/blocks/ReorderableColumn.h"
+#include "settings/blocks/layouts/ReorderableColumn.h"
 #include "settings/blocks/SettingsCard.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/ToggleRow.h"

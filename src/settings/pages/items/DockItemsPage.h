@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/blocks/KeyedWidgetList.h"
+#include "settings/blocks/layouts/KeyedWidgetList.h"
 #include "settings/blocks/SettingsContext.h"
 #include "settings/pages/items/AppPicker.h"
 #include "settings/pages/items/ItemRow.h"

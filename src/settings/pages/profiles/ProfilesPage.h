@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/blocks/KeyedWidgetList.h"
+#include "settings/blocks/layouts/KeyedWidgetList.h"
 #include "settings/blocks/NameDialog.h"
 #include "settings/pages/profiles/ProfileCard.h"
 

@@ -4,7 +4,7 @@
 #include "model/RawValueEnum.h"
 #include "model/ThemeLook.h"
 #include "model/UuidText.h"
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 #include "platform/linux/themes/Symbols.h"
 #include "settings/blocks/MiniDock.h"
 #include "settings/blocks/PinnedAppPaths.h"

@@ -2,8 +2,8 @@
 
 #include "model/DockTheme.h"
 #include "model/DockThemePreset.h"
-#include "settings/blocks/AdaptiveGridLayout.h"
-#include "settings/blocks/KeyedWidgetList.h"
+#include "settings/blocks/layouts/AdaptiveGridLayout.h"
+#include "settings/blocks/layouts/KeyedWidgetList.h"
 #include "settings/blocks/NameDialog.h"
 #include "settings/pages/themes/ThemeCard.h"
 

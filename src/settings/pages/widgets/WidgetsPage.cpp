@@ -4,7 +4,7 @@
 #include "painting/ContinuousRoundedRect.h"
 #include "painting/UIPalette.h"
 #include "platform/linux/themes/Symbols.h"
-#include "settings/blocks/AdaptiveGrid.h"
+#include "settings/blocks/layouts/AdaptiveGrid.h"
 #include "settings/blocks/SettingsCard.h"
 #include "settings/blocks/SettingsContext.h"
 #include "settings/blocks/SettingsStyle.h"

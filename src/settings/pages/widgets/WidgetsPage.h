@@ -2,7 +2,7 @@
 
 #include "model/WidgetCategory.h"
 #include "model/WidgetKind.h"
-#include "settings/blocks/KeyedWidgetList.h"
+#include "settings/blocks/layouts/KeyedWidgetList.h"
 #include "settings/blocks/SettingsWidgetServices.h"
 #include "settings/pages/widgets/DockWidgetRow.h"
 

@@ -2,7 +2,7 @@
 
 #include "model/DockStore.h"
 #include "platform/linux/themes/Symbols.h"
-#include "settings/blocks/FlowChips.h"
+#include "settings/blocks/layouts/FlowChips.h"
 #include "settings/blocks/SettingsStyle.h"
 
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "settings/blocks/ItemListLayout.h"
+#include "settings/blocks/layouts/ItemListLayout.h"
 
 #include <QWidget>
 #include <QWidgetItem>

@@ -1,6 +1,6 @@
-#include "platform/GSettingsDesktopFavorites.h"
+#include "platform/linux/gio/GSettingsDesktopFavorites.h"
 
-#include "platform/GLibIncludes.h"
+#include "platform/linux/gio/GLibIncludes.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
-#include "platform/GioAppCatalog.h"
+#include "platform/linux/gio/GioAppCatalog.h"
 
 #include "platform/Background.h"
 #include "platform/Clock.h"
 #include "platform/FolderChanges.h"
-#include "platform/GLibIncludes.h"
+#include "platform/linux/gio/GLibIncludes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "settings/blocks/FlowChips.h"
+#include "settings/blocks/layouts/FlowChips.h"
 
 #include "painting/ContinuousRoundedRect.h"
 #include "platform/linux/themes/Symbols.h"

@@ -1,6 +1,6 @@
-#include "platform/Trash.h"
+#include "platform/files/Trash.h"
 
-#include "platform/RemoveTree.h"
+#include "platform/files/RemoveTree.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/RemoveTree.h"
+#include "platform/files/RemoveTree.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "settings/blocks/AdaptiveGrid.h"
+#include "settings/blocks/layouts/AdaptiveGrid.h"
 
 #include <QResizeEvent>
 

@@ -1,9 +1,9 @@
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/FileName.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileName.h"
 #include "platform/LogCategories.h"
-#include "platform/StoredFile.h"
+#include "platform/files/StoredFile.h"
 
 #include <QCborArray>
 #include <QCborValue>

@@ -1,7 +1,7 @@
-#include "platform/XdgAutostart.h"
+#include "platform/linux/gio/XdgAutostart.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/GLibIncludes.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/linux/gio/GLibIncludes.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/TrashEmptier.h"
+#include "platform/files/TrashEmptier.h"
 
 #include "platform/Background.h"
 

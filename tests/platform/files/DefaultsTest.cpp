@@ -1,4 +1,4 @@
-#include "platform/Defaults.h"
+#include "platform/files/Defaults.h"
 
 #include "LogCapture.h"
 #include "TempHomeTest.h"

@@ -1,8 +1,8 @@
-#include "DesktopFixtures.h"
+#include "platform/DesktopFixtures.h"
 #include "QtGTestPrinters.h"
 
-#include "platform/GLibIncludes.h"
-#include "platform/GioAppCatalog.h"
+#include "platform/linux/gio/GLibIncludes.h"
+#include "platform/linux/gio/GioAppCatalog.h"
 
 #include <gtest/gtest.h>
 

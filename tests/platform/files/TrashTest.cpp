@@ -1,8 +1,8 @@
 // The freedesktop Trash, checked against trash-cli as an independent reader and writer.
-#include "platform/Trash.h"
+#include "platform/files/Trash.h"
 #include "FileClock.h"
 #include "TempHomeTest.h"
-#include "platform/TrashEmptier.h"
+#include "platform/files/TrashEmptier.h"
 
 #include <gtest/gtest.h>
 

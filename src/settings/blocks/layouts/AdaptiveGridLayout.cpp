@@ -1,4 +1,4 @@
-#include "settings/blocks/AdaptiveGridLayout.h"
+#include "settings/blocks/layouts/AdaptiveGridLayout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/XdgAutostart.h"
+#include "platform/linux/gio/XdgAutostart.h"
 
 #include "TempHomeTest.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/blocks/ItemListLayout.h"
+#include "settings/blocks/layouts/ItemListLayout.h"
 
 namespace orvik {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/blocks/FlowLayout.h"
-#include "settings/blocks/KeyedWidgetList.h"
+#include "settings/blocks/layouts/FlowLayout.h"
+#include "settings/blocks/layouts/KeyedWidgetList.h"
 
 #include <QString>
 #include <QStringList>

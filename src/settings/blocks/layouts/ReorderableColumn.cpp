@@ -1,4 +1,4 @@
-#include "settings/blocks/ReorderableColumn.h"
+#include "settings/blocks/layouts/ReorderableColumn.h"
 
 #include "painting/UIPalette.h"
 

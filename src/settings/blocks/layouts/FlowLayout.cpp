@@ -1,4 +1,4 @@
-#include "settings/blocks/FlowLayout.h"
+#include "settings/blocks/layouts/FlowLayout.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "platform/StoredFile.h"
+#include "platform/files/StoredFile.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QFile>
 
