@@ -9,7 +9,7 @@
 #include "dock/look/DockLabel.h"
 #include "dock/look/DockSeparator.h"
 #include "dock/look/RunningIndicator.h"
-#include "dock/view/PlaceholderWidgetTile.h"
+#include "dock/view/SymbolWidgetTile.h"
 #include "painting/DockColors.h"
 #include "painting/ScaledPixmap.h"
 #include "system/BadgeMonitor.h"
@@ -355,7 +355,7 @@ WidgetTilePainter& DockEntryView::widgetPainter(WidgetKind kind)
     if (found == m_widgetPainters.end()) {
         std::unique_ptr<WidgetTilePainter> painter = m_widgetFactory ? m_widgetFactory(kind) : nullptr;
         if (!painter)
-            painter = std::make_unique<PlaceholderWidgetTile>();
+            painter = std::make_unique<SymbolWidgetTile>();
         connect(painter.get(), &WidgetTilePainter::repaintNeeded, this, [this, kind] {
             Generations& generations = m_generations[kind];
             ++generations.still;

@@ -1,7 +1,6 @@
 #include "settings/frame/SettingsPageFactory.h"
 
 #include "settings/blocks/SettingsContext.h"
-#include "settings/frame/PlaceholderPage.h"
 #include "settings/pages/appearance/AppearancePage.h"
 #include "settings/pages/behavior/BehaviorPage.h"
 #include "settings/pages/general/GeneralPage.h"
@@ -15,9 +14,6 @@ namespace orvik {
 
 QWidget* SettingsPageFactory::create(SettingsPage page, const SettingsContext& context)
 {
-    (void)context;
-    // One case per page, kept apart so that pages landing from different branches touch
-    // different lines.
     switch (page) {
     case SettingsPage::dock:
         return new DockItemsPage(context);
@@ -43,7 +39,8 @@ QWidget* SettingsPageFactory::create(SettingsPage page, const SettingsContext& c
     case SettingsPage::general:
         return new GeneralPage(context);
     }
-    return new PlaceholderPage(page);
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 } // namespace orvik

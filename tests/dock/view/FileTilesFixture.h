@@ -11,7 +11,7 @@
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockView.h"
 #include "dock/view/DockWindowController.h"
-#include "dock/view/PlaceholderWidgetTile.h"
+#include "dock/view/SymbolWidgetTile.h"
 #include "dock/view/TileActions.h"
 #include "platform/AppCatalog.h"
 #include "platform/Clock.h"
@@ -109,7 +109,7 @@ protected:
             return cache.listing(path, sort);
         };
         paintTiles(sources).setWidgetPainterFactory([](WidgetKind) -> std::unique_ptr<WidgetTilePainter> {
-            return std::make_unique<PlaceholderWidgetTile>();
+            return std::make_unique<SymbolWidgetTile>();
         });
         TileActions actions;
         actions.reloadFolder = [&cache](const QString& path, StackSort sort) { cache.reload(path, sort); };

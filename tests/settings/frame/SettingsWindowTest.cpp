@@ -241,17 +241,13 @@ TEST_F(SettingsWindowTest, FirstStartShowsDockAndEverySidebarClickStoresAndShows
         EXPECT_EQ(view.page(), page);
         EXPECT_EQ(headerTitle(view), SettingsPages::title(page));
         ASSERT_NE(view.pageContent(), nullptr);
-        // The page's own class, or the placeholder of a page not built yet.
         const QString pageClass =
             QStringList{QStringLiteral("DockItemsPage"), QStringLiteral("WidgetsPage"),
                         QStringLiteral("ThemesPage"),    QStringLiteral("AppearancePage"),
                         QStringLiteral("IconsPage"),     QStringLiteral("BehaviorPage"),
                         QStringLiteral("ProfilesPage"),  QStringLiteral("GeneralPage")}
                 .at(int(page));
-        const QString content = view.pageContent()->objectName();
-        EXPECT_TRUE(content == pageClass ||
-                    content == QStringLiteral("PlaceholderPage.") + SettingsPages::rawValue(page))
-            << content.toStdString();
+        EXPECT_EQ(view.pageContent()->objectName(), pageClass);
         for (SettingsPage other : SettingsPages::all)
             EXPECT_EQ(view.sidebar()->button(other)->isSelected(), other == page);
         // The old page has left the window: one page, one header.

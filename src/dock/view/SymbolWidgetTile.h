@@ -4,10 +4,11 @@
 
 namespace orvik {
 
-// Stands in for a widget kind whose live tile is not built yet: the widget tile's rounded fill
-// in the settings' widget colour with the kind's symbol in the middle. It has no buttons, so
-// every click on it is the tile's tap.
-class PlaceholderWidgetTile : public WidgetTilePainter {
+// The tile a dock view draws for a widget when it has no live tile for its kind: a view given no
+// widget factory (the tests of the tile row, which leave the widget tiles out) or a factory that
+// makes none. The widget tile's rounded fill in the settings' widget colour with the kind's
+// symbol in the middle; it has no buttons, so every click on it is the tile's tap.
+class SymbolWidgetTile : public WidgetTilePainter {
     Q_OBJECT
 
 public:

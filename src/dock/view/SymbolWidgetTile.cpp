@@ -1,4 +1,4 @@
-#include "dock/view/PlaceholderWidgetTile.h"
+#include "dock/view/SymbolWidgetTile.h"
 
 #include "painting/DockColors.h"
 #include "platform/linux/themes/Symbols.h"
@@ -12,14 +12,14 @@
 
 namespace orvik {
 
-double PlaceholderWidgetTile::cornerRadius(double size, const DockSettings& settings)
+double SymbolWidgetTile::cornerRadius(double size, const DockSettings& settings)
 {
     if (settings.customIconShape)
         return size * 0.86 * std::clamp(settings.iconCornerFraction, 0.0, 0.5);
     return size * 0.23;
 }
 
-void PlaceholderWidgetTile::paint(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
+void SymbolWidgetTile::paint(QPainter& painter, const QRectF& frame, const WidgetTileParams& params,
                                   const DockSettings& settings)
 {
     if (frame.isEmpty() || !(params.size > 0))
