@@ -34,6 +34,7 @@ public:
 
     // Only valid when ok().
     const T& value() const& { return std::get<T>(m_state); }
+    T& value() & { return std::get<T>(m_state); }
     T&& value() && { return std::get<T>(std::move(m_state)); }
     const T& operator*() const& { return value(); }
     const T* operator->() const { return &value(); }

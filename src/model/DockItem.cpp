@@ -115,11 +115,14 @@ QJsonObject DockItem::toJson() const {
 
 Decoded<DockItem> DockItem::fromJson(const QJsonValue& json) {
     json::ObjectReader reader(json);
-    DockItem item;
-    item.id = reader.uuid(QStringLiteral("id"));
-    item.kind = reader.nested<Kind>(QStringLiteral("kind"), Kind::fromJson);
-    item.widthScale = reader.optionalNumber(QStringLiteral("widthScale"));
-    item.heightScale = reader.optionalNumber(QStringLiteral("heightScale"));
+    // Read into the result in place: moving a finished item into it leads GCC 12 to think the
+    // kind's path may be uninitialized.
+    Decoded<DockItem> item(DockItem{});
+    DockItem& read = item.value();
+    read.id = reader.uuid(QStringLiteral("id"));
+    read.kind = reader.nested<Kind>(QStringLiteral("kind"), Kind::fromJson);
+    read.widthScale = reader.optionalNumber(QStringLiteral("widthScale"));
+    read.heightScale = reader.optionalNumber(QStringLiteral("heightScale"));
     if (!reader.ok())
         return reader.error();
     return item;
