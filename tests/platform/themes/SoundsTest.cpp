@@ -58,7 +58,7 @@ TEST(SoundsTest, UnknownNamesPlayNothing) {
 }
 
 // libcanberra is opened only when a sound plays: without it, or with a library that lacks its
-// functions, playing still returns at once and does no harm, as without a sound device.
+// functions, no sound context is made and playing returns at once, as without a sound device.
 TEST(SoundsTest, AMissingOrForeignLibraryPlaysNothing) {
     for (const char* library : {"libcanberra-not-installed.so.0", "libm.so.6"}) {
         SCOPED_TRACE(library);
@@ -66,7 +66,15 @@ TEST(SoundsTest, AMissingOrForeignLibraryPlaysNothing) {
         sounds.play(QStringLiteral("Glass"));
         sounds.play(QStringLiteral("Pop"));
         sounds.beep();
+        EXPECT_FALSE(sounds.canPlay());
     }
+    // The real library, where it is installed, does give a context, device or none.
+    if (!QFileInfo::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/libcanberra.so.0")))
+        return;
+    platform::CanberraSounds sounds;
+    EXPECT_FALSE(sounds.canPlay());
+    sounds.play(QStringLiteral("Glass"));
+    EXPECT_TRUE(sounds.canPlay());
 }
 
 } // namespace

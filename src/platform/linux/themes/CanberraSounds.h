@@ -28,6 +28,10 @@ public:
     void play(const QString& name) override;
     void beep() override;
 
+    // Whether sounds can be played: libcanberra was opened with every function needed and gave
+    // a context. False until the first sound is asked for.
+    bool canPlay() const { return m_context != nullptr; }
+
 private:
     using Play = int(ca_context*, std::uint32_t, ...);
     using Destroy = int(ca_context*);
