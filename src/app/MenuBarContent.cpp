@@ -59,7 +59,7 @@ MenuBarContent::MenuBarContent(DockStore& store, std::function<void()> openSetti
 
     m_menu->addSeparator();
 
-    m_restoreSystemDock = m_menu->addAction(QStringLiteral("Restore the Desktop's Dock"));
+    m_restoreSystemDock = m_menu->addAction(QStringLiteral("Restore the System Dock Settings"));
     connect(m_restoreSystemDock, &QAction::triggered, this, [this] {
         m_store.mutateSettings([](DockSettings& settings) { settings.hideSystemDock = false; });
     });

@@ -16,7 +16,7 @@ constexpr std::array<CatalogueEntry, caseCount<WidgetKind>()> catalogue{{
     {"Calendar", "calendar", "Today's date, like a calendar page"},
     {"Battery", "battery.75percent", "Battery level and charging state"},
     {"CPU", "cpu", "Live CPU usage"},
-    {"Now Playing", "music.note", "Music / Spotify: artwork and controls"},
+    {"Now Playing", "music.note", "Any music player: artwork and controls"},
     {"Weather", "cloud.sun.fill", "Temperature and conditions for your location or a chosen city"},
     {"Next Event", "calendar.badge.clock", "Your next calendar event and time until it starts"},
     {"Bluetooth Batteries", "airpodspro", "Headphones, keyboard and mouse battery levels"},

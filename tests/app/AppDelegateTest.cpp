@@ -166,7 +166,7 @@ TEST_F(AppDelegateTest, TheSettingsLoopRunsOncePerPassWithTheLatestSettings)
     settle();
     EXPECT_TRUE(systemDockHidden());
 
-    // "Restore the Desktop's Dock": the loop gives it back.
+    // "Restore the System Dock Settings": the loop gives it back.
     setHideSystemDock(false);
     settle();
     EXPECT_FALSE(m_systemDock->isSaved());

@@ -50,13 +50,13 @@ private:
 TEST_F(MenuBarContentTest, ListsItsEntriesInOrderAndShowsProfilesOnlyWhenThereAreTwo)
 {
     EXPECT_EQ(entries(), (QStringList{"Settings…", "-", "Position", "Auto-Hide", "-",
-                                      "Restore the Desktop's Dock", "Quit"}));
+                                      "Restore the System Dock Settings", "Quit"}));
     EXPECT_EQ(content().settingsAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     EXPECT_EQ(content().quitAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     store().createProfile(QStringLiteral("Work & Play"), QStringLiteral("briefcase"), false);
     EXPECT_EQ(entries(), (QStringList{"Settings…", "-", "Profile: Work && Play", "Position", "Auto-Hide", "-",
-                                      "Restore the Desktop's Dock", "Quit"}));
+                                      "Restore the System Dock Settings", "Quit"}));
     const QList<QAction*> profiles = content().profileActions();
     ASSERT_EQ(profiles.size(), 2);
     EXPECT_FALSE(profiles[0]->isChecked());

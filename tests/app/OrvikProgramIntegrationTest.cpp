@@ -501,7 +501,7 @@ TEST_F(OrvikProgramIntegrationTest, TheTrayMenuReachesTheHostAndQuitsThroughIt)
 
     const QJsonObject menu = host.layout();
     EXPECT_EQ(visibleEntries(menu), (QStringList{"Settings…", "-", "Position", "Auto-Hide", "-",
-                                                 "Restore the Desktop's Dock", "Quit"}));
+                                                 "Restore the System Dock Settings", "Quit"}));
     const QJsonObject position = entryLabelled(menu, QStringLiteral("Position"));
     EXPECT_EQ(visibleEntries(position), (QStringList{"Bottom", "Left", "Right"}));
     EXPECT_EQ(entryLabelled(position, QStringLiteral("Bottom")).value(QStringLiteral("toggle-state")).toInt(),
@@ -510,7 +510,7 @@ TEST_F(OrvikProgramIntegrationTest, TheTrayMenuReachesTheHostAndQuitsThroughIt)
               0);
     EXPECT_EQ(entryLabelled(menu, QStringLiteral("Auto-Hide")).value(QStringLiteral("toggle-state")).toInt(),
               0);
-    EXPECT_TRUE(entryLabelled(menu, QStringLiteral("Restore the Desktop's Dock"))
+    EXPECT_TRUE(entryLabelled(menu, QStringLiteral("Restore the System Dock Settings"))
                     .value(QStringLiteral("enabled"))
                     .toBool(true));
 

@@ -28,7 +28,7 @@ const CatalogueRow catalogueRows[] = {
      false, false},
     {WidgetKind::cpu, "cpu", "CPU", "cpu", "Live CPU usage", false, false},
     {WidgetKind::nowPlaying, "nowPlaying", "Now Playing", "music.note",
-     "Music / Spotify: artwork and controls", true, true},
+     "Any music player: artwork and controls", true, true},
     {WidgetKind::weather, "weather", "Weather", "cloud.sun.fill",
      "Temperature and conditions for your location or a chosen city", false, true},
     {WidgetKind::nextEvent, "nextEvent", "Next Event", "calendar.badge.clock",

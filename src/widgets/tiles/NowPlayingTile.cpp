@@ -88,7 +88,7 @@ QString NowPlayingTile::titleText() const
 QString NowPlayingTile::subtitleText() const
 {
     const auto& track = m_monitor.track();
-    return track ? track->artist : QStringLiteral("Open Music or Spotify");
+    return track ? track->artist : QStringLiteral("Play music in any player");
 }
 
 QString NowPlayingTile::playPauseSymbol() const

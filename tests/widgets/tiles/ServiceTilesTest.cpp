@@ -301,7 +301,7 @@ TEST_F(ServiceTilesTest, WithoutATrackThePlayerButtonsAreDimAndDoNothing)
     auto* content = dynamic_cast<NowPlayingTile*>(&static_cast<WidgetTile&>(*tile).content());
     ASSERT_TRUE(content);
     EXPECT_EQ(content->titleText(), QStringLiteral("Nothing playing"));
-    EXPECT_EQ(content->subtitleText(), QStringLiteral("Open Music or Spotify"));
+    EXPECT_EQ(content->subtitleText(), QStringLiteral("Play music in any player"));
     EXPECT_EQ(content->playPauseSymbol(), QStringLiteral("play.fill"));
 
     const QRectF wide = frame(WidgetKind::nowPlaying);

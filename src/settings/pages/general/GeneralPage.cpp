@@ -35,9 +35,9 @@ GeneralPage::GeneralPage(const SettingsContext& context, QWidget* parent)
 
     auto* system = new SettingsCard(QStringLiteral("System"), QStringLiteral("macwindow"), nullptr, this);
     m_hideRow = new ToggleRow(
-        QStringLiteral("Hide the desktop's own dock"),
-        QStringLiteral(
-            "The desktop's panel or dock stays out of the way. It comes back when you quit Orvik."),
+        QStringLiteral("Hide the system Dock"),
+        QStringLiteral("Turns auto-hide on in the system Dock settings Orvik keeps, until you quit Orvik. "
+                       "Your desktop's own panels and docks are not changed."),
         QStringLiteral("eye.slash"), settingsGetter(m_store, &DockSettings::hideSystemDock),
         settingsSetter(m_store, &DockSettings::hideSystemDock), system);
     m_hideRow->setObjectName(QStringLiteral("GeneralPage.hideSystemDock"));

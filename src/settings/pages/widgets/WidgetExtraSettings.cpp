@@ -247,8 +247,7 @@ void WidgetExtraSettings::refreshWeatherStatus()
 void WidgetExtraSettings::buildCalendar(QVBoxLayout* column)
 {
     m_calendarNote =
-        infoNote(QStringLiteral("Calendar access is requested when you first add it. All-day events "
-                                "aren't shown."));
+        infoNote(calendarSourcesText() + QStringLiteral(" All-day events aren't shown."));
     column->addWidget(m_calendarNote);
 
     // There is no permission to grant on Linux: a calendar that cannot be read is fixed in the
@@ -282,10 +281,16 @@ void WidgetExtraSettings::buildCalendar(QVBoxLayout* column)
     refreshCalendar();
 }
 
+QString WidgetExtraSettings::calendarSourcesText()
+{
+    return QStringLiteral("Events come from Evolution's local calendars and from .ics files in "
+                          "~/.local/share/orvik/calendars.");
+}
+
 QString WidgetExtraSettings::noCalendarsText()
 {
-    return QStringLiteral("No calendars yet. Events come from Evolution's local calendars and from .ics "
-                          "files in ~/.local/share/orvik/calendars. All-day events aren't shown.");
+    return QStringLiteral("No calendars yet. ") + calendarSourcesText() +
+           QStringLiteral(" All-day events aren't shown.");
 }
 
 void WidgetExtraSettings::refreshCalendar()

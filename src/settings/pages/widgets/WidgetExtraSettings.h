@@ -62,6 +62,8 @@ public:
     // the calendar folder (made when missing).
     QWidget* noCalendarsNote() const { return m_noCalendars; }
     QPushButton* openCalendarFolderButton() const { return m_openCalendarFolder; }
+    // Where the next-event widget's calendars come from, and the note shown while there are none.
+    static QString calendarSourcesText();
     static QString noCalendarsText();
     WorldClockEditor* worldClockEditor() const { return m_worldClock; }
 
