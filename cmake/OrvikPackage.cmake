@@ -26,26 +26,30 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The shared libraries the binary really links come from dpkg-shlibdeps; the rest are what it
-# loads or runs by name, which no linker can see.
+# The shared libraries the binary links come from dpkg-shlibdeps: Qt's own entries bring
+# libqt6svg6 and the exact qt6-base-abi that the X11 window-type hook needs (it uses Qt's private
+# API, which holds only for one Qt release). Depends adds only what the dock cannot run without
+# and no linker can see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(orvik_runtime_packages
-    # The X11 window-type hook uses Qt's private API, which holds only for the exact Qt release.
-    "qt6-base-abi (= ${Qt6Core_VERSION})"
-    # The SVG image and icon-engine plugins: theme icons and symbols are SVG files.
-    libqt6svg6
-    # libcanberra, opened when the first sound plays.
-    libcanberra0
-    # libical, opened when the first calendar file is read.
-    libical3
-    # pactl, which mutes and unmutes the sound output.
-    pulseaudio-utils
     # The folder the app icons are installed in.
     hicolor-icon-theme)
 list(JOIN orvik_runtime_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-# Looked up when present: the icon theme the dock falls back to, its sounds, and the schema of
-# the Dark Mode setting.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "adwaita-icon-theme, sound-theme-freedesktop, gsettings-desktop-schemas")
+# What the dock opens or runs only when a feature asks for it, and does without:
+set(orvik_recommended_packages
+    # libcanberra, opened when the first sound plays; without it no sound plays.
+    libcanberra0
+    # libical, opened when the first calendar file is read; without it no event shows.
+    libical3
+    # pactl, which mutes and unmutes the sound output.
+    pulseaudio-utils
+    # xset, which puts the displays to sleep.
+    x11-xserver-utils
+    # The icon theme the dock falls back to, its sounds, and the schema of the Dark Mode setting.
+    adwaita-icon-theme
+    sound-theme-freedesktop
+    gsettings-desktop-schemas)
+list(JOIN orvik_recommended_packages ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
 
 # The package's documents in Debian's layout: its copyright in the machine-readable format and a
 # changelog, both under /usr/share/doc/orvik.
