@@ -7,6 +7,7 @@
 #               running the dock without a display (scripts/run, scripts/measure-dock)
 #     test      what the tests need besides: GoogleTest, real peers (players, notification server, ...)
 #     package   the tools that build and check the Debian package
+#     peers     the docks and tools bench/compare-docks measures Orvik beside
 # Only missing packages are installed, and only for them is root asked for (through sudo), so
 # everything else runs as the calling user. With every package present it does nothing.
 set -euo pipefail
@@ -46,6 +47,9 @@ test=(
   # the fuzzers of the decoders (scripts/fuzz): clang with libFuzzer and its sanitizer runtimes
   clang libclang-rt-dev
 )
+peers=(
+  plank cairo-dock xcompmgr xvfb openbox xdotool x11-utils dbus libglib2.0-bin
+)
 package=(
   dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db
 )
@@ -58,7 +62,8 @@ for group in "$@"; do
     headless) packages+=("${headless[@]}") ;;
     test) packages+=("${test[@]}") ;;
     package) packages+=("${package[@]}") ;;
-    *) echo "install-deps.sh: unknown group '$group' (build, run, headless, test, package)" >&2; exit 2 ;;
+    peers) packages+=("${peers[@]}") ;;
+    *) echo "install-deps.sh: unknown group '$group' (build, run, headless, test, package, peers)" >&2; exit 2 ;;
   esac
 done
 
