@@ -3,6 +3,7 @@
 #include "app/MenuBarExtra.h"
 #include "model/DockStore.h"
 #include "platform/AppCatalog.h"
+#include "platform/XdgEnvironment.h"
 #include "platform/files/Defaults.h"
 #include "platform/linux/dbus/DockBusService.h"
 #include "platform/linux/gio/GioDesktop.h"
@@ -56,6 +57,9 @@ int reachRunningDock(int argc, char** argv, const CommandLine& line, const platf
 
 int main(int argc, char** argv)
 {
+    // Before Qt, GLib or the lock read them.
+    platform::XdgEnvironment::ignoreRelativePaths();
+
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
