@@ -153,5 +153,7 @@ int main(int argc, char** argv)
     if (line.openSettings)
         QMetaObject::invokeMethod(&delegate, &AppDelegate::openSettings, Qt::QueuedConnection);
 
-    return app.exec();
+    const int status = app.exec();
+    // A change that could not be written has been said; the status says it too.
+    return delegate.ending().savedEverything ? status : 1;
 }
