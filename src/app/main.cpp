@@ -10,6 +10,7 @@
 #include "platform/linux/gio/GioWarmUp.h"
 #include "platform/linux/kernel/InstanceLock.h"
 #include "platform/linux/kernel/TerminationSignals.h"
+#include "platform/linux/x11/DisplayLoss.h"
 #include "platform/linux/x11/X11Session.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/frame/SettingsWindowController.h"
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 using namespace orvik;
@@ -32,6 +34,25 @@ constexpr int settingsRequestTimeoutMs = 5000;
 void print(std::FILE* stream, const QString& text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// The last words of a dock whose display went away: what the termination routine could do.
+QString displayLostLine(const QByteArray& display, const AppDelegate::Ending& ending)
+{
+    QString line = QStringLiteral("orvik: the connection to the X11 display \"%1\" broke; ")
+                       .arg(QString::fromLocal8Bit(display));
+    if (ending.savedEverything) {
+        line += ending.systemDockWasHidden ? QStringLiteral("the settings were saved and the system Dock's "
+                                                            "settings given back")
+                                           : QStringLiteral("the settings were saved");
+    } else {
+        line += ending.systemDockGivenBack ? QStringLiteral("the system Dock's settings were given back, but "
+                                                            "not every setting could be saved")
+                                           : QStringLiteral("not every setting could be saved");
+        if (ending.systemDockWasHidden && !ending.systemDockGivenBack)
+            line += QStringLiteral(", nor the system Dock's settings given back");
+    }
+    return line + QStringLiteral("; the dock stops now\n");
 }
 
 // A second start: the dock that runs is asked to open its settings window, or told about.
@@ -136,6 +157,17 @@ int main(int argc, char** argv)
                                                         QStringLiteral("the system Dock's settings"));
     });
     delegate.start();
+
+    // A display that goes away ends the dock as a termination signal would, with one line, and
+    // status 1. Qt would otherwise end the process at once, before anything is saved.
+    platform::DisplayLoss::watch([&delegate] {
+        delegate.terminate();
+        platform::TerminationSignals::setTerminationDone();
+        print(stderr, displayLostLine(qgetenv("DISPLAY"), delegate.ending()));
+        std::fflush(nullptr);
+        // Neither the event loop nor the objects' ends can run without the display.
+        ::_exit(1);
+    });
 
     // The tray icon and the bus name wait until the dock is on screen: both talk to the session
     // bus, which the first frame does not need. A second start that asks for the settings
