@@ -6,6 +6,7 @@
 #include "platform/XdgEnvironment.h"
 #include "platform/files/Defaults.h"
 #include "platform/linux/dbus/DockBusService.h"
+#include "platform/linux/dbus/SessionBusLoss.h"
 #include "platform/linux/gio/GioDesktop.h"
 #include "platform/linux/gio/GioWarmUp.h"
 #include "platform/linux/kernel/InstanceLock.h"
@@ -180,6 +181,18 @@ int main(int argc, char** argv)
         menuBar.emplace(
             DockStore::shared(), [&delegate] { delegate.openSettings(); }, [] { QApplication::quit(); });
         busService.publish();
+    });
+    // A session bus that goes away takes what comes over it, not the dock.
+    std::optional<platform::SessionBusLoss> busLoss;
+    QObject::connect(&delegate, &AppDelegate::dockOnScreen, &delegate, [&busService, &busLoss] {
+        if (!busService.isPublished())
+            return;
+        busLoss.emplace();
+        QObject::connect(&*busLoss, &platform::SessionBusLoss::lost, [] {
+            print(stderr,
+                  QStringLiteral("orvik: the session bus went away; the dock runs on without its tray "
+                                 "icon, badges, now playing, notifications and \"orvik --settings\"\n"));
+        });
     });
 
     if (line.openSettings)

@@ -23,6 +23,7 @@ public:
     // Publishes the object and takes the name; false when there is no bus or the name is
     // someone else's.
     bool publish();
+    bool isPublished() const { return m_published; }
 
     // Asks the dock that owns the name to open its settings window. A dock that is still
     // starting is given until `timeoutMs` to appear; false when none answers by then.
