@@ -61,8 +61,18 @@ int reachRunningDock(int argc, char** argv, const CommandLine& line, const platf
 {
     if (line.openSettings) {
         QCoreApplication app(argc, argv);
-        if (platform::DockBusService::requestOpenSettings(settingsRequestTimeoutMs))
+        switch (platform::DockBusService::requestOpenSettings(settingsRequestTimeoutMs)) {
+        case platform::DockBusService::Request::answered:
             return 0;
+        case platform::DockBusService::Request::waiting:
+            // The request waits in the dock's queue, which a stopped or busy dock reads later.
+            print(stderr, QStringLiteral("orvik: the running dock has not answered within %1 s; its settings "
+                                         "window opens when it does\n")
+                              .arg(settingsRequestTimeoutMs / 1000));
+            return 1;
+        case platform::DockBusService::Request::notDelivered:
+            break;
+        }
         print(stderr, QStringLiteral("orvik: the running dock did not answer the request to open its "
                                      "settings window\n"));
         return 1;
