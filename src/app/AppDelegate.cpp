@@ -86,16 +86,21 @@ void AppDelegate::start()
     else
         showDock();
 
-    // 4. Hiding the system Dock waits until start-up is over and the loops are armed.
-    if (store.settings().hideSystemDock) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!m_terminated)
-                    (m_services.systemDock ? *m_services.systemDock : SystemDock::shared()).hide();
-            },
-            Qt::QueuedConnection);
-    }
+    // 4. Hiding the system Dock waits until start-up is over and the loops are armed. A system
+    // Dock that an earlier run hid and could not give back (it was killed) is given back then too,
+    // unless it is to stay hidden.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_terminated)
+                return;
+            SystemDock& systemDock = m_services.systemDock ? *m_services.systemDock : SystemDock::shared();
+            if (m_services.store->settings().hideSystemDock)
+                systemDock.hide();
+            else
+                systemDock.restore(false);
+        },
+        Qt::QueuedConnection);
 
     // 5. The settings loop: any change of the settings brings the system Dock in step.
     m_settingsLoop = new CoalescedLoop([this] { syncSystemDock(); }, this);
@@ -218,10 +223,18 @@ void AppDelegate::terminate()
     if (m_terminated)
         return;
     m_terminated = true;
-    if (m_services.systemDock || m_services.store)
-        (m_services.systemDock ? *m_services.systemDock : SystemDock::shared()).restore(true);
-    if (m_services.defaults)
-        m_services.defaults->flush();
+    bool systemDockHidden = false;
+    if (m_services.systemDock || m_services.store) {
+        SystemDock& systemDock = m_services.systemDock ? *m_services.systemDock : SystemDock::shared();
+        systemDockHidden = systemDock.isSaved();
+        systemDock.restore(true);
+    }
+    if (m_services.defaults) {
+        m_ending.savedEverything = m_services.defaults->flushBeforeExit();
+        m_ending.systemDockGivenBack = systemDockHidden && !m_services.defaults->hasUnsavedChanges(
+                                                               DesktopScriptRunner::systemDockDomain);
+    }
+    m_ending.systemDockWasHidden = systemDockHidden;
 }
 
 void AppDelegate::openSettings()

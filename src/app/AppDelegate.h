@@ -52,6 +52,16 @@ public:
     // pending default. Runs at most once, however the program is ended.
     void terminate();
 
+    // What the termination routine did, for the program's last words and exit status.
+    struct Ending {
+        // Every setting is on disk (a change that still cannot be written has been said).
+        bool savedEverything = true;
+        // The system Dock was hidden by us when the program ended, and its settings given back.
+        bool systemDockWasHidden = false;
+        bool systemDockGivenBack = false;
+    };
+    const Ending& ending() const { return m_ending; }
+
     // Opens the settings window (or brings it to the front): the one way in, for the tray menu
     // and for a second start of the program. Does nothing visible until an opener is set.
     void openSettings();
@@ -98,6 +108,7 @@ private:
     std::function<void()> m_settingsOpener;
     LastResortKeeper m_lastResortKeeper;
     bool m_lastResortKept = false;
+    Ending m_ending;
 };
 
 } // namespace orvik

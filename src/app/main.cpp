@@ -3,12 +3,15 @@
 #include "app/MenuBarExtra.h"
 #include "model/DockStore.h"
 #include "platform/AppCatalog.h"
+#include "platform/XdgEnvironment.h"
 #include "platform/files/Defaults.h"
 #include "platform/linux/dbus/DockBusService.h"
+#include "platform/linux/dbus/SessionBusLoss.h"
 #include "platform/linux/gio/GioDesktop.h"
 #include "platform/linux/gio/GioWarmUp.h"
 #include "platform/linux/kernel/InstanceLock.h"
 #include "platform/linux/kernel/TerminationSignals.h"
+#include "platform/linux/x11/DisplayLoss.h"
 #include "platform/linux/x11/X11Session.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/frame/SettingsWindowController.h"
@@ -19,6 +22,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 using namespace orvik;
@@ -33,13 +37,42 @@ void print(std::FILE* stream, const QString& text)
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
+// The last words of a dock whose display went away: what the termination routine could do.
+QString displayLostLine(const QByteArray& display, const AppDelegate::Ending& ending)
+{
+    QString line = QStringLiteral("orvik: the connection to the X11 display \"%1\" broke; ")
+                       .arg(QString::fromLocal8Bit(display));
+    if (ending.savedEverything) {
+        line += ending.systemDockWasHidden ? QStringLiteral("the settings were saved and the system Dock's "
+                                                            "settings given back")
+                                           : QStringLiteral("the settings were saved");
+    } else {
+        line += ending.systemDockGivenBack ? QStringLiteral("the system Dock's settings were given back, but "
+                                                            "not every setting could be saved")
+                                           : QStringLiteral("not every setting could be saved");
+        if (ending.systemDockWasHidden && !ending.systemDockGivenBack)
+            line += QStringLiteral(", nor the system Dock's settings given back");
+    }
+    return line + QStringLiteral("; the dock stops now\n");
+}
+
 // A second start: the dock that runs is asked to open its settings window, or told about.
 int reachRunningDock(int argc, char** argv, const CommandLine& line, const platform::InstanceLock& lock)
 {
     if (line.openSettings) {
         QCoreApplication app(argc, argv);
-        if (platform::DockBusService::requestOpenSettings(settingsRequestTimeoutMs))
+        switch (platform::DockBusService::requestOpenSettings(settingsRequestTimeoutMs)) {
+        case platform::DockBusService::Request::answered:
             return 0;
+        case platform::DockBusService::Request::waiting:
+            // The request waits in the dock's queue, which a stopped or busy dock reads later.
+            print(stderr, QStringLiteral("orvik: the running dock has not answered within %1 s; its settings "
+                                         "window opens when it does\n")
+                              .arg(settingsRequestTimeoutMs / 1000));
+            return 1;
+        case platform::DockBusService::Request::notDelivered:
+            break;
+        }
         print(stderr, QStringLiteral("orvik: the running dock did not answer the request to open its "
                                      "settings window\n"));
         return 1;
@@ -56,6 +89,9 @@ int reachRunningDock(int argc, char** argv, const CommandLine& line, const platf
 
 int main(int argc, char** argv)
 {
+    // Before Qt, GLib or the lock read them.
+    platform::XdgEnvironment::ignoreRelativePaths();
+
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -133,6 +169,17 @@ int main(int argc, char** argv)
     });
     delegate.start();
 
+    // A display that goes away ends the dock as a termination signal would, with one line, and
+    // status 1. Qt would otherwise end the process at once, before anything is saved.
+    platform::DisplayLoss::watch([&delegate] {
+        delegate.terminate();
+        platform::TerminationSignals::setTerminationDone();
+        print(stderr, displayLostLine(qgetenv("DISPLAY"), delegate.ending()));
+        std::fflush(nullptr);
+        // Neither the event loop nor the objects' ends can run without the display.
+        ::_exit(1);
+    });
+
     // The tray icon and the bus name wait until the dock is on screen: both talk to the session
     // bus, which the first frame does not need. A second start that asks for the settings
     // window meanwhile keeps asking until the name is taken.
@@ -145,9 +192,23 @@ int main(int argc, char** argv)
             DockStore::shared(), [&delegate] { delegate.openSettings(); }, [] { QApplication::quit(); });
         busService.publish();
     });
+    // A session bus that goes away takes what comes over it, not the dock.
+    std::optional<platform::SessionBusLoss> busLoss;
+    QObject::connect(&delegate, &AppDelegate::dockOnScreen, &delegate, [&busService, &busLoss] {
+        if (!busService.isPublished())
+            return;
+        busLoss.emplace();
+        QObject::connect(&*busLoss, &platform::SessionBusLoss::lost, [] {
+            print(stderr,
+                  QStringLiteral("orvik: the session bus went away; the dock runs on without its tray "
+                                 "icon, badges, now playing, notifications and \"orvik --settings\"\n"));
+        });
+    });
 
     if (line.openSettings)
         QMetaObject::invokeMethod(&delegate, &AppDelegate::openSettings, Qt::QueuedConnection);
 
-    return app.exec();
+    const int status = app.exec();
+    // A change that could not be written has been said; the status says it too.
+    return delegate.ending().savedEverything ? status : 1;
 }

@@ -132,6 +132,9 @@ BadgeMonitor::~BadgeMonitor() {
 }
 
 void BadgeMonitor::poll() {
+    // A bus that went away took every sender with it, though none could say so.
+    if (m_listener && !m_bus.isConnected())
+        m_entries.dropIf([](const LauncherEntries::Entry&) { return true; });
     const QList<LauncherEntries::Entry> entries = m_entries.entries();
     const std::optional<QSet<QString>> shown =
         m_shownApps ? std::optional<QSet<QString>>(m_shownApps()) : std::nullopt;

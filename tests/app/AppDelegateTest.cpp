@@ -7,6 +7,7 @@
 #include "system/DesktopScriptRunner.h"
 
 #include "FakeWindowSystem.h"
+#include "LogCapture.h"
 #include "StoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 namespace orvik::test {
@@ -173,18 +175,39 @@ TEST_F(AppDelegateTest, TheSettingsLoopRunsOncePerPassWithTheLatestSettings)
     EXPECT_FALSE(systemDockHidden());
 }
 
-TEST_F(AppDelegateTest, AStaleHiddenStateIsGivenBackAtTheFirstChangeNotAtStartUp)
+// A system Dock that an earlier run hid and never gave back (it was killed) comes back when the
+// next run starts, unless that run is to keep it hidden; then it is given back at the end, as
+// that earlier run had found it.
+TEST_F(AppDelegateTest, AStaleHiddenStateIsGivenBackAtStartUpUnlessItIsToStayHidden)
 {
+    defaults().set(QStringLiteral("autohide-delay"), 0.5, DesktopScriptRunner::systemDockDomain);
     setHideSystemDock(true);
     m_systemDock->hide();
+    ASSERT_TRUE(systemDockHidden());
+
     setHideSystemDock(false);
+    start();
+    EXPECT_TRUE(m_systemDock->isSaved()) << "given back before start-up was over";
+    settle();
+    EXPECT_FALSE(m_systemDock->isSaved());
+    EXPECT_EQ(defaults().object(QStringLiteral("autohide-delay"), DesktopScriptRunner::systemDockDomain),
+              QVariant(0.5));
+}
+
+TEST_F(AppDelegateTest, AStaleHiddenStateStaysHiddenWhileTheSettingsSaySoAndIsGivenBackAtTheEnd)
+{
+    defaults().set(QStringLiteral("autohide-delay"), 0.5, DesktopScriptRunner::systemDockDomain);
+    setHideSystemDock(true);
+    m_systemDock->hide();
     start();
     settle();
     EXPECT_TRUE(m_systemDock->isSaved());
-
-    store().mutateSettings([](DockSettings& settings) { settings.spacing = 8; });
-    settle();
-    EXPECT_FALSE(m_systemDock->isSaved());
+    EXPECT_EQ(m_tools->restarts, 1) << "hidden a second time";
+    m_delegate->terminate();
+    EXPECT_EQ(defaults().object(QStringLiteral("autohide-delay"), DesktopScriptRunner::systemDockDomain),
+              QVariant(0.5));
+    EXPECT_TRUE(m_delegate->ending().systemDockWasHidden);
+    EXPECT_TRUE(m_delegate->ending().systemDockGivenBack);
 }
 
 TEST_F(AppDelegateTest, TheDockLoopRefreshesTheServicesOncePerPass)
@@ -251,6 +274,29 @@ TEST_F(AppDelegateTest, TerminationGivesTheSystemDockBackAndWritesItOut)
     EXPECT_FALSE(reread.contains(SystemDock::savedKey));
     EXPECT_TRUE(reread.domainExists(DesktopScriptRunner::systemDockDomain));
     EXPECT_FALSE(reread.contains(QStringLiteral("autohide-delay"), DesktopScriptRunner::systemDockDomain));
+    EXPECT_TRUE(m_delegate->ending().savedEverything);
+    EXPECT_TRUE(m_delegate->ending().systemDockGivenBack);
+}
+
+// A settings file that still cannot be written at the end: the ending says so, for the
+// program's exit status and last words.
+TEST_F(AppDelegateTest, TerminationTellsWhatCouldNotBeWritten)
+{
+    start();
+    settle();
+    const QString file = configHome() + QStringLiteral("/orvik/orvik.cbor");
+    defaults().flush();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    store().mutateSettings([](DockSettings& settings) { settings.autoHide = !settings.autoHide; });
+    {
+        LogCapture log;
+        m_delegate->terminate();
+        EXPECT_EQ(log.warningsContaining(QStringLiteral("before the program ends")).size(), 1);
+    }
+    EXPECT_FALSE(m_delegate->ending().savedEverything);
+    EXPECT_FALSE(m_delegate->ending().systemDockWasHidden);
+    QDir(file).removeRecursively();
 }
 
 // What waits for the dock to be on screen (the tray icon, the bus name) starts after start-up,

@@ -3,12 +3,17 @@
 #include "app/SystemDock.h"
 #include "model/DockStore.h"
 #include "platform/files/Defaults.h"
+#include "platform/linux/dbus/DockBusService.h"
 #include "system/DesktopScriptRunner.h"
 
+#include "ChildProcess.h"
+#include "FullFileSystem.h"
 #include "StoreFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,6 +33,7 @@
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace orvik;
 
@@ -220,7 +226,8 @@ protected:
     void startOrvik(const QStringList& arguments = {}, const QString& program = orvikBinary,
                     const QStringList& programArguments = {})
     {
-        m_orvik.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_orvik.setProcessChannelMode(m_captureErrors ? QProcess::SeparateChannels
+                                                      : QProcess::ForwardedErrorChannel);
         m_orvik.start(program, programArguments + arguments);
         ASSERT_TRUE(m_orvik.waitForStarted(5000));
     }
@@ -240,9 +247,8 @@ protected:
     // Waits until the dock's GUI thread has slept in its event loop for half a second: its start is
     // through. A termination signal that a GUI thread busy for 3 s does not take ends the dock by
     // the signal, which the tests of a normal end must not meet on a loaded machine.
-    bool waitForIdle()
+    bool waitForIdle(qint64 pid = lockHolder())
     {
-        const qint64 pid = lockHolder();
         if (pid <= 0)
             return false;
         const QString stat = QStringLiteral("/proc/%1/task/%1/stat").arg(pid);
@@ -267,7 +273,28 @@ protected:
                m_orvik.exitCode() == 0;
     }
 
+    // The dock started with this environment added to the test's own.
+    void setEnvironment(const QList<QPair<QString, QString>>& variables)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : variables)
+            environment.insert(name, value);
+        m_orvik.setProcessEnvironment(environment);
+    }
+
+    // What the dock printed on standard error since the last call (with m_captureErrors).
+    QByteArray newErrors() { return m_orvik.readAllStandardError(); }
+
+    // The dock's settings as they are on disk under `configHome`.
+    static std::optional<DockSettings> storedSettings(const QString& configHome)
+    {
+        return DockStore::mergeStoredSettings(
+            QJsonDocument::fromJson(onDisk(configHome).data(DockStore::settingsKey)).object());
+    }
+
     QProcess m_orvik;
+    // Standard error is read by the test instead of passed on.
+    bool m_captureErrors = false;
 };
 
 TEST_F(OrvikProgramIntegrationTest, ShowsTheDockAndKeepsTheFirstStartStateThroughATerminationSignal)
@@ -599,6 +626,256 @@ TEST_F(OrvikProgramIntegrationTest, SwitchingTheDesktopSwitchesToItsLinkedProfil
     m_orvik.terminate();
     EXPECT_TRUE(waitForFinish());
     QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("0")});
+}
+
+// The X server killed right after a change, before the change's save: Qt ends the process at
+// once on its own, so the dock writes what it has not saved and gives the system Dock back first,
+// then ends with one line and status 1.
+TEST_F(OrvikProgramIntegrationTest, TheXServerGoingAwaySavesTheLastChangeAndGivesTheSystemDockBack)
+{
+    seed(true, false, 0.5);
+    XvfbServer display;
+    ASSERT_TRUE(display.start(false));
+    TrayHost host;
+    ASSERT_TRUE(host.start());
+    setEnvironment({{QStringLiteral("DISPLAY"), QString::fromLatin1(display.display())}});
+    m_captureErrors = true;
+    startOrvik();
+    ASSERT_TRUE(host.readLine(30000).startsWith("registered "));
+    ASSERT_TRUE(waitForSystemDockHiddenAndNoted());
+    ASSERT_TRUE(waitForIdle());
+
+    EXPECT_EQ(host.command("click Auto-Hide"), "clicked");
+    ::kill(display.serverProcessId(), SIGKILL);
+    ASSERT_TRUE(m_orvik.waitForFinished(20000));
+    EXPECT_EQ(m_orvik.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_orvik.exitCode(), 1);
+    EXPECT_EQ(newErrors().toStdString(), ("orvik: the connection to the X11 display \"" + display.display() +
+                                          "\" broke; the settings were saved and the system Dock's settings "
+                                          "given back; the dock stops now\n")
+                                             .toStdString());
+
+    const std::optional<DockSettings> settings = storedSettings(configHome());
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->autoHide) << "the last change was lost";
+    EXPECT_EQ(systemDockValue("autohide"), QVariant(false));
+    EXPECT_EQ(systemDockValue("autohide-delay"), QVariant(0.5));
+    EXPECT_FALSE(onDisk(configHome()).contains(SystemDock::savedKey));
+}
+
+// A run killed outright leaves the system Dock hidden. The next start gives it back, as the
+// killed run had found it, when its settings no longer ask to hide it.
+TEST_F(OrvikProgramIntegrationTest, TheNextStartGivesBackWhatAKilledRunLeftHidden)
+{
+    seed(true, false, 0.5);
+    startOrvik();
+    ASSERT_TRUE(waitForDock());
+    ASSERT_TRUE(waitForSystemDockHiddenAndNoted());
+    m_orvik.kill();
+    ASSERT_TRUE(m_orvik.waitForFinished(5000));
+    ASSERT_TRUE(systemDockHidden());
+
+    // The change of the setting that the killed run did not save.
+    {
+        platform::Defaults stored = onDisk(configHome());
+        std::optional<DockSettings> settings = storedSettings(configHome());
+        ASSERT_TRUE(settings);
+        settings->hideSystemDock = false;
+        stored.set(DockStore::settingsKey, QJsonDocument(settings->toJson()).toJson(QJsonDocument::Compact));
+    }
+    startOrvik();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return !systemDockHidden() && !onDisk(configHome()).contains(SystemDock::savedKey); },
+        30000));
+    EXPECT_EQ(systemDockValue("autohide"), QVariant(false));
+    EXPECT_EQ(systemDockValue("autohide-delay"), QVariant(0.5));
+    EXPECT_TRUE(waitForIdle());
+    m_orvik.terminate();
+    EXPECT_TRUE(waitForFinish());
+}
+
+// A change made while the settings folder's disk is full is kept and saved on its own once the
+// disk has room again; one that still cannot be saved when the dock ends is said, and the exit
+// status says so.
+TEST_F(OrvikProgramIntegrationTest, AChangeKeptForAFullDiskIsSavedWhenSpaceReturnsOrSaidAtTheEnd)
+{
+    if (const QString why = FullFileSystem::unavailable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    defaults().flush();
+    const QString config = homePath() + QStringLiteral("/full-config");
+    FullFileSystem disk(config + QStringLiteral("/orvik"), 0);
+    ASSERT_TRUE(disk.mount());
+    TrayHost host;
+    ASSERT_TRUE(host.start());
+    setEnvironment({{QStringLiteral("XDG_CONFIG_HOME"), config}});
+    m_captureErrors = true;
+    startOrvik();
+    ASSERT_TRUE(host.readLine(30000).startsWith("registered "));
+    ASSERT_TRUE(waitForIdle());
+    const auto autoHideSaved = [&config] {
+        const std::optional<DockSettings> settings = storedSettings(config);
+        return settings && settings->autoHide;
+    };
+    ASSERT_TRUE(storedSettings(config)) << "the first start was not saved";
+    ASSERT_FALSE(autoHideSaved());
+
+    disk.fill();
+    EXPECT_EQ(host.command("click Auto-Hide"), "clicked");
+    QByteArray said;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += newErrors();
+            return said.contains("(No space left on device): changes are kept until they can be saved");
+        },
+        10000))
+        << said.constData();
+    QTest::qWait(500);
+    EXPECT_FALSE(autoHideSaved());
+    disk.free();
+    EXPECT_TRUE(QTest::qWaitFor(autoHideSaved, 10000)) << "not saved once the disk had room again";
+
+    disk.fill();
+    EXPECT_EQ(host.command("click Auto-Hide"), "clicked");
+    m_orvik.terminate();
+    ASSERT_TRUE(m_orvik.waitForFinished(20000));
+    EXPECT_EQ(m_orvik.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_orvik.exitCode(), 1);
+    said += newErrors();
+    EXPECT_EQ(said.count("before the program ends: the changes not saved by now are lost"), 1)
+        << said.constData();
+    EXPECT_TRUE(autoHideSaved()) << "the last saved file was not kept whole";
+}
+
+// The session bus killed under the dock: the dock runs on without it, says so in one line, and
+// neither waits nor spins on the dead bus; it still ends as asked, giving the system Dock back.
+TEST_F(OrvikProgramIntegrationTest, TheSessionBusGoingAwayLeavesTheDockRunningAndSaysSo)
+{
+    seed(true, false, 0.5);
+    DbusSession bus;
+    ASSERT_TRUE(bus.start());
+    setEnvironment({{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(bus.address())}});
+    m_captureErrors = true;
+    startOrvik();
+    ASSERT_TRUE(waitForDock());
+    {
+        // Once the dock's name is on its bus, all that waits for the first frame has started.
+        const QString name = QStringLiteral("orvik-test-bus");
+        const QDBusConnection watcher =
+            QDBusConnection::connectToBus(QString::fromLatin1(bus.address()), name);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return watcher.interface()
+                    ->isServiceRegistered(platform::DockBusService::serviceName)
+                    .value();
+            },
+            30000));
+        QDBusConnection::disconnectFromBus(name);
+    }
+    ASSERT_TRUE(waitForSystemDockHiddenAndNoted());
+    ASSERT_TRUE(waitForIdle());
+
+    ::kill(bus.daemonProcessId(), SIGKILL);
+    QByteArray said;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += newErrors();
+            return said.contains('\n');
+        },
+        10000));
+    const auto pid = m_orvik.processId();
+    const auto cpuTicks = [pid] {
+        QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QByteArray line = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(") ") + 2).split(' ');
+        return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
+    };
+    QTest::qWait(3000);
+    const qint64 before = cpuTicks();
+    QTest::qWait(2000);
+    const qint64 spent = cpuTicks() - before;
+    ASSERT_EQ(m_orvik.state(), QProcess::Running) << "the dock ended with the bus";
+    EXPECT_LT(spent, ::sysconf(_SC_CLK_TCK) / 2) << "busy on the dead bus: " << spent << " ticks in 2 s";
+    said += newErrors();
+    EXPECT_EQ(
+        said.toStdString(),
+        "orvik: the session bus went away; the dock runs on without its tray icon, badges, now playing, "
+        "notifications and \"orvik --settings\"\n");
+
+    m_orvik.terminate();
+    ASSERT_TRUE(waitForFinish());
+    EXPECT_EQ(systemDockValue("autohide-delay"), QVariant(0.5));
+    EXPECT_FALSE(onDisk(configHome()).contains(SystemDock::savedKey));
+}
+
+// A request to open the settings window that a stopped dock cannot take in time: the message
+// says the window opens when the dock answers, and it does.
+TEST_F(OrvikProgramIntegrationTest, ASettingsRequestToAStoppedDockOpensTheWindowWhenItAnswers)
+{
+    startOrvik();
+    ASSERT_TRUE(waitForDock());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            return QDBusConnection::sessionBus()
+                .interface()
+                ->isServiceRegistered(platform::DockBusService::serviceName)
+                .value();
+        },
+        30000));
+    ASSERT_TRUE(waitForIdle());
+    const auto pid = static_cast<pid_t>(m_orvik.processId());
+    const auto settingsWindowShown = [pid] {
+        return !run(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
+                     QStringLiteral("^Orvik Settings$")})
+                    .trimmed()
+                    .isEmpty();
+    };
+    ASSERT_FALSE(settingsWindowShown());
+
+    ::kill(pid, SIGSTOP);
+    const Finished request =
+        runToEnd({QStringLiteral("--settings")}, QProcessEnvironment::systemEnvironment());
+    ::kill(pid, SIGCONT);
+    EXPECT_EQ(request.status, QProcess::NormalExit);
+    EXPECT_EQ(request.exitCode, 1);
+    EXPECT_EQ(
+        request.err.toStdString(),
+        "orvik: the running dock has not answered within 5 s; its settings window opens when it does\n");
+    EXPECT_TRUE(QTest::qWaitFor(settingsWindowShown, 20000));
+    EXPECT_TRUE(waitForIdle());
+    m_orvik.terminate();
+    EXPECT_TRUE(waitForFinish());
+}
+
+// Relative XDG folders are invalid under their rules: the dock started with them from any folder
+// keeps its settings in the default place and writes nothing where it was started.
+TEST_F(OrvikProgramIntegrationTest, RelativeXdgFoldersAreIgnored)
+{
+    QTemporaryDir startedIn;
+    setEnvironment({{QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("relcfg")},
+                    {QStringLiteral("XDG_DATA_HOME"), QStringLiteral("reldata")},
+                    {QStringLiteral("XDG_CACHE_HOME"), QStringLiteral("relcache")},
+                    {QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("relrun")},
+                    {QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("reldirs:/usr/local/share:/usr/share")},
+                    {QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("relxdg")}});
+    m_orvik.setWorkingDirectory(startedIn.path());
+    m_captureErrors = true;
+    startOrvik();
+    const qint64 pid = m_orvik.processId();
+    ASSERT_TRUE(QTest::qWaitFor([pid] { return hasDockWindow(pid); }, 30000));
+    EXPECT_TRUE(waitForIdle(pid));
+    m_orvik.terminate();
+    EXPECT_TRUE(waitForFinish());
+
+    EXPECT_EQ(QDir(startedIn.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+    EXPECT_TRUE(storedSettings(homePath() + QStringLiteral("/.config")));
+    // Without a runtime folder of the login's, Qt's own stands in, which Qt says once.
+    const QList<QByteArray> said = newErrors().split('\n');
+    for (const QByteArray& line : said)
+        EXPECT_TRUE(line.isEmpty() || line.contains("XDG_RUNTIME_DIR not set")) << line.constData();
+    EXPECT_LE(said.size(), 2);
 }
 
 } // namespace orvik::test

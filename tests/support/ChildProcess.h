@@ -39,6 +39,8 @@ public:
     // Starts the server; `display()` is ":N" on success.
     bool start(bool withWindowManager = true, const QByteArray& screen = "1280x800x24");
     QByteArray display() const { return m_display; }
+    // The server's process, for a test that kills it under its clients.
+    pid_t serverProcessId() const { return m_server.pid(); }
 
 private:
     ChildProcess m_server;
@@ -55,6 +57,8 @@ public:
     bool start();
     // The bus address, as DBUS_SESSION_BUS_ADDRESS takes it.
     QByteArray address() const { return m_address; }
+    // The daemon's process, for a test that kills it under its clients.
+    pid_t daemonProcessId() const { return m_daemon.pid(); }
 
 private:
     QTemporaryDir m_configDir;

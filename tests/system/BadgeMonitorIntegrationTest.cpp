@@ -1,6 +1,7 @@
 // Badges announced by other programs over the private session bus that the test main starts.
 #include "system/BadgeMonitor.h"
 
+#include "ChildProcess.h"
 #include "FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <csignal>
 
 namespace orvik {
 namespace {
@@ -71,9 +74,9 @@ class BadgeMonitorIntegrationTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()); }
 
-    std::unique_ptr<BadgeMonitor> makeMonitor() {
+    std::unique_ptr<BadgeMonitor> makeMonitor(const QDBusConnection& bus = QDBusConnection::sessionBus()) {
         return std::make_unique<BadgeMonitor>(
-            QDBusConnection::sessionBus(), m_clock, [this] { return m_showBadges; },
+            bus, m_clock, [this] { return m_showBadges; },
             [](const QString& desktopId) {
                 // Only installed apps resolve; "unknown.desktop" is not installed.
                 return desktopId == QLatin1String("unknown.desktop") ? QString()
@@ -249,6 +252,26 @@ TEST_F(BadgeMonitorIntegrationTest, PollsOnlyWhileAnAppOnTheBusHasAnEntry) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return monitor->badges().isEmpty(); }, 10000));
     EXPECT_FALSE(monitor->isPolling());
     EXPECT_EQ(m_clock.activeTimers(), 0);
+}
+
+// A bus that goes away takes its senders with it, though none can say so any more.
+TEST_F(BadgeMonitorIntegrationTest, ABusThatGoesAwayTakesItsBadgesWithIt) {
+    test::DbusSession daemon;
+    ASSERT_TRUE(daemon.start());
+    const QString monitorName = QStringLiteral("monitor-on-a-bus-that-goes");
+    const QString appName = QStringLiteral("app-on-a-bus-that-goes");
+    const auto monitor =
+        makeMonitor(QDBusConnection::connectToBus(QString::fromLatin1(daemon.address()), monitorName));
+    QDBusConnection app = QDBusConnection::connectToBus(QString::fromLatin1(daemon.address()), appName);
+    QDBusMessage update = QDBusMessage::createSignal(kEntryPath, kEntryInterface, QStringLiteral("Update"));
+    update << QStringLiteral("application://mail.desktop") << QVariantMap{{"count", 5}, {"count-visible", true}};
+    ASSERT_TRUE(app.send(update));
+    ASSERT_TRUE(pollUntil([&] { return monitor->badge("/apps/mail.desktop") == QLatin1String("5"); }));
+
+    ::kill(daemon.daemonProcessId(), SIGKILL);
+    EXPECT_TRUE(pollUntil([&] { return monitor->badges().isEmpty(); }));
+    QDBusConnection::disconnectFromBus(appName);
+    QDBusConnection::disconnectFromBus(monitorName);
 }
 
 TEST_F(BadgeMonitorIntegrationTest, ListensWhileAnotherDockOwnsTheNameAndTakesItOverWhenThatLeaves) {

@@ -1,8 +1,9 @@
 #include "platform/files/Defaults.h"
 
+#include "platform/Clock.h"
+#include "platform/LogCategories.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileName.h"
-#include "platform/LogCategories.h"
 #include "platform/files/StoredFile.h"
 
 #include <QCborArray>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -46,8 +48,13 @@ QCborMap replaced(const QCborMap& map, const QString& key, const std::optional<Q
 } // namespace
 
 Defaults::Defaults(QString directory, QObject* parent)
+    : Defaults(std::move(directory), Clock::system(), parent)
+{}
+
+Defaults::Defaults(QString directory, Clock& clock, QObject* parent)
     : QObject(parent)
     , m_directory(std::move(directory))
+    , m_clock(clock)
 {
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(kCoalesceMs);
@@ -277,14 +284,46 @@ void Defaults::flush()
     const QSet<QString> dirty = std::exchange(m_dirty, {});
     for (const QString& domain : dirty) {
         if (!write(domain))
-            m_dirty.insert(domain); // try again with the next write
+            m_dirty.insert(domain);
     }
+    if (m_dirty.isEmpty()) {
+        m_retry.reset();
+        m_retryMs = 0;
+    } else {
+        scheduleRetry();
+    }
+}
+
+void Defaults::scheduleRetry()
+{
+    // A change made meanwhile tries at once anyway; the waits go on growing until a write works.
+    if (m_retry && m_retry->isActive())
+        return;
+    m_retryMs = m_retryMs == 0 ? firstRetryMs : std::min(2 * m_retryMs, longestRetryMs);
+    m_retry = m_clock.schedule(m_retryMs, false, [this] { flush(); });
+}
+
+bool Defaults::flushBeforeExit()
+{
+    flush();
+    m_retry.reset();
+    for (const QString& domain : std::as_const(m_dirty)) {
+        if (m_lostAtExit.contains(domain))
+            continue;
+        m_lostAtExit.insert(domain);
+        qCWarning(lcStore).noquote()
+            << QStringLiteral("Cannot save the settings to %1 (%2) before the program ends: the changes "
+                              "not saved by now are lost.")
+                   .arg(filePath(domain), m_unsaved.value(domain));
+    }
+    return m_dirty.isEmpty();
 }
 
 bool Defaults::write(const QString& domain)
 {
+    // Such a name has no file it could be saved to.
     if (!isValidDomainName(domain))
-        return false;
+        return true;
     // Kept in memory only: the file holds what could not be read.
     if (m_unsavable.contains(domain))
         return true;
@@ -296,12 +335,12 @@ bool Defaults::write(const QString& domain)
         error = writeFileAtomically(path, QCborValue(m_domains.value(domain)).toCbor());
     if (error) {
         if (!m_unsaved.contains(domain)) {
-            m_unsaved.insert(domain);
             qCWarning(lcStore).noquote()
                 << QStringLiteral(
                        "Cannot save the settings to %1 (%2): changes are kept until they can be saved.")
                        .arg(path, *error);
         }
+        m_unsaved.insert(domain, *error);
         return false;
     }
     if (m_unsaved.remove(domain))

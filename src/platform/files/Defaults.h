@@ -7,10 +7,13 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 namespace orvik::platform {
 
+class Clock;
+class ClockTimer;
 struct StoredFile;
 
 // Typed key-value preferences in named domains, one CBOR file per domain
@@ -18,7 +21,10 @@ struct StoredFile;
 // array (QVariantList) and dictionary (QVariantMap), and keep their type across a save.
 //
 // Writes are coalesced for at most 250 ms and go to disk atomically; pending writes are
-// flushed on quit (QCoreApplication::aboutToQuit), on destruction and by flush().
+// flushed on quit (QCoreApplication::aboutToQuit), on destruction and by flush(). A write that
+// fails (a full disk, a read-only folder) is tried again on its own, 2 s later at first and then
+// at doubling waits of up to a minute, until it succeeds: changes kept for later reach the disk
+// once it can take them, without waiting for another change.
 //
 // Nothing the user had is ever lost. A domain file whose bytes are no CBOR map gives an empty
 // domain; its bytes are first copied beside it as "<domain>.cbor.corrupt" (with the file's own
@@ -33,6 +39,8 @@ public:
     static inline const QString appDomain = QStringLiteral("orvik");
 
     explicit Defaults(QString directory, QObject* parent = nullptr);
+    // With the clock that times the tries again after a failed write.
+    Defaults(QString directory, Clock& clock, QObject* parent = nullptr);
     ~Defaults() override;
 
     // The process-wide defaults in $XDG_CONFIG_HOME/orvik.
@@ -72,6 +80,19 @@ public:
 
     // Writes every pending domain now.
     void flush();
+    // Writes every pending domain for the last time, as the program ends: a domain that still
+    // cannot be written is said once on standard error, since its changes go with the process.
+    // True when nothing is left unsaved.
+    bool flushBeforeExit();
+    // Whether changes wait to be written (of `domain`, or of any domain).
+    bool hasUnsavedChanges(const QString& domain = {}) const
+    {
+        return domain.isEmpty() ? !m_dirty.isEmpty() : m_dirty.contains(domain);
+    }
+
+    // The first wait before a failed write is tried again, and the longest.
+    static constexpr int firstRetryMs = 2000;
+    static constexpr int longestRetryMs = 60000;
     // How many domain files were written so far (to check that writes are coalesced).
     int fileWrites() const { return m_fileWrites; }
 
@@ -84,15 +105,22 @@ private:
     void keepUndecodable(const QString& domain, const StoredFile& file) const;
     void markDirty(const QString& domain);
     bool write(const QString& domain);
+    void scheduleRetry();
 
     QString m_directory;
+    Clock& m_clock;
     mutable QHash<QString, QCborMap> m_domains;
     QSet<QString> m_dirty;
-    // Domains whose last write failed: the failure is reported when it starts, not at each retry.
-    QSet<QString> m_unsaved;
+    // Domains whose last write failed, with the reason: the failure is reported when it starts,
+    // not at each retry.
+    QHash<QString, QString> m_unsaved;
+    // Domains said to be lost at exit.
+    QSet<QString> m_lostAtExit;
     // Domains whose file could not be read: never written in this run.
     mutable QSet<QString> m_unsavable;
     QTimer m_flushTimer;
+    std::unique_ptr<ClockTimer> m_retry;
+    int m_retryMs = 0;
     int m_fileWrites = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/linux/dbus/MprisPlayerWatch.h"
 
 #include "ChildProcess.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <csignal>
 #include <memory>
 
 namespace orvik::platform {
@@ -236,6 +238,26 @@ TEST_F(MprisPlayerWatchTest, PlayersAreFollowedAsTheyComeChangeStopAnsweringAndG
     // And one that leaves is gone.
     late->leave();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !known(watch, "late"); }, 10000));
+}
+
+// A bus that goes away takes its players with it, though none can say so, and says nothing of
+// their silence: the now-playing tile shows no player.
+TEST_F(MprisPlayerWatchTest, ABusThatGoesAwayTakesItsPlayersWithItQuietly)
+{
+    auto player = serve("gone.with.the.bus", "Playing", "Song");
+    MprisPlayerWatch watch(*m_client);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return known(watch, "gone.with.the.bus") && known(watch, "gone.with.the.bus")->answering; },
+        10000));
+
+    test::LogCapture log;
+    ::kill(m_bus.daemonProcessId(), SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_client->isConnected(); }, 10000));
+    watch.refresh();
+    watch.refresh();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.players(QDeadlineTimer(1000)).isEmpty(); }, 10000));
+    EXPECT_EQ(log.warnings(), QStringList());
+    player.reset();
 }
 
 } // namespace

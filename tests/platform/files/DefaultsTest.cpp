@@ -1,5 +1,6 @@
 #include "platform/files/Defaults.h"
 
+#include "FakeClock.h"
 #include "LogCapture.h"
 #include "TempHomeTest.h"
 #include "UnprivilegedFiles.h"
@@ -206,6 +207,74 @@ TEST_F(DefaultsTest, ASettingsFileThatCannotBeWrittenIsReportedOnceAndSavedLater
     defaults.set(QStringLiteral("k"), 5);
     defaults.flush();
     EXPECT_EQ(log.warnings().size(), 2);
+}
+
+// A change kept for later reaches the disk once it can take it, without another change: the
+// failed write is tried again 2 s later, then at doubling waits of at most a minute.
+TEST_F(DefaultsTest, AFailedWriteIsTriedAgainOnItsOwnUntilTheDiskTakesIt)
+{
+    const QString path = file();
+    test::FakeClock clock;
+    test::LogCapture log;
+    Defaults defaults(dir(), clock);
+    // A folder put in the file's place once it was read fails every write, as a full disk does,
+    // even for root.
+    ASSERT_TRUE(defaults.canSave(Defaults::appDomain));
+    ASSERT_TRUE(QDir().mkpath(path));
+    defaults.set(QStringLiteral("k"), 1);
+    defaults.flush();
+    EXPECT_TRUE(defaults.hasUnsavedChanges());
+
+    // Still failing at 2, 6, 14, 30 and 62 s; after that a minute apart.
+    for (const int waitMs : {2000, 4000, 8000, 16000, 32000}) {
+        clock.advance(waitMs - 1);
+        ASSERT_TRUE(QFileInfo(path).isDir());
+        clock.advance(1);
+    }
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    clock.advance(Defaults::longestRetryMs - 1);
+    EXPECT_FALSE(QFile::exists(path)) << "tried again before its time";
+    clock.advance(1);
+    EXPECT_EQ(Defaults(dir()).integer(QStringLiteral("k")), 1);
+    EXPECT_FALSE(defaults.hasUnsavedChanges());
+    EXPECT_EQ(log.warningsContaining(QStringLiteral("Cannot save the settings")).size(), 1);
+    EXPECT_EQ(clock.activeTimers(), 0) << "still trying after the save";
+
+    // A new failure starts again from the shortest wait.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    defaults.set(QStringLiteral("k"), 2);
+    defaults.flush();
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    clock.advance(Defaults::firstRetryMs);
+    EXPECT_EQ(Defaults(dir()).integer(QStringLiteral("k")), 2);
+}
+
+// What still cannot be written when the program ends is said once, as lost; nothing is tried
+// after that.
+TEST_F(DefaultsTest, ChangesThatCannotBeWrittenAtTheEndAreSaidToBeLostOnce)
+{
+    const QString path = file();
+    test::FakeClock clock;
+    test::LogCapture log;
+    Defaults defaults(dir(), clock);
+    EXPECT_TRUE(defaults.flushBeforeExit()) << "nothing pending";
+    ASSERT_TRUE(defaults.canSave(Defaults::appDomain));
+    ASSERT_TRUE(QDir().mkpath(path));
+    defaults.set(QStringLiteral("k"), 1);
+    defaults.set(QStringLiteral("k"), 1, QStringLiteral("com.apple.dock"));
+    EXPECT_FALSE(defaults.flushBeforeExit());
+    EXPECT_FALSE(defaults.flushBeforeExit());
+    EXPECT_TRUE(defaults.hasUnsavedChanges(Defaults::appDomain));
+    EXPECT_FALSE(defaults.hasUnsavedChanges(QStringLiteral("com.apple.dock")));
+
+    const QStringList lost = log.warningsContaining(QStringLiteral("before the program ends"));
+    ASSERT_EQ(lost.size(), 1) << log.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(lost.constFirst().contains(path));
+    EXPECT_TRUE(lost.constFirst().contains(QStringLiteral("a folder, not a regular file")) ||
+                lost.constFirst().contains(QStringLiteral("Is a directory")))
+        << lost.constFirst().toStdString();
+    EXPECT_EQ(clock.activeTimers(), 0);
 }
 
 TEST_F(DefaultsTest, DomainNamesNeverLeaveTheFolder)

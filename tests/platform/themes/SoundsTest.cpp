@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <unistd.h>
+
 namespace orvik::test {
 namespace {
 
@@ -55,6 +60,42 @@ TEST(SoundsTest, UnknownNamesPlayNothing) {
     sounds.play(QStringLiteral("Glass"));
     sounds.play(QStringLiteral("Basso"));
     sounds.beep();
+}
+
+// What standard error receives while `work` runs.
+QByteArray standardErrorOf(const std::function<void()>& work)
+{
+    std::fflush(stderr);
+    char path[] = "/tmp/orvik-stderr-XXXXXX";
+    const int file = ::mkstemp(path);
+    if (file < 0)
+        return "no temporary file";
+    ::unlink(path);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(file, STDERR_FILENO);
+    work();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QByteArray said(4096, '\0');
+    const ssize_t size = ::pread(file, said.data(), said.size(), 0);
+    ::close(file);
+    said.resize(size > 0 ? size : 0);
+    return said;
+}
+
+// On a machine without a sound card alsa-lib would print its own lines ("ALSA lib … Unknown PCM
+// default") at every sound; the dock promises standard error only for real failures.
+TEST(SoundsTest, TheSoundLibrariesPrintNothing)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/libasound.so.2")))
+        GTEST_SKIP() << "alsa-lib is not installed";
+    const QByteArray said = standardErrorOf([] {
+        platform::CanberraSounds sounds;
+        sounds.play(QStringLiteral("Glass"));
+        sounds.play(QStringLiteral("poof item off dock"));
+    });
+    EXPECT_TRUE(said.isEmpty()) << said.constData();
 }
 
 // libcanberra is opened only when a sound plays: without it, or with a library that lacks its

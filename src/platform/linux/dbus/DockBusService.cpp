@@ -48,10 +48,10 @@ void DockBusService::OpenSettings()
     emit openSettingsRequested();
 }
 
-bool DockBusService::requestOpenSettings(int timeoutMs)
+DockBusService::Request DockBusService::requestOpenSettings(int timeoutMs)
 {
     if (!bus().isConnected())
-        return false;
+        return Request::notDelivered;
     const QDeadlineTimer deadline(timeoutMs);
     const QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName,
                                                              QStringLiteral("OpenSettings"));
@@ -59,11 +59,15 @@ bool DockBusService::requestOpenSettings(int timeoutMs)
         const int remaining = static_cast<int>(qMax<qint64>(1, deadline.remainingTime()));
         const QDBusMessage reply = bus().call(call, QDBus::Block, remaining);
         if (reply.type() == QDBusMessage::ReplyMessage)
-            return true;
+            return Request::answered;
+        // The bus gave the call to the name's owner, which kept it past the deadline.
+        if (reply.errorName() == QDBusError::errorString(QDBusError::NoReply) ||
+            reply.errorName() == QDBusError::errorString(QDBusError::Timeout))
+            return Request::waiting;
         // The dock holds the lock but may not have taken its bus name yet.
         const bool notThereYet = reply.errorName() == QDBusError::errorString(QDBusError::ServiceUnknown);
         if (!notThereYet || deadline.hasExpired())
-            return false;
+            return Request::notDelivered;
         QThread::msleep(100);
     }
 }

@@ -23,10 +23,19 @@ public:
     // Publishes the object and takes the name; false when there is no bus or the name is
     // someone else's.
     bool publish();
+    bool isPublished() const { return m_published; }
 
+    enum class Request {
+        answered,
+        // Delivered to the dock, which has not answered by the deadline: it opens the window
+        // when it reads the request (a dock stopped or busy for a while).
+        waiting,
+        // No dock took the request: none has the name, or the bus refused.
+        notDelivered,
+    };
     // Asks the dock that owns the name to open its settings window. A dock that is still
-    // starting is given until `timeoutMs` to appear; false when none answers by then.
-    static bool requestOpenSettings(int timeoutMs);
+    // starting is given until `timeoutMs` to appear.
+    static Request requestOpenSettings(int timeoutMs);
 
 public slots:
     Q_SCRIPTABLE void OpenSettings();

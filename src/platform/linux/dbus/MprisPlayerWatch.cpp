@@ -111,6 +111,18 @@ public slots:
 
     void askAll()
     {
+        // A bus that went away took its players with it, though none could say so.
+        if (!m_bus.isConnected()) {
+            bool had = false;
+            {
+                QMutexLocker locker(&m_mutex);
+                had = !m_entries.empty();
+                m_entries.clear();
+            }
+            if (had)
+                announce();
+            return;
+        }
         QStringList names;
         for (const auto& [name, entry] : m_entries)
             names.append(name);
@@ -251,6 +263,8 @@ private:
         } else if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
                    reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
             return; // it has gone; the bus says so itself
+        } else if (!m_bus.isConnected()) {
+            // The bus has gone; the next refresh lets go of every player.
         } else if (isFirstReport(name + QStringLiteral(" GetAll ") + reply.errorName())) {
             qCWarning(lcPlatform).noquote()
                 << QStringLiteral("%1 gave no state: %2 (%3); it is left out until it answers.")

@@ -2,11 +2,20 @@
 
 #include <QApplication>
 
+#include "platform/LogCategories.h"
+
 #include <canberra.h>
 
 #include <utility>
 
 namespace orvik::platform {
+namespace {
+
+// alsa-lib prints every failure on standard error ("ALSA lib pcm.c:… Unknown PCM default" on a
+// machine without a sound card) unless the program gives it a handler of its own.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+} // namespace
 
 CanberraSounds::CanberraSounds(QByteArray library)
     : m_library(std::move(library))
@@ -28,6 +37,13 @@ ca_context* CanberraSounds::context() {
     m_triedContext = true;
     if (!m_library.open())
         return nullptr;
+    // Before libcanberra's ALSA driver opens a device: the library is the same one it loads.
+    if (m_alsa.open()) {
+        using ErrorHandler = void(const char*, int, const char*, int, const char*, ...);
+        using SetErrorHandler = int(ErrorHandler*);
+        if (auto* setErrorHandler = m_alsa.symbol<SetErrorHandler>("snd_lib_error_set_handler"))
+            setErrorHandler(&ignoreAlsaError);
+    }
     // The types of canberra.h's declarations, without their sentinel attributes.
     using Create = int(ca_context**);
     using ChangeProps = int(ca_context*, ...);
@@ -35,6 +51,7 @@ ca_context* CanberraSounds::context() {
     auto* changeProps = m_library.symbol<ChangeProps>("ca_context_change_props");
     m_play = m_library.symbol<Play>("ca_context_play");
     m_destroy = m_library.symbol<Destroy>("ca_context_destroy");
+    m_errorText = m_library.symbol<ErrorText>("ca_strerror");
     if (!create || !changeProps || !m_play || !m_destroy)
         return nullptr;
     if (create(&m_context) != CA_SUCCESS) {
@@ -55,8 +72,12 @@ void CanberraSounds::play(const QString& name) {
                                   CA_PROP_EVENT_DESCRIPTION, description.constData(), nullptr);
         // Only a sound missing from the theme is worth trying the next id for; any other
         // failure (no device, sounds turned off) would fail the same way again.
-        if (result != CA_ERROR_NOTFOUND)
-            return;
+        if (result == CA_ERROR_NOTFOUND)
+            continue;
+        if (result != CA_SUCCESS && !std::exchange(m_saidNoSound, true))
+            qCInfo(lcPlatform, "Event sounds do not play: %s",
+                   m_errorText ? m_errorText(result) : "libcanberra failed");
+        return;
     }
 }
 

@@ -24,7 +24,8 @@ public:
 
     // Plays the first theme event of `name` that the theme has; plays nothing for unknown
     // names, missing sounds, a missing libcanberra or when no sound device can be opened.
-    // Returns without waiting for the sound to end.
+    // Returns without waiting for the sound to end. What the sound libraries would print goes
+    // nowhere; a sound that cannot play is said once, in orvik.platform's information.
     void play(const QString& name) override;
     void beep() override;
 
@@ -35,15 +36,20 @@ public:
 private:
     using Play = int(ca_context*, std::uint32_t, ...);
     using Destroy = int(ca_context*);
+    using ErrorText = const char*(int);
 
     // The context, made on first use; null when libcanberra cannot give one.
     ca_context* context();
 
     LoadedLibrary m_library;
+    // The ALSA library libcanberra's ALSA driver loads, to keep its complaints off standard error.
+    LoadedLibrary m_alsa{QByteArrayLiteral("libasound.so.2")};
+    bool m_saidNoSound = false;
     ca_context* m_context = nullptr;
     bool m_triedContext = false;
     Play* m_play = nullptr;
     Destroy* m_destroy = nullptr;
+    ErrorText* m_errorText = nullptr;
 };
 
 } // namespace orvik::platform

@@ -1,5 +1,6 @@
 #include "platform/linux/x11/XcbCompositing.h"
 
+#include "platform/linux/x11/DisplayLoss.h"
 #include "platform/linux/x11/RootBackground.h"
 #include "platform/linux/x11/XcbReply.h"
 
@@ -128,8 +129,10 @@ void XcbCompositing::pump()
         handle(event);
         std::free(event);
     }
-    if (xcb_connection_has_error(c) && m_notifier)
+    if (xcb_connection_has_error(c) && m_notifier) {
+        DisplayLoss::connectionBroke();
         m_notifier->setEnabled(false);
+    }
 }
 
 void XcbCompositing::handle(const void* raw)

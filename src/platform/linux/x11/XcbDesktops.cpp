@@ -1,5 +1,6 @@
 #include "platform/linux/x11/XcbDesktops.h"
 
+#include "platform/linux/x11/DisplayLoss.h"
 #include "platform/linux/x11/XcbRootConnection.h"
 
 #include <QGuiApplication>
@@ -101,6 +102,7 @@ void XcbDesktops::readEvents() {
         std::free(event);
     }
     if (xcb_connection_has_error(m_connection)) {
+        DisplayLoss::connectionBroke();
         m_notifier->setEnabled(false);
         return;
     }

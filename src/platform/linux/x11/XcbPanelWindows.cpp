@@ -17,12 +17,6 @@ namespace orvik::platform {
 
 namespace {
 
-xcb_connection_t* qtConnection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 {
     const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name);
@@ -54,7 +48,7 @@ XcbPanelWindows::~XcbPanelWindows()
 
 void XcbPanelWindows::prepareDockPanel(QWindow& window)
 {
-    xcb_connection_t* connection = qtConnection();
+    xcb_connection_t* connection = qtXcbConnection();
     if (!connection)
         return;
     window.create();
@@ -90,7 +84,7 @@ void XcbPanelWindows::startFiltering()
 
 void XcbPanelWindows::syncPosition(QWindow& window, std::uint32_t id)
 {
-    xcb_connection_t* connection = qtConnection();
+    xcb_connection_t* connection = qtXcbConnection();
     if (!connection)
         return;
     xcb_get_geometry_reply_t* geometry =
@@ -110,7 +104,7 @@ void XcbPanelWindows::syncPosition(QWindow& window, std::uint32_t id)
 
 void XcbPanelWindows::setInputRegion(QWindow& window, const QList<QRect>& region)
 {
-    xcb_connection_t* connection = qtConnection();
+    xcb_connection_t* connection = qtXcbConnection();
     if (!connection || !window.handle() || !hasShapeExtension(connection))
         return;
     startFiltering();
@@ -121,7 +115,7 @@ void XcbPanelWindows::setInputRegion(QWindow& window, const QList<QRect>& region
 
 void XcbPanelWindows::setVisibleRegion(QWindow& window, const std::optional<QRegion>& region)
 {
-    xcb_connection_t* connection = qtConnection();
+    xcb_connection_t* connection = qtXcbConnection();
     if (!connection || !window.handle() || !hasShapeExtension(connection))
         return;
     startFiltering();
@@ -135,7 +129,7 @@ void XcbPanelWindows::setVisibleRegion(QWindow& window, const std::optional<QReg
 
 void XcbPanelWindows::applyVisible(std::uint32_t window, const std::optional<QRegion>& region)
 {
-    xcb_connection_t* connection = qtConnection();
+    xcb_connection_t* connection = qtXcbConnection();
     if (!connection)
         return;
     if (!region) {
@@ -155,7 +149,7 @@ void XcbPanelWindows::applyVisible(std::uint32_t window, const std::optional<QRe
 
 void XcbPanelWindows::apply(std::uint32_t window, const Region& region)
 {
-    xcb_connection_t* connection = qtConnection();
+    xcb_connection_t* connection = qtXcbConnection();
     if (!connection)
         return;
     std::vector<xcb_rectangle_t> rectangles;

@@ -1,10 +1,18 @@
 #include "platform/linux/x11/XcbRootConnection.h"
 
+#include <QGuiApplication>
+
 #include <xcb/xcb.h>
 
 #include <cstring>
 
 namespace orvik::platform {
+
+xcb_connection_t* qtXcbConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
 
 XcbRootConnection connectToRoot(const QByteArray& displayName)
 {

@@ -17,6 +17,9 @@ struct XcbRootConnection {
     int screenNumber = 0;
 };
 
+// Qt's own connection to the display, null without a Qt application on the xcb platform.
+xcb_connection_t* qtXcbConnection();
+
 // Connects to `displayName` ($DISPLAY when empty). Returns a null connection, never a broken
 // one, when the server can't be reached or names no such screen.
 XcbRootConnection connectToRoot(const QByteArray& displayName = {});

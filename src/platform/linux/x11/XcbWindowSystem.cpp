@@ -1,5 +1,6 @@
 #include "platform/linux/x11/XcbWindowSystem.h"
 
+#include "platform/linux/x11/DisplayLoss.h"
 #include "platform/linux/x11/XcbReply.h"
 #include "platform/linux/x11/XcbRootConnection.h"
 
@@ -452,7 +453,9 @@ void XcbWindowSystem::pump()
     m_pumping = false;
 
     if (xcb_connection_has_error(m_connection)) {
-        // The display went away: from now on there are no windows; tell readers once.
+        // When the whole display went away, the program ends here; otherwise only this
+        // connection was closed, and from now on there are no windows: tell readers once.
+        DisplayLoss::connectionBroke();
         dropConnection();
         publish({}, {}, 0);
         return;
