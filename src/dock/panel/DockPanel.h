@@ -50,7 +50,7 @@ public:
 
     WindowShaper& shaper() const { return *m_shaper; }
 
-    static constexpr int placementWaitMs = 400;
+    static constexpr int placementWaitMs = 1000;
     static constexpr int holdCheckMs = 16;
     static constexpr int mostCorrections = 3;
 

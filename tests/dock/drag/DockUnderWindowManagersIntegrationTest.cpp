@@ -49,11 +49,8 @@ using orvik::test::waitUntil;
 
 namespace {
 
-// A gradient with no dark pixel: black on the screen is always something drawn wrong.
-QColor wallpaperAt(int x, int y)
-{
-    return QColor(106 + x % 120, 112 + y % 110, 200 - (x + y) % 80);
-}
+using test::screenshot;
+using test::wallpaperAt;
 
 // The window manager's command line as a name for files: "xfwm4-compositor-off".
 QString managerName()
@@ -74,14 +71,6 @@ std::string text(const std::optional<QRect>& rect)
         .arg(rect->width())
         .arg(rect->height())
         .toStdString();
-}
-
-QImage screenshot(const QRect& area)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
 }
 
 void save(const QImage& image, const char* what)
@@ -129,24 +118,7 @@ int drawnPixels(const QImage& image, const QPoint& origin, const QRect& rect)
 
 class DockUnderWindowManagerTest : public test::RealDockFixture {
 public:
-    static void SetUpTestSuite()
-    {
-        const QSize size = QGuiApplication::primaryScreen()->geometry().size();
-        QImage wallpaper(size, QImage::Format_RGB32);
-        for (int y = 0; y < size.height(); ++y) {
-            for (int x = 0; x < size.width(); ++x)
-                wallpaper.setPixelColor(x, y, wallpaperAt(x, y));
-        }
-        static QTemporaryDir folder;
-        s_wallpaper = folder.filePath(QStringLiteral("wallpaper.png"));
-        s_wallpaperSet = wallpaper.save(s_wallpaper) && setWallpaper();
-    }
-
-    static bool setWallpaper()
-    {
-        return test::runProgram(QStringLiteral("feh"), {QStringLiteral("--no-fehbg"),
-                                                        QStringLiteral("--bg-fill"), s_wallpaper}) == 0;
-    }
+    static void SetUpTestSuite() { s_wallpaperSet = test::setWallpaper(); }
 
 protected:
     void SetUp() override
@@ -187,13 +159,8 @@ protected:
     {
         makeDock();
         DockEntryView& tiles = paintTiles();
-        auto* tileController = new DockEntryController(m_dock->view(), tiles, store(), m_launching,
-                                                       TileActions{}, &m_dock->view());
         m_overlay = std::make_unique<DragOverlay>(m_animations, platform::Clock::system());
-        const DockDragController::Services drag =
-            test::realDragServices(store(), m_sounds, m_animations, m_icons, *m_overlay);
-        auto* controller = new DockDragController(m_dock->view(), drag, &m_dock->view());
-        controller->connectTo(*tileController);
+        test::connectDrags(*m_dock, tiles, store(), m_launching, m_sounds, m_animations, m_icons, *m_overlay);
     }
 
     void showDock()
@@ -204,6 +171,11 @@ protected:
         ASSERT_TRUE(awaitPlacedPanel());
         ASSERT_TRUE(
             waitUntil([&] { return !m_dock->panel().isHoldingContent() && !m_dock->view().isAnimating(); }));
+        // Where the X server has it, for as long as a window manager may still lay it out.
+        const std::optional<QRect> frame = m_dock->frame(false);
+        ASSERT_TRUE(waitUntil([&] { return m_x.rootGeometry(panelId()) == frame; }, 3000));
+        waitUntil([] { return false; }, 300);
+        ASSERT_EQ(text(m_x.rootGeometry(panelId())), text(frame));
     }
 
     std::uint32_t panelId() const { return static_cast<std::uint32_t>(m_dock->panel().winId()); }
@@ -269,7 +241,6 @@ protected:
         return m_x.rootGeometry(static_cast<std::uint32_t>(m_overlay->panel()->winId()));
     }
 
-    static QString s_wallpaper;
     static bool s_wallpaperSet;
     LaunchAnimator m_launching{platform::Clock::system(), [] { return true; }};
     test::FakeSounds m_sounds;
@@ -277,7 +248,6 @@ protected:
     QList<QUuid> m_ids;
 };
 
-QString DockUnderWindowManagerTest::s_wallpaper;
 bool DockUnderWindowManagerTest::s_wallpaperSet = false;
 
 } // namespace
@@ -425,7 +395,7 @@ TEST_F(DockUnderWindowManagerTest, WithoutAPublishedWallpaperADraggedTileShowsOn
     test::runProgram(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"),
                                                QStringLiteral("ESETROOT_PMAP_ID")});
     test::runProgram(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#5a7a9a")});
-    const auto restore = qScopeGuard([] { setWallpaper(); });
+    const auto restore = qScopeGuard([] { test::setWallpaper(); });
     ASSERT_NO_FATAL_FAILURE(showDock());
     if (!m_dock->panel().shaper().isCutting())
         GTEST_SKIP() << "a compositor shows what the windows do not draw";
