@@ -79,12 +79,6 @@ void XcbPanelWindows::prepareDockPanel(QWindow& window)
     m_panels.insert(id, &window);
     if (!m_frameExtentsAtom)
         m_frameExtentsAtom = internAtom(connection, "_NET_FRAME_EXTENTS");
-    // Qt has written its hints and asked for the map by the time the window says it is visible;
-    // this goes out with them.
-    QObject::connect(&window, &QWindow::visibleChanged, &window, [this, id](bool visible) {
-        if (visible)
-            addProgramPosition(id);
-    });
     startFiltering();
 }
 
@@ -312,9 +306,12 @@ bool XcbPanelWindows::nativeEventFilter(const QByteArray& eventType, void* messa
     }
     case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (property->atom == m_frameExtentsAtom && m_panels.contains(property->window) &&
-            property->state == XCB_PROPERTY_NEW_VALUE)
+        if (!m_panels.contains(property->window) || property->state != XCB_PROPERTY_NEW_VALUE)
+            break;
+        if (property->atom == m_frameExtentsAtom)
             followFrame(property->window);
+        else if (property->atom == XCB_ATOM_WM_NORMAL_HINTS)
+            addProgramPosition(property->window);
         break;
     }
     case XCB_DESTROY_NOTIFY: {

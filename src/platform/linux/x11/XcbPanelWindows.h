@@ -35,8 +35,9 @@ namespace orvik::platform {
 // afresh and handed to Qt.
 //
 // Where the panel goes is asked for before it is mapped: Qt writes the user-specified position
-// into WM_NORMAL_HINTS as it maps the window, and the program-specified one is added in the same
-// flush, before the window manager reads them. A window manager that frames the panel anyway
+// into WM_NORMAL_HINTS as it maps the window (what awesome and openbox look at), and the
+// program-specified one is added to the hints whenever Qt has written them, for window managers
+// that look at that one. A window manager that frames the panel anyway
 // (awesome draws a border around every window and says so in _NET_FRAME_EXTENTS) is asked for
 // no border: awesome grants it, and others keep their frame as it was.
 class XcbPanelWindows final : public PanelWindows, private QAbstractNativeEventFilter {
