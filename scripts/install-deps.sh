@@ -39,7 +39,8 @@ test=(
   xcompmgr
   # a desktop setter that publishes the wallpaper on the root window, and the window managers of
   # other desktops (with and without their own compositors), for the dock drawn over a wallpaper
-  feh xfwm4 metacity
+  # and placed and dragged under each (marco needs the MATE settings' schemas to start)
+  feh xfwm4 metacity awesome jwm fluxbox icewm marco mate-settings-daemon-common
   # checks the launch-at-login entry the settings window writes
   desktop-file-utils
   # writes the icon themes' caches the dock reads its icons' places from

@@ -77,11 +77,18 @@ int reachRunningDock(int argc, char** argv, const CommandLine& line, const platf
                                      "settings window\n"));
         return 1;
     }
-    const QString holder =
-        lock.holderProcessId() ? QStringLiteral(" (process %1)").arg(*lock.holderProcessId()) : QString();
-    print(stderr, QStringLiteral("orvik: a dock is already running in this session%1; "
-                                 "\"orvik --settings\" opens its settings window\n")
-                      .arg(holder));
+    // The lock is the user's, whatever the display: two docks of one user would keep the same
+    // settings.
+    QString holder;
+    if (lock.holderDisplay())
+        holder += QStringLiteral(", on display %1").arg(*lock.holderDisplay());
+    if (lock.holderProcessId())
+        holder += QStringLiteral(" (process %1)").arg(*lock.holderProcessId());
+    print(stderr,
+          QStringLiteral("orvik: a dock is already running for this user%1; one runs at a time, as every "
+                         "dock of the user keeps the same settings; \"orvik --settings\" opens its "
+                         "settings window\n")
+              .arg(holder));
     return 1;
 }
 
@@ -110,8 +117,8 @@ int main(int argc, char** argv)
         break;
     }
 
-    // One dock per session, settled before any stored file is read or written.
-    const platform::InstanceLock lock;
+    // One dock per user, settled before any stored file is read or written.
+    const platform::InstanceLock lock(platform::InstanceLock::lockPath(), qEnvironmentVariable("DISPLAY"));
     if (lock.state() == platform::InstanceLock::State::held)
         return reachRunningDock(argc, argv, line, lock);
     if (lock.state() == platform::InstanceLock::State::failed)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRect>
 #include <QRegion>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -21,6 +22,29 @@ public:
     // Declares `window` a dock panel. Call after the native window exists and before it is
     // first shown: some of these hints are read only when the window is mapped.
     virtual void prepareDockPanel(QWindow& window) = 0;
+
+    // Whether a window manager decides where the dock panel `window` stands once it is shown:
+    // it may put it elsewhere than asked. False where nothing but the program places windows
+    // (offscreen).
+    virtual bool isManaged(const QWindow& window) const
+    {
+        Q_UNUSED(window);
+        return false;
+    }
+    // Where `window` stands on the screen by the display server's own account, which may not yet
+    // be where Qt last asked for it; none when that cannot be asked.
+    virtual std::optional<QRect> placedGeometry(const QWindow& window) const
+    {
+        Q_UNUSED(window);
+        return std::nullopt;
+    }
+    // Whether the window manager has yet to answer what was asked of it for `window` (to leave
+    // out its frame); until then it may still move the window.
+    virtual bool isAwaitingWindowManager(const QWindow& window) const
+    {
+        Q_UNUSED(window);
+        return false;
+    }
 
     // Limits pointer input to `region`, rectangles in the window's own coordinates (device
     // independent pixels). An empty region lets every click through.

@@ -74,7 +74,8 @@ qint64 lockHolder()
     QFile lock(QFile::decodeName(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/orvik/orvik.lock"));
     if (!lock.open(QIODevice::ReadOnly))
         return 0;
-    return lock.readAll().trimmed().toLongLong();
+    // The holder's process id, on the first line.
+    return lock.readLine().trimmed().toLongLong();
 }
 
 struct Finished {
@@ -392,8 +393,11 @@ TEST_F(OrvikProgramIntegrationTest, ASecondStartLeavesTheFirstDockAloneAndCanOpe
     const Finished second = runToEnd({}, environment);
     EXPECT_EQ(second.status, QProcess::NormalExit);
     EXPECT_EQ(second.exitCode, 1);
-    EXPECT_TRUE(second.err.contains("already running")) << second.err.constData();
+    EXPECT_TRUE(second.err.contains("already running for this user")) << second.err.constData();
     EXPECT_TRUE(second.err.contains(QByteArray::number(m_orvik.processId())));
+    // Where the running dock is, and what two docks of one user would share.
+    EXPECT_TRUE(second.err.contains("on display " + qgetenv("DISPLAY"))) << second.err.constData();
+    EXPECT_TRUE(second.err.contains("the same settings")) << second.err.constData();
     EXPECT_TRUE(QDir(otherHome.path()).isEmpty()) << "the second start stored something";
 
     const Finished settings = runToEnd({QStringLiteral("--settings")}, environment);

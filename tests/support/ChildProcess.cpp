@@ -134,13 +134,22 @@ bool windowManagerRunning(const QByteArray& display)
 }
 } // namespace
 
+QStringList XvfbServer::windowManager()
+{
+    const QStringList chosen =
+        QString::fromLocal8Bit(qgetenv("ORVIK_TEST_WINDOW_MANAGER")).split(u' ', Qt::SkipEmptyParts);
+    return chosen.isEmpty() ? QStringList{QStringLiteral("openbox"), QStringLiteral("--sm-disable")} : chosen;
+}
+
 bool XvfbServer::start(bool withWindowManager, const QByteArray& screen)
 {
     int readFd = -1;
     constexpr int kDisplayFd = 3;
-    if (!m_server.start("Xvfb", {QStringLiteral("-displayfd"), QString::number(kDisplayFd), QStringLiteral("-screen"),
-                                 QStringLiteral("0"), QString::fromLatin1(screen), QStringLiteral("-nolisten"),
-                                 QStringLiteral("tcp"), QStringLiteral("-noreset")},
+    if (!m_server.start("Xvfb",
+                        {QStringLiteral("-displayfd"), QString::number(kDisplayFd), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QString::fromLatin1(screen), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("+extension"),
+                         QStringLiteral("Composite")},
                         &readFd, kDisplayFd))
         return false;
     const QByteArray number = readLine(readFd, 10000);
@@ -153,7 +162,9 @@ bool XvfbServer::start(bool withWindowManager, const QByteArray& screen)
 
     const QByteArray previous = qgetenv("DISPLAY");
     qputenv("DISPLAY", m_display);
-    const bool started = m_windowManager.start("openbox", {QStringLiteral("--sm-disable")});
+    QStringList command = windowManager();
+    const QByteArray program = QFile::encodeName(command.takeFirst());
+    const bool started = m_windowManager.start(program, command);
     qputenv("DISPLAY", previous);
     if (!started)
         return false;
@@ -165,8 +176,8 @@ bool XvfbServer::start(bool withWindowManager, const QByteArray& screen)
     }
     if (!announced)
         return false;
-    // openbox announces itself before it manages windows; a window mapped in that gap stays
-    // unmanaged, so wait until a probe window really is managed.
+    // A window manager may announce itself before it manages windows (openbox does); a window
+    // mapped in that gap stays unmanaged, so wait until a probe window really is managed.
     XTestClient probe(m_display);
     return probe.waitForWindowManager(10000);
 }

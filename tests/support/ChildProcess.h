@@ -33,7 +33,9 @@ private:
 // Reads one line from `fd`, waiting at most `timeoutMs`.
 QByteArray readLine(int fd, int timeoutMs);
 
-// A private X server ("Xvfb -displayfd") with an optional openbox window manager.
+// A private X server ("Xvfb -displayfd", with the Composite extension) with an optional window
+// manager: openbox, or the command line in $ORVIK_TEST_WINDOW_MANAGER ("jwm", "xfwm4
+// --compositor=off", ...), so one test program can be run under several window managers.
 class XvfbServer {
 public:
     // Starts the server; `display()` is ":N" on success.
@@ -41,6 +43,8 @@ public:
     QByteArray display() const { return m_display; }
     // The server's process, for a test that kills it under its clients.
     pid_t serverProcessId() const { return m_server.pid(); }
+    // The window manager's command line: program first.
+    static QStringList windowManager();
 
 private:
     ChildProcess m_server;

@@ -1,6 +1,7 @@
-// main() of the integration tests: before the QApplication exists it starts a private X
-// server with openbox and a private session bus, so Qt, our own X connection and D-Bus all
-// talk to them and never to the developer's desktop.
+// main() of the integration tests: before the QApplication exists it starts a private session
+// bus and a private X server with openbox (or the window manager $ORVIK_TEST_WINDOW_MANAGER
+// names), so Qt, our own X connection, the window manager and D-Bus all talk to them and never
+// to the developer's desktop.
 #include "ChildProcess.h"
 
 #include "TempHomeTest.h"
@@ -29,16 +30,18 @@ int main(int argc, char** argv)
     orvik::test::XvfbServer xserver;
     orvik::test::DbusSession bus;
     if (!listing) {
-        if (!xserver.start()) {
-            std::fprintf(stderr, "could not start Xvfb with openbox\n");
-            return 1;
-        }
+        // The bus first: a window manager that finds none may start one of its own.
         if (!bus.start()) {
             std::fprintf(stderr, "could not start a session bus\n");
             return 1;
         }
-        qputenv("DISPLAY", xserver.display());
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        if (!xserver.start()) {
+            std::fprintf(stderr, "could not start Xvfb with %s\n",
+                         qPrintable(orvik::test::XvfbServer::windowManager().join(u' ')));
+            return 1;
+        }
+        qputenv("DISPLAY", xserver.display());
         qputenv("QT_QPA_PLATFORM", "xcb");
     } else {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -113,6 +113,46 @@ bool XTestClient::isShaped(std::uint32_t window)
     return shaped;
 }
 
+std::optional<QRect> XTestClient::rootGeometry(std::uint32_t window)
+{
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+    if (!geometry)
+        return std::nullopt;
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr);
+    std::optional<QRect> rect;
+    if (origin)
+        rect = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    std::free(origin);
+    std::free(geometry);
+    return rect;
+}
+
+bool XTestClient::isViewable(std::uint32_t window)
+{
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return viewable;
+}
+
+QList<std::uint32_t> XTestClient::cardinals(std::uint32_t window, const QByteArray& property)
+{
+    QList<std::uint32_t> items;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection,
+        xcb_get_property(m_connection, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+    if (reply && reply->format == 32) {
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            items.append(values[i]);
+    }
+    std::free(reply);
+    return items;
+}
+
 bool XTestClient::hasSelectionOwner(const QByteArray& selection)
 {
     const std::uint32_t name = atom(selection);

@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 struct xcb_connection_t;
 
@@ -53,6 +55,13 @@ public:
     void fill(std::uint32_t window, std::uint32_t rgb);
     // Whether the X server shows `window` cut to a region of its own (SHAPE, bounding kind).
     bool isShaped(std::uint32_t window);
+    // Where `window` stands on the screen (root coordinates) with its size, as the X server has
+    // it now; none for a window that is gone.
+    std::optional<QRect> rootGeometry(std::uint32_t window);
+    // Whether `window` and every window it lies in are mapped.
+    bool isViewable(std::uint32_t window);
+    // The 32-bit items of `property` of `window` (CARDINAL, WINDOW, ...); empty when unset.
+    QList<std::uint32_t> cardinals(std::uint32_t window, const QByteArray& property);
     // Whether some client owns `selection` ("_NET_WM_CM_S0": a compositing manager runs).
     bool hasSelectionOwner(const QByteArray& selection);
     std::uint32_t rootWindow() const { return m_root; }

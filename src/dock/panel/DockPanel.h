@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
+
+#include <memory>
+#include <optional>
 
 namespace orvik {
 
 namespace platform {
+class ClockTimer;
 class PanelWindows;
-}
+} // namespace platform
 
 class WindowShaper;
 
@@ -20,6 +25,7 @@ class DockPanel : public QWidget {
 
 public:
     explicit DockPanel(QWidget* parent = nullptr);
+    ~DockPanel() override;
 
     // Makes `content` the panel's only child, filling it.
     void setContent(QWidget* content);
@@ -29,14 +35,49 @@ public:
     // entry). Done once, before the panel is first shown.
     void prepareAsDock(platform::PanelWindows& windows);
 
+    // Puts the panel at `frame` (global coordinates) and keeps it there. A window manager may
+    // place a new window by rules of its own whatever the window asked for (awesome lays it
+    // into the free part of its work area), or move it later: the panel then asks for its frame
+    // again, a few times at most for one frame, so it never fights a window manager that
+    // insists. A dock panel the window manager places draws nothing once shown until it stands
+    // at its frame (or `placementWaitMs` have passed), so its first picture on screen is where
+    // it belongs.
+    void placeAt(const QRect& frame);
+    // The frame last asked for with placeAt.
+    const std::optional<QRect>& wantedFrame() const { return m_wanted; }
+    // Whether the content waits, hidden, for the panel to stand at its frame.
+    bool isHoldingContent() const { return m_holding; }
+
     WindowShaper& shaper() const { return *m_shaper; }
 
+    static constexpr int placementWaitMs = 1000;
+    static constexpr int holdCheckMs = 16;
+    static constexpr int mostCorrections = 3;
+
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    // Whether the panel stands at its frame as far as Qt knows.
+    bool isPlaced() const;
+    // Whether it is shown there, by the display server's own account.
+    bool isPlacedOnScreen() const;
+    void checkPlacement();
+    void holdContent();
+    void releaseContent();
+
     QPointer<QWidget> m_content;
     WindowShaper* m_shaper = nullptr;
+    platform::PanelWindows* m_windows = nullptr;
+    std::optional<QRect> m_wanted;
+    int m_corrections = 0;
+    bool m_correctionQueued = false;
+    bool m_holding = false;
+    std::unique_ptr<platform::ClockTimer> m_holdTimer;
+    std::unique_ptr<platform::ClockTimer> m_holdCheck;
 };
 
 } // namespace orvik

@@ -370,6 +370,17 @@ void WindowShaper::repaintAbove(const QRegion& deviceArea) const
 void WindowShaper::cutTo(const QRegion& outline)
 {
     m_outline = outline;
+    if (m_background.isNull()) {
+        // Nothing to lay beneath: every pixel of the cut the window does not draw shows black, so
+        // the cut is the outline itself, grown and shrunk with every repaint that changes it.
+        m_shrinkTimer.reset();
+        if (!m_sentValid || m_sent != m_outline) {
+            m_sent = m_outline;
+            m_sentValid = true;
+            sendVisibleRegion();
+        }
+        return;
+    }
     const QRegion within = m_sent.intersected(deviceRect());
     if (!m_sentValid || !m_outline.subtracted(within).isEmpty()) {
         // Grown at once: nothing drawn may be cut off.

@@ -315,7 +315,7 @@ void WindowPreviewController::positionPanel()
     const QList<DockScreen> screens =
         m_services.screens ? m_services.screens->screens() : QList<DockScreen>{};
     const QPoint at = panelPosition(m_anchor, size, m_services.store->settings().position, screens);
-    m_panel->setGeometry(QRect(at, size));
+    m_panel->placeAt(QRect(at, size));
 }
 
 QPoint WindowPreviewController::panelPosition(const QRect& anchor, const QSize& size, DockPosition position,

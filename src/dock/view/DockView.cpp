@@ -38,6 +38,47 @@ double mainStart(const QRectF& rect, bool vertical)
 
 } // namespace
 
+// The preview's drag layer over the area that holds the view: transparent to the pointer, so
+// the view under it keeps its hover and its drag, and following the area's size.
+class DockView::PreviewOverlayLayer final : public QWidget {
+public:
+    PreviewOverlayLayer(DockView& view, QWidget& area)
+        : QWidget(&area)
+        , m_view(view)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(area.rect());
+        area.installEventFilter(this);
+        show();
+        raise();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_view.m_previewOverlayPainter)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(m_view.mapTo(parentWidget(), QPointF(0, 0)));
+        painter.scale(m_view.viewScale(), m_view.viewScale());
+        m_view.m_previewOverlayPainter(painter, m_view);
+    }
+
+private:
+    DockView& m_view;
+};
+
 DockView::DockView(DockStore& store, RunningAppsMonitor* running, bool isPreview, QWidget* parent)
     : DockView(store, running, isPreview, DockPointer::shared(), AnimationDriver::shared(), parent)
 {}
@@ -65,6 +106,14 @@ DockView::DockView(DockStore& store, RunningAppsMonitor* running, bool isPreview
 DockView::~DockView()
 {
     m_driver.stop(this);
+    delete m_previewOverlayLayer;
+}
+
+void DockView::setPreviewOverlayArea(QWidget* area)
+{
+    delete m_previewOverlayLayer;
+    m_previewOverlayLayer = area ? new PreviewOverlayLayer(*this, *area) : nullptr;
+    update();
 }
 
 void DockView::connectSources()
@@ -686,8 +735,18 @@ void DockView::paintArea(QPainter& painter, const std::optional<QRect>& area)
     for (qsizetype i = 0; i < m_shown.size(); ++i)
         m_tilePainter->paintOverlay(painter, m_shown[i], m_presented[static_cast<size_t>(i)].frame,
                                     stateFor(static_cast<int>(i)), settings);
-    if (m_isPreview && m_previewOverlayPainter)
+    if (!m_isPreview || !m_previewOverlayPainter)
+        return;
+    if (!m_previewOverlayLayer) {
         m_previewOverlayPainter(painter, *this);
+        return;
+    }
+    // What the layer shows changes with the view (the drag, its place, the puffs); a layer that
+    // shows nothing and showed nothing is left alone.
+    const bool shown = m_drag.has_value() || !m_poofs.isEmpty();
+    if (shown || m_previewOverlayShown)
+        m_previewOverlayLayer->update();
+    m_previewOverlayShown = shown;
 }
 
 void DockView::resizeEvent(QResizeEvent*)

@@ -125,6 +125,10 @@ public:
     {
         m_previewOverlayPainter = std::move(painter);
     }
+    // Draws that layer over the whole of `area`, a widget that holds this view, rather than
+    // inside the view: a tile dragged off the preview's dock is then seen whole wherever the
+    // pointer takes it within the area.
+    void setPreviewOverlayArea(QWidget* area);
 
     // The folders whose launchers count as installed (see DroppedFiles::trustedApps); unset,
     // the shared app catalog's.
@@ -231,6 +235,10 @@ private:
     std::function<QStringList()> m_applicationFolders;
     WindowPreviewHooks m_windowPreviewHooks;
     PreviewOverlayPainter m_previewOverlayPainter;
+    class PreviewOverlayLayer;
+    QPointer<QWidget> m_previewOverlayLayer;
+    // Whether the layer drew something at the last paint, which the next one has to clear.
+    bool m_previewOverlayShown = false;
 
     int m_layoutPasses = 0;
     int m_paintCount = 0;

@@ -290,7 +290,7 @@ void DockWindowController::setFrameNow(const QRect& frame)
         m_frameAnimation.reset();
         m_services.animations->stop(this);
     }
-    m_panel->setGeometry(frame);
+    m_panel->placeAt(frame);
     if (completion)
         completion();
 }
@@ -317,7 +317,7 @@ bool DockWindowController::stepFrameAnimation(qint64 now)
         std::function<void()> completion = std::move(m_frameAnimation->completion);
         const QRect target = animation.to;
         m_frameAnimation.reset();
-        m_panel->setGeometry(target);
+        m_panel->placeAt(target);
         if (completion)
             completion();
         return m_frameAnimation.has_value();
@@ -325,8 +325,8 @@ bool DockWindowController::stepFrameAnimation(qint64 now)
     const double progress = animation.curve.value(elapsed / animation.seconds);
     const QRect& a = animation.from;
     const QRect& b = animation.to;
-    m_panel->setGeometry(QRect(lerp(a.x(), b.x(), progress), lerp(a.y(), b.y(), progress),
-                               lerp(a.width(), b.width(), progress), lerp(a.height(), b.height(), progress)));
+    m_panel->placeAt(QRect(lerp(a.x(), b.x(), progress), lerp(a.y(), b.y(), progress),
+                           lerp(a.width(), b.width(), progress), lerp(a.height(), b.height(), progress)));
     return true;
 }
 
@@ -348,7 +348,7 @@ void DockWindowController::switchToScreen(const QString& displayID)
             return;
         m_followDisplayID = displayID;
         if (const auto tucked = frame(true))
-            m_panel->setGeometry(*tucked);
+            m_panel->placeAt(*tucked);
         m_isTucked = false;
         m_leftAt.reset();
         updateInputRegion();

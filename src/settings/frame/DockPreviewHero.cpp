@@ -111,6 +111,8 @@ DockPreviewHero::DockPreviewHero(const SettingsContext& context, QWidget* parent
     // Widgets show live in the preview, drawn by the dock's own tiles rather than placeholders.
     if (auto* tiles = qobject_cast<DockEntryView*>(&m_dock->tilePainter()); tiles && context.widgets.makeTile)
         tiles->setWidgetPainterFactory(context.widgets.makeTile);
+    // The lifted icon and the puffs of a drag are drawn over the whole preview, under the caption.
+    m_dock->setPreviewOverlayArea(this);
     m_caption = new HeroCaption(this);
     m_caption->move(captionInset, captionInset);
     m_caption->raise();

@@ -46,24 +46,14 @@ using orvik::test::waitUntil;
 
 namespace {
 
-// Every pixel of the wallpaper tells where it is; no channel is dark, so black shows.
-QColor wallpaperAt(int x, int y)
-{
-    return QColor(96 + x % 151, 104 + y % 139, 230 - (x / 3 + y / 2) % 97);
-}
+using test::screenshot;
+using test::wallpaperAt;
 
 QString outputPath(const QString& name)
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
 }
 
-QImage screenshot(const QRect& area)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
 
 // A picture of the screen at `area`, and questions about it in screen coordinates.
 struct Shot {
@@ -136,18 +126,7 @@ public:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("feh")).isEmpty())
             return;
-        const QSize size = QGuiApplication::primaryScreen()->geometry().size();
-        QImage wallpaper(size, QImage::Format_RGB32);
-        for (int y = 0; y < size.height(); ++y) {
-            for (int x = 0; x < size.width(); ++x)
-                wallpaper.setPixelColor(x, y, wallpaperAt(x, y));
-        }
-        static QTemporaryDir folder;
-        const QString file = folder.filePath(QStringLiteral("wallpaper.png"));
-        // Exactly the screen's size: feh lays it on the root window pixel for pixel.
-        s_wallpaperSet = wallpaper.save(file) &&
-                         test::runProgram(QStringLiteral("feh"), {QStringLiteral("--no-fehbg"),
-                                                                  QStringLiteral("--bg-fill"), file}) == 0;
+        s_wallpaperSet = test::setWallpaper();
     }
 
 protected:
@@ -210,13 +189,8 @@ protected:
     {
         makeDock();
         DockEntryView& tiles = paintTiles();
-        auto* tileController = new DockEntryController(m_dock->view(), tiles, store(), m_launching,
-                                                       TileActions{}, &m_dock->view());
         m_overlay = std::make_unique<DragOverlay>(m_animations, platform::Clock::system());
-        const DockDragController::Services drag =
-            test::realDragServices(store(), m_sounds, m_animations, m_icons, *m_overlay);
-        auto* dragController = new DockDragController(m_dock->view(), drag, &m_dock->view());
-        dragController->connectTo(*tileController);
+        test::connectDrags(*m_dock, tiles, store(), m_launching, m_sounds, m_animations, m_icons, *m_overlay);
         test::movePointer(QPoint(640, 200));
         m_dock->showPanel();
         ASSERT_TRUE(awaitPlacedPanel());

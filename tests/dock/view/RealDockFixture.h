@@ -13,11 +13,16 @@
 #include "platform/Clock.h"
 #include "platform/linux/x11/XcbPanelWindows.h"
 
+#include "PointerDrive.h"
 #include "StoreFixture.h"
 #include "XTestClient.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QWindow>
 
 #include <functional>
@@ -40,6 +45,42 @@ inline DockWindowController::Services realDockServices(DockStore& store, DockPoi
     services.animations = &animations;
     services.cursorPosition = [] { return QPointF(QCursor::pos()); };
     return services;
+}
+
+// A wallpaper in which every pixel tells where it is and no channel is dark, so black shows.
+inline QColor wallpaperAt(int x, int y)
+{
+    return QColor(96 + x % 151, 104 + y % 139, 230 - (x / 3 + y / 2) % 97);
+}
+
+// Lays that wallpaper on the root window with feh, as a user sets one; false when feh is missing
+// or fails.
+inline bool setWallpaper()
+{
+    const QSize size = QGuiApplication::primaryScreen()->geometry().size();
+    static QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("wallpaper.png"));
+    if (!QFile::exists(file)) {
+        QImage wallpaper(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x)
+                wallpaper.setPixelColor(x, y, wallpaperAt(x, y));
+        }
+        if (!wallpaper.save(file))
+            return false;
+    }
+    // Exactly the screen's size: feh lays it on the root window pixel for pixel.
+    return runProgram(QStringLiteral("feh"), {QStringLiteral("--no-fehbg"), QStringLiteral("--bg-fill"), file}) ==
+           0;
+}
+
+// What the screen shows at `area`.
+inline QImage screenshot(const QRect& area)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 class RealDockFixture : public StoreFixture {

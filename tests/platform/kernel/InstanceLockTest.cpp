@@ -19,11 +19,18 @@ TEST(InstanceLockTest, IsHeldByOneAtATimeAndNamesItsHolder)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("orvik.lock"));
     {
-        InstanceLock first(path);
+        InstanceLock first(path, QStringLiteral(":7"));
         ASSERT_EQ(first.state(), InstanceLock::State::acquired);
-        InstanceLock second(path);
+        InstanceLock second(path, QStringLiteral(":8"));
         EXPECT_EQ(second.state(), InstanceLock::State::held);
         EXPECT_EQ(second.holderProcessId(), std::optional<qint64>(::getpid()));
+        EXPECT_EQ(second.holderDisplay(), std::optional<QString>(QStringLiteral(":7")));
+    }
+    // A holder that named no display, or something that is no display name, names none.
+    for (const QString& display : {QString(), QStringLiteral(":0\x1b[31m"), QStringLiteral("nowhere")}) {
+        InstanceLock first(path, display);
+        ASSERT_EQ(first.state(), InstanceLock::State::acquired);
+        EXPECT_EQ(InstanceLock(path).holderDisplay(), std::nullopt) << display.toStdString();
     }
     InstanceLock again(path);
     EXPECT_EQ(again.state(), InstanceLock::State::acquired);

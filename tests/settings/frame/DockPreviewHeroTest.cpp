@@ -1,10 +1,15 @@
 #include "settings/frame/DockPreviewHero.h"
+#include "dock/drag/DockDragController.h"
+#include "dock/view/DockEntryController.h"
 #include "dock/view/DockEntryView.h"
 #include "dock/view/DockLayout.h"
 #include "dock/view/DockView.h"
+#include "dock/view/TileActions.h"
 #include "model/DockGeometry.h"
 #include "settings/frame/SettingsView.h"
+#include "system/LaunchAnimator.h"
 
+#include "FakeSounds.h"
 #include "SettingsFixture.h"
 #include "XTestClient.h"
 
@@ -208,4 +213,76 @@ TEST_F(DockPreviewHeroTest, WidgetsInThePreviewAreDrawnByTheDocksWidgetPainters)
             magenta = drawn.pixelColor(x, y) == QColor(Qt::magenta);
     }
     EXPECT_TRUE(magenta);
+}
+
+// A tile dragged up off the preview's dock is drawn whole above the dock's area, as far as the
+// preview reaches, with its "Remove" label.
+TEST_F(DockPreviewHeroTest, ADraggedTileIsDrawnOverTheWholePreview)
+{
+    DockSettings settings = store().settings();
+    settings.magnification = false; // a lower dock area, with room above it
+    store().setSettings(settings);
+    test::FakeSounds sounds;
+    LaunchAnimator launching{clock, [] { return true; }};
+    SettingsContext dragging = context();
+    dragging.makePreviewDock = [&](QWidget* parent) {
+        auto* view = new DockView(store(), nullptr, true, pointer, driver, parent);
+        DockEntryView::Sources sources;
+        sources.icons = &icons;
+        auto tiles = std::make_unique<DockEntryView>(sources, driver);
+        DockEntryView& tileView = *tiles;
+        view->setTilePainter(std::move(tiles));
+        auto* controller = new DockEntryController(*view, tileView, store(), launching, TileActions{}, view);
+        DockDragController::Services services;
+        services.store = &store();
+        services.sounds = &sounds;
+        services.clock = &clock;
+        services.animations = &driver;
+        services.icons = &icons;
+        (new DockDragController(*view, services, view))->connectTo(*controller);
+        return view;
+    };
+    m_view = std::make_unique<SettingsView>(dragging);
+    m_view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
+    DockPreviewHero& hero = *m_view->hero();
+    DockView& dock = hero.dockView();
+    settle();
+    const int dockTop = dock.geometry().top();
+    ASSERT_GT(dockTop, 50) << "no room above the preview's dock";
+
+    const QPoint from = restingCentre(dock, 1).toPoint();
+    // Up to 22 px below the preview's top edge: the icon's centre well above the dock's area.
+    const QPoint to(from.x(), 22 - dock.y());
+    const QRect above(dock.mapTo(&hero, QPoint(to.x() - 12, 0)).x(), 10, 24, dockTop - 10);
+    const QImage before = hero.grab().toImage();
+    QTest::mousePress(&dock, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 7; ++i)
+        QTest::mouseMove(&dock, from + (to - from) * i / 7);
+    ASSERT_TRUE(dock.drag().has_value());
+    EXPECT_TRUE(dock.drag()->isOutside);
+    settle();
+    const QImage during = hero.grab().toImage();
+    test::SettingsFixture::saveScreenshot(*m_view, QStringLiteral("settings-preview-drag.png"));
+    int changed = 0;
+    for (int y = above.top(); y <= above.bottom(); ++y) {
+        for (int x = above.left(); x <= above.right(); ++x)
+            changed += before.pixelColor(x, y) != during.pixelColor(x, y);
+    }
+    // The lifted icon (0.88 of 1.15 times the icon size, at 0.6) over most of the band above.
+    EXPECT_GT(changed, above.width() * std::min(above.height(), int(settings.iconSize * 0.8)) / 2);
+
+    QTest::mouseRelease(&dock, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_FALSE(dock.drag().has_value());
+    EXPECT_EQ(store().items().size(), 7);
+    // Once the puff has gone, nothing of the drag is left over the preview.
+    clock.advance(1000);
+    settle();
+    const QImage after = hero.grab().toImage();
+    int left = 0;
+    for (int y = above.top(); y <= above.bottom(); ++y) {
+        for (int x = above.left(); x <= above.right(); ++x)
+            left += before.pixelColor(x, y) != after.pixelColor(x, y);
+    }
+    EXPECT_EQ(left, 0);
 }

@@ -71,7 +71,82 @@ void XcbPanelWindows::prepareDockPanel(QWindow& window)
                         XCB_ATOM_ATOM, 32, 3, states);
     xcb_flush(connection);
     m_panels.insert(id, &window);
+    if (!m_frameExtentsAtom)
+        m_frameExtentsAtom = internAtom(connection, "_NET_FRAME_EXTENTS");
     startFiltering();
+}
+
+bool XcbPanelWindows::isManaged(const QWindow& window) const
+{
+    return window.handle() && m_panels.contains(static_cast<std::uint32_t>(window.winId()));
+}
+
+void XcbPanelWindows::addProgramPosition(std::uint32_t window)
+{
+    xcb_connection_t* connection = qtConnection();
+    if (!connection)
+        return;
+    // WM_SIZE_HINTS: eighteen 32-bit fields, the flags first.
+    constexpr std::uint32_t userPosition = 1u << 0;
+    constexpr std::uint32_t programPosition = 1u << 2;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+        nullptr);
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
+        const int count = xcb_get_property_value_length(reply) / 4;
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        std::vector<std::uint32_t> hints(values, values + count);
+        // Only where Qt gave a position of its own: a panel placed by the system keeps it so.
+        if ((hints[0] & userPosition) && !(hints[0] & programPosition)) {
+            hints[0] |= programPosition;
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                                XCB_ATOM_WM_SIZE_HINTS, 32, static_cast<uint32_t>(hints.size()),
+                                hints.data());
+            xcb_flush(connection);
+        }
+    }
+    free(reply);
+}
+
+void XcbPanelWindows::followFrame(std::uint32_t window)
+{
+    xcb_connection_t* connection = qtConnection();
+    if (!connection || !m_frameExtentsAtom)
+        return;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, m_frameExtentsAtom, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    bool framed = false;
+    if (reply && reply->format == 32) {
+        const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            framed = framed || extents[i] != 0;
+    }
+    free(reply);
+    if (!framed) {
+        // Granted: a window manager may lay the window out afresh as it drops the border
+        // (awesome does), and Qt must know where before anyone asks whether it is in its place.
+        if (m_awaitingFrame.remove(window)) {
+            if (const QPointer<QWindow> panel = m_panels.value(window))
+                syncPosition(*panel, window, true);
+        }
+        return;
+    }
+    if (m_frameRefused.contains(window))
+        return;
+    // Once for each time the panel is shown, and the border alone: awesome ignores a request that
+    // also moves the window.
+    m_frameRefused.insert(window);
+    m_awaitingFrame.insert(window);
+    const std::uint32_t noBorder = 0;
+    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_BORDER_WIDTH, &noBorder);
+    xcb_flush(connection);
+}
+
+bool XcbPanelWindows::isAwaitingWindowManager(const QWindow& window) const
+{
+    return window.handle() && m_awaitingFrame.contains(static_cast<std::uint32_t>(window.winId()));
 }
 
 void XcbPanelWindows::startFiltering()
@@ -82,24 +157,50 @@ void XcbPanelWindows::startFiltering()
     m_filtering = true;
 }
 
-void XcbPanelWindows::syncPosition(QWindow& window, std::uint32_t id)
+std::optional<QRect> XcbPanelWindows::serverGeometry(std::uint32_t id)
 {
     xcb_connection_t* connection = qtXcbConnection();
     if (!connection)
-        return;
+        return std::nullopt;
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
     if (!geometry)
-        return;
+        return std::nullopt;
     xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
         connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr);
-    if (origin) {
-        // Native pixels, as from Qt's own event handling; an unchanged geometry is ignored.
-        QWindowSystemInterface::handleGeometryChange(
-            &window, QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height));
-    }
+    std::optional<QRect> rect;
+    if (origin)
+        rect = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
     free(origin);
     free(geometry);
+    return rect;
+}
+
+void XcbPanelWindows::syncPosition(QWindow& window, std::uint32_t id, bool atOnce)
+{
+    const std::optional<QRect> rect = serverGeometry(id);
+    if (!rect)
+        return;
+    // Native pixels, as from Qt's own event handling; an unchanged geometry is ignored.
+    if (atOnce)
+        QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(&window,
+                                                                                                  *rect);
+    else
+        QWindowSystemInterface::handleGeometryChange(&window, *rect);
+}
+
+std::optional<QRect> XcbPanelWindows::placedGeometry(const QWindow& window) const
+{
+    if (!window.handle())
+        return std::nullopt;
+    const std::optional<QRect> native = serverGeometry(static_cast<std::uint32_t>(window.winId()));
+    if (!native)
+        return std::nullopt;
+    const double ratio = window.devicePixelRatio();
+    return QRect(QPoint(static_cast<int>(std::lround(native->x() / ratio)),
+                        static_cast<int>(std::lround(native->y() / ratio))),
+                 QSize(static_cast<int>(std::lround(native->width() / ratio)),
+                       static_cast<int>(std::lround(native->height() / ratio))));
 }
 
 void XcbPanelWindows::setInputRegion(QWindow& window, const QList<QRect>& region)
@@ -190,11 +291,30 @@ bool XcbPanelWindows::nativeEventFilter(const QByteArray& eventType, void* messa
             syncPosition(*panel, map->window);
         break;
     }
+    case XCB_UNMAP_NOTIFY: {
+        // Shown again, it is managed afresh: a window manager may frame it again.
+        const auto window = reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window;
+        m_frameRefused.remove(window);
+        m_awaitingFrame.remove(window);
+        break;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (!m_panels.contains(property->window) || property->state != XCB_PROPERTY_NEW_VALUE)
+            break;
+        if (property->atom == m_frameExtentsAtom)
+            followFrame(property->window);
+        else if (property->atom == XCB_ATOM_WM_NORMAL_HINTS)
+            addProgramPosition(property->window);
+        break;
+    }
     case XCB_DESTROY_NOTIFY: {
         const auto window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
         m_regions.remove(window);
         m_visibleRegions.remove(window);
         m_panels.remove(window);
+        m_frameRefused.remove(window);
+        m_awaitingFrame.remove(window);
         break;
     }
     default:

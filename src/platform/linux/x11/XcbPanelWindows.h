@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QRegion>
+#include <QSet>
 #include <QWindow>
 
 #include <cstdint>
@@ -32,6 +33,13 @@ namespace orvik::platform {
 // requested position is kept). Everything Qt maps from screen to window (drops, mapToGlobal)
 // would then be off by the panel's offset. So when a panel is mapped, its position is asked
 // afresh and handed to Qt.
+//
+// Where the panel goes is asked for before it is mapped: Qt writes the user-specified position
+// into WM_NORMAL_HINTS as it maps the window (what awesome and openbox look at), and the
+// program-specified one is added to the hints whenever Qt has written them, for window managers
+// that look at that one. A window manager that frames the panel anyway
+// (awesome draws a border around every window and says so in _NET_FRAME_EXTENTS) is asked for
+// no border: awesome grants it, and others keep their frame as it was.
 class XcbPanelWindows final : public PanelWindows, private QAbstractNativeEventFilter {
 public:
     ~XcbPanelWindows() override;
@@ -39,6 +47,9 @@ public:
     void prepareDockPanel(QWindow& window) override;
     void setInputRegion(QWindow& window, const QList<QRect>& region) override;
     void setVisibleRegion(QWindow& window, const std::optional<QRegion>& region) override;
+    bool isManaged(const QWindow& window) const override;
+    bool isAwaitingWindowManager(const QWindow& window) const override;
+    std::optional<QRect> placedGeometry(const QWindow& window) const override;
 
     // The process-wide instance.
     static XcbPanelWindows& shared();
@@ -52,12 +63,22 @@ private:
     void apply(std::uint32_t window, const Region& region);
     void applyVisible(std::uint32_t window, const std::optional<QRegion>& region);
     void startFiltering();
-    void syncPosition(QWindow& window, std::uint32_t id);
+    // `atOnce`: Qt takes the position before this returns rather than on its next turn.
+    void syncPosition(QWindow& window, std::uint32_t id, bool atOnce = false);
+    // The window's root position and size in native pixels, asked of the server.
+    static std::optional<QRect> serverGeometry(std::uint32_t id);
+    void addProgramPosition(std::uint32_t window);
+    // Asks for no frame when the window manager says it frames the window, and notes its answer.
+    void followFrame(std::uint32_t window);
 
     QHash<std::uint32_t, Region> m_regions;
     QHash<std::uint32_t, QRegion> m_visibleRegions;
     QHash<std::uint32_t, QPointer<QWindow>> m_panels;
     bool m_filtering = false;
+    std::uint32_t m_frameExtentsAtom = 0;
+    // Windows asked for no frame since they were last shown, and those whose answer is to come.
+    QSet<std::uint32_t> m_frameRefused;
+    QSet<std::uint32_t> m_awaitingFrame;
 };
 
 } // namespace orvik::platform

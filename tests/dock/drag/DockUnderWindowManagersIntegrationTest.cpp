@@ -1,0 +1,429 @@
+// The dock under the window manager this run was started with: openbox, or the one named by
+// $ORVIK_TEST_WINDOW_MANAGER (CTest runs this program again under xfwm4 with and without its
+// compositor, jwm, awesome, fluxbox, icewm, metacity and marco). Over a wallpaper set by feh, as
+// a user sets one: where the dock stands from the moment it draws, that it goes back when the
+// window manager moves it, and drags driven by xdotool as a hand would (a press on a tile, seven
+// moves 70 ms apart, a release) that reorder and remove tiles, with the lifted icon following
+// the pointer on the screen and no black where nothing is drawn. Screenshots named after the
+// window manager are written next to the test.
+#include "animation/AnimationDriver.h"
+#include "dock/drag/DockDragController.h"
+#include "dock/drag/DragOverlay.h"
+#include "dock/drag/DraggedItemView.h"
+#include "dock/drag/PoofView.h"
+#include "dock/panel/DockDragGeometry.h"
+#include "dock/panel/DockPanel.h"
+#include "dock/panel/WindowShaper.h"
+#include "dock/view/DockEntryController.h"
+#include "dock/view/DockEntryView.h"
+#include "dock/view/DockView.h"
+#include "dock/view/DockWindowController.h"
+#include "dock/view/TileActions.h"
+#include "model/DockStore.h"
+#include "platform/Clock.h"
+#include "platform/linux/x11/XcbCompositing.h"
+#include "system/LaunchAnimator.h"
+
+#include "ChildProcess.h"
+#include "FakeSounds.h"
+#include "PointerDrive.h"
+#include "QtGTestPrinters.h"
+#include "XTestClient.h"
+#include "dock/drag/RealDragServices.h"
+#include "dock/view/RealDockFixture.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace orvik;
+using orvik::test::waitUntil;
+
+namespace {
+
+using test::screenshot;
+using test::wallpaperAt;
+
+// The window manager's command line as a name for files: "xfwm4-compositor-off".
+QString managerName()
+{
+    QString name = test::XvfbServer::windowManager().join(u'-');
+    name.replace(QStringLiteral("--sm-disable"), QString());
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+    return name.remove(QRegularExpression(QStringLiteral("-+$")));
+}
+
+std::string text(const std::optional<QRect>& rect)
+{
+    if (!rect)
+        return "none";
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect->x())
+        .arg(rect->y())
+        .arg(rect->width())
+        .arg(rect->height())
+        .toStdString();
+}
+
+void save(const QImage& image, const char* what)
+{
+    image.save(QCoreApplication::applicationDirPath() +
+               QStringLiteral("/dock-under-%1-%2.png").arg(managerName(), QLatin1String(what)));
+}
+
+// Pixels of `image` (taken at `origin` on the screen) inside `region` that are black or nearly:
+// neither the wallpaper, a shadow over it, nor the dock's glass is ever that dark.
+int blackPixels(const QImage& image, const QPoint& origin, const QRegion& region, std::string* first)
+{
+    int count = 0;
+    for (const QRect& rect : region.translated(-origin).intersected(image.rect())) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::max({c.red(), c.green(), c.blue()}) > 24)
+                    continue;
+                if (++count == 1 && first)
+                    *first = QStringLiteral("(%1,%2)").arg(x + origin.x()).arg(y + origin.y()).toStdString();
+            }
+        }
+    }
+    return count;
+}
+
+// Pixels of `image` (taken at `origin`) inside `rect` that are not the wallpaper.
+int drawnPixels(const QImage& image, const QPoint& origin, const QRect& rect)
+{
+    int count = 0;
+    const QRect within = rect.translated(-origin).intersected(image.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const QColor w = wallpaperAt(x + origin.x(), y + origin.y());
+            if (std::abs(c.red() - w.red()) + std::abs(c.green() - w.green()) +
+                    std::abs(c.blue() - w.blue()) >
+                24)
+                ++count;
+        }
+    }
+    return count;
+}
+
+class DockUnderWindowManagerTest : public test::RealDockFixture {
+public:
+    static void SetUpTestSuite() { s_wallpaperSet = test::setWallpaper(); }
+
+protected:
+    void SetUp() override
+    {
+        RealDockFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(s_wallpaperSet) << "feh did not set the wallpaper";
+        QList<DockItem> items;
+        for (const char* name : {"one", "two", "three", "four"})
+            items << DockItem::make(
+                DockItem::Kind::app(homePath() + QStringLiteral("/apps/%1.desktop").arg(name)));
+        items << DockItem::make(DockItem::Kind::trash());
+        store().setItems(items);
+        DockSettings settings = store().settings();
+        settings.magnification = false; // the tiles hold still under the pointer
+        store().setSettings(settings);
+        m_ids.clear();
+        for (const DockItem& item : store().items())
+            m_ids << item.id;
+        // A compositor announces itself a moment after its window manager does.
+        if (managerName().contains(QStringLiteral("compositor-on"))) {
+            ASSERT_TRUE(waitUntil([] { return platform::XcbCompositing::shared().isActive(); }, 5000));
+        }
+    }
+
+    void TearDown() override
+    {
+        if (m_dock)
+            test::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        m_dock.reset();
+        m_overlay.reset();
+        RealDockFixture::TearDown();
+    }
+
+    // The dock with its tiles, a drag controller and an overlay of its own, not shown yet.
+    void makeDraggableDock()
+    {
+        makeDock();
+        DockEntryView& tiles = paintTiles();
+        m_overlay = std::make_unique<DragOverlay>(m_animations, platform::Clock::system());
+        test::connectDrags(*m_dock, tiles, store(), m_launching, m_sounds, m_animations, m_icons, *m_overlay);
+    }
+
+    void showDock()
+    {
+        makeDraggableDock();
+        test::movePointer(QPoint(640, 200));
+        m_dock->showPanel();
+        ASSERT_TRUE(awaitPlacedPanel());
+        ASSERT_TRUE(
+            waitUntil([&] { return !m_dock->panel().isHoldingContent() && !m_dock->view().isAnimating(); }));
+        // Where the X server has it, for as long as a window manager may still lay it out.
+        const std::optional<QRect> frame = m_dock->frame(false);
+        ASSERT_TRUE(waitUntil([&] { return m_x.rootGeometry(panelId()) == frame; }, 3000));
+        waitUntil([] { return false; }, 300);
+        ASSERT_EQ(text(m_x.rootGeometry(panelId())), text(frame));
+    }
+
+    std::uint32_t panelId() const { return static_cast<std::uint32_t>(m_dock->panel().winId()); }
+    DockView& view() const { return m_dock->view(); }
+
+    // The order of the items in the store, by their place at the start.
+    QList<int> order()
+    {
+        QList<int> places;
+        for (const DockItem& item : store().items())
+            places << static_cast<int>(m_ids.indexOf(item.id));
+        return places;
+    }
+
+    // A screen point on the tiles' centre line at which a drag of `dragged` gets drop index
+    // `index`.
+    QPoint pointForIndex(const DockEntry& dragged, int index)
+    {
+        const QList<DockEntry> entries = view().entries();
+        const QSizeF size = view().logicalSize();
+        double first = -1;
+        double last = -1;
+        for (double x = 0; x < size.width(); x += 1) {
+            if (DockDragGeometry::dropIndex(entries, dragged, store().settings(), false, x, size.width()) ==
+                index) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        EXPECT_GE(first, 0) << "no pointer gives index " << index;
+        const double y = view().presentedFrame(dragged.id)->center().y();
+        return view().mapToGlobal(QPointF((first + last) / 2, y)).toPoint();
+    }
+
+    // Presses on `from`, then moves the pointer to `to` in seven steps 70 ms apart, each move a
+    // program of its own, while the dock takes its events; the button stays down.
+    static bool pressAndMove(const QPoint& from, const QPoint& to)
+    {
+        constexpr int steps = 7;
+        if (!test::movePointer(from))
+            return false;
+        waitUntil([] { return false; }, 150);
+        if (!test::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}))
+            return false;
+        for (int i = 1; i <= steps; ++i) {
+            QElapsedTimer step;
+            step.start();
+            if (!test::movePointer(from + (to - from) * i / steps))
+                return false;
+            waitUntil([] { return false; }, std::max<int>(0, 70 - static_cast<int>(step.elapsed())));
+        }
+        return true;
+    }
+
+    static bool release() { return test::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}); }
+
+    // The overlay window where the X server has it: the lifted icon goes where it goes.
+    std::optional<QRect> overlayOnScreen()
+    {
+        if (!m_overlay->panel())
+            return std::nullopt;
+        return m_x.rootGeometry(static_cast<std::uint32_t>(m_overlay->panel()->winId()));
+    }
+
+    static bool s_wallpaperSet;
+    LaunchAnimator m_launching{platform::Clock::system(), [] { return true; }};
+    test::FakeSounds m_sounds;
+    std::unique_ptr<DragOverlay> m_overlay;
+    QList<QUuid> m_ids;
+};
+
+bool DockUnderWindowManagerTest::s_wallpaperSet = false;
+
+} // namespace
+
+TEST_F(DockUnderWindowManagerTest, StandsAtTheBottomCentreFromItsFirstPictureAndGoesBackWhenMoved)
+{
+    makeDraggableDock();
+    test::movePointer(QPoint(640, 200));
+    const QRect frame = *m_dock->frame(false);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(frame.center().x(), screen.center().x());
+    ASSERT_EQ(frame.bottom(), screen.bottom());
+
+    m_dock->showPanel();
+    // Where the window is, by the X server's account, from the moment the dock draws in it.
+    std::optional<QRect> shownAt;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (!m_dock->panel().isVisible() || m_dock->panel().isHoldingContent() ||
+                !m_x.isViewable(panelId()))
+                return false;
+            shownAt = m_x.rootGeometry(panelId());
+            return true;
+        },
+        5000));
+    EXPECT_EQ(text(shownAt), text(frame));
+    // No frame of the window manager's around the panel: awesome draws a border around every
+    // window unless the window asks for none.
+    for (const std::uint32_t extent : m_x.cardinals(panelId(), "_NET_FRAME_EXTENTS"))
+        EXPECT_EQ(extent, 0u);
+    ASSERT_TRUE(waitUntil([&] { return !view().isAnimating(); }));
+    // On the screen (a compositor shows it a moment after it is drawn).
+    const QRect plate = view().presentedPlate().translated(view().mapToGlobal(QPointF(0, 0))).toAlignedRect();
+    QImage start;
+    EXPECT_TRUE(waitUntil([&] {
+        start = screenshot(screen);
+        return drawnPixels(start, QPoint(), plate) > plate.width() * plate.height() / 2;
+    }));
+    save(start, "start");
+
+    // Moved away, as a window manager may when it lays out its windows again.
+    ASSERT_TRUE(test::xdotool({QStringLiteral("windowmove"), QString::number(panelId()),
+                               QStringLiteral("100"), QStringLiteral("100")}));
+    EXPECT_TRUE(waitUntil([&] { return m_x.rootGeometry(panelId()) == frame; }, 3000))
+        << text(m_x.rootGeometry(panelId()));
+}
+
+TEST_F(DockUnderWindowManagerTest, PinnedTileDraggedAlongTheDockIsStoredThere)
+{
+    ASSERT_NO_FATAL_FAILURE(showDock());
+    const DockEntry one = view().shownEntries().first();
+    const QPoint from = view().mapToGlobal(view().presentedFrame(one.id)->center()).toPoint();
+    const QPoint to = pointForIndex(one, 2);
+
+    ASSERT_TRUE(pressAndMove(from, to));
+    ASSERT_TRUE(waitUntil([&] { return view().drag() && view().drag()->targetIndex == 2; }))
+        << (view().drag() ? view().drag()->targetIndex : -1);
+    ASSERT_TRUE(m_overlay->isShown());
+    EXPECT_TRUE(waitUntil([&] {
+        const std::optional<QRect> overlay = overlayOnScreen();
+        return overlay && overlay->contains(QCursor::pos()) &&
+               (overlay->center() - QCursor::pos()).manhattanLength() <= 4;
+    }));
+    save(screenshot(QGuiApplication::primaryScreen()->geometry()), "reorder");
+
+    ASSERT_TRUE(release());
+    ASSERT_TRUE(waitUntil([&] { return !view().drag(); }));
+    EXPECT_EQ(order(), (QList<int>{1, 2, 0, 3, 4}));
+    EXPECT_TRUE(waitUntil([&] { return !m_overlay->isShown(); }));
+}
+
+TEST_F(DockUnderWindowManagerTest, TileDraggedUpIsLiftedUnderThePointerAndRemoved)
+{
+    ASSERT_NO_FATAL_FAILURE(showDock());
+    const QRect dockWindow = *m_x.rootGeometry(panelId());
+    const DockEntry two = view().shownEntries()[1];
+    const QPoint from = view().mapToGlobal(view().presentedFrame(two.id)->center()).toPoint();
+    // Seven moves of 80 pt up, far off the dock.
+    const QPoint to = from - QPoint(0, 7 * 80);
+
+    ASSERT_TRUE(pressAndMove(from, to));
+    ASSERT_TRUE(waitUntil([&] { return view().drag() && view().drag()->isOutside; }));
+    ASSERT_TRUE(m_overlay->isShown());
+    // The lifted icon is where the pointer is, on the screen, not where the drag began.
+    std::optional<QRect> overlay;
+    EXPECT_TRUE(waitUntil([&] {
+        overlay = overlayOnScreen();
+        return overlay && (overlay->center() - to).manhattanLength() <= 4;
+    })) << text(overlay);
+    ASSERT_TRUE(overlay);
+    const QRect around = overlay->united(dockWindow).adjusted(-20, -20, 20, 20);
+    const double iconSize = store().settings().iconSize;
+    const auto box = [&](double side) {
+        const int edge = static_cast<int>(side);
+        return QRect(overlay->center() - QPoint(edge / 2, edge / 2), QSize(edge, edge));
+    };
+    const auto iconShown = [&](const QImage& shot) {
+        return drawnPixels(shot, around.topLeft(), box(iconSize * 0.6)) > iconSize * iconSize * 0.36 / 4;
+    };
+    // Straight after the moves: on the screen under the pointer as soon as it is drawn (a
+    // compositor shows a move a frame or two later), not left behind in the dock.
+    QImage moving;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            moving = screenshot(around);
+            return iconShown(moving);
+        },
+        1000));
+    save(moving, "lifted-moving");
+    // And once the icon has settled into its outside look.
+    ASSERT_TRUE(waitUntil([&] {
+        auto* lifted = qobject_cast<DraggedItemView*>(m_overlay->content());
+        return lifted && lifted->outsideProgress() > 0.99;
+    }));
+    waitUntil([] { return false; }, 400);
+    const QImage still = screenshot(around);
+    save(still, "lifted");
+    EXPECT_TRUE(iconShown(still));
+
+    const QRectF plate = view().presentedPlate().translated(view().mapToGlobal(QPointF(0, 0)));
+    // Where nothing but the wallpaper, a shadow over it or the remove label may show.
+    const QRegion undrawn = QRegion(*overlay).subtracted(box(iconSize * 1.6)) +
+                            QRegion(dockWindow).subtracted(plate.toAlignedRect());
+    for (const QImage* shot : {static_cast<const QImage*>(&moving), &still}) {
+        SCOPED_TRACE(shot == &moving ? "moving" : "still");
+        std::string where;
+        EXPECT_EQ(blackPixels(*shot, around.topLeft(), undrawn, &where), 0) << where;
+    }
+
+    ASSERT_TRUE(release());
+    EXPECT_TRUE(waitUntil([&] { return qobject_cast<PoofView*>(m_overlay->content()) != nullptr; }));
+    EXPECT_EQ(order(), (QList<int>{0, 2, 3, 4}));
+    EXPECT_EQ(m_sounds.played(), QStringList{QString::fromLatin1(DockDragController::removalSound)});
+    EXPECT_TRUE(waitUntil([&] { return !m_overlay->isShown(); }, 3000));
+    EXPECT_FALSE(view().drag());
+}
+
+TEST_F(DockUnderWindowManagerTest, WithoutAPublishedWallpaperADraggedTileShowsOnlyWhatItDraws)
+{
+    // A plain root colour, as xsetroot or a window manager leaves it: nothing to lay the dock's
+    // edges on, so whatever the windows do not draw must be cut away at once, moving or not.
+    ASSERT_EQ(test::runProgram(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"),
+                                                         QStringLiteral("_XROOTPMAP_ID")}),
+              0);
+    test::runProgram(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"),
+                                               QStringLiteral("ESETROOT_PMAP_ID")});
+    test::runProgram(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#5a7a9a")});
+    const auto restore = qScopeGuard([] { test::setWallpaper(); });
+    ASSERT_NO_FATAL_FAILURE(showDock());
+    if (!m_dock->panel().shaper().isCutting())
+        GTEST_SKIP() << "a compositor shows what the windows do not draw";
+
+    const DockEntry two = view().shownEntries()[1];
+    const QPoint from = view().mapToGlobal(view().presentedFrame(two.id)->center()).toPoint();
+    int looks = 0;
+    const auto drawsWhatItShows = [&](const QString& label) {
+        for (DockPanel* panel : {&m_dock->panel(), m_overlay->panel()}) {
+            if (!panel || !panel->isVisible())
+                continue;
+            ++looks;
+            EXPECT_EQ(panel->shaper().visibleRegion(), panel->shaper().outline())
+                << label.toStdString() << " " << panel->windowTitle().toStdString();
+        }
+    };
+    // Checked after every move, while the lifted icon and the plate change with the drag.
+    ASSERT_TRUE(test::movePointer(from));
+    waitUntil([] { return false; }, 150);
+    ASSERT_TRUE(test::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    for (int i = 1; i <= 7; ++i) {
+        ASSERT_TRUE(test::movePointer(from - QPoint(0, 80 * i)));
+        waitUntil([] { return false; }, 70);
+        drawsWhatItShows(QStringLiteral("move %1").arg(i));
+    }
+    ASSERT_TRUE(waitUntil([&] { return view().drag() && view().drag()->isOutside; }));
+    save(screenshot(QGuiApplication::primaryScreen()->geometry()), "bare-lifted");
+    EXPECT_GT(looks, 7);
+    ASSERT_TRUE(release());
+    EXPECT_TRUE(waitUntil([&] { return order() == QList<int>{0, 2, 3, 4}; }));
+}
