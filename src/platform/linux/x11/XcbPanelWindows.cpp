@@ -83,7 +83,7 @@ bool XcbPanelWindows::isManaged(const QWindow& window) const
 
 void XcbPanelWindows::addProgramPosition(std::uint32_t window)
 {
-    xcb_connection_t* connection = qtConnection();
+    xcb_connection_t* connection = qtXcbConnection();
     if (!connection)
         return;
     // WM_SIZE_HINTS: eighteen 32-bit fields, the flags first.
@@ -111,7 +111,7 @@ void XcbPanelWindows::addProgramPosition(std::uint32_t window)
 
 void XcbPanelWindows::followFrame(std::uint32_t window)
 {
-    xcb_connection_t* connection = qtConnection();
+    xcb_connection_t* connection = qtXcbConnection();
     if (!connection || !m_frameExtentsAtom)
         return;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
