@@ -51,8 +51,9 @@ public:
     std::uint32_t atom(const QByteArray& name);
     // Fills `window` with one colour (0xRRGGBB), now and whenever it is exposed.
     void fill(std::uint32_t window, std::uint32_t rgb);
-    // Whether the X server shows `window` cut to a region of its own (SHAPE, bounding kind).
-    bool isShaped(std::uint32_t window);
+    // Whether the X server shows `window` cut to less than its whole rectangle (SHAPE, bounding
+    // kind); a window shaped to its whole rectangle is not cut.
+    bool isCut(std::uint32_t window);
     // Whether some client owns `selection` ("_NET_WM_CM_S0": a compositing manager runs).
     bool hasSelectionOwner(const QByteArray& selection);
     std::uint32_t rootWindow() const { return m_root; }

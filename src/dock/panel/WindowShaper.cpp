@@ -185,10 +185,15 @@ void WindowShaper::stopCutting()
     m_sent = QRegion();
     m_sentValid = false;
     m_background = QImage();
-    if (QWindow* handle = m_window.windowHandle())
-        m_services.panelWindows->setVisibleRegion(*handle, std::nullopt);
+    showWhole();
     // Drawn again without anything beneath: the compositor shows what lies there.
     m_window.update();
+}
+
+void WindowShaper::showWhole()
+{
+    if (QWindow* handle = m_window.windowHandle())
+        m_services.panelWindows->setVisibleRegion(*handle, QRegion(deviceRect()));
 }
 
 bool WindowShaper::eventFilter(QObject* watched, QEvent* event)
@@ -199,7 +204,10 @@ bool WindowShaper::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Show:
         // Sent before the window is mapped: the first picture on screen is already cut.
         m_stackOrder = nextStackOrder();
-        cutBeforeShowing();
+        if (isCutting())
+            cutBeforeShowing();
+        else
+            showWhole();
         break;
     case QEvent::ZOrderChange:
         if (m_window.isVisible())
@@ -217,6 +225,8 @@ bool WindowShaper::eventFilter(QObject* watched, QEvent* event)
         if (m_lastLayer)
             m_lastLayer->setGeometry(m_window.rect());
         invalidateBackground();
+        if (!isCutting())
+            showWhole();
         break;
     case QEvent::ChildAdded:
         // A child added later would stack above the last layer.

@@ -39,6 +39,9 @@ class PanelWindows;
 // moment: a sweep of the magnified row reshapes the window only while it reaches new ground, and
 // a repaint that leaves the outline as it was (a clock's second) changes nothing. Before the
 // window is first mapped its outline is drawn off screen, so it never shows uncut.
+//
+// With a compositor the window is still given a visible region, its whole rectangle: xfwm4
+// draws a rectangular shadow around a dock window that has none, once its size has changed.
 class WindowShaper : public QObject {
     Q_OBJECT
 
@@ -104,6 +107,7 @@ private:
     void cutTo(const QRegion& outline);
     void scheduleShrink(int delayMs);
     void sendVisibleRegion();
+    void showWhole();
     int minimumAlpha() const;
     QRect deviceRect() const;
     QPoint deviceOrigin() const;

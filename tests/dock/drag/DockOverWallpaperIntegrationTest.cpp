@@ -230,7 +230,7 @@ protected:
         const bool cut = !platform::XcbCompositing::shared().isActive();
         const bool settled = waitUntil([&] {
             return window.isVisible() && window.windowHandle()->isExposed() &&
-                   m_x.isShaped(static_cast<std::uint32_t>(window.winId())) == cut &&
+                   m_x.isCut(static_cast<std::uint32_t>(window.winId())) == cut &&
                    !m_dock->view().isAnimating();
         });
         // The cut shrinks to the outline a moment after the last repaint.
@@ -465,11 +465,11 @@ TEST_P(CompositorSwitchIntegrationTest, StartingAndStoppingACompositorSwitchesTh
     const auto id = static_cast<std::uint32_t>(m_dock->panel().winId());
     const QRegion empty =
         QRegion(window).subtracted(QRegion(grown(plateRect, DockBackground::shadowReach() + 2)) + tiles(4));
-    ASSERT_TRUE(m_x.isShaped(id));
+    ASSERT_TRUE(m_x.isCut(id));
     EXPECT_TRUE(m_dock->panel().shaper().isCutting());
 
     ASSERT_TRUE(startCompositor());
-    EXPECT_TRUE(waitUntil([&] { return !m_x.isShaped(id) && !m_dock->panel().shaper().isCutting(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !m_x.isCut(id) && !m_dock->panel().shaper().isCutting(); }, 2000));
     waitUntil([] { return false; }, 300);
     Shot composited(window);
     composited.save(QStringLiteral("dock-compositor-started.png"));
@@ -477,7 +477,7 @@ TEST_P(CompositorSwitchIntegrationTest, StartingAndStoppingACompositorSwitchesTh
     EXPECT_EQ(composited.notWallpaper(empty, &where), 0) << where;
 
     stopCompositor();
-    EXPECT_TRUE(waitUntil([&] { return m_x.isShaped(id) && m_dock->panel().shaper().isCutting(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return m_x.isCut(id) && m_dock->panel().shaper().isCutting(); }, 2000));
     waitUntil([] { return false; }, WindowShaper::shrinkDelayMs + 250);
     Shot bare(window);
     bare.save(QStringLiteral("dock-compositor-stopped.png"));
@@ -577,6 +577,27 @@ TEST_P(OtherWindowManagersIntegrationTest, PanelShowsTheWallpaperUnderXfwm4AndMe
             << where;
         EXPECT_EQ(shot.darkerThan(QRegion(grown(plateRect, reach)).subtracted(grown(plateRect, 1)), 0.55), 0);
         EXPECT_FALSE(shot.isWallpaper(plateRect.center().toPoint()));
+
+        // After a change of size the dock looks as it did at start: xfwm4's compositor gave a
+        // dock window that had changed size a shadow of its whole rectangle.
+        QList<DockItem> fewer = store().items();
+        fewer.removeAt(1);
+        store().setItems(fewer);
+        ASSERT_TRUE(waitUntil([&] { return frame() != window && m_dock->panel().geometry() == frame(); }));
+        ASSERT_TRUE(awaitShownAsItShouldBe(m_dock->panel()));
+        waitUntil([] { return false; }, 300);
+        const QRect smaller = frame();
+        const QRectF smallerPlate = plate();
+        const Shot resized(
+            smaller.adjusted(-30, -30, 30, 0).intersected(QGuiApplication::primaryScreen()->geometry()));
+        resized.save(QStringLiteral("dock-resized-over-wallpaper-%2-%1.png")
+                         .arg(manager.arguments.last().section(QLatin1Char('='), 1),
+                              QString::fromLatin1(manager.program)));
+        EXPECT_EQ(
+            resized.notWallpaper(
+                QRegion(resized.area).subtracted(QRegion(grown(smallerPlate, reach + 2)) + tiles(4)), &where),
+            0)
+            << where;
         m_dock.reset();
         m_overlay.reset();
         ++checked;
