@@ -37,8 +37,9 @@ test=(
   # windows with and without one
   xcompmgr
   # a desktop setter that publishes the wallpaper on the root window, and the window managers of
-  # other desktops (with and without their own compositors), for the dock drawn over a wallpaper
-  feh xfwm4 metacity
+  # other desktops (with and without their own compositors, icewm with its taskbar), for the dock
+  # drawn over a wallpaper and over a panel
+  feh xfwm4 metacity icewm
   # checks the launch-at-login entry the settings window writes
   desktop-file-utils
   # writes the icon themes' caches the dock reads its icons' places from

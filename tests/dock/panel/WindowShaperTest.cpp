@@ -1,9 +1,8 @@
 #include "dock/panel/WindowShaper.h"
 
-#include "platform/Compositing.h"
-#include "platform/PanelWindows.h"
-
 #include "FakeClock.h"
+#include "FakeCompositing.h"
+#include "FakePanelWindows.h"
 
 #include <QImage>
 #include <QPainter>
@@ -16,35 +15,6 @@
 using namespace orvik;
 
 namespace {
-
-class FakeCompositing final : public platform::Compositing {
-public:
-    bool isActive() const override { return m_active; }
-    QImage background(const QRect& area) override
-    {
-        ++reads;
-        QImage image(area.size(), QImage::Format_RGB32);
-        image.fill(QColor(20, 120, 200));
-        return image;
-    }
-    void setActive(bool active)
-    {
-        m_active = active;
-        emit activeChanged();
-    }
-    int reads = 0;
-
-private:
-    bool m_active = true;
-};
-
-class RecordingPanelWindows final : public platform::PanelWindows {
-public:
-    void prepareDockPanel(QWindow&) override {}
-    void setInputRegion(QWindow&, const QList<QRect>&) override {}
-    void setVisibleRegion(QWindow&, const std::optional<QRegion>& region) override { regions.append(region); }
-    QList<std::optional<QRegion>> regions;
-};
 
 // A translucent top-level window that draws a square.
 class Square final : public QWidget {
@@ -133,8 +103,8 @@ TEST(WindowShaper, OpaqueRegionKeepsThePixelsDrawnAtLeastThatOpaque)
 
 TEST(WindowShaper, CutsTheWindowOnlyWhileNoCompositorRunsAndFollowsItLive)
 {
-    FakeCompositing compositing;
-    RecordingPanelWindows windows;
+    test::FakeCompositing compositing;
+    test::RecordingPanelWindows windows;
     test::FakeClock clock;
     Square square;
     auto* shaper = new WindowShaper(square, {&compositing, &windows, &clock});
