@@ -250,6 +250,31 @@ protected:
         ASSERT_TRUE(awaitShownAsItShouldBe(m_dock->panel()));
     }
 
+    // A window of another program, of one colour (0xRRGGBB), at `area` on the screen; 0 when the
+    // window manager never took it in.
+    std::uint32_t placeWindow(const QByteArray& name, std::uint32_t rgb, const QRect& area)
+    {
+        test::XTestClient::Window spec;
+        spec.instance = name;
+        spec.windowClass = name;
+        spec.title = name;
+        const std::uint32_t id = m_x.create(spec);
+        m_x.fill(id, rgb);
+        // wmctrl finds the window only once the window manager has taken it in.
+        const bool placed = waitUntil([&] {
+            return test::runProgram(QStringLiteral("wmctrl"),
+                                    {QStringLiteral("-r"), QString::fromLatin1(name), QStringLiteral("-e"),
+                                     QStringLiteral("0,%1,%2,%3,%4")
+                                         .arg(area.x())
+                                         .arg(area.y())
+                                         .arg(area.width())
+                                         .arg(area.height())}) == 0;
+        });
+        if (!placed)
+            m_x.destroy(id);
+        return placed ? id : 0;
+    }
+
     // Waits until `window` is cut, by the X server's account, exactly when no compositor runs,
     // and its cut has settled.
     bool awaitShownAsItShouldBe(QWidget& window)
@@ -345,24 +370,10 @@ TEST_P(DockOverWallpaperIntegrationTest, WindowUnderTheHeadroomShowsThroughAndSt
     const QList<DockEntry> shown = m_dock->view().shownEntries();
     const int left = screenCentre(shown[0]).x();
     const int right = screenCentre(shown[1]).x();
-    test::XTestClient::Window spec;
-    spec.instance = "beneath";
-    spec.windowClass = "Beneath";
-    spec.title = "beneath";
-    const std::uint32_t beneath = m_x.create(spec);
-    m_x.fill(beneath, 0xd02890);
     const QRect area(left, window.top() - 80, right - left,
                      int(plateRect.center().y()) - (window.top() - 80));
-    // wmctrl finds the window only once the window manager has taken it in.
-    ASSERT_TRUE(waitUntil([&] {
-        return test::runProgram(QStringLiteral("wmctrl"),
-                                {QStringLiteral("-r"), QStringLiteral("beneath"), QStringLiteral("-e"),
-                                 QStringLiteral("0,%1,%2,%3,%4")
-                                     .arg(area.x())
-                                     .arg(area.y())
-                                     .arg(area.width())
-                                     .arg(area.height())}) == 0;
-    })) << "the window manager never took the window in";
+    const std::uint32_t beneath = placeWindow("beneath", 0xd02890, area);
+    ASSERT_NE(beneath, 0u) << "the window manager never took the window in";
     const QColor magenta(0xd0, 0x28, 0x90);
     const QPoint inHeadroom(area.center().x(), window.top() + 8);
     const QPoint onPlate(area.center().x(), int(plateRect.center().y()) - 4);
@@ -389,24 +400,12 @@ TEST_P(DockOverWallpaperIntegrationTest, OverAWindowNeitherThePlateNorTheLabelSh
     const QRectF plateRect = plate();
     const double reach = DockBackground::shadowReach();
     // A window of one colour under the whole dock, as a maximised window or a bottom panel lies.
-    test::XTestClient::Window spec;
-    spec.instance = "under";
-    spec.windowClass = "Under";
-    spec.title = "under";
-    const std::uint32_t under = m_x.create(spec);
-    const QColor green(0x10, 0xa0, 0x10);
-    m_x.fill(under, 0x10a010);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QRect area(0, window.top() - 40, screen.width(), screen.bottom() + 1 - (window.top() - 40));
-    ASSERT_TRUE(waitUntil([&] {
-        return test::runProgram(QStringLiteral("wmctrl"),
-                                {QStringLiteral("-r"), QStringLiteral("under"), QStringLiteral("-e"),
-                                 QStringLiteral("0,%1,%2,%3,%4")
-                                     .arg(area.x())
-                                     .arg(area.y())
-                                     .arg(area.width())
-                                     .arg(area.height())}) == 0;
-    })) << "the window manager never took the window in";
+    const QColor green(0x10, 0xa0, 0x10);
+    const std::uint32_t under =
+        placeWindow("under", 0x10a010,
+                    QRect(0, window.top() - 40, screen.width(), screen.bottom() + 1 - (window.top() - 40)));
+    ASSERT_NE(under, 0u) << "the window manager never took the window in";
     const QPoint inHeadroom(window.left() + 4, window.top() + 4);
     ASSERT_TRUE(waitUntil([&] { return Shot(QRect(inHeadroom, QSize(1, 1))).at(inHeadroom) == green; }))
         << "the window never showed through the dock's headroom";
