@@ -38,8 +38,9 @@ test=(
   # windows with and without one
   xcompmgr
   # a desktop setter that publishes the wallpaper on the root window, and the window managers of
-  # other desktops (with and without their own compositors), for the dock drawn over a wallpaper
-  # and placed and dragged under each (marco needs the MATE settings' schemas to start)
+  # other desktops (with and without their own compositors, icewm with its taskbar), for the dock
+  # drawn over a wallpaper and over a panel, and placed and dragged under each (marco needs the
+  # MATE settings' schemas to start)
   feh xfwm4 metacity awesome jwm fluxbox icewm marco mate-settings-daemon-common
   # checks the launch-at-login entry the settings window writes
   desktop-file-utils

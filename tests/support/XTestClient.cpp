@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QRegion>
 #include <QThread>
 
 #include <xcb/res.h>
@@ -104,13 +105,23 @@ void XTestClient::fill(std::uint32_t window, std::uint32_t rgb)
     xcb_flush(m_connection);
 }
 
-bool XTestClient::isShaped(std::uint32_t window)
+bool XTestClient::isCut(std::uint32_t window)
 {
-    xcb_shape_query_extents_reply_t* reply =
-        xcb_shape_query_extents_reply(m_connection, xcb_shape_query_extents(m_connection, window), nullptr);
-    const bool shaped = reply && reply->bounding_shaped;
-    std::free(reply);
-    return shaped;
+    xcb_shape_get_rectangles_reply_t* shape = xcb_shape_get_rectangles_reply(
+        m_connection, xcb_shape_get_rectangles(m_connection, window, XCB_SHAPE_SK_BOUNDING), nullptr);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+    QRegion shown;
+    if (shape) {
+        const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(shape);
+        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(shape); ++i)
+            shown += QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height);
+    }
+    const bool cut =
+        shape && geometry && !QRegion(0, 0, geometry->width, geometry->height).subtracted(shown).isEmpty();
+    std::free(shape);
+    std::free(geometry);
+    return cut;
 }
 
 std::optional<QRect> XTestClient::rootGeometry(std::uint32_t window)

@@ -53,8 +53,9 @@ public:
     std::uint32_t atom(const QByteArray& name);
     // Fills `window` with one colour (0xRRGGBB), now and whenever it is exposed.
     void fill(std::uint32_t window, std::uint32_t rgb);
-    // Whether the X server shows `window` cut to a region of its own (SHAPE, bounding kind).
-    bool isShaped(std::uint32_t window);
+    // Whether the X server shows `window` cut to less than its whole rectangle (SHAPE, bounding
+    // kind); a window shaped to its whole rectangle is not cut.
+    bool isCut(std::uint32_t window);
     // Where `window` stands on the screen (root coordinates) with its size, as the X server has
     // it now; none for a window that is gone.
     std::optional<QRect> rootGeometry(std::uint32_t window);

@@ -59,6 +59,13 @@ QRectF toLogical(const QRect& rect, double ratio)
     return QRectF(QPointF(rect.topLeft()) / ratio, QSizeF(rect.size()) / ratio);
 }
 
+// Draws the pixels of `image` (device pixels, placed at the window's origin) in `deviceArea`.
+void drawPixels(QPainter& painter, const QImage& image, const QRegion& deviceArea, double ratio)
+{
+    for (const QRect& rect : deviceArea)
+        painter.drawImage(toLogical(rect, ratio), image, QRectF(rect));
+}
+
 // The image a window's last repaint went into, as it reaches the screen; none before its first.
 QImage* backingImage(const QWidget& window)
 {
@@ -136,6 +143,8 @@ WindowShaper::WindowShaper(QWidget& window, Services services)
         invalidateBackground();
         m_window.update();
     });
+    connect(m_services.compositing, &platform::Compositing::windowsChanged, this,
+            &WindowShaper::followWindowsBeneath);
     if (!m_services.compositing->isActive())
         startCutting();
 }
@@ -169,8 +178,10 @@ void WindowShaper::startCutting()
     m_sent = QRegion();
     m_sentValid = false;
     invalidateBackground();
+    // Shown already, the window hides what lies beneath it.
+    forgetBeneath();
     if (m_window.isVisible()) {
-        cutBeforeShowing();
+        cutBeforeShowing(false);
         m_window.update();
     }
 }
@@ -185,10 +196,18 @@ void WindowShaper::stopCutting()
     m_sent = QRegion();
     m_sentValid = false;
     m_background = QImage();
-    if (QWindow* handle = m_window.windowHandle())
-        m_services.panelWindows->setVisibleRegion(*handle, std::nullopt);
+    m_bare = QRegion();
+    forgetBeneath();
+    m_beneath = QImage();
+    showWhole();
     // Drawn again without anything beneath: the compositor shows what lies there.
     m_window.update();
+}
+
+void WindowShaper::showWhole()
+{
+    if (QWindow* handle = m_window.windowHandle())
+        m_services.panelWindows->setVisibleRegion(*handle, QRegion(deviceRect()));
 }
 
 bool WindowShaper::eventFilter(QObject* watched, QEvent* event)
@@ -199,7 +218,10 @@ bool WindowShaper::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Show:
         // Sent before the window is mapped: the first picture on screen is already cut.
         m_stackOrder = nextStackOrder();
-        cutBeforeShowing();
+        if (isCutting())
+            cutBeforeShowing(true);
+        else
+            showWhole();
         break;
     case QEvent::ZOrderChange:
         if (m_window.isVisible())
@@ -210,6 +232,7 @@ bool WindowShaper::eventFilter(QObject* watched, QEvent* event)
         // What lies beneath moved with it.
         if (isCutting()) {
             invalidateBackground();
+            forgetBeneath();
             m_window.update();
         }
         break;
@@ -217,6 +240,9 @@ bool WindowShaper::eventFilter(QObject* watched, QEvent* event)
         if (m_lastLayer)
             m_lastLayer->setGeometry(m_window.rect());
         invalidateBackground();
+        forgetBeneath();
+        if (!isCutting())
+            showWhole();
         break;
     case QEvent::ChildAdded:
         // A child added later would stack above the last layer.
@@ -261,14 +287,78 @@ void WindowShaper::ensureBackground()
     m_background = m_services.compositing->background(QRect(deviceOrigin(), deviceRect().size()));
     if (!m_background.isNull())
         m_background.setDevicePixelRatio(m_window.devicePixelRatioF());
+    m_bare = bareBackground();
 }
 
-int WindowShaper::minimumAlpha() const
+QRegion WindowShaper::bareBackground() const
 {
-    return m_background.isNull() ? bareAlpha : edgeAlpha;
+    if (m_background.isNull())
+        return {};
+    // The dock's own windows hide nothing for good: they are cut to what they draw, and what
+    // they draw is laid beneath from their own pictures.
+    QList<quint32> own;
+    for (const WindowShaper* shaper : std::as_const(liveShapers())) {
+        if (const WId id = shaper->m_window.internalWinId())
+            own.append(static_cast<quint32>(id));
+    }
+    const QRect area(deviceOrigin(), deviceRect().size());
+    return m_services.compositing->bareBackground(area, own).translated(-area.topLeft());
 }
 
-void WindowShaper::cutBeforeShowing()
+void WindowShaper::followWindowsBeneath()
+{
+    if (!isCutting() || !m_backgroundValid || m_background.isNull())
+        return;
+    if (!m_window.isVisible()) {
+        // Asked again when it shows.
+        invalidateBackground();
+        return;
+    }
+    const QRegion bare = bareBackground();
+    if (bare == m_bare)
+        return;
+    m_bare = bare;
+    // What was read beneath may be another window's by now, or the wallpaper a window covers.
+    forgetBeneath();
+    m_window.update();
+}
+
+void WindowShaper::forgetBeneath()
+{
+    m_beneathRead = QRegion();
+}
+
+void WindowShaper::readBeneath(const QRegion& deviceArea)
+{
+    if (deviceArea.isEmpty())
+        return;
+    const QRect bounds = deviceArea.boundingRect();
+    const QImage shown = m_services.compositing->screen(bounds.translated(deviceOrigin()));
+    if (shown.isNull())
+        return;
+    if (m_beneath.size() != deviceRect().size()) {
+        m_beneath = QImage(deviceRect().size(), QImage::Format_RGB32);
+        m_beneathRead = QRegion();
+    }
+    QPainter painter(&m_beneath);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setClipRegion(deviceArea);
+    painter.drawImage(bounds.topLeft(), shown);
+    m_beneathRead += deviceArea;
+}
+
+QRegion WindowShaper::outlineIn(const QImage& image, const QRect& area, const QRegion& known)
+{
+    const QRegion inKnown = known.intersected(area);
+    QRegion outline;
+    for (const QRect& rect : inKnown)
+        outline += opaqueRegion(image, rect, edgeAlpha);
+    for (const QRect& rect : QRegion(area).subtracted(inKnown))
+        outline += opaqueRegion(image, rect, bareAlpha);
+    return outline;
+}
+
+void WindowShaper::cutBeforeShowing(bool beneathUnmapped)
 {
     if (!isCutting() || m_rendering || m_window.size().isEmpty())
         return;
@@ -280,7 +370,13 @@ void WindowShaper::cutBeforeShowing()
     m_rendering = true;
     m_window.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     m_rendering = false;
-    m_outline = opaqueRegion(image, image.rect(), minimumAlpha());
+    QRegion known = m_bare;
+    for (const Beneath& beneath : windowsBeneath())
+        known += beneath.shown;
+    // Not mapped yet, the window hides nothing: what the screen shows is what lies beneath.
+    if (beneathUnmapped)
+        readBeneath(QRegion(image.rect()).subtracted(known));
+    m_outline = outlineIn(image, image.rect(), known);
     m_sent = m_outline;
     m_sentValid = true;
     m_shrinkTimer.reset();
@@ -305,34 +401,43 @@ void WindowShaper::finishPaint(QWidget& layer, const QRegion& region)
     if (deviceArea.isEmpty())
         return;
     ensureBackground();
+    const std::vector<Beneath> beneath = windowsBeneath();
+    QRegion known = m_bare;
+    for (const Beneath& window : beneath)
+        known += window.shown;
+
+    // Repainted pixels where another program's window may lie beneath.
+    const QRegion unknown = deviceArea.subtracted(known);
 
     QRegion painted;
-    const int minimum = minimumAlpha();
     for (const QRect& rect : deviceArea)
-        painted += opaqueRegion(*image, rect, minimum);
-    cutTo(m_outline.subtracted(deviceArea).united(painted));
+        painted += outlineIn(*image, rect, known);
+    cutTo(m_outline.subtracted(deviceArea).united(painted), deviceArea, known, unknown);
 
     // Beneath what the window drew, nearest first.
     painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
     painter.setClipRegion(region);
-    drawBeneath(painter, deviceArea);
-    if (!m_background.isNull())
-        painter.drawImage(QPointF(0, 0), m_background);
+    drawBeneath(painter, deviceArea, beneath);
+    drawPixels(painter, m_background, deviceArea.intersected(m_bare), ratio);
+    // The undrawn pixels a grown cut shows over another window until it shrinks show what the
+    // screen showed there before, without the faint pixels drawn there: the same as once they
+    // are cut away, not a shadow in the cut's squares.
+    if (!unknown.isEmpty()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        drawPixels(painter, m_beneath,
+                   unknown.intersected(m_sent).intersected(m_beneathRead).subtracted(painted), ratio);
+    }
     painter.end();
     repaintAbove(deviceArea);
 }
 
-void WindowShaper::drawBeneath(QPainter& painter, const QRegion& deviceArea) const
+std::vector<WindowShaper::Beneath> WindowShaper::windowsBeneath() const
 {
+    std::vector<Beneath> beneath;
     const QPoint origin = deviceOrigin();
-    const double ratio = m_window.devicePixelRatioF();
-    const auto draw = [&](const QWidget& other, const QRegion& shown) {
-        const QImage* image = backingImage(other);
-        if (!image)
-            return;
-        const QPoint offset = deviceOrigin(other) - origin;
-        for (const QRect& rect : shown.translated(offset).intersected(deviceArea))
-            painter.drawImage(toLogical(rect, ratio), *image, QRectF(rect.translated(-offset)));
+    const auto add = [&](const QWidget& other, const QRegion& shown) {
+        if (backingImage(other))
+            beneath.push_back({&other, shown.translated(deviceOrigin(other) - origin)});
     };
     std::vector<const WindowShaper*> below;
     for (const WindowShaper* shaper : std::as_const(liveShapers())) {
@@ -343,13 +448,27 @@ void WindowShaper::drawBeneath(QPainter& painter, const QRegion& deviceArea) con
     std::sort(below.begin(), below.end(),
               [](const WindowShaper* a, const WindowShaper* b) { return a->m_stackOrder > b->m_stackOrder; });
     for (const WindowShaper* shaper : below)
-        draw(shaper->m_window, shaper->m_sent);
+        add(shaper->m_window, shaper->m_sent);
     // The window a popover belongs to, when it is an ordinary one (the settings window).
     const QWidget* owner = m_window.parentWidget() ? m_window.parentWidget()->window() : nullptr;
     if (owner && owner->isVisible() &&
         std::none_of(liveShapers().cbegin(), liveShapers().cend(),
                      [owner](const WindowShaper* shaper) { return &shaper->m_window == owner; }))
-        draw(*owner, QRegion(toDevice(owner->rect(), owner->devicePixelRatioF())));
+        add(*owner, QRegion(toDevice(owner->rect(), owner->devicePixelRatioF())));
+    return beneath;
+}
+
+void WindowShaper::drawBeneath(QPainter& painter, const QRegion& deviceArea,
+                               const std::vector<Beneath>& beneath) const
+{
+    const QPoint origin = deviceOrigin();
+    const double ratio = m_window.devicePixelRatioF();
+    for (const Beneath& window : beneath) {
+        const QImage* image = backingImage(*window.window);
+        const QPoint offset = deviceOrigin(*window.window) - origin;
+        for (const QRect& rect : window.shown.intersected(deviceArea))
+            painter.drawImage(toLogical(rect, ratio), *image, QRectF(rect.translated(-offset)));
+    }
 }
 
 void WindowShaper::repaintAbove(const QRegion& deviceArea) const
@@ -367,7 +486,8 @@ void WindowShaper::repaintAbove(const QRegion& deviceArea) const
     }
 }
 
-void WindowShaper::cutTo(const QRegion& outline)
+void WindowShaper::cutTo(const QRegion& outline, const QRegion& deviceArea, const QRegion& known,
+                         const QRegion& unknown)
 {
     m_outline = outline;
     if (m_background.isNull()) {
@@ -381,12 +501,31 @@ void WindowShaper::cutTo(const QRegion& outline)
         }
         return;
     }
-    const QRegion within = m_sent.intersected(deviceRect());
-    if (!m_sentValid || !m_outline.subtracted(within).isEmpty()) {
-        // Grown at once: nothing drawn may be cut off.
-        m_sent = m_sentValid ? grownCut(within, m_outline, deviceRect()) : m_outline;
+    const QRect bounds = deviceRect();
+    const QRegion within = m_sent.intersected(bounds);
+    if (!m_sentValid) {
+        m_sent = m_outline;
         m_sentValid = true;
         sendVisibleRegion();
+    } else {
+        // Undrawn pixels with nothing known to lay beneath them would show black: they go at once.
+        QRegion cut = within;
+        if (!unknown.isEmpty())
+            cut -= within.intersected(unknown).subtracted(m_outline).subtracted(m_beneathRead);
+        if (!m_outline.subtracted(cut).isEmpty()) {
+            // Grown at once: nothing drawn may be cut off. Beyond what was just painted, cells take
+            // in only pixels that have what lies beneath laid under them already.
+            const QRegion grown =
+                grownCut(cut, m_outline, bounds).intersected(cut.united(deviceArea).united(known));
+            const QRegion overWindows = grown.subtracted(cut).subtracted(known);
+            readBeneath(overWindows);
+            // Where the screen could not be read, only what is drawn.
+            cut = grown.subtracted(overWindows.subtracted(m_beneathRead)).united(m_outline);
+        }
+        if (cut != within) {
+            m_sent = cut;
+            sendVisibleRegion();
+        }
     }
     if (m_sent == m_outline) {
         m_shrinkTimer.reset();

@@ -7,6 +7,7 @@
 #include <QRegion>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QWidget;
@@ -24,21 +25,30 @@ class PanelWindows;
 // popover) looking right on a desktop without a compositing manager, where the X server shows
 // the window's transparent pixels as black.
 //
-// While no compositor runs, the window is cut (its visible region set) to the pixels it draws,
-// and its translucent pixels (antialiased edges, shadows, glass) are laid over what lies beneath
-// them as far as the dock can know it: the dock's own windows below this one, the window a
-// popover belongs to, and the background picture the desktop publishes. So the edges look as a
-// compositor would show them over the wallpaper; over another program's window they show the
-// wallpaper, as panels without a compositor always did. When a compositor starts, the cut and
-// the laid-under pixels go; when it stops they come back, without a restart.
+// While no compositor runs, the window is cut (its visible region set) to the pixels it draws.
+// Its translucent pixels (antialiased edges, shadows, glass) are laid over what lies beneath
+// them only where the dock knows it: the dock's own windows below this one, the window a
+// popover belongs to, and the background picture the desktop publishes where no other window
+// covers it. There the edges look as a compositor would show them. Wherever another program's
+// window may lie beneath, what the dock does not draw opaquely can't be shown truly: only the
+// pixels at least half opaque are kept, shown as the X server shows them (over black), and
+// faint ones (a shadow, the outer half of an edge) are cut away, so no wallpaper shows over a
+// window or panel. When a compositor starts, the cut and the laid-under pixels go; when it
+// stops they come back, without a restart.
 //
 // The outline is read from what was painted: a last, topmost child of the window looks at the
 // alpha of every repainted pixel once the window's own painting is done, and lays the pixels
 // beneath before the repaint reaches the screen. The cut grows at once, by whole cells, so
 // nothing drawn is ever cut off, and shrinks to the outline once the window has kept still a
 // moment: a sweep of the magnified row reshapes the window only while it reaches new ground, and
-// a repaint that leaves the outline as it was (a clock's second) changes nothing. Before the
-// window is first mapped its outline is drawn off screen, so it never shows uncut.
+// a repaint that leaves the outline as it was (a clock's second) changes nothing. Where a cell
+// takes in ground over another window, what the screen shows there is read just before and
+// shown in place of the cell's undrawn and faint pixels until the cut shrinks. Before the window
+// is first mapped its outline is drawn off screen, and what lies beneath it read, so it never
+// shows uncut.
+//
+// With a compositor the window is still given a visible region, its whole rectangle: xfwm4
+// draws a rectangular shadow around a dock window that has none, once its size has changed.
 class WindowShaper : public QObject {
     Q_OBJECT
 
@@ -77,10 +87,10 @@ public:
     static constexpr int shrinkDelayMs = 250;
     // The cut grows in squares of this many device pixels, aligned to the window.
     static constexpr int growthCell = 16;
-    // Alpha from which a pixel counts as drawn. With something to lay the edges on, nearly any
-    // pixel drawn counts: the faint end of a shadow left out darkens the picture beneath by 3 %
-    // at most. With nothing (no background published), the pixels shown fall on black, so only
-    // those more opaque than not count.
+    // Alpha from which a pixel counts as drawn. Where the dock knows what lies beneath, nearly
+    // any pixel drawn counts: the faint end of a shadow left out darkens the picture beneath by
+    // 3 % at most. Elsewhere the pixels shown fall on black, so only those more opaque than not
+    // count.
     static constexpr int edgeAlpha = 8;
     static constexpr int bareAlpha = 128;
 
@@ -89,6 +99,12 @@ protected:
 
 private:
     class LastLayer;
+    // One of the dock's windows below this one, and what of it shows (device pixels in this
+    // window).
+    struct Beneath {
+        const QWidget* window = nullptr;
+        QRegion shown;
+    };
 
     void followCompositing();
     void startCutting();
@@ -96,15 +112,26 @@ private:
     // Reads what the window painted into `region` (its own coordinates) and lays the pixels
     // beneath; `layer` is the last layer painting.
     void finishPaint(QWidget& layer, const QRegion& region);
-    void drawBeneath(QPainter& painter, const QRegion& deviceArea) const;
+    std::vector<Beneath> windowsBeneath() const;
+    void drawBeneath(QPainter& painter, const QRegion& deviceArea, const std::vector<Beneath>& beneath) const;
     void repaintAbove(const QRegion& deviceArea) const;
-    void cutBeforeShowing();
+    // `beneathUnmapped`: the window is not on screen yet, so the screen shows what lies beneath.
+    void cutBeforeShowing(bool beneathUnmapped);
     void ensureBackground();
     void invalidateBackground();
-    void cutTo(const QRegion& outline);
+    void followWindowsBeneath();
+    QRegion bareBackground() const;
+    // The drawn pixels of `area` in `image`, by the alpha that counts where `known` says what
+    // lies beneath and where it does not.
+    static QRegion outlineIn(const QImage& image, const QRect& area, const QRegion& known);
+    void readBeneath(const QRegion& deviceArea);
+    void forgetBeneath();
+    // `unknown`: the part of `deviceArea` outside `known`.
+    void cutTo(const QRegion& outline, const QRegion& deviceArea, const QRegion& known,
+               const QRegion& unknown);
     void scheduleShrink(int delayMs);
     void sendVisibleRegion();
-    int minimumAlpha() const;
+    void showWhole();
     QRect deviceRect() const;
     QPoint deviceOrigin() const;
     static QPoint deviceOrigin(const QWidget& window);
@@ -119,6 +146,12 @@ private:
     qint64 m_lastChangeMs = 0;
     QImage m_background;
     bool m_backgroundValid = false;
+    // Where the bare background lies beneath the window (device pixels in the window).
+    QRegion m_bare;
+    // What the screen showed beneath the window where `m_beneathRead` says, read while the
+    // window did not cover it.
+    QImage m_beneath;
+    QRegion m_beneathRead;
     // Where the window stands among the dock's windows: raised or shown later is higher.
     quint64 m_stackOrder = 0;
     bool m_rendering = false;

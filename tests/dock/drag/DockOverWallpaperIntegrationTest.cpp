@@ -1,6 +1,7 @@
 // The dock's windows over a wallpaper on a real X server with openbox, once without a
 // compositing manager and once with xcompmgr: where a window draws nothing the wallpaper (or
-// the window beneath) shows, and its soft edges lie over the wallpaper rather than over black.
+// the window beneath) shows, and its soft edges lie over the wallpaper rather than over black;
+// over another program's window, never over the wallpaper.
 // The wallpaper is set by feh, as a user sets it, and tells in every pixel where it is, so a
 // picture laid under an edge at the wrong place shows too. Screenshots of the screen are
 // written next to the test.
@@ -40,6 +41,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace orvik;
 using orvik::test::waitUntil;
@@ -100,6 +104,29 @@ struct Shot {
                     if (c.red() < w.red() * share || c.green() < w.green() * share ||
                         c.blue() < w.blue() * share)
                         ++count;
+                }
+            }
+        }
+        return count;
+    }
+
+    // Pixels of `region` that show neither what lies `beneath` nor grey: something blended with
+    // the colourful wallpaper (over a window the dock draws greys, and its icons are left out of
+    // `region`).
+    int tinted(const QRegion& region, const std::function<QColor(const QPoint&)>& beneath,
+               std::string* firstOnes) const
+    {
+        int count = 0;
+        for (const QRect& rect : region.intersected(area)) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                for (int x = rect.left(); x <= rect.right(); ++x) {
+                    const QColor c = at(QPoint(x, y));
+                    const int spread =
+                        std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+                    if (spread <= 24 || c == beneath(QPoint(x, y)))
+                        continue;
+                    if (++count <= 3 && firstOnes)
+                        *firstOnes += QStringLiteral("(%1,%2)=%3 ").arg(x).arg(y).arg(c.name()).toStdString();
                 }
             }
         }
@@ -197,6 +224,31 @@ protected:
         ASSERT_TRUE(awaitShownAsItShouldBe(m_dock->panel()));
     }
 
+    // A window of another program, of one colour (0xRRGGBB), at `area` on the screen; 0 when the
+    // window manager never took it in.
+    std::uint32_t placeWindow(const QByteArray& name, std::uint32_t rgb, const QRect& area)
+    {
+        test::XTestClient::Window spec;
+        spec.instance = name;
+        spec.windowClass = name;
+        spec.title = name;
+        const std::uint32_t id = m_x.create(spec);
+        m_x.fill(id, rgb);
+        // wmctrl finds the window only once the window manager has taken it in.
+        const bool placed = waitUntil([&] {
+            return test::runProgram(QStringLiteral("wmctrl"),
+                                    {QStringLiteral("-r"), QString::fromLatin1(name), QStringLiteral("-e"),
+                                     QStringLiteral("0,%1,%2,%3,%4")
+                                         .arg(area.x())
+                                         .arg(area.y())
+                                         .arg(area.width())
+                                         .arg(area.height())}) == 0;
+        });
+        if (!placed)
+            m_x.destroy(id);
+        return placed ? id : 0;
+    }
+
     // Waits until `window` is cut, by the X server's account, exactly when no compositor runs,
     // and its cut has settled.
     bool awaitShownAsItShouldBe(QWidget& window)
@@ -204,7 +256,7 @@ protected:
         const bool cut = !platform::XcbCompositing::shared().isActive();
         const bool settled = waitUntil([&] {
             return window.isVisible() && window.windowHandle()->isExposed() &&
-                   m_x.isShaped(static_cast<std::uint32_t>(window.winId())) == cut &&
+                   m_x.isCut(static_cast<std::uint32_t>(window.winId())) == cut &&
                    !m_dock->view().isAnimating();
         });
         // The cut shrinks to the outline a moment after the last repaint.
@@ -292,24 +344,10 @@ TEST_P(DockOverWallpaperIntegrationTest, WindowUnderTheHeadroomShowsThroughAndSt
     const QList<DockEntry> shown = m_dock->view().shownEntries();
     const int left = screenCentre(shown[0]).x();
     const int right = screenCentre(shown[1]).x();
-    test::XTestClient::Window spec;
-    spec.instance = "beneath";
-    spec.windowClass = "Beneath";
-    spec.title = "beneath";
-    const std::uint32_t beneath = m_x.create(spec);
-    m_x.fill(beneath, 0xd02890);
     const QRect area(left, window.top() - 80, right - left,
                      int(plateRect.center().y()) - (window.top() - 80));
-    // wmctrl finds the window only once the window manager has taken it in.
-    ASSERT_TRUE(waitUntil([&] {
-        return test::runProgram(QStringLiteral("wmctrl"),
-                                {QStringLiteral("-r"), QStringLiteral("beneath"), QStringLiteral("-e"),
-                                 QStringLiteral("0,%1,%2,%3,%4")
-                                     .arg(area.x())
-                                     .arg(area.y())
-                                     .arg(area.width())
-                                     .arg(area.height())}) == 0;
-    })) << "the window manager never took the window in";
+    const std::uint32_t beneath = placeWindow("beneath", 0xd02890, area);
+    ASSERT_NE(beneath, 0u) << "the window manager never took the window in";
     const QColor magenta(0xd0, 0x28, 0x90);
     const QPoint inHeadroom(area.center().x(), window.top() + 8);
     const QPoint onPlate(area.center().x(), int(plateRect.center().y()) - 4);
@@ -324,6 +362,68 @@ TEST_P(DockOverWallpaperIntegrationTest, WindowUnderTheHeadroomShowsThroughAndSt
     EXPECT_NE(shot.at(onPlate), magenta);
     EXPECT_NE(shot.at(onPlate), wallpaperAt(onPlate.x(), onPlate.y()));
     m_x.destroy(beneath);
+}
+
+TEST_P(DockOverWallpaperIntegrationTest, OverAWindowNeitherThePlateNorTheLabelShowsTheWallpaper)
+{
+    if (composited()) {
+        GTEST_SKIP() << "the compositor lays the edges over the window itself";
+    }
+    ASSERT_NO_FATAL_FAILURE(showDock());
+    const QRect window = frame();
+    const QRectF plateRect = plate();
+    const double reach = DockBackground::shadowReach();
+    // A window of one colour under the whole dock, as a maximised window or a bottom panel lies.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QColor green(0x10, 0xa0, 0x10);
+    const std::uint32_t under =
+        placeWindow("under", 0x10a010,
+                    QRect(0, window.top() - 40, screen.width(), screen.bottom() + 1 - (window.top() - 40)));
+    ASSERT_NE(under, 0u) << "the window manager never took the window in";
+    const QPoint inHeadroom(window.left() + 4, window.top() + 4);
+    ASSERT_TRUE(waitUntil([&] { return Shot(QRect(inHeadroom, QSize(1, 1))).at(inHeadroom) == green; }))
+        << "the window never showed through the dock's headroom";
+    waitUntil([] { return false; }, WindowShaper::shrinkDelayMs + 300);
+
+    // Around the plate the window shows as it is: no shadow, no edge blended with the wallpaper.
+    const Shot rest(window);
+    rest.save(shotName("dock-over-window-below"));
+    std::string where;
+    const auto beneath = [&](const QPoint&) { return green; };
+    EXPECT_EQ(rest.tinted(QRegion(grown(plateRect, reach)).subtracted(tiles(6)), beneath, &where), 0)
+        << where;
+    int notWindow = 0;
+    for (const QRect& rect :
+         QRegion(grown(plateRect, reach)).subtracted(grown(plateRect, 2)).intersected(rest.area)) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                notWindow += rest.at(QPoint(x, y)) != green;
+        }
+    }
+    EXPECT_EQ(notWindow, 0);
+    EXPECT_NE(rest.at(plateRect.center().toPoint()), green);
+
+    // The hover label over the window: grey on the window, not brown with a wallpaper fringe.
+    const DockEntry first = m_dock->view().shownEntries().first();
+    test::movePointer(screenCentre(first));
+    ASSERT_TRUE(waitUntil([&] { return m_dock->view().hoveredId() == first.id; }));
+    ASSERT_TRUE(waitUntil([&] { return !m_dock->view().isAnimating(); }));
+    waitUntil([] { return false; }, WindowShaper::shrinkDelayMs + 300);
+    const Shot hovered(window);
+    hovered.save(shotName("dock-label-over-window-below"));
+    const QRegion headroom =
+        QRegion(QRect(window.left(), window.top(), window.width(), int(plateRect.top()) - window.top()))
+            .subtracted(tiles(6));
+    EXPECT_EQ(hovered.tinted(headroom, beneath, &where), 0) << where;
+    int label = 0;
+    for (const QRect& rect : headroom) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                label += hovered.at(QPoint(x, y)) != green;
+        }
+    }
+    EXPECT_GT(label, 0) << "no label shows";
+    m_x.destroy(under);
 }
 
 TEST_P(DockOverWallpaperIntegrationTest, DraggedTileAndItsPuffLeaveTheWallpaperAroundThem)
@@ -439,11 +539,11 @@ TEST_P(CompositorSwitchIntegrationTest, StartingAndStoppingACompositorSwitchesTh
     const auto id = static_cast<std::uint32_t>(m_dock->panel().winId());
     const QRegion empty =
         QRegion(window).subtracted(QRegion(grown(plateRect, DockBackground::shadowReach() + 2)) + tiles(4));
-    ASSERT_TRUE(m_x.isShaped(id));
+    ASSERT_TRUE(m_x.isCut(id));
     EXPECT_TRUE(m_dock->panel().shaper().isCutting());
 
     ASSERT_TRUE(startCompositor());
-    EXPECT_TRUE(waitUntil([&] { return !m_x.isShaped(id) && !m_dock->panel().shaper().isCutting(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !m_x.isCut(id) && !m_dock->panel().shaper().isCutting(); }, 2000));
     waitUntil([] { return false; }, 300);
     Shot composited(window);
     composited.save(QStringLiteral("dock-compositor-started.png"));
@@ -451,7 +551,7 @@ TEST_P(CompositorSwitchIntegrationTest, StartingAndStoppingACompositorSwitchesTh
     EXPECT_EQ(composited.notWallpaper(empty, &where), 0) << where;
 
     stopCompositor();
-    EXPECT_TRUE(waitUntil([&] { return m_x.isShaped(id) && m_dock->panel().shaper().isCutting(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return m_x.isCut(id) && m_dock->panel().shaper().isCutting(); }, 2000));
     waitUntil([] { return false; }, WindowShaper::shrinkDelayMs + 250);
     Shot bare(window);
     bare.save(QStringLiteral("dock-compositor-stopped.png"));
@@ -495,7 +595,7 @@ bool replaceWindowManager(test::ChildProcess& process, const QByteArray& program
 // own compositors. Openbox is put back afterwards.
 class OtherWindowManagersIntegrationTest : public DockOverWallpaperTest {};
 
-TEST_P(OtherWindowManagersIntegrationTest, PanelShowsTheWallpaperUnderXfwm4AndMetacity)
+TEST_P(OtherWindowManagersIntegrationTest, PanelShowsTheWallpaperUnderXfwm4MetacityAndIcewm)
 {
     const struct {
         QByteArray program;
@@ -516,7 +616,10 @@ TEST_P(OtherWindowManagersIntegrationTest, PanelShowsTheWallpaperUnderXfwm4AndMe
          {QStringLiteral("--sm-disable"), QStringLiteral("--compositor=xrender")},
          QStringLiteral("metacity"),
          true},
+        // Its taskbar lies along the bottom of the screen, under the dock's plate.
+        {"icewm", {}, QStringLiteral("icewm"), false},
     };
+    const QList<DockItem> items = store().items();
     int checked = 0;
     for (const auto& manager : managers) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(manager.program)).isEmpty())
@@ -534,25 +637,67 @@ TEST_P(OtherWindowManagersIntegrationTest, PanelShowsTheWallpaperUnderXfwm4AndMe
             waitUntil([] { return false; }, 2000);
         }
         const bool composited = platform::XcbCompositing::shared().isActive();
+        const QString name = QString::fromLatin1(manager.program) +
+                             (manager.arguments.isEmpty()
+                                  ? QString()
+                                  : QLatin1Char('-') + manager.arguments.last().section(QLatin1Char('='), 1));
+        // The bottom of the screen before the dock shows: the wallpaper, but where a panel lies.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const Shot before(QRect(0, screen.bottom() - 299, screen.width(), 300));
+        QRegion panel;
+        for (int y = before.area.top(); y <= before.area.bottom(); ++y) {
+            for (int x = before.area.left(); x <= before.area.right(); ++x) {
+                if (!before.isWallpaper(QPoint(x, y)))
+                    panel += QRect(x, y, 1, 1);
+            }
+        }
+        const auto beforeDock = [&](const QPoint& point) { return before.at(point); };
         ASSERT_NO_FATAL_FAILURE(showDock());
         const QRect window = frame();
+        ASSERT_TRUE(before.area.contains(window));
         const QRectF plateRect = plate();
         const double reach = DockBackground::shadowReach();
         const Shot shot(window);
-        shot.save(QStringLiteral("dock-over-wallpaper-%2-%1.png")
-                      .arg(manager.arguments.last().section(QLatin1Char('='), 1),
-                           QString::fromLatin1(manager.program)));
+        shot.save(QStringLiteral("dock-over-wallpaper-%1.png").arg(name));
         // The dock is cut exactly when nobody composites.
         EXPECT_EQ(m_dock->panel().shaper().isCutting(), !composited);
         std::string where;
-        EXPECT_EQ(shot.notWallpaper(
-                      QRegion(window).subtracted(QRegion(grown(plateRect, reach + 2)) + tiles(4)), &where),
+        const QRegion plateAndTiles = QRegion(grown(plateRect, reach + 2)) + tiles(4);
+        EXPECT_EQ(shot.notWallpaper(QRegion(window).subtracted(plateAndTiles).subtracted(panel), &where), 0)
+            << where;
+        EXPECT_EQ(
+            shot.darkerThan(
+                QRegion(grown(plateRect, reach)).subtracted(grown(plateRect, 1)).subtracted(panel), 0.55),
+            0);
+        EXPECT_FALSE(shot.isWallpaper(plateRect.center().toPoint()));
+        // Over a panel, the panel as it was or the dock's greys: no wallpaper, no shadow of it.
+        if (!composited) {
+            EXPECT_EQ(shot.tinted(panel.intersected(plateAndTiles).subtracted(tiles(4)), beforeDock, &where),
+                      0)
+                << where;
+        }
+
+        // After a change of size the dock looks as it did at start: xfwm4's compositor gave a
+        // dock window that had changed size a shadow of its whole rectangle.
+        QList<DockItem> fewer = store().items();
+        fewer.removeAt(1);
+        store().setItems(fewer);
+        ASSERT_TRUE(waitUntil([&] { return frame() != window && m_dock->panel().geometry() == frame(); }));
+        ASSERT_TRUE(awaitShownAsItShouldBe(m_dock->panel()));
+        waitUntil([] { return false; }, 300);
+        const QRect smaller = frame();
+        const QRectF smallerPlate = plate();
+        const Shot resized(smaller.adjusted(-30, -30, 30, 0).intersected(screen));
+        resized.save(QStringLiteral("dock-resized-over-wallpaper-%1.png").arg(name));
+        EXPECT_EQ(resized.notWallpaper(QRegion(resized.area)
+                                           .subtracted(QRegion(grown(smallerPlate, reach + 2)) + tiles(4))
+                                           .subtracted(panel),
+                                       &where),
                   0)
             << where;
-        EXPECT_EQ(shot.darkerThan(QRegion(grown(plateRect, reach)).subtracted(grown(plateRect, 1)), 0.55), 0);
-        EXPECT_FALSE(shot.isWallpaper(plateRect.center().toPoint()));
         m_dock.reset();
         m_overlay.reset();
+        store().setItems(items);
         ++checked;
         process.stop();
         EXPECT_TRUE(waitUntil([] { return !platform::XcbCompositing::shared().isActive(); }, 3000));
@@ -560,7 +705,7 @@ TEST_P(OtherWindowManagersIntegrationTest, PanelShowsTheWallpaperUnderXfwm4AndMe
     static test::ChildProcess openbox;
     ASSERT_TRUE(replaceWindowManager(openbox, "openbox", {}, QStringLiteral("openbox")));
     if (checked == 0) {
-        GTEST_SKIP() << "neither xfwm4 nor metacity is installed";
+        GTEST_SKIP() << "neither xfwm4, metacity nor icewm is installed";
     }
 }
 

@@ -1,9 +1,8 @@
 #include "dock/panel/WindowShaper.h"
 
-#include "platform/Compositing.h"
-#include "platform/PanelWindows.h"
-
 #include "FakeClock.h"
+#include "FakeCompositing.h"
+#include "FakePanelWindows.h"
 
 #include <QImage>
 #include <QPainter>
@@ -16,35 +15,6 @@
 using namespace orvik;
 
 namespace {
-
-class FakeCompositing final : public platform::Compositing {
-public:
-    bool isActive() const override { return m_active; }
-    QImage background(const QRect& area) override
-    {
-        ++reads;
-        QImage image(area.size(), QImage::Format_RGB32);
-        image.fill(QColor(20, 120, 200));
-        return image;
-    }
-    void setActive(bool active)
-    {
-        m_active = active;
-        emit activeChanged();
-    }
-    int reads = 0;
-
-private:
-    bool m_active = true;
-};
-
-class RecordingPanelWindows final : public platform::PanelWindows {
-public:
-    void prepareDockPanel(QWindow&) override {}
-    void setInputRegion(QWindow&, const QList<QRect>&) override {}
-    void setVisibleRegion(QWindow&, const std::optional<QRegion>& region) override { regions.append(region); }
-    QList<std::optional<QRegion>> regions;
-};
 
 // A translucent top-level window that draws a square.
 class Square final : public QWidget {
@@ -133,26 +103,33 @@ TEST(WindowShaper, OpaqueRegionKeepsThePixelsDrawnAtLeastThatOpaque)
 
 TEST(WindowShaper, CutsTheWindowOnlyWhileNoCompositorRunsAndFollowsItLive)
 {
-    FakeCompositing compositing;
-    RecordingPanelWindows windows;
+    test::FakeCompositing compositing;
+    test::RecordingPanelWindows windows;
     test::FakeClock clock;
     Square square;
     auto* shaper = new WindowShaper(square, {&compositing, &windows, &clock});
 
-    // Composited: nothing is cut and nothing is laid beneath.
+    // Composited: nothing is cut and nothing is laid beneath. The window's visible region is
+    // its whole rectangle, which keeps xfwm4 from shadowing a dock window's rectangle.
     square.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&square));
     EXPECT_FALSE(shaper->isCutting());
-    EXPECT_TRUE(windows.regions.isEmpty());
+    const int dpr = static_cast<int>(square.devicePixelRatioF());
+    const QRegion whole(QRect(QPoint(0, 0), square.size() * dpr));
+    ASSERT_FALSE(windows.regions.isEmpty());
+    for (const std::optional<QRegion>& region : std::as_const(windows.regions))
+        EXPECT_EQ(region, whole);
     EXPECT_EQ(compositing.reads, 0);
     EXPECT_EQ(square.children().size(), 1); // the shaper alone
+    // A window that changes size is shown whole at its new size at once.
+    square.resize(90, 70);
+    EXPECT_EQ(windows.regions.last(), QRegion(QRect(QPoint(0, 0), square.size() * dpr)));
 
     // The compositor stops: the window is cut to what it draws, at once.
     compositing.setActive(false);
     EXPECT_TRUE(shaper->isCutting());
     ASSERT_FALSE(windows.regions.isEmpty());
     ASSERT_TRUE(windows.regions.last().has_value());
-    const int dpr = static_cast<int>(square.devicePixelRatioF());
     EXPECT_TRUE(
         windows.regions.last()->contains(QRect(square.square.topLeft() * dpr, square.square.size() * dpr)));
 
@@ -167,7 +144,7 @@ TEST(WindowShaper, CutsTheWindowOnlyWhileNoCompositorRunsAndFollowsItLive)
     compositing.setActive(true);
     EXPECT_FALSE(shaper->isCutting());
     ASSERT_FALSE(windows.regions.isEmpty());
-    EXPECT_FALSE(windows.regions.last().has_value());
+    EXPECT_EQ(windows.regions.last(), QRegion(QRect(QPoint(0, 0), square.size() * dpr)));
     EXPECT_EQ(square.children().size(), 1);
 }
 

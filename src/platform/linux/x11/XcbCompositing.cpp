@@ -3,6 +3,7 @@
 #include "platform/linux/x11/DisplayLoss.h"
 #include "platform/linux/x11/RootBackground.h"
 #include "platform/linux/x11/XcbReply.h"
+#include "platform/linux/x11/XcbTopWindows.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -67,6 +68,7 @@ XcbCompositing::XcbCompositing(const QByteArray& displayName, QObject* parent)
 XcbCompositing::~XcbCompositing()
 {
     delete m_notifier;
+    m_topWindows.reset();
     if (m_server.connection)
         xcb_disconnect(m_server.connection);
 }
@@ -106,16 +108,47 @@ void XcbCompositing::setActive(bool active)
     emit activeChanged();
 }
 
+bool XcbCompositing::knowsPixmap()
+{
+    if (!m_pixmapKnown) {
+        m_pixmap = rootBackgroundPixmap(m_server.connection, m_server.root);
+        m_pixmapKnown = true;
+    }
+    return m_pixmap != 0;
+}
+
 QImage XcbCompositing::background(const QRect& area)
 {
     xcb_connection_t* c = m_server.connection;
     if (!c || xcb_connection_has_error(c) || area.isEmpty())
         return {};
-    if (!m_pixmapKnown) {
-        m_pixmap = rootBackgroundPixmap(c, m_server.root);
-        m_pixmapKnown = true;
+    QImage image = knowsPixmap() ? readDrawableArea(c, m_pixmap, area) : QImage();
+    QTimer::singleShot(0, this, &XcbCompositing::pump);
+    return image;
+}
+
+QRegion XcbCompositing::bareBackground(const QRect& area, const QList<quint32>& ignoring)
+{
+    xcb_connection_t* c = m_server.connection;
+    if (!c || xcb_connection_has_error(c) || area.isEmpty() || !knowsPixmap())
+        return {};
+    if (!m_topWindows) {
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, m_server.root, XCB_CW_EVENT_MASK, &mask);
+        m_topWindows = std::make_unique<XcbTopWindows>(c, m_server.root);
+        m_topWindows->start();
     }
-    QImage image = m_pixmap ? readDrawableArea(c, m_pixmap, area) : QImage();
+    const QRegion bare = QRegion(area).subtracted(m_topWindows->covered(ignoring));
+    QTimer::singleShot(0, this, &XcbCompositing::pump);
+    return bare;
+}
+
+QImage XcbCompositing::screen(const QRect& area)
+{
+    xcb_connection_t* c = m_server.connection;
+    if (!c || xcb_connection_has_error(c) || area.isEmpty())
+        return {};
+    QImage image = readDrawableArea(c, m_server.root, area);
     QTimer::singleShot(0, this, &XcbCompositing::pump);
     return image;
 }
@@ -125,7 +158,9 @@ void XcbCompositing::pump()
     xcb_connection_t* c = m_server.connection;
     if (!c)
         return;
+    bool windowsChanged = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        windowsChanged = (m_topWindows && m_topWindows->handle(event)) || windowsChanged;
         handle(event);
         std::free(event);
     }
@@ -133,6 +168,9 @@ void XcbCompositing::pump()
         DisplayLoss::connectionBroke();
         m_notifier->setEnabled(false);
     }
+    // Once for however many windows a batch of events moved.
+    if (windowsChanged)
+        emit this->windowsChanged();
 }
 
 void XcbCompositing::handle(const void* raw)

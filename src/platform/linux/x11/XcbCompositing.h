@@ -6,10 +6,13 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <memory>
 
 class QSocketNotifier;
 
 namespace orvik::platform {
+
+class XcbTopWindows;
 
 // Compositing on X11, over a connection of our own (selecting events on the root window through
 // Qt's would replace the event mask Qt's connection relies on).
@@ -21,7 +24,9 @@ namespace orvik::platform {
 //
 // The background is the pixmap the desktop publishes on the root window (see RootBackground.h),
 // followed through the root's property events and read on request: a read waits for the
-// server, which for a panel's area takes a fraction of a millisecond.
+// server, which for a panel's area takes a fraction of a millisecond. Where it shows bare, no
+// window covering it, is worked out from the root's children, followed through their events
+// from the first question on (see XcbTopWindows), so asking costs no wait for the server.
 class XcbCompositing final : public Compositing {
     Q_OBJECT
 
@@ -37,6 +42,8 @@ public:
 
     bool isActive() const override;
     QImage background(const QRect& area) override;
+    QRegion bareBackground(const QRect& area, const QList<quint32>& ignoring) override;
+    QImage screen(const QRect& area) override;
 
     // Whether compositor changes are followed live (XFixes is there).
     bool followsChanges() const { return m_xfixesEvent != 0; }
@@ -48,6 +55,7 @@ private:
     void handle(const void* event);
     void readOwner();
     void setActive(bool active);
+    bool knowsPixmap();
 
     XcbRootConnection m_server;
     QSocketNotifier* m_notifier = nullptr;
@@ -60,6 +68,8 @@ private:
     // be current.
     std::uint32_t m_pixmap = 0;
     bool m_pixmapKnown = false;
+    // The root's children, once followed.
+    std::unique_ptr<XcbTopWindows> m_topWindows;
 };
 
 } // namespace orvik::platform

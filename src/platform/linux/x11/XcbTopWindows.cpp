@@ -1,0 +1,228 @@
+#include "platform/linux/x11/XcbTopWindows.h"
+
+#include "platform/linux/x11/XcbReply.h"
+
+#include <QSet>
+
+#include <xcb/xcb.h>
+
+#include <utility>
+
+namespace orvik::platform {
+
+namespace {
+
+QRect outerRect(int x, int y, int width, int height, int border)
+{
+    return QRect(x, y, width + 2 * border, height + 2 * border);
+}
+
+} // namespace
+
+XcbTopWindows::XcbTopWindows(xcb_connection_t* connection, std::uint32_t root)
+    : m_connection(connection)
+    , m_root(root)
+{}
+
+XcbTopWindows::~XcbTopWindows()
+{
+    for (const Asked& asked : std::as_const(m_asked)) {
+        xcb_discard_reply(m_connection, asked.geometry);
+        xcb_discard_reply(m_connection, asked.attributes);
+    }
+}
+
+void XcbTopWindows::start()
+{
+    XcbReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+    if (!tree)
+        return;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    for (int i = 0; i < count; ++i) {
+        if (!m_windows.contains(children[i]))
+            ask(children[i]);
+    }
+}
+
+void XcbTopWindows::ask(std::uint32_t window)
+{
+    // A window's place and state come from its events wherever they tell it: an answer read
+    // later may be older than they are.
+    m_windows.insert(window, Window{});
+    const auto found = m_asked.constFind(window);
+    if (found != m_asked.constEnd()) {
+        xcb_discard_reply(m_connection, found->geometry);
+        xcb_discard_reply(m_connection, found->attributes);
+    }
+    m_asked.insert(window, Asked{xcb_get_geometry(m_connection, window).sequence,
+                                 xcb_get_window_attributes(m_connection, window).sequence});
+}
+
+void XcbTopWindows::forget(std::uint32_t window)
+{
+    m_windows.remove(window);
+    const auto found = m_asked.constFind(window);
+    if (found != m_asked.constEnd()) {
+        xcb_discard_reply(m_connection, found->geometry);
+        xcb_discard_reply(m_connection, found->attributes);
+        m_asked.erase(found);
+    }
+    m_topOf.remove(window);
+    for (auto it = m_topOf.begin(); it != m_topOf.end();) {
+        if (it.value() == window)
+            it = m_topOf.erase(it);
+        else
+            ++it;
+    }
+}
+
+void XcbTopWindows::readAnswers()
+{
+    const QHash<std::uint32_t, Asked> asked = std::exchange(m_asked, {});
+    for (auto it = asked.constBegin(); it != asked.constEnd(); ++it) {
+        XcbReply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry_cookie_t{it->geometry}, nullptr));
+        XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes_cookie_t{it->attributes}, nullptr));
+        const auto window = m_windows.find(it.key());
+        if (window == m_windows.end())
+            continue;
+        if (!geometry || !attributes) {
+            // Gone before the answer came; its DestroyNotify is on its way.
+            m_windows.erase(window);
+            continue;
+        }
+        window->draws = attributes->_class != XCB_WINDOW_CLASS_INPUT_ONLY;
+        if (!window->rectKnown)
+            window->rect = outerRect(geometry->x, geometry->y, geometry->width, geometry->height,
+                                     geometry->border_width);
+        if (!window->mappedKnown)
+            window->mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    }
+}
+
+bool XcbTopWindows::handle(const void* raw)
+{
+    const auto* event = static_cast<const xcb_generic_event_t*>(raw);
+    switch (event->response_type & 0x7f) {
+    case XCB_CREATE_NOTIFY: {
+        const auto* created = static_cast<const xcb_create_notify_event_t*>(raw);
+        if (created->parent != m_root)
+            return false;
+        ask(created->window);
+        Window& window = m_windows[created->window];
+        window.rect =
+            outerRect(created->x, created->y, created->width, created->height, created->border_width);
+        window.rectKnown = true;
+        window.mappedKnown = true;
+        return false;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto id = static_cast<const xcb_destroy_notify_event_t*>(raw)->window;
+        const bool shown = m_windows.value(id).mapped;
+        forget(id);
+        return shown;
+    }
+    case XCB_MAP_NOTIFY: {
+        const auto* mapped = static_cast<const xcb_map_notify_event_t*>(raw);
+        if (mapped->event != m_root)
+            return false;
+        if (!m_windows.contains(mapped->window))
+            ask(mapped->window);
+        Window& window = m_windows[mapped->window];
+        window.mapped = true;
+        window.mappedKnown = true;
+        return true;
+    }
+    case XCB_UNMAP_NOTIFY: {
+        const auto* unmapped = static_cast<const xcb_unmap_notify_event_t*>(raw);
+        const auto window = m_windows.find(unmapped->window);
+        if (unmapped->event != m_root || window == m_windows.end())
+            return false;
+        const bool was = window->mapped;
+        window->mapped = false;
+        window->mappedKnown = true;
+        return was;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* configured = static_cast<const xcb_configure_notify_event_t*>(raw);
+        const auto window = m_windows.find(configured->window);
+        if (configured->event != m_root || window == m_windows.end())
+            return false;
+        const QRect rect = outerRect(configured->x, configured->y, configured->width, configured->height,
+                                     configured->border_width);
+        const bool moved = window->rect != rect;
+        window->rect = rect;
+        window->rectKnown = true;
+        return moved && window->mapped;
+    }
+    case XCB_GRAVITY_NOTIFY: {
+        const auto* moved = static_cast<const xcb_gravity_notify_event_t*>(raw);
+        const auto window = m_windows.find(moved->window);
+        if (moved->event != m_root || window == m_windows.end())
+            return false;
+        window->rect.moveTo(moved->x, moved->y);
+        return window->mapped;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        const auto* reparented = static_cast<const xcb_reparent_notify_event_t*>(raw);
+        if (reparented->event != m_root)
+            return false;
+        // Framed by a window manager, or handed back to the root when it leaves.
+        const bool shown = m_windows.value(reparented->window).mapped;
+        forget(reparented->window);
+        if (reparented->parent == m_root) {
+            ask(reparented->window);
+            return true;
+        }
+        return shown;
+    }
+    default:
+        return false;
+    }
+}
+
+std::uint32_t XcbTopWindows::topOf(std::uint32_t window)
+{
+    if (m_windows.contains(window))
+        return window;
+    const std::uint32_t known = m_topOf.value(window);
+    if (known && m_windows.contains(known))
+        return known;
+    // Up the tree to the root's child: a frame, or a frame's frame.
+    std::uint32_t current = window;
+    for (int depth = 0; depth < 8; ++depth) {
+        XcbReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, current), nullptr));
+        if (!tree)
+            return 0;
+        if (tree->parent == m_root) {
+            m_topOf.insert(window, current);
+            return current;
+        }
+        if (tree->parent == XCB_WINDOW_NONE)
+            return 0;
+        current = tree->parent;
+    }
+    return 0;
+}
+
+QRegion XcbTopWindows::covered(const QList<std::uint32_t>& ignoring)
+{
+    readAnswers();
+    QSet<std::uint32_t> skipped;
+    for (const std::uint32_t window : ignoring) {
+        if (const std::uint32_t top = topOf(window))
+            skipped.insert(top);
+    }
+    QRegion region;
+    for (auto it = m_windows.constBegin(); it != m_windows.constEnd(); ++it) {
+        if (it->mapped && it->draws && !it->rect.isEmpty() && !skipped.contains(it.key()))
+            region += it->rect;
+    }
+    return region;
+}
+
+} // namespace orvik::platform
