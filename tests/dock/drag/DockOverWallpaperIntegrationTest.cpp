@@ -603,6 +603,8 @@ TEST_P(OtherWindowManagersIntegrationTest, PanelShowsTheWallpaperUnderXfwm4Metac
         QString name;
         // Whether it runs its own compositor; none where it decides for itself.
         std::optional<bool> composites;
+        // Whether it shows a panel along the bottom of the screen, a moment after it starts.
+        bool bottomPanel = false;
     } managers[] = {
         {"xfwm4", {QStringLiteral("--compositor=off")}, QStringLiteral("xfwm4"), false},
         {"xfwm4", {QStringLiteral("--compositor=on")}, QStringLiteral("xfwm4"), true},
@@ -617,7 +619,7 @@ TEST_P(OtherWindowManagersIntegrationTest, PanelShowsTheWallpaperUnderXfwm4Metac
          QStringLiteral("metacity"),
          true},
         // Its taskbar lies along the bottom of the screen, under the dock's plate.
-        {"icewm", {}, QStringLiteral("icewm"), false},
+        {"icewm", {}, QStringLiteral("icewm"), false, true},
     };
     const QList<DockItem> items = store().items();
     int checked = 0;
@@ -637,12 +639,16 @@ TEST_P(OtherWindowManagersIntegrationTest, PanelShowsTheWallpaperUnderXfwm4Metac
             waitUntil([] { return false; }, 2000);
         }
         const bool composited = platform::XcbCompositing::shared().isActive();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        if (manager.bottomPanel) {
+            const QPoint bottom(screen.center().x(), screen.bottom() - 2);
+            EXPECT_TRUE(waitUntil([&] { return !Shot(QRect(bottom, QSize(1, 1))).isWallpaper(bottom); }, 5000));
+        }
         const QString name = QString::fromLatin1(manager.program) +
                              (manager.arguments.isEmpty()
                                   ? QString()
                                   : QLatin1Char('-') + manager.arguments.last().section(QLatin1Char('='), 1));
         // The bottom of the screen before the dock shows: the wallpaper, but where a panel lies.
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
         const Shot before(QRect(0, screen.bottom() - 299, screen.width(), 300));
         QRegion panel;
         for (int y = before.area.top(); y <= before.area.bottom(); ++y) {
