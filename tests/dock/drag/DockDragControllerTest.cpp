@@ -20,6 +20,7 @@
 #include "QtGTestPrinters.h"
 #include "StoreFixture.h"
 #include "dock/view/OffscreenDock.h"
+#include "XTestClient.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -274,7 +275,7 @@ TEST_F(DockDragControllerTest, SettleGlidesTheIconOntoItsSlotBeforeTheCommit)
     EXPECT_NEAR(lifted->shadowOpacity(), 0, 0.01);
     EXPECT_EQ(m_overlay->panel()->pos(), DragOverlay::frameAt(m_view->mapToGlobal(slot.center())).topLeft());
     EXPECT_TRUE(m_overlay->isShown());
-    QTRY_VERIFY(!m_overlay->isShown());
+    ASSERT_TRUE(test::waitUntil([&] { return !m_overlay->isShown(); }));
     EXPECT_EQ(m_overlay->content(), nullptr);
     // The settle size stays until the next drag starts.
     EXPECT_TRUE(DragVisual::shared().settleSize());

@@ -3,6 +3,7 @@
 #include "FakeClock.h"
 #include "FakeCompositing.h"
 #include "FakePanelWindows.h"
+#include "XTestClient.h"
 
 #include <QImage>
 #include <QPainter>
@@ -135,7 +136,7 @@ TEST(WindowShaper, CutsTheWindowOnlyWhileNoCompositorRunsAndFollowsItLive)
 
     // A repaint that draws the same sends nothing new (the paints so far: shown, drawn off
     // screen for the cut, drawn again with what lies beneath).
-    QTRY_VERIFY(square.paints >= 3);
+    ASSERT_TRUE(test::waitUntil([&] { return square.paints >= 3; }));
     const qsizetype sent = windows.regions.size();
     square.repaint(square.square);
     EXPECT_EQ(windows.regions.size(), sent);

@@ -25,6 +25,7 @@
 #include "QtGTestPrinters.h"
 #include "StoreFixture.h"
 #include "dock/view/OffscreenDock.h"
+#include "XTestClient.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -258,7 +259,8 @@ TEST_F(ItemOptionsViewTest, ARowClosesThePopoverFirstAndActsOnTheNextTurn)
     QTest::mouseClick(view.row(QStringLiteral("Remove from Dock")), Qt::LeftButton);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(store().items().size(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(store().items().size(), 1, 5000);
+    test::waitUntil([&] { return store().items().size() == 1; }, 5000);
+    ASSERT_EQ(store().items().size(), 1);
     EXPECT_EQ(store().items().first().id, first.id);
 
     // An app pinned twice: its own remove row takes both, by path.
@@ -266,7 +268,7 @@ TEST_F(ItemOptionsViewTest, ARowClosesThePopoverFirstAndActsOnTheNextTurn)
         {DockItem::make(DockItem::Kind::app(xterm)), DockItem::make(DockItem::Kind::app(xterm))});
     ItemOptionsView& app = optionsForEntry(entryOf(store().items().first().id));
     QTest::mouseClick(app.row(QStringLiteral("Remove from Dock")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(store().items().isEmpty(), 5000);
+    ASSERT_TRUE(test::waitUntil([&] { return store().items().isEmpty(); }, 5000));
 
     // The other rows reach their services with the tile's path or kind.
     store().setItems({});
@@ -278,7 +280,8 @@ TEST_F(ItemOptionsViewTest, ARowClosesThePopoverFirstAndActsOnTheNextTurn)
     ItemOptionsView& trash = optionsFor(DockItem::Kind::trash());
     QTest::mouseClick(trash.row(QStringLiteral("Open Trash")), Qt::LeftButton);
     QTest::mouseClick(trash.row(QStringLiteral("Empty Trash…")), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(log.size(), 5, 5000);
+    test::waitUntil([&] { return log.size() == 5; }, 5000);
+    ASSERT_EQ(log.size(), 5);
     EXPECT_EQ(log, (QStringList{"open Stack", "reveal Stack", "widget Clock", "openTrash", "emptyTrash"}));
 }
 
@@ -287,9 +290,11 @@ TEST_F(ItemOptionsViewTest, HideAndQuitGoThroughTheRunningAppsWindows)
     startXterm();
     ItemOptionsView& view = optionsFor(DockItem::Kind::app(xterm));
     QTest::mouseClick(view.row(QStringLiteral("Hide")), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(windows.minimized, (QList<std::uint32_t>{0x200001}), 5000);
+    test::waitUntil([&] { return windows.minimized == (QList<std::uint32_t>{0x200001}); }, 5000);
+    ASSERT_EQ(windows.minimized, (QList<std::uint32_t>{0x200001}));
     QTest::mouseClick(view.row(QStringLiteral("Quit")), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(windows.closed, (QList<std::uint32_t>{0x200001}), 5000);
+    test::waitUntil([&] { return windows.closed == (QList<std::uint32_t>{0x200001}); }, 5000);
+    ASSERT_EQ(windows.closed, (QList<std::uint32_t>{0x200001}));
 
     // Gone by the time the action runs: nothing happens.
     QTest::mouseClick(view.row(QStringLiteral("Quit")), Qt::LeftButton);
@@ -307,7 +312,7 @@ TEST_F(ItemOptionsViewTest, CustomIconIsChosenAfterThePopoverClosed)
     QTest::mouseClick(view.row(QStringLiteral("Choose Custom Icon…")), Qt::LeftButton);
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(panels.openRequests().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(store().customIcons().contains(xterm), 5000);
+    ASSERT_TRUE(test::waitUntil([&] { return store().customIcons().contains(xterm); }, 5000));
     const auto& request = panels.openRequests().first();
     EXPECT_EQ(request.prompt, QStringLiteral("Use as Icon"));
     EXPECT_FALSE(request.allowsMultiple);

@@ -12,6 +12,7 @@
 #include "settings/pages/items/ItemRow.h"
 
 #include "SettingsPagesFixture.h"
+#include "XTestClient.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -392,7 +393,7 @@ TEST_F(DockItemsPageTest, RemoveButtonTurnsRedOverTheRowAndRemovesTheItem)
     EXPECT_EQ(row->removeButton()->toolTip(), QStringLiteral("Remove"));
     EXPECT_FALSE(row->removeButton()->isAlert());
     QTest::mouseMove(row, row->nameLabel()->geometry().center());
-    QTRY_VERIFY_WITH_TIMEOUT(row->removeButton()->isAlert(), 2000);
+    ASSERT_TRUE(test::waitUntil([&] { return row->removeButton()->isAlert(); }, 2000));
 
     click(row->removeButton());
     EXPECT_FALSE(store().hasTrash());
@@ -461,7 +462,7 @@ TEST_F(DockItemsPageTest, ResizeLabelShowsTheScalesAndOpensTheSizePopover)
     EXPECT_EQ(row->resizeButton()->text(), ItemRow::resizeText(*store().item(id)));
     EXPECT_EQ(diskItems(), store().items());
     row->popover()->close();
-    QTRY_VERIFY_WITH_TIMEOUT(!row->showsSize(), 2000);
+    ASSERT_TRUE(test::waitUntil([&] { return !row->showsSize(); }, 2000));
 }
 
 TEST_F(DockItemsPageTest, ScreenshotWithOneItemOfEveryKind)

@@ -13,6 +13,7 @@
 #include "DiskDefaults.h"
 #include "PageHost.h"
 #include "SettingsFixture.h"
+#include "XTestClient.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -167,14 +168,14 @@ TEST_F(IconsPageTest, ShapeTilesFollowTheSampleAppsCustomIcon)
 
     counter.paints = 0;
     store().setCustomIcon(app, QUrl::fromLocalFile(fixturePng()));
-    QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 2000);
+    ASSERT_TRUE(test::waitUntil([&] { return counter.paints > 0; }, 2000));
     const QColor custom = middle();
     EXPECT_GT(custom.red(), 200);
     EXPECT_LT(custom.green(), 60);
 
     counter.paints = 0;
     store().removeCustomIcon(app);
-    QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 2000);
+    ASSERT_TRUE(test::waitUntil([&] { return counter.paints > 0; }, 2000));
     EXPECT_EQ(middle(), themed);
     // The page goes before the cache it draws from.
     m_host = test::PageHost();

@@ -16,6 +16,7 @@
 #include "widgets/WeatherMonitor.h"
 
 #include "SettingsPagesFixture.h"
+#include "XTestClient.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -165,8 +166,9 @@ TEST_F(WidgetsPageTest, AddingTwiceCountsTwoAndRemoveFromDockTakesTheLastOne)
     EXPECT_EQ(diskItems(), store().items());
     // Each add has its own reset, 0.3 s later.
     EXPECT_TRUE(card->justAdded());
-    QTRY_VERIFY_WITH_TIMEOUT(!card->justAdded(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(card->popScale(), 1.0, 5000);
+    ASSERT_TRUE(test::waitUntil([&] { return !card->justAdded(); }, 5000));
+    test::waitUntil([&] { return card->popScale() == 1.0; }, 5000);
+    ASSERT_EQ(card->popScale(), 1.0);
 
     action(card->menu(), QStringLiteral("Remove from Dock"))->trigger();
     EXPECT_EQ(widgetIds(WidgetKind::weather), QList<QUuid>{ids.first()});
@@ -191,7 +193,7 @@ TEST_F(WidgetsPageTest, RowsRemoveOnlyTheirOwnItemAndTurnRedOverTheRow)
     const QUuid kept = page.rows().at(0)->item().id;
     EXPECT_FALSE(second->removeButton()->isAlert());
     QTest::mouseMove(second, QPoint(4, second->height() / 2));
-    QTRY_VERIFY_WITH_TIMEOUT(second->removeButton()->isAlert(), 2000);
+    ASSERT_TRUE(test::waitUntil([&] { return second->removeButton()->isAlert(); }, 2000));
     EXPECT_EQ(second->removeButton()->toolTip(), QStringLiteral("Remove from Dock"));
 
     click(second->removeButton());
@@ -214,7 +216,7 @@ TEST_F(WidgetsPageTest, CustomizeShowsTheSharedOptionsOnlyForKindsThatHaveThem)
     EXPECT_NE(clockRow->popover()->findChild<ItemSizeEditor*>(), nullptr);
     EXPECT_EQ(clockRow->popover()->findChild<WidgetExtraSettings*>(), nullptr);
     clockRow->popover()->close();
-    QTRY_VERIFY_WITH_TIMEOUT(!clockRow->showsOptions(), 2000);
+    ASSERT_TRUE(test::waitUntil([&] { return !clockRow->showsOptions(); }, 2000));
 
     DockWidgetRow* weatherRow = page.rows().at(1);
     click(weatherRow->customizeButton());
