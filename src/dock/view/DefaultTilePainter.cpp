@@ -112,7 +112,9 @@ void DefaultTilePainter::paintOverlay(QPainter& painter, const DockEntry& entry,
     const QString label = labelFor(entry);
     if (label.isEmpty())
         return;
-    DockLabel::paint(painter, DockLabel::frameFor(frame, label, state.position, painter.device()), label);
+    DockLabel::paint(painter,
+                     DockLabel::frameFor(frame, label, state.position, painter.device(), state.labelWidth),
+                     label);
 }
 
 } // namespace orvik

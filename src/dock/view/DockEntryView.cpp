@@ -482,7 +482,8 @@ std::optional<QRectF> DockEntryView::overlayReach(const DockEntry& entry, const 
     if (label.isEmpty())
         return QRectF();
     // The capsule's border is centred on its edge; a pixel more covers its antialiasing.
-    return DockLabel::frameFor(frame, label, state.position).adjusted(-2, -2, 2, 2);
+    return DockLabel::frameFor(frame, label, state.position, nullptr, state.labelWidth)
+        .adjusted(-2, -2, 2, 2);
 }
 
 void DockEntryView::paintLayered(QPainter& painter, const DockEntry& entry, const QRectF& frame,
@@ -584,8 +585,9 @@ void DockEntryView::paintOverlay(QPainter& painter, const DockEntry& entry, cons
     const QString label = labelFor(entry);
     if (label.isEmpty())
         return;
-    DockLabel::paint(painter, DockLabel::frameFor(frame, label, state.position, painter.device()), label,
-                     opacity);
+    DockLabel::paint(painter,
+                     DockLabel::frameFor(frame, label, state.position, painter.device(), state.labelWidth),
+                     label, opacity);
 }
 
 void DockEntryView::warmOverlay(QPainter& painter, const DockEntry& entry, const QRectF& frame,
@@ -596,7 +598,9 @@ void DockEntryView::warmOverlay(QPainter& painter, const DockEntry& entry, const
     const QString label = labelFor(entry);
     if (label.isEmpty())
         return;
-    DockLabel::paint(painter, DockLabel::frameFor(frame, label, state.position, painter.device()), label);
+    DockLabel::paint(painter,
+                     DockLabel::frameFor(frame, label, state.position, painter.device(), state.labelWidth),
+                     label);
 }
 
 // --- Frames --------------------------------------------------------------------------------------

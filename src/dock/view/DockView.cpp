@@ -3,6 +3,7 @@
 #include "animation/AnimationDriver.h"
 #include "animation/AnimationTransaction.h"
 #include "dock/look/DockBackground.h"
+#include "dock/look/DockLabel.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/stacks/DroppedFiles.h"
 #include "dock/view/DefaultTilePainter.h"
@@ -626,6 +627,9 @@ TileState DockView::stateFor(int index) const
     state.isPreview = m_isPreview;
     if (const auto* app = entry.content.asApp())
         state.isRunning = m_store.settings().showRunningIndicator && m_runningPaths.contains(app->path);
+    // Beside a side dock's tile the label keeps its gap from the tile.
+    const QRectF band = labelBand(tile.frame);
+    state.labelWidth = std::max(0.0, band.width() - (state.isVertical() ? DockLabel::sideGap : 0.0));
     return state;
 }
 

@@ -4,11 +4,13 @@
 #include "model/DockPosition.h"
 #include "model/DockSettings.h"
 
+#include <QHash>
 #include <QObject>
 #include <QRectF>
 #include <QSet>
 #include <QString>
 
+#include <limits>
 #include <optional>
 
 class QPainter;
@@ -30,6 +32,9 @@ struct TileState {
     bool isPreview = false;
     // An app tile whose app runs (only when running indicators are on).
     bool isRunning = false;
+    // The widest the tile's label may stand: the view's length beside a bottom dock's row, the
+    // room beside the tile on a side dock. A longer label is elided to it.
+    double labelWidth = std::numeric_limits<double>::infinity();
 
     bool isVertical() const { return position == DockPosition::left || position == DockPosition::right; }
 };
