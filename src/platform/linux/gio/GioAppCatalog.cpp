@@ -445,6 +445,14 @@ std::optional<AppEntry> GioAppCatalog::entryForPath(const QString& path) {
     return std::nullopt;
 }
 
+bool GioAppCatalog::isReading(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString clean = cleanAbsolute(path);
+    return !knownRecord(clean) && !m_outside.contains(clean);
+}
+
 GDesktopAppInfo* GioAppCatalog::appInfoForPath(const QString& path) {
     if (path.isEmpty())
         return nullptr;
