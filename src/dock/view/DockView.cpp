@@ -627,9 +627,13 @@ TileState DockView::stateFor(int index) const
     state.isPreview = m_isPreview;
     if (const auto* app = entry.content.asApp())
         state.isRunning = m_store.settings().showRunningIndicator && m_runningPaths.contains(app->path);
-    // Beside a side dock's tile the label keeps its gap from the tile.
+    // Beside a side dock's tile the label keeps its gap from the tile; above a bottom dock's it
+    // stands centred on the tile, so it may reach as far on either side as the nearer end allows.
     const QRectF band = labelBand(tile.frame);
-    state.labelWidth = std::max(0.0, band.width() - (state.isVertical() ? DockLabel::sideGap : 0.0));
+    const double centre = tile.frame.center().x();
+    state.labelWidth = state.isVertical() ? band.width() - DockLabel::sideGap
+                                          : 2 * std::min(centre - band.left(), band.right() - centre);
+    state.labelWidth = std::max(state.labelWidth, 0.0);
     return state;
 }
 
