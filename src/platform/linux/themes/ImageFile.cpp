@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
 #include <optional>
 
 namespace orvik::platform {
@@ -47,9 +48,13 @@ QImage drawSvg(const QByteArray& bytes, const ImageFile::Reading& reading)
     QSvgRenderer renderer(clean);
     if (!renderer.isValid())
         return {};
-    const QSize size = fitted(renderer.defaultSize(), reading);
+    QSize size = fitted(renderer.defaultSize(), reading);
     if (!size.isValid() || size.isEmpty())
         return {};
+    // A document can claim any size: it is drawn no larger than a raster picture is decoded.
+    const double largest = double(largestPictureMiB) * 1024 * 1024 / 4;
+    if (double(size.width()) * size.height() > largest)
+        size = (QSizeF(size) * std::sqrt(largest / (double(size.width()) * size.height()))).toSize();
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
