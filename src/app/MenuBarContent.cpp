@@ -1,8 +1,10 @@
 #include "app/MenuBarContent.h"
 
 #include "model/DockStore.h"
+#include "painting/TextLines.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QMenu>
 
@@ -17,10 +19,11 @@ constexpr std::array<std::pair<DockPosition, const char*>, 3> positions = {{
     {DockPosition::right, "Right"},
 }};
 
-// A name from the user as a menu label: an ampersand is shown, not taken as a mnemonic mark.
-QString menuLabel(const QString& text)
+// A name from the user as a label in `menu`: no wider than the screen, and an ampersand is
+// shown, not taken as a mnemonic mark.
+QString menuLabel(const QString& text, const QMenu& menu)
 {
-    QString label = text;
+    QString label = QFontMetrics(menu.font()).elidedText(text, Qt::ElideRight, widestLine(&menu));
     return label.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
@@ -92,7 +95,7 @@ void MenuBarContent::rebuildProfileActions()
     qDeleteAll(m_profileActions);
     m_profileActions.clear();
     for (const auto& [id, name] : listed) {
-        QAction* action = m_profileMenu->addAction(menuLabel(name));
+        QAction* action = m_profileMenu->addAction(menuLabel(name, *m_profileMenu));
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, id = id] { m_store.activateProfile(id); });
         m_profileActions.append(action);
@@ -104,7 +107,7 @@ void MenuBarContent::refresh()
     rebuildProfileActions();
     const std::optional<DockProfile> active = m_store.activeProfile();
     m_profileMenu->setTitle(QStringLiteral("Profile: ") +
-                            (active ? menuLabel(active->name) : QStringLiteral("-")));
+                            (active ? menuLabel(active->name, *m_menu) : QStringLiteral("-")));
     profileMenuAction()->setVisible(m_listedProfiles.size() >= 2);
     for (qsizetype i = 0; i < m_profileActions.size(); ++i)
         m_profileActions[i]->setChecked(m_listedProfiles[i].first == m_store.activeProfileID());

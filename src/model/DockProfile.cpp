@@ -2,6 +2,7 @@
 
 #include "model/JsonReader.h"
 #include "model/UuidText.h"
+#include "platform/OutsideText.h"
 
 namespace orvik {
 
@@ -26,7 +27,7 @@ Decoded<DockProfile> readProfile(const QJsonValue& json, json::LeftOut* itemsLef
     json::ObjectReader reader(json);
     DockProfile p;
     p.id = reader.uuid(QStringLiteral("id"));
-    p.name = reader.string(QStringLiteral("name"));
+    p.name = platform::boundedText(reader.string(QStringLiteral("name")));
     p.symbol = reader.string(QStringLiteral("symbol"));
     // The items' own omissions count only for a profile that is read.
     json::LeftOut leftOut;

@@ -2,6 +2,7 @@
 
 #include "model/JsonReader.h"
 #include "model/UuidText.h"
+#include "platform/OutsideText.h"
 
 namespace orvik {
 
@@ -33,7 +34,7 @@ Decoded<DockTheme> DockTheme::fromJson(const QJsonValue& json) {
     json::ObjectReader reader(json);
     DockTheme t;
     t.id = reader.uuid(QStringLiteral("id"));
-    t.name = reader.string(QStringLiteral("name"));
+    t.name = platform::boundedText(reader.string(QStringLiteral("name")));
     t.iconSize = reader.number(QStringLiteral("iconSize"));
     t.spacing = reader.number(QStringLiteral("spacing"));
     t.padding = reader.number(QStringLiteral("padding"));

@@ -48,6 +48,14 @@ public:
     // The application described by the .desktop file at `path`, which need not lie in an
     // applications folder; none when it is no readable application entry.
     virtual std::optional<AppEntry> entryForPath(const QString& path) = 0;
+    // Whether the catalog may still learn what the file at `path` is: it has not been read yet,
+    // alone or among the installed applications. Until then entryForPath() gives nothing, and a
+    // name made from the file's own would be a guess; changed() tells when it has been read.
+    virtual bool isReading(const QString& path)
+    {
+        Q_UNUSED(path);
+        return false;
+    }
     // The path of the default application for a MIME type; empty when there is none.
     virtual QString defaultAppPathForMimeType(const QString& mimeType) = 0;
     // The applications folders, most important first.

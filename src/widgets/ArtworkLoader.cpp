@@ -2,11 +2,9 @@
 
 #include "platform/Background.h"
 #include "platform/HttpFetcher.h"
+#include "platform/files/StoredFile.h"
+#include "platform/linux/themes/ImageFile.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QObject>
 #include <QPointer>
 
@@ -18,30 +16,14 @@ namespace {
 
 QImage decoded(const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
-        return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // Decoded pixels are bounded too: a small file can claim an enormous picture.
-    reader.setAllocationLimit(256);
-    return reader.read();
+    return platform::ImageFile::decode(bytes, {});
 }
 
 // Reads a regular file of at most maximumBytes. A named pipe or a device would never end.
 QImage readLocalFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > ArtworkLoader::maximumBytes)
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.read(ArtworkLoader::maximumBytes + 1);
-    if (bytes.size() > ArtworkLoader::maximumBytes)
-        return {};
-    return decoded(bytes);
+    const platform::StoredFile file = platform::StoredFile::read(path, ArtworkLoader::maximumBytes);
+    return file.state == platform::StoredFile::State::read ? decoded(file.bytes) : QImage();
 }
 
 // Decodes `work`'s image away from the GUI thread (a local file may sit on a stalled mount) and

@@ -149,21 +149,13 @@ std::optional<NowPlayingTrack> NowPlayingMonitor::fetchTrack(ScriptRunner& scrip
     const std::optional<QStringList> fields = scripts.runFields(ScriptTexts::playerTrack(player));
     if (!fields || fields->size() < 4 || fields->at(0).isEmpty())
         return std::nullopt;
-    const auto cut = [](const QString& field) {
-        if (field.size() <= maximumFieldLength)
-            return field;
-        // Never between the halves of a surrogate pair.
-        const qsizetype length =
-            field.at(maximumFieldLength - 1).isHighSurrogate() ? maximumFieldLength - 1 : maximumFieldLength;
-        return field.left(length);
-    };
     NowPlayingTrack track;
-    track.title = cut(fields->at(0));
-    track.artist = cut(fields->at(1));
-    track.album = cut(fields->at(2));
+    track.title = platform::boundedText(fields->at(0));
+    track.artist = platform::boundedText(fields->at(1));
+    track.album = platform::boundedText(fields->at(2));
     track.isPlaying = fields->at(3) == QLatin1String("playing");
     track.player = player;
-    if (fields->size() > 4 && fields->at(4).size() <= maximumFieldLength) {
+    if (fields->size() > 4 && fields->at(4).size() <= maximumAddressLength) {
         const QUrl url(fields->at(4));
         if (url.isValid() && !url.isEmpty() && !url.scheme().isEmpty())
             track.artworkURL = url;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/OutsideText.h"
 #include "system/NeededPoll.h"
 #include "widgets/ArtworkLoader.h"
 #include "widgets/NowPlayingTrack.h"
@@ -47,9 +48,12 @@ public:
 
     static constexpr int refreshIntervalMs = 2000;
     static constexpr int afterCommandDelayMs = 350;
-    // A title, artist or album longer than this is cut to it; an artwork address longer than
-    // this is not followed. Far more than a tile shows, far less than a hostile player sends.
-    static constexpr int maximumFieldLength = 4096;
+    // A title, artist or album longer than this is cut to it: the bound of every text from
+    // outside.
+    static constexpr int maximumFieldLength = int(platform::outsideTextLimit);
+    // An artwork address longer than this is not followed: far more than any player's, far less
+    // than a hostile player sends.
+    static constexpr int maximumAddressLength = 4096;
 
     NowPlayingMonitor(platform::Clock& clock, ScriptRunner& scripts, platform::HttpFetcher& http,
                       IsRunning isRunning, HasWidget hasWidget, QObject* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "widgets/OpenMeteo.h"
 
+#include "platform/OutsideText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -101,7 +103,7 @@ std::optional<Place> parseGeocoding(const QByteArray& body)
     // locality.
     const QString featureCode = first.value(QStringLiteral("feature_code")).toString();
     if (featureCode.isEmpty() || featureCode.startsWith(QLatin1String("PPL")))
-        place.locality = first.value(QStringLiteral("name")).toString();
+        place.locality = platform::boundedText(first.value(QStringLiteral("name")).toString());
     return place;
 }
 

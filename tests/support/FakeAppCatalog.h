@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 
 namespace orvik::test {
 
@@ -54,10 +55,13 @@ public:
         }
         return std::nullopt;
     }
+    bool isReading(const QString& path) override { return reading.contains(path); }
     QString defaultAppPathForMimeType(const QString& mimeType) override { return defaults.value(mimeType); }
     QStringList applicationFolders() override { return {folder()}; }
 
     QHash<QString, QString> defaults;
+    // The files the catalog has not read yet.
+    QSet<QString> reading;
     int applicationReads = 0;
 
 private:

@@ -474,7 +474,8 @@ TEST_F(NowPlayingMonitorTest, OverlyLongFieldsAreCutAndAnOverlyLongArtworkAddres
     const QString huge(1024 * 1024, QLatin1Char('T'));
     const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
     const QString shortUrl = m_server.url(QStringLiteral("/a.png")).toString();
-    const QString longUrl = shortUrl + QStringLiteral("?") + QString(most, QLatin1Char('a'));
+    const QString longUrl =
+        shortUrl + QStringLiteral("?") + QString(NowPlayingMonitor::maximumAddressLength, QLatin1Char('a'));
     const struct {
         const char* name;
         QString title, artist, album, artwork;

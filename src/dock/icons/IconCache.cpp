@@ -7,13 +7,13 @@
 #include "platform/FileKinds.h"
 #include "platform/files/FileName.h"
 #include "platform/linux/themes/IconThemeSetup.h"
+#include "platform/linux/themes/ImageFile.h"
 #include "platform/linux/themes/Symbols.h"
 #include "platform/linux/themes/ThemeIconEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QStandardPaths>
@@ -28,23 +28,21 @@ namespace {
 // Reads an image file, stretched to a square of `side` pixels as every cached icon is.
 std::optional<QImage> loadImage(const QString& file, int side)
 {
-    // Only regular files: a named pipe posing as an image would block the read forever.
-    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+    if (file.isEmpty()) {
         return std::nullopt;
     }
-    // The formats a theme uses are read as their ending says, without asking every image plugin.
-    QImage image = platform::ThemeIconEngine::read(file, QSize(side, side));
+    // Read as its ending says when that names a format a theme uses, without asking every image
+    // plugin; anything else, or a file its ending misnames, as its bytes tell.
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    platform::ImageFile::Reading reading;
+    if (suffix == QLatin1String("png") || suffix == QLatin1String("svg") || suffix == QLatin1String("xpm")) {
+        reading.format = suffix.toLatin1();
+    }
+    reading.guessOnFailure = true;
+    reading.fitInto = QSize(side, side);
+    QImage image = platform::ImageFile::read(file, reading);
     if (image.isNull()) {
-        QImageReader reader(file);
-        reader.setAutoTransform(true);
-        if (!reader.canRead()) {
-            return std::nullopt;
-        }
-        reader.setScaledSize(QSize(side, side));
-        image = reader.read();
-        if (image.isNull()) {
-            return std::nullopt;
-        }
+        return std::nullopt;
     }
     if (image.size() != QSize(side, side)) {
         image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

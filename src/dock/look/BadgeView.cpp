@@ -29,7 +29,18 @@ QSizeF BadgeView::size(const QString& text, double z, const QPaintDevice* device
     const QFontMetricsF metrics = device ? QFontMetricsF(f, device) : QFontMetricsF(f);
     const double minimum = 0.34 * z;
     const double width = metrics.horizontalAdvance(text) + 2.0 * 0.08 * z;
-    return {std::max(width, minimum), std::max(metrics.height(), minimum)};
+    return {std::clamp(width, minimum, std::max(minimum, maximumWidth(z))),
+            std::max(metrics.height(), minimum)};
+}
+
+QString BadgeView::shownText(const QString& text, double z, double width, const QPaintDevice* device)
+{
+    const QFont f = font(z, device);
+    const QFontMetricsF metrics = device ? QFontMetricsF(f, device) : QFontMetricsF(f);
+    const double room = std::max(width - 2.0 * 0.08 * z, 0.0);
+    // A badge at its ideal size holds its text whole, whatever the rounding of the two sums.
+    return metrics.horizontalAdvance(text) <= room + 0.5 ? text
+                                                         : metrics.elidedText(text, Qt::ElideRight, room);
 }
 
 QRectF BadgeView::frameFor(const QRectF& icon, const QString& text, double s, const QPaintDevice* device)
@@ -51,8 +62,10 @@ void BadgeView::paint(QPainter& painter, const QRectF& frame, const QString& tex
     // Room for the shadow: three deviations of its blur plus its offset.
     constexpr double margin = 5.0;
     const QSizeF size = frame.size();
+    const QString shown = shownText(text, z, size.width(), painter.device());
     const QString key =
-        QStringLiteral("badge|%1|%2|%3x%4").arg(text).arg(z).arg(size.width()).arg(size.height());
+        QStringLiteral("badge|%1|%2|%3x%4")
+            .arg(shown, QString::number(z), QString::number(size.width()), QString::number(size.height()));
     DecorationCache::draw(painter, frame, margin, key, [&](QPainter& p) {
         const QRectF box(QPointF(0, 0), size);
         p.setRenderHint(QPainter::Antialiasing);
@@ -68,7 +81,7 @@ void BadgeView::paint(QPainter& painter, const QRectF& frame, const QString& tex
         p.drawPath(capsule);
         p.setFont(font(z, p.device()));
         p.setPen(Qt::white);
-        p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+        p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, shown);
     });
 }
 

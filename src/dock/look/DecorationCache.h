@@ -11,7 +11,9 @@ class QPainter;
 namespace orvik {
 
 // Rendered decorations (hover labels, badges) kept as pixmaps, so a dock repainting at 60 Hz
-// lays out and rasterises their text once instead of every frame. Bounded in bytes.
+// lays out and rasterises their text once instead of every frame. Bounded in bytes, and no
+// picture is larger than the screen it is drawn for: a decoration that would be is drawn
+// straight onto the painter instead.
 class DecorationCache {
 public:
     // Draws the decoration `key` into `frame`: on a miss, `paint` draws it into an image of

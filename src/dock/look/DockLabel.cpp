@@ -20,47 +20,85 @@ struct MeasureKey {
     QString title;
     int dpi = 0;
     double pixelRatio = 0;
+    // The width the text is elided to; unbounded for its natural size.
+    double width = DockLabel::unbounded;
     bool operator==(const MeasureKey&) const = default;
 };
 
 size_t qHash(const MeasureKey& key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.title, key.dpi, key.pixelRatio);
+    return qHashMulti(seed, key.title, key.dpi, key.pixelRatio, key.width);
+}
+
+// Measured once per title, width and screen density: a hovered label is placed on every frame
+// of a sweep, and shaping its text each time costs more than drawing it from its cache. What a
+// few hundred titles measure is kept; a new application font measures them anew.
+struct Measures {
+    QFont appFont;
+    QHash<MeasureKey, QSizeF> sizes;
+    QHash<MeasureKey, QString> elided;
+
+    static Measures& current()
+    {
+        static Measures measures;
+        const QFont appFont = QGuiApplication::font();
+        if (!(appFont == measures.appFont) || measures.sizes.size() + measures.elided.size() > 512) {
+            measures.sizes.clear();
+            measures.elided.clear();
+            measures.appFont = appFont;
+        }
+        return measures;
+    }
+};
+
+MeasureKey keyFor(const QString& title, const QPaintDevice* device, double width = DockLabel::unbounded)
+{
+    return {title, device ? device->logicalDpiY() : 0, device ? device->devicePixelRatioF() : 0, width};
+}
+
+QFontMetricsF metricsFor(const QPaintDevice* device)
+{
+    const QFont font = dockFont(DockLabel::fontSize, QFont::Medium, device);
+    return device ? QFontMetricsF(font, device) : QFontMetricsF(font);
 }
 
 } // namespace
 
-QSizeF DockLabel::size(const QString& title, const QPaintDevice* device)
+QSizeF DockLabel::size(const QString& title, const QPaintDevice* device, double maxWidth)
 {
-    // Measured once per title and screen density: a hovered label is placed on every frame of
-    // a sweep, and shaping its text each time costs more than drawing it from its cache. The
-    // sizes of a few hundred titles are kept; a new application font measures them anew.
-    struct Sizes {
-        QFont appFont;
-        QHash<MeasureKey, QSizeF> byTitle;
-    };
-    static Sizes sizes;
-    const QFont appFont = QGuiApplication::font();
-    if (!(appFont == sizes.appFont) || sizes.byTitle.size() > 512) {
-        sizes.byTitle.clear();
-        sizes.appFont = appFont;
+    Measures& measures = Measures::current();
+    const MeasureKey key = keyFor(title, device);
+    auto known = measures.sizes.constFind(key);
+    if (known == measures.sizes.constEnd()) {
+        const QFontMetricsF metrics = metricsFor(device);
+        known = measures.sizes.insert(
+            key, QSizeF(std::ceil(metrics.horizontalAdvance(title)) + 2 * horizontalPadding,
+                        std::ceil(metrics.height()) + 2 * verticalPadding));
     }
-    const MeasureKey key{title, device ? device->logicalDpiY() : 0, device ? device->devicePixelRatioF() : 0};
-    const auto known = sizes.byTitle.constFind(key);
-    if (known != sizes.byTitle.constEnd())
+    const QSizeF natural = known.value();
+    if (natural.width() <= maxWidth)
+        return natural;
+    return {std::max(std::floor(maxWidth), 2 * horizontalPadding), natural.height()};
+}
+
+QString DockLabel::shownText(const QString& title, double width, const QPaintDevice* device)
+{
+    if (size(title, device).width() <= width)
+        return title;
+    Measures& measures = Measures::current();
+    const MeasureKey key = keyFor(title, device, width);
+    if (const auto known = measures.elided.constFind(key); known != measures.elided.constEnd())
         return known.value();
-    const QFont font = dockFont(fontSize, QFont::Medium, device);
-    const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
-    const QSizeF measured(std::ceil(metrics.horizontalAdvance(title)) + 2 * horizontalPadding,
-                          std::ceil(metrics.height()) + 2 * verticalPadding);
-    sizes.byTitle.insert(key, measured);
-    return measured;
+    const QString shown =
+        metricsFor(device).elidedText(title, Qt::ElideRight, std::max(width - 2 * horizontalPadding, 0.0));
+    measures.elided.insert(key, shown);
+    return shown;
 }
 
 QRectF DockLabel::frameFor(const QRectF& tile, const QString& title, DockPosition position,
-                           const QPaintDevice* device)
+                           const QPaintDevice* device, double maxWidth)
 {
-    const QSizeF s = size(title, device);
+    const QSizeF s = size(title, device, maxWidth);
     switch (position) {
     case DockPosition::left:
         return {tile.left() + tile.width() + sideGap, tile.center().y() - s.height() / 2, s.width(),
@@ -78,12 +116,15 @@ void DockLabel::paint(QPainter& painter, const QRectF& frame, const QString& tit
     if (frame.isEmpty() || !(opacity > 0.0)) {
         return;
     }
+    const QString text = shownText(title, frame.width(), painter.device());
     painter.save();
     painter.setOpacity(painter.opacity() * std::min(opacity, 1.0));
     const QSizeF size = frame.size();
     // The capsule's border is centred on its edge: half a pixel reaches outside.
     DecorationCache::draw(
-        painter, frame, 1.0, QStringLiteral("label|%1|%2x%3").arg(title).arg(size.width()).arg(size.height()),
+        painter, frame, 1.0,
+        QStringLiteral("label|%1|%2x%3")
+            .arg(text, QString::number(size.width()), QString::number(size.height())),
         [&](QPainter& p) {
             const QRectF box(QPointF(0, 0), size);
             p.setRenderHint(QPainter::Antialiasing);
@@ -98,7 +139,7 @@ void DockLabel::paint(QPainter& painter, const QRectF& frame, const QString& tit
             p.setFont(dockFont(fontSize, QFont::Medium, p.device()));
             p.setPen(Qt::white);
             p.drawText(box.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding),
-                       Qt::AlignCenter | Qt::TextSingleLine, title);
+                       Qt::AlignCenter | Qt::TextSingleLine, text);
         });
     painter.restore();
 }

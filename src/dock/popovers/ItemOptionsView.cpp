@@ -11,6 +11,7 @@
 #include "model/DockStore.h"
 #include "model/SettingsRanges.h"
 #include "painting/ContinuousRoundedRect.h"
+#include "painting/TextLines.h"
 #include "painting/UIPalette.h"
 #include "platform/FilePanels.h"
 #include "platform/linux/themes/Symbols.h"
@@ -269,10 +270,7 @@ void ItemOptionsView::buildHeader()
     title->setObjectName(QStringLiteral("ItemOptionsView.title"));
     title->setTextFormat(Qt::PlainText);
     title->setFont(pixelFont(font(), 14, QFont::DemiBold));
-    const QString text = headerTitle(m_entry);
-    title->setText(
-        QFontMetrics(title->font()).elidedText(text, Qt::ElideRight, contentWidth - 2 * padding - 40));
-    title->setToolTip(text);
+    setElidedText(*title, headerTitle(m_entry), contentWidth - 2 * padding - 40);
     header->addWidget(title, 0, Qt::AlignVCenter);
     header->addStretch(1);
     static_cast<QVBoxLayout*>(layout())->addLayout(header);

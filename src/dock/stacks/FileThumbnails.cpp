@@ -1,9 +1,10 @@
 #include "dock/stacks/FileThumbnails.h"
 
+#include "platform/linux/themes/ImageFile.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMetaObject>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -21,16 +22,17 @@ QImage cachedThumbnail(const QUrl& url, const QFileInfo& info)
     const QString name = QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) +
                          QStringLiteral(".png");
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    platform::ImageFile::Reading png;
+    png.format = "png";
     for (const char* size : {"x-large", "large"}) {
-        QImageReader reader(cache + QStringLiteral("/thumbnails/") + QLatin1String(size) + u'/' + name);
-        if (!reader.canRead())
+        QImage image = platform::ImageFile::read(
+            cache + QStringLiteral("/thumbnails/") + QLatin1String(size) + u'/' + name, png);
+        if (image.isNull())
             continue;
-        const QString mtime = reader.text(QStringLiteral("Thumb::MTime"));
+        const QString mtime = image.text(QStringLiteral("Thumb::MTime"));
         if (!mtime.isEmpty() && mtime.toLongLong() != info.lastModified().toSecsSinceEpoch())
             continue;
-        QImage image = reader.read();
-        if (!image.isNull())
-            return image;
+        return image;
     }
     return {};
 }
@@ -50,12 +52,10 @@ QImage FileThumbnails::read(const QUrl& url)
     const QMimeType mime = QMimeDatabase().mimeTypeForFile(info);
     if (!mime.name().startsWith(QLatin1String("image/")))
         return {};
-    QImageReader reader(info.filePath());
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > side || size.height() > side))
-        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
-    return reader.read();
+    platform::ImageFile::Reading reading;
+    reading.fitInto = QSize(side, side);
+    reading.enlarge = false;
+    return platform::ImageFile::read(info.filePath(), reading);
 }
 
 void FileThumbnails::load(const QUrl& url, QObject* context, std::function<void(const QImage&)> done)

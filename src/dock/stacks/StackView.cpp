@@ -5,6 +5,7 @@
 #include "dock/stacks/FileGridView.h"
 #include "dock/stacks/PopoverParts.h"
 #include "model/DockStore.h"
+#include "painting/TextLines.h"
 #include "painting/UIPalette.h"
 #include "platform/linux/themes/Symbols.h"
 #include "system/FolderCache.h"
@@ -95,7 +96,7 @@ StackView::StackView(QString path, StackSort sort, std::optional<QUuid> itemID, 
         icon->setPixmap(pixmap);
     }
     header->addWidget(icon);
-    m_name = PopoverParts::label(displayName(m_path), PopoverParts::font(14, QFont::DemiBold));
+    m_name = PopoverParts::label(QString(), PopoverParts::font(14, QFont::DemiBold));
     header->addWidget(m_name);
     header->addStretch(1);
 
@@ -118,6 +119,12 @@ StackView::StackView(QString path, StackSort sort, std::optional<QUuid> itemID, 
     connect(m_sortMenu, &QMenu::aboutToShow, this, &StackView::updateSortMenu);
     m_sortButton->setMenu(m_sortMenu);
     header->addWidget(m_sortButton);
+    // A folder's name of any length leaves the popover as wide as its grid: beside the icon and
+    // the sort button, with the header's margins and gaps.
+    const int gap = std::max(header->spacing(), 0);
+    setElidedText(*m_name, displayName(m_path),
+                  scrollWidth - header->contentsMargins().left() - header->contentsMargins().right() -
+                      icon->width() - m_sortButton->sizeHint().width() - 3 * gap);
 
     auto* open = new QPushButton(platform::Symbols::icon(QStringLiteral("arrow.up.forward.app"), Qt::white),
                                  QStringLiteral("Open in Files"));

@@ -19,21 +19,6 @@ DefaultTilePainter::DefaultTilePainter(IconCache* icons, QObject* parent)
     , m_icons(icons)
 {}
 
-void DefaultTilePainter::retainTiles(const QSet<QString>& ids)
-{
-    m_labels.removeIf([&](QHash<QString, QString>::iterator label) { return !ids.contains(label.key()); });
-}
-
-QString DefaultTilePainter::labelFor(const DockEntry& entry)
-{
-    const auto cached = m_labels.constFind(entry.id);
-    if (cached != m_labels.constEnd())
-        return cached.value();
-    const QString label = entry.label().value_or(QString());
-    m_labels.insert(entry.id, label);
-    return label;
-}
-
 void DefaultTilePainter::paint(QPainter& painter, const DockEntry& entry, const QRectF& frame,
                                const TileState& state, const DockSettings& settings)
 {
@@ -112,7 +97,9 @@ void DefaultTilePainter::paintOverlay(QPainter& painter, const DockEntry& entry,
     const QString label = labelFor(entry);
     if (label.isEmpty())
         return;
-    DockLabel::paint(painter, DockLabel::frameFor(frame, label, state.position, painter.device()), label);
+    DockLabel::paint(painter,
+                     DockLabel::frameFor(frame, label, state.position, painter.device(), state.labelWidth),
+                     label);
 }
 
 } // namespace orvik

@@ -2,7 +2,6 @@
 
 #include "dock/view/TilePainter.h"
 
-#include <QHash>
 #include <QString>
 
 namespace orvik {
@@ -23,17 +22,11 @@ public:
     void paintOverlay(QPainter& painter, const DockEntry& entry, const QRectF& frame, const TileState& state,
                       const DockSettings& settings) override;
 
-    void retainTiles(const QSet<QString>& ids) override;
-
-    // The tile's label, looked up once per tile id (an app's name comes from its file).
-    QString labelFor(const DockEntry& entry);
-
 private:
     void paintPlaceholder(QPainter& painter, const DockEntry& entry, const QRectF& frame,
                           const DockSettings& settings);
 
     IconCache* m_icons;
-    QHash<QString, QString> m_labels;
 };
 
 } // namespace orvik

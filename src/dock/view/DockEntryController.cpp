@@ -6,6 +6,7 @@
 #include "dock/view/DockView.h"
 #include "model/DockGeometry.h"
 #include "model/DockStore.h"
+#include "painting/TextLines.h"
 #include "system/LaunchAnimator.h"
 
 #include <QDragMoveEvent>
@@ -287,7 +288,9 @@ bool DockEntryController::handleToolTip(QEvent* event)
         event->ignore();
     } else {
         // The tooltip label guesses rich text from tags; texts from outside are always plain.
-        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), &m_view);
+        QToolTip::showText(help->globalPos(),
+                           Qt::convertFromPlainText(toolTipText(text, &m_view), Qt::WhiteSpaceNormal),
+                           &m_view);
     }
     return true;
 }

@@ -154,17 +154,12 @@ void DockEntryView::setShowsStack(const QString& id, bool shows)
 
 void DockEntryView::retainTiles(const QSet<QString>& ids)
 {
+    TilePainter::retainTiles(ids);
     for (auto it = m_visuals.begin(); it != m_visuals.end();) {
         if (ids.contains(it.key()))
             ++it;
         else
             it = m_visuals.erase(it);
-    }
-    for (auto it = m_labels.begin(); it != m_labels.end();) {
-        if (ids.contains(it.key()))
-            ++it;
-        else
-            it = m_labels.erase(it);
     }
     m_bouncing.intersect(ids);
     m_stackOpen.intersect(ids);
@@ -203,19 +198,6 @@ QPointF DockEntryView::contentOffset(const QString& id, const DockSettings& sett
         break;
     }
     return QPointF(0, -lift);
-}
-
-QString DockEntryView::labelFor(const DockEntry& entry) const
-{
-    // Keyed by id and content: a tile keeps its id when, say, its app path is re-resolved.
-    const QString key = entry.id;
-    const auto cached = m_labels.constFind(key);
-    const QString contentKey = QString::number(qHash(entry.content));
-    if (cached != m_labels.constEnd() && cached.value().startsWith(contentKey + u'\n'))
-        return cached.value().mid(contentKey.size() + 1);
-    const QString label = entry.label().value_or(QString());
-    m_labels.insert(key, contentKey + u'\n' + label);
-    return label;
 }
 
 bool DockEntryView::wantsLabel(const DockEntry& entry, const TileState& state) const
@@ -482,7 +464,8 @@ std::optional<QRectF> DockEntryView::overlayReach(const DockEntry& entry, const 
     if (label.isEmpty())
         return QRectF();
     // The capsule's border is centred on its edge; a pixel more covers its antialiasing.
-    return DockLabel::frameFor(frame, label, state.position).adjusted(-2, -2, 2, 2);
+    return DockLabel::frameFor(frame, label, state.position, nullptr, state.labelWidth)
+        .adjusted(-2, -2, 2, 2);
 }
 
 void DockEntryView::paintLayered(QPainter& painter, const DockEntry& entry, const QRectF& frame,
@@ -584,8 +567,9 @@ void DockEntryView::paintOverlay(QPainter& painter, const DockEntry& entry, cons
     const QString label = labelFor(entry);
     if (label.isEmpty())
         return;
-    DockLabel::paint(painter, DockLabel::frameFor(frame, label, state.position, painter.device()), label,
-                     opacity);
+    DockLabel::paint(painter,
+                     DockLabel::frameFor(frame, label, state.position, painter.device(), state.labelWidth),
+                     label, opacity);
 }
 
 void DockEntryView::warmOverlay(QPainter& painter, const DockEntry& entry, const QRectF& frame,
@@ -596,7 +580,9 @@ void DockEntryView::warmOverlay(QPainter& painter, const DockEntry& entry, const
     const QString label = labelFor(entry);
     if (label.isEmpty())
         return;
-    DockLabel::paint(painter, DockLabel::frameFor(frame, label, state.position, painter.device()), label);
+    DockLabel::paint(painter,
+                     DockLabel::frameFor(frame, label, state.position, painter.device(), state.labelWidth),
+                     label);
 }
 
 // --- Frames --------------------------------------------------------------------------------------

@@ -93,8 +93,6 @@ public:
     // Where the tile's content is drawn, bounce included (the drop growth is about the centre).
     QPointF contentOffset(const QString& id, const DockSettings& settings, DockPosition position) const;
 
-    // The hover label of a tile, looked up once per tile id and path.
-    QString labelFor(const DockEntry& entry) const;
     // Whether the label of a tile in `state` is to be shown (it may still be fading).
     bool wantsLabel(const DockEntry& entry, const TileState& state) const;
 
@@ -179,7 +177,6 @@ private:
     QCache<WidgetPixelsKey, KeptPixels> m_livePixels{256 * 1024};
     std::map<WidgetKind, Generations> m_generations;
     QHash<QString, TileVisual> m_visuals;
-    mutable QHash<QString, QString> m_labels;
     QSet<QString> m_stackOpen;
     QSet<QString> m_bouncing;
     // What the last frame step saw moving: drop or bounce layers, and fading labels.

@@ -3,6 +3,7 @@
 #include "animation/AnimationDriver.h"
 #include "animation/AnimationTransaction.h"
 #include "dock/look/DockBackground.h"
+#include "dock/look/DockLabel.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/stacks/DroppedFiles.h"
 #include "dock/view/DefaultTilePainter.h"
@@ -675,6 +676,13 @@ TileState DockView::stateFor(int index) const
     state.isPreview = m_isPreview;
     if (const auto* app = entry.content.asApp())
         state.isRunning = m_store.settings().showRunningIndicator && m_runningPaths.contains(app->path);
+    // Beside a side dock's tile the label keeps its gap from the tile; above a bottom dock's it
+    // stands centred on the tile, so it may reach as far on either side as the nearer end allows.
+    const QRectF band = labelBand(tile.frame);
+    const double centre = tile.frame.center().x();
+    state.labelWidth = state.isVertical() ? band.width() - DockLabel::sideGap
+                                          : 2 * std::min(centre - band.left(), band.right() - centre);
+    state.labelWidth = std::max(state.labelWidth, 0.0);
     return state;
 }
 

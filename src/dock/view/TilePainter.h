@@ -4,11 +4,13 @@
 #include "model/DockPosition.h"
 #include "model/DockSettings.h"
 
+#include <QHash>
 #include <QObject>
 #include <QRectF>
 #include <QSet>
 #include <QString>
 
+#include <limits>
 #include <optional>
 
 class QPainter;
@@ -30,6 +32,9 @@ struct TileState {
     bool isPreview = false;
     // An app tile whose app runs (only when running indicators are on).
     bool isRunning = false;
+    // The widest the tile's label may stand: the view's length beside a bottom dock's row, the
+    // room beside the tile on a side dock. A longer label is elided to it.
+    double labelWidth = std::numeric_limits<double>::infinity();
 
     bool isVertical() const { return position == DockPosition::left || position == DockPosition::right; }
 };
@@ -42,7 +47,9 @@ class TilePainter : public QObject {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    // Tiles whose labels are read again when the installed apps change, and redrawn when one
+    // of them changed.
+    explicit TilePainter(QObject* parent = nullptr);
     ~TilePainter() override = default;
 
     virtual void paint(QPainter& painter, const DockEntry& entry, const QRectF& frame, const TileState& state,
@@ -63,8 +70,15 @@ public:
     // By default nothing.
     virtual void warmOverlay(QPainter& painter, const DockEntry& entry, const QRectF& frame,
                              const TileState& state, const DockSettings& settings);
-    // Forgets what it keeps of tiles that are gone; `ids` are the tiles shown now.
+    // Forgets what it keeps of tiles that are gone; `ids` are the tiles shown now. An override
+    // calls this one, which forgets their labels.
     virtual void retainTiles(const QSet<QString>& ids);
+
+    // The hover label of a tile, looked up once per tile id and content and again when the
+    // installed apps change. An app has the one name its launcher gives: while the app catalog
+    // is still reading the launcher, the tile has no label rather than a name made up from the
+    // file's.
+    QString labelFor(const DockEntry& entry) const;
 
 signals:
     // Something a tile shows changed outside the view's knowledge (an icon finished loading,
@@ -76,6 +90,17 @@ signals:
     // Only the overlay of the tile `id` changed (its label fades): the view repaints that
     // overlay's reach.
     void overlayRepaintNeeded(const QString& id);
+
+private:
+    // A tile's label as last read for its content; none while the catalog reads its launcher.
+    struct KeptLabel {
+        DockEntry::Content content;
+        std::optional<QString> label;
+    };
+    static std::optional<QString> readLabel(const DockEntry::Content& content);
+    void appsChanged();
+
+    mutable QHash<QString, KeptLabel> m_labels;
 };
 
 } // namespace orvik

@@ -1,5 +1,6 @@
 #include "platform/files/AtomicFile.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -74,10 +75,12 @@ void syncFolderOf(const std::string& path)
 }
 
 // Writes the file; 0, or the errno of the step that failed. `found` gets the type of what was
-// in the way when that was no regular file (the error is then EEXIST).
-int writeAtomically(const char* path, const char* data, std::size_t size, int permissions, mode_t& found)
+// in the way when that was no regular file (the error is then EEXIST), and `target` the file
+// written, at the end of the links at `path`.
+int writeAtomically(const char* path, const char* data, std::size_t size, int permissions, mode_t& found,
+                    std::string& target)
 {
-    std::string target(path);
+    target = path;
     if (!followLinks(target))
         return errno;
     struct stat existing {};
@@ -161,20 +164,27 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
                                            std::optional<unsigned> permissions)
 {
     mode_t found = 0;
-    const int error = writeAtomically(QFile::encodeName(path).constData(), bytes.constData(),
-                                      static_cast<std::size_t>(bytes.size()),
-                                      permissions ? static_cast<int>(*permissions & 07777) : -1, found);
-    if (found != 0)
-        return notARegularFile(found);
-    if (error != 0)
-        return errorText(error);
-    return std::nullopt;
+    const QByteArray native = QFile::encodeName(path);
+    std::string target;
+    const int error =
+        writeAtomically(native.constData(), bytes.constData(), static_cast<std::size_t>(bytes.size()),
+                        permissions ? static_cast<int>(*permissions & 07777) : -1, found, target);
+    if (found == 0 && error == 0)
+        return std::nullopt;
+    QString reason = found != 0 ? notARegularFile(found) : errorText(error);
+    // A link that leads nowhere (or somewhere that refuses) is named with where it leads: the
+    // path alone says nothing of why.
+    if (target != native.toStdString())
+        reason += QStringLiteral(": it is a link to %1")
+                      .arg(QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(target))));
+    return reason;
 }
 
 int writeFileAtomically(const char* path, const char* data, std::size_t size)
 {
     mode_t found = 0;
-    return writeAtomically(path, data, size, -1, found);
+    std::string target;
+    return writeAtomically(path, data, size, -1, found, target);
 }
 
 std::optional<QString> makeFolders(const QString& path)

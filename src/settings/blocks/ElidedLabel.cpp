@@ -1,8 +1,6 @@
 #include "settings/blocks/ElidedLabel.h"
 
-#include <QFontMetrics>
-#include <QStringList>
-#include <QTextLayout>
+#include "painting/TextLines.h"
 
 #include <algorithm>
 
@@ -21,7 +19,7 @@ void ElidedLabel::setFullText(const QString& text)
     if (text == m_fullText)
         return;
     m_fullText = text;
-    setToolTip(text);
+    setToolTip(toolTipText(text, this));
     elide();
 }
 
@@ -39,27 +37,7 @@ void ElidedLabel::setMaximumLines(int lines)
 QString ElidedLabel::elidedLines(const QString& text, const QFont& font, int width, int maximumLines,
                                  Qt::TextElideMode mode)
 {
-    const QFontMetrics metrics(font);
-    width = std::max(1, width);
-    if (maximumLines <= 1)
-        return metrics.elidedText(text, mode, width);
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (int(lines.size()) == maximumLines - 1) {
-            // The last line holds the rest, cut where it does not fit.
-            lines.append(metrics.elidedText(text.mid(line.textStart()).trimmed(), Qt::ElideRight, width));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines.join(QLatin1Char('\n'));
+    return orvik::elidedLines(text, font, width, maximumLines, mode);
 }
 
 QSize ElidedLabel::minimumSizeHint() const

@@ -1,5 +1,6 @@
 #include "settings/blocks/NameDialog.h"
 
+#include "platform/OutsideText.h"
 #include "settings/blocks/SettingsStyle.h"
 
 #include <QFontMetrics>
@@ -28,6 +29,7 @@ NameDialog::NameDialog(const QString& title, const QString& objectName, QWidget*
     m_field = new QLineEdit(this);
     m_field->setObjectName(objectName + QStringLiteral(".name"));
     m_field->setPlaceholderText(QStringLiteral("Name"));
+    m_field->setMaxLength(int(platform::outsideTextLimit));
     m_field->setMinimumHeight(28);
     column->addWidget(m_field);
     m_buttons = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "painting/ContinuousRoundedRect.h"
 #include "painting/UIPalette.h"
+#include "platform/linux/themes/ThemeIconEngine.h"
 #include "widgets/ShelfStore.h"
 #include "widgets/tiles/TileDrawing.h"
 
@@ -21,9 +22,11 @@ QIcon iconFor(const QUrl& url)
 {
     static const QMimeDatabase mimes;
     const QMimeType type = mimes.mimeTypeForFile(url.toLocalFile(), QMimeDatabase::MatchExtension);
-    const QIcon generic =
-        QIcon::fromTheme(type.genericIconName(), QIcon::fromTheme(QStringLiteral("text-x-generic")));
-    return QIcon::fromTheme(type.iconName(), generic);
+    for (const QString& name : {type.iconName(), type.genericIconName(), QStringLiteral("text-x-generic")}) {
+        if (QIcon icon = platform::ThemeIconEngine::icon(name); !icon.isNull())
+            return icon;
+    }
+    return {};
 }
 
 } // namespace

@@ -9,13 +9,16 @@
 #include "painting/DockColors.h"
 #include "painting/ScaledPixmap.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace orvik {
 namespace {
@@ -480,6 +483,12 @@ TEST(BadgeView, SizesFollowTheTile)
     const QRectF frame = BadgeView::frameFor(QRectF(100, 20, 50, 50), QStringLiteral("1"), 50);
     EXPECT_NEAR(frame.right(), 155, 1e-9);
     EXPECT_NEAR(frame.top(), 17, 1e-9);
+
+    // The longest count a launcher can announce is no wider than two tiles, its end elided.
+    const QString longest = QString::number(std::numeric_limits<qint64>::max());
+    EXPECT_EQ(BadgeView::size(longest, 40).width(), 80);
+    EXPECT_TRUE(BadgeView::shownText(longest, 40, 80).endsWith(QChar(0x2026)));
+    EXPECT_EQ(BadgeView::shownText(QStringLiteral("1234"), 48, many.width()), QStringLiteral("1234"));
 }
 
 TEST(DockLabel, StandsAboveOrBesideItsTile)
@@ -495,6 +504,65 @@ TEST(DockLabel, StandsAboveOrBesideItsTile)
     EXPECT_DOUBLE_EQ(left.center().y(), 130);
     const QRectF right = DockLabel::frameFor(tile, QStringLiteral("Files"), DockPosition::right);
     EXPECT_DOUBLE_EQ(right.right(), 88);
+}
+
+// A label keeps its ideal size while its place holds it, and is elided to its place otherwise:
+// a launcher's name of any length never makes a label wider than the view it stands in.
+TEST(DockLabel, ALabelWiderThanItsPlaceIsElidedToIt)
+{
+    const QString longName(1024, QLatin1Char('A'));
+    const QSizeF natural = DockLabel::size(longName);
+    ASSERT_GT(natural.width(), 2000);
+    const struct {
+        const char* name;
+        QString title;
+        double room;
+        bool elided;
+    } cases[] = {
+        {"a normal name in a wide place", QStringLiteral("Files"), 1200, false},
+        {"a normal name with no bound", QStringLiteral("Files"), DockLabel::unbounded, false},
+        {"a long name on a bottom dock", longName, 1200, true},
+        {"a long name beside a side dock's tile", longName, 178, true},
+        {"a name exactly as wide as its place", QStringLiteral("Files"),
+         DockLabel::size(QStringLiteral("Files")).width(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSizeF ideal = DockLabel::size(c.title);
+        const QRectF frame =
+            DockLabel::frameFor(QRectF(100, 100, 60, 60), c.title, DockPosition::bottom, nullptr, c.room);
+        EXPECT_EQ(frame.height(), ideal.height());
+        const QString shown = DockLabel::shownText(c.title, frame.width());
+        if (c.elided) {
+            EXPECT_EQ(frame.width(), std::floor(c.room));
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.size();
+            EXPECT_LE(DockLabel::size(shown).width(), frame.width());
+        } else {
+            EXPECT_EQ(frame.size(), ideal);
+            EXPECT_EQ(shown, c.title);
+        }
+    }
+}
+
+// A decoration larger than the screen it is drawn for is drawn, but never kept as a picture.
+TEST(DecorationCache, NoPictureIsLargerThanTheScreen)
+{
+    DecorationCache::clear();
+    QImage image = canvas(400, 60);
+    QPainter painter(&image);
+    const QSizeF screen = QGuiApplication::primaryScreen()->size();
+    int drawn = 0;
+    const auto paint = [&](QPainter& p) {
+        ++drawn;
+        p.fillRect(QRectF(0, 0, 40, 20), Qt::red);
+    };
+    DecorationCache::draw(painter, QRectF(10, 10, screen.width() + 1, 20), 0, QStringLiteral("wide"), paint);
+    DecorationCache::draw(painter, QRectF(10, 10, 20, screen.height() + 1), 0, QStringLiteral("tall"), paint);
+    EXPECT_EQ(drawn, 2);
+    EXPECT_EQ(DecorationCache::count(), 0);
+    EXPECT_EQ(at(image, 15, 15), QColor(Qt::red)) << "drawn straight onto the painter, where its frame is";
+    DecorationCache::draw(painter, QRectF(10, 10, 40, 20), 0, QStringLiteral("small"), paint);
+    EXPECT_EQ(DecorationCache::count(), 1);
 }
 
 TEST(DecorationCache, LabelsAndBadgesAreRasterisedOnce)

@@ -655,7 +655,7 @@ TEST_F(DockEntryControllerTest, HoveringAWidgetOfTheRealDockShowsItsTooltipAndCo
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     ASSERT_FALSE(panel.isActiveWindow());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::awaitAppNames(m_view->shownEntries()));
     const int passes = m_view->layoutPasses();
     const int paints = m_view->paintCount();
 

@@ -79,6 +79,8 @@ protected:
             QStringLiteral("utilities-terminal");
         catalog.add(QStringLiteral("browser.desktop"), QStringLiteral("Browser <b>Beta</b>")).iconName =
             QStringLiteral("web-browser");
+        // Apps are named by the test's catalog, which has read its launchers.
+        platform::AppCatalog::setShared(&catalog);
         IconCache::Sources iconSources;
         iconSources.catalog = &catalog;
         icons = std::make_unique<IconCache>(iconSources);
@@ -103,6 +105,7 @@ protected:
     {
         tiles.reset();
         icons.reset();
+        platform::AppCatalog::setShared(nullptr);
         StoreFixture::TearDown();
     }
 
@@ -311,6 +314,37 @@ TEST_F(DockEntryViewTest, LabelIsShownOnlyForTheHoveredTileWithAText)
     EXPECT_FALSE(tiles->wantsLabel(spacer, hovered));
     tiles->setShowsStack(app.id, true);
     EXPECT_FALSE(tiles->wantsLabel(app, hovered));
+}
+
+// An app has the one name its launcher gives, whether the tile or the catalog is ready first: a
+// tile drawn while the launcher is still being read has no label at all, and a label taken
+// before the catalog knew the launcher gives way to its name when the catalog tells of it.
+TEST_F(DockEntryViewTest, AnAppHasItsLaunchersNameWhicheverIsReadyFirst)
+{
+    const QString path = catalog.pathOf(QStringLiteral("big.desktop"));
+    const DockEntry app = entryOf(DockEntry::Content::app(path, true), QStringLiteral("big"));
+    TileState hovered;
+    hovered.showsLabel = true;
+    QSignalSpy repaints(tiles.get(), &TilePainter::repaintNeeded);
+
+    // A later start: the tile is drawn before the installed apps are read.
+    catalog.reading.insert(path);
+    EXPECT_EQ(tiles->labelFor(app), QString()) << "not named after its file";
+    EXPECT_FALSE(tiles->wantsLabel(app, hovered));
+    catalog.add(QStringLiteral("big.desktop"), QStringLiteral("Big Name"));
+    catalog.reading.clear();
+    catalog.announceChange();
+    EXPECT_GT(repaints.count(), 0);
+    EXPECT_EQ(tiles->labelFor(app), QStringLiteral("Big Name"));
+
+    // A launcher the catalog had read as no app at first, and learns of later.
+    const QString late = catalog.pathOf(QStringLiteral("late.desktop"));
+    const DockEntry lateApp = entryOf(DockEntry::Content::app(late, true), QStringLiteral("late"));
+    EXPECT_EQ(tiles->labelFor(lateApp), QStringLiteral("late"));
+    catalog.add(QStringLiteral("late.desktop"), QStringLiteral("Late Name"));
+    catalog.announceChange();
+    EXPECT_EQ(tiles->labelFor(lateApp), QStringLiteral("Late Name"));
+    EXPECT_EQ(tiles->labelFor(app), QStringLiteral("Big Name"));
 }
 
 // A label that fades in or out asks for its own capsule to be repainted on each frame, the

@@ -5,6 +5,7 @@
 #include "dock/view/TilePainter.h"
 #include "model/DockGeometry.h"
 
+#include "OffscreenDock.h"
 #include "StoreFixture.h"
 
 #include <QCoreApplication>
@@ -200,7 +201,7 @@ TEST_F(DockViewTest, RestingPointerCostsNoLayoutAndNoPaint)
     const QPointF centre = restingCentre(1);
     m_pointer.update(centre);
     settle();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::awaitAppNames(view.shownEntries()));
     const int passes = view.layoutPasses();
     const int paints = view.paintCount();
 

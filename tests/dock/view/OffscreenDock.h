@@ -11,14 +11,37 @@
 #include "dock/view/DockView.h"
 #include "model/DockGeometry.h"
 #include "model/DockStore.h"
+#include "platform/AppCatalog.h"
 #include "platform/Clock.h"
 #include "system/LaunchAnimator.h"
 
+#include <QCoreApplication>
+#include <QTest>
 #include <QtMath>
 
 #include <memory>
 
 namespace orvik::test {
+
+// Waits until the app catalog has read the launchers of the app tiles among `entries`, and lets
+// the view draw the names they give: a test that counts paints starts after that one.
+inline bool awaitAppNames(const QList<DockEntry>& entries)
+{
+    platform::AppCatalog& catalog = platform::AppCatalog::shared();
+    const bool read = QTest::qWaitFor(
+        [&] {
+            for (const DockEntry& entry : entries) {
+                if (const auto* app = entry.content.asApp(); app && catalog.isReading(app->path)) {
+                    (void)catalog.entryForPath(app->path);
+                    return false;
+                }
+            }
+            return true;
+        },
+        20000);
+    QCoreApplication::processEvents();
+    return read;
+}
 
 struct OffscreenDock {
     OffscreenDock(DockStore& store, platform::Clock& clock, DockPointer& pointer, AnimationDriver& driver,

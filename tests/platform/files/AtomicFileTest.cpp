@@ -112,10 +112,16 @@ TEST_F(AtomicFileTest, NothingButARegularFileIsReplaced)
 {
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(QStringLiteral("fifo"), path("link-to-fifo")));
-    for (const char* name : {"fifo", "link-to-fifo"}) {
+    const struct {
+        const char* name;
+        QString said;
+    } cases[] = {
+        {"fifo", QStringLiteral("a FIFO, not a regular file")},
+        {"link-to-fifo", QStringLiteral("a FIFO, not a regular file: it is a link to ") + path("fifo")},
+    };
+    for (const auto& [name, said] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(platform::writeFileAtomically(path(name), "x"),
-                  QStringLiteral("a FIFO, not a regular file"));
+        EXPECT_EQ(platform::writeFileAtomically(path(name), "x"), said);
         EXPECT_EQ(platform::writeFileAtomically(QFile::encodeName(path(name)).constData(), "x", 1), EEXIST);
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(path("fifo")).constData(), &info), 0);

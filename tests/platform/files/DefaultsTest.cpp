@@ -277,6 +277,41 @@ TEST_F(DefaultsTest, ChangesThatCannotBeWrittenAtTheEndAreSaidToBeLostOnce)
     EXPECT_EQ(clock.activeTimers(), 0);
 }
 
+// A link that leads nowhere in the settings file's place: the save that cannot follow it says
+// where it leads, and once there is a folder there, the save goes through the link.
+TEST_F(DefaultsTest, ASaveThroughADanglingLinkNamesWhereTheLinkLeads)
+{
+    const QString gone = homePath() + QStringLiteral("/gone");
+    const struct {
+        const char* name;
+        QString target;
+    } cases[] = {
+        {"an absolute link", gone + QStringLiteral("/orvik.cbor")},
+        {"a relative link", QStringLiteral("../../gone/orvik.cbor")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir()).removeRecursively();
+        QDir(gone).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir()));
+        ASSERT_TRUE(QFile::link(c.target, file()));
+        test::LogCapture log;
+        Defaults defaults(dir());
+        defaults.set(QStringLiteral("k"), 1);
+        defaults.flush();
+        ASSERT_EQ(log.warnings().size(), 1) << log.warnings().join(u'\n').toStdString();
+        EXPECT_TRUE(log.warnings().constFirst().contains(
+            QStringLiteral("(No such file or directory: it is a link to %1/orvik.cbor)").arg(gone)))
+            << log.warnings().constFirst().toStdString();
+
+        ASSERT_TRUE(QDir().mkpath(gone));
+        defaults.set(QStringLiteral("k"), 2);
+        defaults.flush();
+        EXPECT_TRUE(QFileInfo(file()).isSymLink());
+        EXPECT_EQ(Defaults(dir()).integer(QStringLiteral("k")), 2);
+    }
+}
+
 TEST_F(DefaultsTest, DomainNamesNeverLeaveTheFolder)
 {
     Defaults defaults(dir());

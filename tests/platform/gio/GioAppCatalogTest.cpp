@@ -1,6 +1,7 @@
 #include "platform/DesktopFixtures.h"
 #include "QtGTestPrinters.h"
 
+#include "platform/OutsideText.h"
 #include "platform/linux/gio/GLibIncludes.h"
 #include "platform/linux/gio/GioAppCatalog.h"
 
@@ -145,6 +146,29 @@ TEST_F(GioAppCatalogTest, ParsesEveryFileOnlyOnce) {
     QTest::qWait(50);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(catalog.parsedFileCount(), afterIndex + 1);
+}
+
+// A launcher is being read until it has been, and only then does the catalog say what it is; a
+// name of a million characters is read as the bound of every text from outside.
+TEST_F(GioAppCatalogTest, ALauncherIsBeingReadUntilItHasBeenAndItsNameIsCut)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString launcher = DesktopFixtures::write(
+        folder.filePath("long.desktop"),
+        "[Desktop Entry]\nType=Application\nName=" + QByteArray(1000000, 'A') + "\nExec=true\n");
+    const QString missing = folder.filePath("missing.desktop");
+    for (const QString& path : {launcher, missing}) {
+        EXPECT_TRUE(catalog.isReading(path));
+        EXPECT_FALSE(catalog.entryForPath(path));
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !catalog.isReading(launcher) && !catalog.isReading(missing); }, 20000));
+    const auto entry = catalog.entryForPath(launcher);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->name, QString(orvik::platform::outsideTextLimit, QLatin1Char('A')));
+    EXPECT_FALSE(catalog.entryForPath(missing));
+    EXPECT_FALSE(catalog.isReading(catalog.entryForDesktopId("term.desktop")->path)) << "installed, so read";
 }
 
 // Folder stacks ask for the entry of any "*.desktop" among their files, and an unpacked archive

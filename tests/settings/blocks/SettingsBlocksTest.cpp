@@ -16,6 +16,7 @@
 #include "XTestClient.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QColorDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -24,7 +25,9 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QScreen>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -415,6 +418,42 @@ TEST_F(SettingsBlocksTest, ElidedLinesWrapAtWordsAndEndWithAnEllipsisOnlyWhenCut
     EXPECT_EQ(label.toolTip(), longText);
     label.resize(metrics.horizontalAdvance(longText) + 10, 60);
     EXPECT_FALSE(label.text().endsWith(QChar(0x2026)));
+}
+
+// A tooltip of a name from outside stands within the screen, however long the name and however
+// few its spaces: Qt wraps a tooltip only between words, and one word of a thousand letters made
+// a tooltip nine thousand pixels wide.
+TEST_F(SettingsBlocksTest, ANameOfAnyLengthMakesNoTooltipWiderThanTheScreen)
+{
+    QString words;
+    for (int i = 0; words.size() < 1000; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    const struct {
+        const char* name;
+        QString text;
+        bool whole;
+    } cases[] = {
+        {"a usual name", QStringLiteral("LibreOffice Impress"), true},
+        {"one word of 1,024 letters", QString(1024, QLatin1Char('A')), false},
+        {"many words, wrapped on a few lines", words, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ElidedLabel label(Qt::ElideRight);
+        label.setFullText(c.text);
+        label.show();
+        EXPECT_EQ(label.toolTip() == c.text, c.whole);
+        QToolTip::showText(label.mapToGlobal(QPoint(2, 2)), label.toolTip(), &label);
+        ASSERT_TRUE(QToolTip::isVisible());
+        int widest = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                widest = std::max(widest, widget->width());
+        }
+        EXPECT_GT(widest, 0);
+        EXPECT_LE(widest, label.screen()->geometry().width());
+        QToolTip::hideText();
+    }
 }
 
 // Chips flow onto more lines when the width is short, each whole and removable.

@@ -1,5 +1,6 @@
 #include "platform/linux/calendars/IcsCalendar.h"
 
+#include "platform/OutsideText.h"
 #include "platform/linux/calendars/IcalLibrary.h"
 
 #include <libical/ical.h>
@@ -469,7 +470,7 @@ QList<CalendarEvent> IcsCalendar::events(const QDateTime& from, const QDateTime&
         const QList<Occurrence> occurrences = expander.occurrences(event, skip);
         if (occurrences.isEmpty())
             continue;
-        const QString summary = textOf(icalcomponent_get_summary(event));
+        const QString summary = boundedText(icalcomponent_get_summary(event));
         const bool isAllDay = icalcomponent_get_dtstart(event).is_date;
         for (const Occurrence& occurrence : occurrences) {
             CalendarEvent item;

@@ -1,5 +1,6 @@
 #include "platform/linux/dbus/BluezBluetoothReport.h"
 
+#include "platform/OutsideText.h"
 #include "platform/linux/dbus/DBusValues.h"
 
 #include <QDBusArgument>
@@ -124,7 +125,7 @@ QList<BluetoothReportDevice> BluezBluetoothReport::devicesFromReply(const QDBusM
 
         BluetoothReportDevice entry;
         entry.address = address;
-        entry.name = name;
+        entry.name = boundedText(name);
         const QVariant icon = property(*device, QStringLiteral("Icon"), QMetaType::fromType<QString>());
         if (icon.isValid())
             entry.minorType = icon.toString();

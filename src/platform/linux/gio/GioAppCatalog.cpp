@@ -3,6 +3,7 @@
 #include "platform/Background.h"
 #include "platform/Clock.h"
 #include "platform/FolderChanges.h"
+#include "platform/OutsideText.h"
 #include "platform/linux/gio/GLibIncludes.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ std::shared_ptr<GioAppCatalog::Record> makeRecord(GDesktopAppInfo* info, const Q
     AppEntry& entry = record->entry;
     entry.path = QDir::cleanPath(QFile::decodeName(g_desktop_app_info_get_filename(info)));
     entry.desktopId = desktopId;
-    entry.name = QString::fromUtf8(g_app_info_get_name(G_APP_INFO(info)));
+    entry.name = boundedText(g_app_info_get_name(G_APP_INFO(info)));
     entry.iconName = takeString(g_desktop_app_info_get_string(info, "Icon"));
     entry.startupWMClass = QString::fromUtf8(g_desktop_app_info_get_startup_wm_class(info));
     entry.tryExec = takeString(g_desktop_app_info_get_string(info, "TryExec"));
@@ -442,6 +443,14 @@ std::optional<AppEntry> GioAppCatalog::entryForPath(const QString& path) {
     if (m_index || !liesIn(clean, applicationFolders()))
         readOutside(clean);
     return std::nullopt;
+}
+
+bool GioAppCatalog::isReading(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString clean = cleanAbsolute(path);
+    return !knownRecord(clean) && !m_outside.contains(clean);
 }
 
 GDesktopAppInfo* GioAppCatalog::appInfoForPath(const QString& path) {

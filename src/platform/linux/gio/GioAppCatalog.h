@@ -40,6 +40,7 @@ public:
     QList<AppEntry> applications() override;
     std::optional<AppEntry> entryForDesktopId(const QString& desktopId) override;
     std::optional<AppEntry> entryForPath(const QString& path) override;
+    bool isReading(const QString& path) override;
     QString defaultAppPathForMimeType(const QString& mimeType) override;
     QStringList applicationFolders() override;
     bool isIndexed() const override { return m_index != nullptr; }

@@ -1,7 +1,10 @@
 #include "platform/linux/themes/Symbols.h"
 
+#include "platform/linux/themes/IconThemeLookup.h"
 #include "platform/linux/themes/IconThemeSetup.h"
+#include "platform/linux/themes/ThemeIconEngine.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -155,14 +158,14 @@ const QHash<QString, QString>& table()
     return map;
 }
 
-QIcon themedIcon(const QString& symbol)
+// The theme's file for `name` at `pixels`; empty when no theme has it.
+QString themeFile(const QString& name, int pixels)
 {
-    const QString name = Symbols::themeIconName(symbol);
     if (name.isEmpty()) {
         return {};
     }
     ensureIconThemeFallbacks();
-    return QIcon::fromTheme(name);
+    return IconThemeLookup::shared().find(name, pixels);
 }
 
 const QString badgePlus = QStringLiteral(".badge.plus");
@@ -202,7 +205,7 @@ QString Symbols::themeIconName(const QString& symbol)
 
 bool Symbols::hasThemeIcon(const QString& symbol)
 {
-    return !themedIcon(symbol).isNull();
+    return !themeFile(themeIconName(symbol), 48).isEmpty();
 }
 
 QStringList Symbols::knownSymbols()
@@ -232,8 +235,8 @@ QPixmap Symbols::pixmap(const QString& symbol, int pixelSize, const QColor& colo
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QIcon icon = themedIcon(symbol);
-        const QPixmap source = icon.isNull() ? QPixmap() : icon.pixmap(QSize(device, device));
+        const QString file = themeFile(themeIconName(symbol), device);
+        const QImage source = file.isEmpty() ? QImage() : ThemeIconEngine::read(file, QSize(device, device));
         if (source.isNull() && symbol.endsWith(badgePlus) && symbol.size() > badgePlus.size()) {
             // The themes have no "add" form of most symbols: the symbol itself, a little smaller,
             // with a plus beside it, so the two never look alike.
@@ -250,7 +253,7 @@ QPixmap Symbols::pixmap(const QString& symbol, int pixelSize, const QColor& colo
             const QSize fitted = source.size().scaled(device, device, Qt::KeepAspectRatio);
             const QRect target((device - fitted.width()) / 2, (device - fitted.height()) / 2, fitted.width(),
                                fitted.height());
-            painter.drawPixmap(target, source);
+            painter.drawImage(target, source);
             // Symbolic icons are one-colour shapes: keep their alpha, replace their colour.
             painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
             painter.fillRect(image.rect(), color);
@@ -286,22 +289,22 @@ QPixmap Symbols::themedColorPixmap(const QString& symbol, int pixelSize, qreal d
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;
-    QIcon icon = QIcon::fromTheme(*it);
+    const int device = static_cast<int>(std::ceil(pixelSize * devicePixelRatio));
+    const QString file = themeFile(*it, device);
     // Only the icon of that very name: a lookup falls back to shorter names ("weather-clear"
     // for "weather-clear-night"), which would show the sun at night.
-    if (icon.name() != *it)
-        icon = QIcon();
-    const int device = static_cast<int>(std::ceil(pixelSize * devicePixelRatio));
+    const QImage source = QFileInfo(file).completeBaseName() == *it
+                              ? ThemeIconEngine::read(file, QSize(device, device))
+                              : QImage();
     QImage image(device, device, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    const QPixmap source = icon.isNull() ? QPixmap() : icon.pixmap(QSize(device, device));
     if (!source.isNull()) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QSize fitted = source.size().scaled(device, device, Qt::KeepAspectRatio);
-        painter.drawPixmap(QRect((device - fitted.width()) / 2, (device - fitted.height()) / 2, fitted.width(),
-                                 fitted.height()),
-                           source);
+        painter.drawImage(QRect((device - fitted.width()) / 2, (device - fitted.height()) / 2, fitted.width(),
+                                fitted.height()),
+                          source);
     }
     const bool inColor = !source.isNull() && hasColor(image);
     colored.insert(known, inColor);

@@ -1,12 +1,11 @@
 #include "platform/linux/themes/ThemeIconEngine.h"
 
 #include "platform/linux/themes/IconThemeLookup.h"
+#include "platform/linux/themes/ImageFile.h"
 
 #include <QCache>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -47,47 +46,18 @@ ThemeIconEngine::ThemeIconEngine(QString name)
 
 QImage ThemeIconEngine::read(const QString& file, const QSize& size)
 {
-    const QFileInfo info(file);
-    const QString suffix = info.suffix().toLower();
-    if (!size.isValid() || size.isEmpty() || !info.isFile() ||
-        (suffix != QLatin1String("png") && suffix != QLatin1String("svg") && suffix != QLatin1String("xpm"))) {
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (!size.isValid() || size.isEmpty() ||
+        (suffix != QLatin1String("png") && suffix != QLatin1String("svg") &&
+         suffix != QLatin1String("xpm"))) {
         return {};
-    }
-    if (suffix == QLatin1String("svg")) {
-        QSvgRenderer renderer(file);
-        if (!renderer.isValid()) {
-            return {};
-        }
-        const QSize natural = renderer.defaultSize();
-        const QSize fitted = natural.isEmpty() ? size : natural.scaled(size, Qt::KeepAspectRatio);
-        QImage image(fitted, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        // Qt's SVG text scales by the painter's point size: with the application's font set in
-        // pixels (as the settings window sets it) every text of the picture came out empty.
-        QFont font = painter.font();
-        font.setPointSizeF(12);
-        painter.setFont(font);
-        renderer.render(&painter);
-        return image;
     }
     // The format named, never guessed: guessing asks every image plugin installed, and loads
     // them all for good.
-    QImageReader reader(file, suffix.toLatin1());
-    reader.setAutoDetectImageFormat(false);
-    const QSize natural = reader.size();
-    if (natural.isValid() && !natural.isEmpty()) {
-        reader.setScaledSize(natural.scaled(size, Qt::KeepAspectRatio));
-    }
-    QImage image = reader.read();
-    if (image.isNull()) {
-        return {};
-    }
-    const QSize fitted = image.size().scaled(size, Qt::KeepAspectRatio);
-    if (image.size() != fitted) {
-        image = image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ImageFile::Reading reading;
+    reading.format = suffix.toLatin1();
+    reading.fitInto = size;
+    return ImageFile::read(file, reading);
 }
 
 QImage ThemeIconEngine::unsharedPicture(const QString& name, const QSize& size)

@@ -1,5 +1,6 @@
 #include "platform/linux/x11/XcbWindowSystem.h"
 
+#include "platform/OutsideText.h"
 #include "platform/linux/x11/DisplayLoss.h"
 #include "platform/linux/x11/XcbReply.h"
 #include "platform/linux/x11/XcbRootConnection.h"
@@ -367,9 +368,9 @@ void XcbWindowSystem::addCurrentWindow()
         info.transientFor = values.front();
     info.gtkApplicationId = propertyText(reply(gtkIdRequest));
     info.kdeDesktopFile = propertyText(reply(kdeFileRequest));
-    info.title = propertyText(reply(netNameRequest));
+    info.title = boundedText(propertyText(reply(netNameRequest)));
     if (info.title.isEmpty())
-        info.title = propertyText(reply(nameRequest));
+        info.title = boundedText(propertyText(reply(nameRequest)));
     read.table.append(info);
 }
 

@@ -3,6 +3,7 @@
 #include "dock/icons/AppIconWidget.h"
 #include "model/DockStore.h"
 #include "painting/ContinuousRoundedRect.h"
+#include "painting/TextLines.h"
 #include "painting/UIPalette.h"
 #include "platform/AppBundle.h"
 #include "platform/FilePanels.h"
@@ -94,10 +95,7 @@ QSize CustomIconCell::sizeHint() const
 void CustomIconCell::refresh()
 {
     m_icon->setSettings(m_store.settings());
-    const QString full = name(m_path);
-    m_name->setText(
-        QFontMetrics(m_name->font()).elidedText(full, Qt::ElideRight, std::max(20, width() - 2 * padding)));
-    m_name->setToolTip(full);
+    setElidedText(*m_name, name(m_path), std::max(20, width() - 2 * padding));
     m_restore->setVisible(hasCustom());
     m_icon->update();
     update();

@@ -6,6 +6,7 @@
 #include "dock/panel/PopoverWindow.h"
 #include "dock/popovers/ItemSizeEditor.h"
 #include "model/DockStore.h"
+#include "painting/TextLines.h"
 #include "painting/UIPalette.h"
 #include "platform/AppBundle.h"
 #include "platform/AppCatalog.h"
@@ -222,9 +223,7 @@ double ItemRow::spacerWidth() const
 
 void ItemRow::refresh()
 {
-    const QString name = displayName(m_item);
-    if (m_name->text() != name)
-        m_name->setText(name);
+    setElidedText(*m_name, displayName(m_item), longestName);
     bool custom = false;
     if (const auto* app = m_item.kind.asApp())
         custom = m_store.customIcons().contains(app->path);

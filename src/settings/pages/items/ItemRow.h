@@ -62,6 +62,9 @@ public:
     QToolButton* iconButton() const { return m_iconButton; }
     RemoveButton* removeButton() const { return m_remove; }
 
+    // The widest a name stands in the row, far more than a name needs: a longer one is elided,
+    // so a launcher's name of any length keeps the row within the page.
+    static constexpr int longestName = 360;
     static constexpr double spacerMinimum = SettingsRanges::spacerWidth.minimum;
     static constexpr double spacerMaximum = SettingsRanges::spacerWidth.maximum;
 

@@ -2,6 +2,7 @@
 
 #include "model/DockStore.h"
 #include "painting/ContinuousRoundedRect.h"
+#include "painting/TextLines.h"
 #include "painting/UIPalette.h"
 #include "platform/linux/themes/Symbols.h"
 #include "settings/blocks/MiniDock.h"
@@ -218,7 +219,7 @@ void ProfileCard::refresh()
                 : QStringLiteral("QToolButton { background: rgba(255, 255, 255, 20); border-radius: 10px; "
                                  "border: none; } QToolButton::menu-indicator { image: none; }"));
     }
-    m_name->setText(current->name);
+    setElidedText(*m_name, current->name, longestName);
     m_badge->setVisible(m_active);
     m_detail->setText(detailLine(current->items.size(), current->spaceIDs.size()));
     m_switch->setVisible(!m_active);

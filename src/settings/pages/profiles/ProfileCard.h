@@ -22,6 +22,9 @@ class IconCache;
 class ProfileCard : public QWidget {
     Q_OBJECT
 public:
+    // The widest a profile's name stands on its card: a longer one is elided.
+    static constexpr int longestName = 360;
+
     ProfileCard(QUuid id, DockStore& store, IconCache& icons, QWidget* parent = nullptr);
 
     // The ten symbols offered, in order.

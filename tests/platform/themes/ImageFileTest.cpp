@@ -1,0 +1,171 @@
+// Pictures read from files the dock does not own: an SVG that links a named pipe is drawn
+// without the link, and a named pipe posing as a picture is passed over, both at once; no
+// worker is left waiting in open().
+#include "platform/linux/themes/ImageFile.h"
+#include "platform/linux/themes/ThemeIconEngine.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace orvik::platform {
+namespace {
+
+class ImageFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo()).constData(), 0600), 0);
+    }
+
+    QString fifo() const { return m_root.filePath(QStringLiteral("pipe")); }
+
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = m_root.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // Runs `read` on a thread of its own and waits up to 10 s for it. A read that waits in
+    // open() on the pipe longer is let go (a writer comes and goes) and counts as hung.
+    QImage readWithin(const std::function<QImage()>& read, bool* hung)
+    {
+        auto promise = std::make_shared<std::promise<QImage>>();
+        std::future<QImage> result = promise->get_future();
+        std::thread([promise, read] { promise->set_value(read()); }).detach();
+        *hung = result.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+        while (result.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            const int writer =
+                ::open(QFile::encodeName(fifo()).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        return result.get();
+    }
+
+    static QByteArray redPngBase64()
+    {
+        QImage red(4, 4, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        return png.toBase64();
+    }
+
+    QTemporaryDir m_root;
+};
+
+TEST_F(ImageFileTest, AnSvgIsDrawnWithoutWhatItLinksOutsideItself)
+{
+    const QByteArray pipe = QFile::encodeName(fifo());
+    const QByteArray nested =
+        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+        "width='8' height='8'><image width='8' height='8' xlink:href='" +
+        pipe + "'/><rect width='8' height='8' fill='#0000ff'/></svg>";
+    const struct {
+        const char* name;
+        QByteArray link;
+    } cases[] = {
+        {"an image linking the pipe by its path",
+         "<image y='24' width='48' height='24' xlink:href='" + pipe + "'/>"},
+        {"by a file: address", "<image y='24' width='48' height='24' xlink:href='file://" + pipe + "'/>"},
+        {"by SVG 2's plain href", "<image y='24' width='48' height='24' href='" + pipe + "'/>"},
+        {"relative to the folder", "<image y='24' width='48' height='24' xlink:href='pipe'/>"},
+        {"named through an entity", "<image y='24' width='48' height='24' xlink:href='&pipe;'/>"},
+        {"an image of an SVG inside a data: address",
+         "<image y='24' width='48' height='24' xlink:href='data:image/svg+xml;base64," + nested.toBase64() +
+             "'/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray svg =
+            "<?xml version='1.0'?>\n"
+            "<!DOCTYPE svg [<!ENTITY pipe '" +
+            pipe +
+            "'>]>\n"
+            "<?xml-stylesheet type=\"text/css\" href=\"" +
+            pipe +
+            "\"?>\n"
+            "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+            "width='48' height='48'><rect width='48' height='24' fill='#00ff00'/>" +
+            c.link + "</svg>";
+        const QString path = write(QStringLiteral("linking.svg"), svg);
+        bool hung = false;
+        QElapsedTimer timer;
+        timer.start();
+        const QImage image = readWithin([path] { return ThemeIconEngine::read(path, QSize(48, 48)); }, &hung);
+        EXPECT_FALSE(hung) << "the renderer opened the pipe";
+        EXPECT_LT(timer.elapsed(), 5000);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.pixelColor(24, 12), QColor(0, 255, 0)) << "its own shapes are drawn";
+        EXPECT_FALSE(ImageFile::withoutOutsideLinks(svg).contains(pipe));
+    }
+}
+
+TEST_F(ImageFileTest, LinksWithinTheDocumentAndDataImagesStay)
+{
+    const QByteArray svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+        "width='40' height='20'><defs><linearGradient id='g'><stop offset='0' stop-color='#00f'/>"
+        "</linearGradient><linearGradient id='h' xlink:href='#g'/>"
+        "<rect id='r' width='20' height='20' fill='url(#h)'/></defs><use xlink:href='#r'/>"
+        "<image x='20' width='20' height='20' xlink:href='data:image/png;base64," +
+        redPngBase64() + "'/></svg>";
+    const QByteArray clean = ImageFile::withoutOutsideLinks(svg);
+    EXPECT_TRUE(clean.contains("xlink:href=\"#g\""));
+    EXPECT_TRUE(clean.contains("xlink:href=\"#r\""));
+    EXPECT_TRUE(clean.contains("data:image/png;base64,"));
+    ImageFile::Reading reading;
+    reading.format = "svg";
+    const QImage image = ImageFile::decode(svg, reading);
+    ASSERT_EQ(image.size(), QSize(40, 20));
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(0, 0, 255)) << "the used shape with its gradient";
+    EXPECT_EQ(image.pixelColor(30, 10), QColor(255, 0, 0)) << "the picture in the data: address";
+    EXPECT_TRUE(ImageFile::withoutOutsideLinks("<svg><unclosed></svg>").isEmpty());
+}
+
+// A pipe, or a link to one, in place of an icon file is passed over at once, whatever format
+// it is read as.
+TEST_F(ImageFileTest, OnlyRegularFilesAreRead)
+{
+    const QString linked = m_root.filePath(QStringLiteral("linked.png"));
+    ASSERT_TRUE(QFile::link(fifo(), linked));
+    ASSERT_TRUE(QFile::link(fifo(), m_root.filePath(QStringLiteral("pipe.svg"))));
+    for (const QString& path : {fifo(), linked, m_root.filePath(QStringLiteral("pipe.svg"))}) {
+        SCOPED_TRACE(path.toStdString());
+        for (const QByteArray& format : {QByteArray(), QByteArray("png"), QByteArray("svg")}) {
+            bool hung = false;
+            ImageFile::Reading reading;
+            reading.format = format;
+            reading.guessOnFailure = true;
+            const QImage image = readWithin([&] { return ImageFile::read(path, reading); }, &hung);
+            EXPECT_FALSE(hung) << format.constData();
+            EXPECT_TRUE(image.isNull());
+        }
+        bool hung = false;
+        EXPECT_TRUE(readWithin([&] { return ThemeIconEngine::read(path, QSize(32, 32)); }, &hung).isNull());
+        EXPECT_FALSE(hung);
+    }
+}
+
+} // namespace
+} // namespace orvik::platform
