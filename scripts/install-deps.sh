@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Orvik needs, by purpose:
-#   scripts/install-deps.sh [build] [run] [headless] [test] [package]
-#     build     compiler, CMake and the development files (always included)
+#   scripts/install-deps.sh [--missing] [build] [run] [headless] [test-build] [test] [package] [peers]
+#     --missing   only prints the packages of these groups that are not installed
+#     build       compiler, CMake and the development files (always included)
+#     test-build  the test libraries the tests compile against (the rest of test is needed only
+#                 to run them)
 #     run       what the dock needs while it runs
 #     headless  a private X server, window manager, pointer driver and screenshot tools, for
 #               running the dock without a display (scripts/run, scripts/measure-dock)
@@ -29,8 +32,11 @@ run=(
 headless=(
   xvfb openbox xterm x11-apps imagemagick xdotool
 )
+test_build=(
+  libgtest-dev libgmock-dev
+)
 test=(
-  libgtest-dev libgmock-dev libbenchmark-dev
+  "${test_build[@]}" libbenchmark-dev
   xvfb openbox wmctrl xdotool x11-utils x11-apps xterm strace
   dbus dbus-x11 python3-dbusmock libglib2.0-bin trash-cli dunst libnotify-bin fuse3 python3-fusepy
   mpv mpv-mpris pulseaudio pulseaudio-utils sox imagemagick
@@ -56,16 +62,22 @@ package=(
   dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db
 )
 
+only_list=false
+if [ "${1:-}" = --missing ]; then
+  only_list=true
+  shift
+fi
 packages=("${build[@]}")
 for group in "$@"; do
   case "$group" in
     build) ;;
     run) packages+=("${run[@]}") ;;
     headless) packages+=("${headless[@]}") ;;
+    test-build) packages+=("${test_build[@]}") ;;
     test) packages+=("${test[@]}") ;;
     package) packages+=("${package[@]}") ;;
     peers) packages+=("${peers[@]}") ;;
-    *) echo "install-deps.sh: unknown group '$group' (build, run, headless, test, package, peers)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown group '$group' (build, run, headless, test-build, test, package, peers)" >&2; exit 2 ;;
   esac
 done
 
@@ -76,6 +88,10 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 # The same package may be in two groups.
 mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+if $only_list; then
+  printf '%s\n' "${missing[@]}"
+  exit 0
+fi
 
 echo "Installing missing Debian packages: ${missing[*]}"
 sudo=()

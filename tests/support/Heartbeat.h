@@ -30,14 +30,14 @@ private:
 };
 
 // What a thread held by a peer or a stalled file system would exceed by far (it waits for
-// seconds): 250 ms, or twice the longest wait seen idle and a little more. A sanitized build on a
-// small machine busy with other work keeps even an idle thread waiting past 100 ms now and then,
-// though a thread that goes on answers its timer far sooner on a quiet one (the tests print it).
+// seconds): 400 ms, or twice the longest wait seen idle and a little more. A thread that goes on
+// answers its timer within a few tens of milliseconds on a quiet machine (the tests print it), but
+// a sanitized build beside an optimised build of the package now and then waits past 250 ms once.
 inline qint64 allowedHeartbeatGapMs()
 {
     Heartbeat idle;
     QTest::qWait(3000);
-    return std::max<qint64>(250, 2 * idle.longestGapMs() + 50);
+    return std::max<qint64>(400, 2 * idle.longestGapMs() + 50);
 }
 
 } // namespace orvik::test
