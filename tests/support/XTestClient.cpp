@@ -39,17 +39,22 @@ bool XTestClient::isConnected() const
 
 QList<std::uint32_t> XTestClient::readRootWindowList(const QByteArray& property)
 {
-    QList<std::uint32_t> ids;
+    return items32(m_root, property, XCB_ATOM_WINDOW, 1 << 16);
+}
+
+QList<std::uint32_t> XTestClient::items32(std::uint32_t window, const QByteArray& property,
+                                          std::uint32_t type, std::uint32_t maxItems)
+{
+    QList<std::uint32_t> items;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, m_root, atom(property), XCB_ATOM_WINDOW, 0, 1 << 16),
-        nullptr);
+        m_connection, xcb_get_property(m_connection, 0, window, atom(property), type, 0, maxItems), nullptr);
     if (reply && reply->format == 32) {
         const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
         for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
-            ids.append(values[i]);
+            items.append(values[i]);
     }
     std::free(reply);
-    return ids;
+    return items;
 }
 
 bool XTestClient::waitForWindowManager(int timeoutMs)
@@ -151,17 +156,7 @@ bool XTestClient::isViewable(std::uint32_t window)
 
 QList<std::uint32_t> XTestClient::cardinals(std::uint32_t window, const QByteArray& property)
 {
-    QList<std::uint32_t> items;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        m_connection,
-        xcb_get_property(m_connection, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
-    if (reply && reply->format == 32) {
-        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
-            items.append(values[i]);
-    }
-    std::free(reply);
-    return items;
+    return items32(window, property, XCB_GET_PROPERTY_TYPE_ANY, 64);
 }
 
 bool XTestClient::hasSelectionOwner(const QByteArray& selection)

@@ -80,6 +80,9 @@ private:
     xcb_connection_t* m_connection = nullptr;
     std::uint32_t m_root = 0;
     QList<std::uint32_t> readRootWindowList(const QByteArray& property);
+    // Up to `maxItems` 32-bit items of `property` of `window`, of `type` (or any type).
+    QList<std::uint32_t> items32(std::uint32_t window, const QByteArray& property, std::uint32_t type,
+                                 std::uint32_t maxItems);
 
     QList<std::uint32_t> m_deleteRequests;
 };

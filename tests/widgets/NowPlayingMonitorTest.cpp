@@ -2,6 +2,7 @@
 
 #include "FakeClock.h"
 #include "LocalHttpServer.h"
+#include "PngBytes.h"
 #include "RecordingScriptRunner.h"
 #include "TempHomeTest.h"
 #include "platform/linux/network/NetworkHttpFetcher.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
 #include <QSignalSpy>
@@ -22,17 +22,6 @@
 
 namespace orvik::test {
 namespace {
-
-QByteArray pngOf(QColor color, int size = 4)
-{
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A runner whose runs wait while its gate is shut. Each run answers what was scripted when it
 // began, so a run held at the gate answers what was true then.

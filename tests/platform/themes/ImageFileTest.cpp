@@ -4,7 +4,8 @@
 #include "platform/linux/themes/ImageFile.h"
 #include "platform/linux/themes/ThemeIconEngine.h"
 
-#include <QBuffer>
+#include "PngBytes.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -58,17 +59,6 @@ protected:
                 ::close(writer);
         }
         return result.get();
-    }
-
-    static QByteArray redPngBase64()
-    {
-        QImage red(4, 4, QImage::Format_ARGB32);
-        red.fill(Qt::red);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        red.save(&buffer, "PNG");
-        return png.toBase64();
     }
 
     QTemporaryDir m_root;
@@ -129,7 +119,7 @@ TEST_F(ImageFileTest, LinksWithinTheDocumentAndDataImagesStay)
         "</linearGradient><linearGradient id='h' xlink:href='#g'/>"
         "<rect id='r' width='20' height='20' fill='url(#h)'/></defs><use xlink:href='#r'/>"
         "<image x='20' width='20' height='20' xlink:href='data:image/png;base64," +
-        redPngBase64() + "'/></svg>";
+        test::pngOf(Qt::red).toBase64() + "'/></svg>";
     const QByteArray clean = ImageFile::withoutOutsideLinks(svg);
     EXPECT_TRUE(clean.contains("xlink:href=\"#g\""));
     EXPECT_TRUE(clean.contains("xlink:href=\"#r\""));

@@ -256,6 +256,14 @@ TEST_F(DockPreviewHeroTest, ADraggedTileIsDrawnOverTheWholePreview)
     const QPoint to(from.x(), 22 - dock.y());
     const QRect above(dock.mapTo(&hero, QPoint(to.x() - 12, 0)).x(), 10, 24, dockTop - 10);
     const QImage before = hero.grab().toImage();
+    const auto changedAbove = [&](const QImage& later) {
+        int changed = 0;
+        for (int y = above.top(); y <= above.bottom(); ++y) {
+            for (int x = above.left(); x <= above.right(); ++x)
+                changed += before.pixelColor(x, y) != later.pixelColor(x, y);
+        }
+        return changed;
+    };
     QTest::mousePress(&dock, Qt::LeftButton, Qt::NoModifier, from);
     for (int i = 1; i <= 7; ++i)
         QTest::mouseMove(&dock, from + (to - from) * i / 7);
@@ -264,13 +272,9 @@ TEST_F(DockPreviewHeroTest, ADraggedTileIsDrawnOverTheWholePreview)
     settle();
     const QImage during = hero.grab().toImage();
     test::SettingsFixture::saveScreenshot(*m_view, QStringLiteral("settings-preview-drag.png"));
-    int changed = 0;
-    for (int y = above.top(); y <= above.bottom(); ++y) {
-        for (int x = above.left(); x <= above.right(); ++x)
-            changed += before.pixelColor(x, y) != during.pixelColor(x, y);
-    }
     // The lifted icon (0.88 of 1.15 times the icon size, at 0.6) over most of the band above.
-    EXPECT_GT(changed, above.width() * std::min(above.height(), int(settings.iconSize * 0.8)) / 2);
+    EXPECT_GT(changedAbove(during),
+              above.width() * std::min(above.height(), int(settings.iconSize * 0.8)) / 2);
 
     QTest::mouseRelease(&dock, Qt::LeftButton, Qt::NoModifier, to);
     EXPECT_FALSE(dock.drag().has_value());
@@ -278,11 +282,5 @@ TEST_F(DockPreviewHeroTest, ADraggedTileIsDrawnOverTheWholePreview)
     // Once the puff has gone, nothing of the drag is left over the preview.
     clock.advance(1000);
     settle();
-    const QImage after = hero.grab().toImage();
-    int left = 0;
-    for (int y = above.top(); y <= above.bottom(); ++y) {
-        for (int x = above.left(); x <= above.right(); ++x)
-            left += before.pixelColor(x, y) != after.pixelColor(x, y);
-    }
-    EXPECT_EQ(left, 0);
+    EXPECT_EQ(changedAbove(hero.grab().toImage()), 0);
 }
