@@ -2,6 +2,7 @@
 
 #include "model/UuidText.h"
 #include "platform/AppBundle.h"
+#include "platform/OutsideText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,8 +12,8 @@ namespace orvik {
 namespace {
 
 QString fileDisplayName(const QString& path) {
-    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
-    return name.isEmpty() ? path : name;
+    const QString name = platform::withoutBidiControls(QFileInfo(QDir::cleanPath(path)).fileName());
+    return name.isEmpty() ? platform::withoutBidiControls(path) : name;
 }
 
 QString withoutSuffix(QString name, QLatin1StringView suffix) {

@@ -1,6 +1,7 @@
 #include "platform/AppBundle.h"
 
 #include "platform/AppCatalog.h"
+#include "platform/OutsideText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +21,7 @@ QString appDisplayName(const QString& path)
     if (const std::optional<AppEntry> entry = AppCatalog::shared().entryForPath(path);
         entry && !entry->name.isEmpty())
         return entry->name;
-    QString name = QFileInfo(path).fileName();
+    QString name = withoutBidiControls(QFileInfo(path).fileName());
     if (name.endsWith(QLatin1String(".desktop")))
         name.chop(8);
     return name;

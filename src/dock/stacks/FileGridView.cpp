@@ -3,6 +3,7 @@
 #include "dock/icons/IconCache.h"
 #include "painting/ContinuousRoundedRect.h"
 #include "painting/UIPalette.h"
+#include "platform/OutsideText.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -170,8 +171,9 @@ QSize FileGridView::sizeHint() const
     return sizeFor(static_cast<int>(m_entries.size()));
 }
 
-QStringList FileGridView::nameLines(const QString& name, const QFont& font, double width)
+QStringList FileGridView::nameLines(const QString& written, const QFont& font, double width)
 {
+    const QString name = platform::withoutBidiControls(written);
     QTextLayout layout(name, font);
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

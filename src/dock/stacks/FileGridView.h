@@ -85,6 +85,7 @@ public:
     QSize sizeHint() const override;
 
     // `name` broken into at most two lines of `width` in `font`, the rest of a longer name elided.
+    // A file's name is anybody's: it is shown as written, its bidirectional controls left out.
     static QStringList nameLines(const QString& name, const QFont& font, double width);
 
 signals:

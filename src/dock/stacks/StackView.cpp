@@ -7,6 +7,7 @@
 #include "model/DockStore.h"
 #include "painting/TextLines.h"
 #include "painting/UIPalette.h"
+#include "platform/OutsideText.h"
 #include "platform/linux/themes/Symbols.h"
 #include "system/FolderCache.h"
 
@@ -35,8 +36,8 @@ constexpr std::array<StackSort, 3> sortOrder = {StackSort::dateAdded, StackSort:
 // The folder's name as a file manager shows it.
 QString displayName(const QString& path)
 {
-    const QString name = QDir(path).dirName();
-    return name.isEmpty() ? path : name;
+    const QString name = platform::withoutBidiControls(QDir(path).dirName());
+    return name.isEmpty() ? platform::withoutBidiControls(path) : name;
 }
 
 } // namespace

@@ -249,6 +249,9 @@ TEST(FileGridNames, LongNamesTakeTwoLinesAndTheRestIsShortened)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].contains(QChar(0x2026))) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(".pdf"))) << lines[1].toStdString();
+    // A right-to-left override would show "invoiceexe.pdf".
+    EXPECT_EQ(FileGridView::nameLines(QStringLiteral("invoice\u202Efdp.exe"), font, 200),
+              QStringList{QStringLiteral("invoicefdp.exe")});
 }
 
 } // namespace

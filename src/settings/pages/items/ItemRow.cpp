@@ -11,6 +11,7 @@
 #include "platform/AppBundle.h"
 #include "platform/AppCatalog.h"
 #include "platform/FilePanels.h"
+#include "platform/OutsideText.h"
 #include "platform/linux/themes/Symbols.h"
 #include "settings/blocks/RemoveButton.h"
 #include "settings/blocks/SettingsContext.h"
@@ -280,8 +281,8 @@ QString ItemRow::displayName(const DockItem& item)
     }
     case DockItem::Kind::Case::folder: {
         const QString path = item.kind.asFolder()->path;
-        const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
-        return name.isEmpty() ? path : name;
+        const QString name = platform::withoutBidiControls(QFileInfo(QDir::cleanPath(path)).fileName());
+        return name.isEmpty() ? platform::withoutBidiControls(path) : name;
     }
     case DockItem::Kind::Case::widget:
         return title(item.kind.asWidget()->kind);
