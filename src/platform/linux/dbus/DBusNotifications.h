@@ -9,7 +9,11 @@ namespace orvik::platform {
 // Notifications through the org.freedesktop.Notifications server on a bus.
 class DBusNotifications final : public Notifications {
 public:
-    explicit DBusNotifications(const QDBusConnection& bus);
+    // How long a note waits for the server's answer before it counts as unanswered: D-Bus's own
+    // default.
+    static constexpr int defaultAnswerTimeoutMs = 25000;
+
+    explicit DBusNotifications(const QDBusConnection& bus, int answerTimeoutMs = defaultAnswerTimeoutMs);
 
     // On the session bus.
     static DBusNotifications& shared();
@@ -18,6 +22,7 @@ public:
 
 private:
     QDBusConnection m_bus;
+    int m_answerTimeoutMs;
 };
 
 } // namespace orvik::platform
