@@ -1,47 +1,28 @@
 #include "platform/linux/gio/GioAppOpener.h"
 
 #include "platform/Background.h"
+#include "platform/LogCategories.h"
 #include "platform/linux/gio/GLibIncludes.h"
 #include "platform/linux/gio/GioAppCatalog.h"
-#include "platform/LogCategories.h"
+#include "platform/linux/gio/GioLaunch.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QPointer>
 
 namespace orvik::platform {
 
 namespace {
 
-struct PendingLaunch {
-    QString what; // the app's entry, or the address opened
-    std::function<void(bool)> finished;
-};
-
 // Says why a launch failed in GIO's words (a missing program, a broken Exec line, no handler).
-void reportFailure(const QString& what, GError* error)
+void reportFailure(const QString& what, const QString& reason)
 {
-    qCWarning(lcPlatform).noquote() << QStringLiteral("Cannot open %1: %2")
-                                           .arg(what, error ? QString::fromUtf8(error->message)
-                                                            : QStringLiteral("unknown error"));
-}
-
-void launchFinished(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<PendingLaunch> pending(static_cast<PendingLaunch*>(data));
-    GError* error = nullptr;
-    const bool ok = g_app_info_launch_uris_finish(G_APP_INFO(source), result, &error);
-    if (!ok)
-        reportFailure(pending->what, error);
-    if (error)
-        g_error_free(error);
-    // GIO calls back from the main context, which is the GUI thread's event loop.
-    if (pending->finished)
-        pending->finished(ok);
+    qCWarning(lcPlatform).noquote() << QStringLiteral("Cannot open %1: %2").arg(what, reason);
 }
 
 // Starts the app `info` describes (null: none) and reports to `finished`.
 void launchApp(GObjectPtr<GDesktopAppInfo> info, const QString& appPath, const QList<QUrl>& urls,
-               std::function<void(bool)> finished) {
+               std::function<void(bool)> finished)
+{
     if (!info) {
         qCWarning(lcPlatform).noquote()
             << QStringLiteral("Cannot open %1: it is not a valid app entry.").arg(appPath);
@@ -54,31 +35,48 @@ void launchApp(GObjectPtr<GDesktopAppInfo> info, const QString& appPath, const Q
         if (url.isValid() && !url.isEmpty())
             encoded.append(url.toEncoded());
     }
-    GList* uris = nullptr;
-    for (const QByteArray& uri : std::as_const(encoded))
-        uris = g_list_append(uris, const_cast<char*>(uri.constData()));
-    g_app_info_launch_uris_async(G_APP_INFO(info.get()), uris, nullptr, nullptr, &launchFinished,
-                                 new PendingLaunch{appPath, std::move(finished)});
-    g_list_free(uris);
+    launchAppInfo(G_APP_INFO(info.get()), encoded,
+                  [appPath, finished = std::move(finished)](const std::optional<QString>& failure) {
+                      if (failure)
+                          reportFailure(appPath, *failure);
+                      if (finished)
+                          finished(!failure);
+                  });
 }
 
-void openUrlFinished(GObject*, GAsyncResult* result, gpointer data)
+struct PendingOpen {
+    QByteArray uri;
+    QString shown;
+};
+
+void defaultHandlerFound(GObject* source, GAsyncResult* result, gpointer data)
 {
-    std::unique_ptr<PendingLaunch> pending(static_cast<PendingLaunch*>(data));
+    std::unique_ptr<PendingOpen> pending(static_cast<PendingOpen*>(data));
     GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri_finish(result, &error))
-        reportFailure(pending->what, error);
-    if (error)
-        g_error_free(error);
+    GObjectPtr<GAppInfo> handler(g_file_query_default_handler_finish(G_FILE(source), result, &error));
+    if (!handler) {
+        reportFailure(pending->shown,
+                      error ? QString::fromUtf8(error->message) : QStringLiteral("no handler"));
+        if (error)
+            g_error_free(error);
+        return;
+    }
+    launchAppInfo(handler.get(), {pending->uri},
+                  [shown = pending->shown](const std::optional<QString>& failure) {
+                      if (failure)
+                          reportFailure(shown, *failure);
+                  });
 }
 
 } // namespace
 
 GioAppOpener::GioAppOpener(AppCatalog& catalog)
-    : m_catalog(catalog) {}
+    : m_catalog(catalog)
+{}
 
 void GioAppOpener::openApp(const QString& appPath, const QList<QUrl>& urls,
-                           std::function<void(bool)> finished) {
+                           std::function<void(bool)> finished)
+{
     // Whether the file may be started, and what it says, are read off the GUI thread: the
     // launcher may lie on a mount that stops answering.
     QPointer<AppCatalog> catalog(&m_catalog);
@@ -108,12 +106,16 @@ void GioAppOpener::openApp(const QString& appPath, const QList<QUrl>& urls,
         });
 }
 
-void GioAppOpener::openUrl(const QUrl& url) {
+void GioAppOpener::openUrl(const QUrl& url)
+{
     if (!url.isValid() || url.isEmpty())
         return;
-    const QByteArray uri = url.toEncoded();
-    g_app_info_launch_default_for_uri_async(uri.constData(), nullptr, nullptr, &openUrlFinished,
-                                            new PendingLaunch{url.toDisplayString(), {}});
+    // The handler is found the way GIO's own default open finds it (a handler of the scheme,
+    // else of the file's type, learnt off the GUI thread), and started as every app is.
+    auto* pending = new PendingOpen{url.toEncoded(), url.toDisplayString()};
+    GFile* file = g_file_new_for_uri(pending->uri.constData());
+    g_file_query_default_handler_async(file, G_PRIORITY_DEFAULT, nullptr, &defaultHandlerFound, pending);
+    g_object_unref(file);
 }
 
 } // namespace orvik::platform
