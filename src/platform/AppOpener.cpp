@@ -1,26 +1,74 @@
 #include "platform/AppOpener.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
+
+#include <cstdlib>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvik::platform {
+namespace {
 
-bool isLaunchAllowed(const QString& path, const QStringList& applicationFolders) {
-    if (!path.endsWith(QLatin1String(".desktop")))
-        return false;
-    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    struct stat status {};
-    if (::stat(QFile::encodeName(clean).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    for (const QString& folder : applicationFolders) {
-        if (clean.startsWith(QDir::cleanPath(folder) + QLatin1Char('/')))
+// `path` with every link and "." or ".." resolved; empty when it does not exist.
+QByteArray resolved(const QString& path)
+{
+    const std::unique_ptr<char, decltype(&std::free)> real(
+        ::realpath(QFile::encodeName(path).constData(), nullptr), &std::free);
+    return real ? QByteArray(real.get()) : QByteArray();
+}
+
+// Where the file `path` names lies: its folder with every link and "." or ".." resolved, as the
+// system walks it, and its own name, which may be a link itself; empty when the folder does not
+// exist. A link in an applications folder is installed there by whoever may write the folder
+// (Flatpak and Nix install every launcher so), so it is not followed out of it.
+QByteArray location(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    const qsizetype slash = encoded.lastIndexOf('/');
+    const QByteArray name = encoded.mid(slash + 1);
+    const QByteArray folder = resolved(QFile::decodeName(slash < 0    ? QByteArray(".")
+                                                         : slash == 0 ? QByteArray("/")
+                                                                      : encoded.left(slash)));
+    if (folder.isEmpty())
+        return {};
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+bool liesIn(const QByteArray& file, const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        QByteArray root = resolved(folder);
+        if (root.isEmpty())
+            continue;
+        if (!root.endsWith('/'))
+            root.append('/');
+        if (file.startsWith(root))
             return true;
     }
-    return status.st_uid == ::geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return false;
+}
+
+} // namespace
+
+LauncherTrust launcherTrust(const QString& path, const QStringList& applicationFolders)
+{
+    if (!path.endsWith(QLatin1String(".desktop")))
+        return LauncherTrust::notALauncher;
+    const QByteArray file = location(path);
+    struct stat status {};
+    if (file.isEmpty() || ::stat(file.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return LauncherTrust::notALauncher;
+    if (liesIn(file, applicationFolders))
+        return LauncherTrust::trusted;
+    if (status.st_uid != ::geteuid())
+        return LauncherTrust::notUsersOwn;
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return LauncherTrust::othersMayWrite;
+    if ((status.st_mode & S_IXUSR) == 0)
+        return LauncherTrust::notExecutable;
+    return LauncherTrust::trusted;
 }
 
 } // namespace orvik::platform

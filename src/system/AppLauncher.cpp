@@ -3,6 +3,7 @@
 #include "platform/linux/gio/GioAppCatalog.h"
 #include "platform/linux/gio/GioAppOpener.h"
 #include "system/LaunchAnimator.h"
+#include "system/LauncherRefusals.h"
 #include "system/RunningAppsMonitor.h"
 
 #include <QFileInfo>
@@ -60,8 +61,12 @@ AppLauncher& AppLauncher::shared()
     static AppLauncher* launcher = [] {
         platform::AppCatalog& catalog = platform::AppCatalog::shared();
         static platform::GioAppOpener opener(catalog);
-        return new AppLauncher(opener, catalog, RunningAppsMonitor::shared(), LaunchAnimator::shared(),
-                               platform::Clock::system());
+        auto* shared = new AppLauncher(opener, catalog, RunningAppsMonitor::shared(),
+                                       LaunchAnimator::shared(), platform::Clock::system());
+        shared->setRefusalNotice([](const QString& path, platform::LauncherTrust trust) {
+            LauncherRefusals::shared().tell(LauncherRefusals::Act::start, {{path, trust}});
+        });
+        return shared;
     }();
     return *launcher;
 }
@@ -83,11 +88,12 @@ void AppLauncher::launch(const QString& path)
     m_pendingStarts.insert(path, now);
 
     QPointer<AppLauncher> self(this);
-    m_opener.openApp(path, {}, [self, path](bool ok) {
-        if (ok || !self)
+    m_opener.openApp(path, {}, [self, path](platform::LaunchOutcome outcome) {
+        if (outcome.started || !self)
             return;
         self->m_pendingStarts.remove(path);
         self->m_animator.stop(path);
+        self->tellRefusal(path, outcome);
     });
 }
 
@@ -95,7 +101,18 @@ void AppLauncher::openFiles(const QList<QUrl>& urls, const QString& appPath)
 {
     if (!m_monitor.regularAppPaths().contains(appPath))
         m_animator.startBouncing(appPath);
-    m_opener.openApp(appPath, urls, nullptr);
+    QPointer<AppLauncher> self(this);
+    m_opener.openApp(appPath, urls, [self, appPath](platform::LaunchOutcome outcome) {
+        if (self)
+            self->tellRefusal(appPath, outcome);
+    });
+}
+
+void AppLauncher::tellRefusal(const QString& path, const platform::LaunchOutcome& outcome)
+{
+    // A launcher that is gone or no launcher at all fails like any start, unseen.
+    if (outcome.refused() && outcome.trust != platform::LauncherTrust::notALauncher && m_refusalNotice)
+        m_refusalNotice(path, outcome.trust);
 }
 
 void AppLauncher::openFirstExisting(const QStringList& paths)

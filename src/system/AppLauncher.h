@@ -28,6 +28,8 @@ public:
     // The bundle id of the player of the current now-playing track ("com.spotify.client" or
     // "com.apple.Music"); empty when there is no track.
     using PlayerSource = std::function<QString()>;
+    // Told of a launcher the opener refused, with why.
+    using RefusalNotice = std::function<void(const QString& path, platform::LauncherTrust trust)>;
 
     // The URL scheme of the other platform's settings panes that some callers still pass.
     static constexpr char settingsPaneScheme[] = "x-apple.systempreferences";
@@ -42,13 +44,17 @@ public:
     // Where the now-playing tap learns the current player; without one it opens the default
     // music player.
     void setPlayerSource(PlayerSource source) { m_playerSource = std::move(source); }
+    // Who tells the user of a launcher that is not started because it is not trusted (the
+    // shared launcher: LauncherRefusals); unset, nobody.
+    void setRefusalNotice(RefusalNotice notice) { m_refusalNotice = std::move(notice); }
 
     // Starts the app of `path` and brings it to the front. Its tile bounces unless the app is
     // among the running regular apps; an app that runs already is activated, never started a
-    // second time. A failed start ends the bounce.
+    // second time. A failed start ends the bounce; a launcher refused as untrusted is also told
+    // of (see setRefusalNotice()).
     void launch(const QString& path);
     // Opens `urls` with the app of `appPath`, with the same bounce rule. Failures are not
-    // reported; a bounce then lasts its full time.
+    // reported, but for a refused launcher; a bounce then lasts its full time.
     void openFiles(const QList<QUrl>& urls, const QString& appPath);
     // Launches the first path that exists; nothing when none does.
     void openFirstExisting(const QStringList& paths);
@@ -69,6 +75,7 @@ public:
 
 private:
     void openFirstInstalled(const QStringList& desktopIds);
+    void tellRefusal(const QString& path, const platform::LaunchOutcome& outcome);
     QString currentPlayerPath();
 
     platform::AppOpener& m_opener;
@@ -77,6 +84,7 @@ private:
     LaunchAnimator& m_animator;
     platform::Clock& m_clock;
     PlayerSource m_playerSource;
+    RefusalNotice m_refusalNotice;
     // Starts asked for and not yet seen running, by path, with when they were asked for: a
     // second tap while an app is still starting must not start it twice.
     QHash<QString, qint64> m_pendingStarts;

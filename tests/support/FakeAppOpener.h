@@ -12,19 +12,22 @@ public:
     struct Start {
         QString appPath;
         QList<QUrl> urls;
-        std::function<void(bool)> finished;
+        std::function<void(platform::LaunchOutcome)> finished;
     };
 
     void openApp(const QString& appPath, const QList<QUrl>& urls,
-                 std::function<void(bool)> finished) override {
+                 std::function<void(platform::LaunchOutcome)> finished) override
+    {
         starts.append({appPath, urls, std::move(finished)});
     }
     void openUrl(const QUrl& url) override { openedUrls.append(url); }
 
     // Reports the outcome of start number `index`.
-    void finish(qsizetype index, bool ok) {
+    void finish(qsizetype index, bool ok) { finish(index, platform::LaunchOutcome{ok}); }
+    void finish(qsizetype index, platform::LaunchOutcome outcome)
+    {
         if (auto callback = starts[index].finished)
-            callback(ok);
+            callback(outcome);
     }
     QStringList startedPaths() const {
         QStringList paths;

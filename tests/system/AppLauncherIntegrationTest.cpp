@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -94,32 +95,44 @@ TEST_F(AppLauncherIntegrationTest, PassesDroppedFilesAsArgumentsNeverThroughAShe
     EXPECT_FALSE(QFile::exists(dir.path() + "/INJECTED2).txt"));
 }
 
-TEST_F(AppLauncherIntegrationTest, RefusesLaunchersFromUntrustedPlacesAndEndsTheBounce)
+// A launcher from a download (a browser saves it 0644) looks like a document on the dock and
+// runs whatever its Exec= says: a tap refuses it, ends the bounce at once and tells why.
+TEST_F(AppLauncherIntegrationTest, ALauncherFromADownloadIsRefusedUntilTheUserMakesItExecutable)
 {
-    QTemporaryDir dir;
-    const QString marker = dir.path() + "/ran";
-    const QString untrusted = dir.path() + "/untrusted.desktop";
+    QTemporaryDir home;
+    const QString marker = home.path() + "/ran";
+    const QString download = home.path() + "/Downloads/report.pdf.desktop";
+    QDir().mkpath(home.path() + "/Downloads");
     {
-        QFile file(untrusted);
+        QFile file(download);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Desktop Entry]\nType=Application\nName=Untrusted\nExec=touch " + marker.toUtf8() + "\n");
+        file.write("[Desktop Entry]\nType=Application\nName=report.pdf\nExec=touch " + marker.toUtf8() +
+                   "\n");
     }
-    // Writable by anyone: whatever it says now, someone else may have written it.
-    QFile::setPermissions(untrusted,
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+    QFile::setPermissions(download,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QList<platform::LauncherTrust> told;
+    launcher.setRefusalNotice([&](const QString& path, platform::LauncherTrust trust) {
+        EXPECT_EQ(path, download);
+        told << trust;
+    });
 
-    launcher.launch(untrusted);
-    EXPECT_TRUE(animator.isLaunching(untrusted));
-    ASSERT_TRUE(waitUntil([&] { return !animator.isLaunching(untrusted); }));
-    EXPECT_EQ(clock.monotonicMs(), 0); // ended by the failure, not by the 8 s stop
+    launcher.launch(download);
+    EXPECT_TRUE(animator.isLaunching(download));
+    ASSERT_TRUE(waitUntil([&] { return !animator.isLaunching(download); }));
+    EXPECT_EQ(clock.monotonicMs(), 0); // ended by the refusal, not by the 8 s stop
+    EXPECT_EQ(told, QList<platform::LauncherTrust>{platform::LauncherTrust::notExecutable});
+    // Files dropped on its tile do not start it either.
+    launcher.openFiles({QUrl::fromLocalFile(download)}, download);
+    ASSERT_TRUE(waitUntil([&] { return told.size() == 2; }));
     EXPECT_FALSE(QFile::exists(marker));
 
-    // The same file, once only its owner may write it, is the user's own launcher.
-    QFile::setPermissions(untrusted, QFile::ReadOwner | QFile::WriteOwner);
-    catalog.reload();
+    // Once the user has marked it executable, it is their launcher.
+    QFile::setPermissions(download, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     clock.advance(8000);
-    launcher.launch(untrusted);
+    launcher.launch(download);
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(marker); }));
+    EXPECT_EQ(told.size(), 2);
 }
 
 // An app started over the bus whose service is nowhere to be found: GIO's reason is what the

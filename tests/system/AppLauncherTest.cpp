@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -101,6 +102,46 @@ TEST_F(AppLauncherTest, AFailedStartEndsTheBounceAtOnce)
     // And the next tap tries again.
     launcher.launch(term());
     EXPECT_EQ(opener.starts.size(), 2);
+}
+
+// A refused launcher is told of, whether it was tapped or had files dropped on it; a start that
+// merely failed, or of a file that is gone, is not.
+TEST_F(AppLauncherTest, ARefusedLauncherIsToldOfWithWhy)
+{
+    using platform::LauncherTrust;
+    QStringList told;
+    launcher.setRefusalNotice([&](const QString& path, LauncherTrust trust) {
+        told << QFileInfo(path).fileName() + u' ' + QString::number(int(trust));
+    });
+    const QString refusal = QStringLiteral("term.desktop %1").arg(int(LauncherTrust::notExecutable));
+    const struct {
+        const char* name;
+        bool files;
+        platform::LaunchOutcome outcome;
+        QStringList expected;
+    } cases[] = {
+        {"a tap refused", false, {false, LauncherTrust::notExecutable}, {refusal}},
+        {"a drop refused", true, {false, LauncherTrust::notExecutable}, {refusal}},
+        {"a tap that failed", false, {false, LauncherTrust::trusted}, {}},
+        {"a launcher that is gone", false, {false, LauncherTrust::notALauncher}, {}},
+        {"a start", false, {true, LauncherTrust::trusted}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        opener.starts.clear();
+        if (c.files)
+            launcher.openFiles({QUrl::fromLocalFile("/tmp/a.txt")}, term());
+        else
+            launcher.launch(term());
+        ASSERT_EQ(opener.starts.size(), 1);
+        opener.finish(0, c.outcome);
+        EXPECT_EQ(told, c.expected);
+        if (c.outcome.refused() && !c.files) {
+            EXPECT_FALSE(animator.isLaunching(term())); // a refused tap ends its bounce
+        }
+        clock.advance(8000);
+    }
 }
 
 TEST_F(AppLauncherTest, BounceOffStillOpens)

@@ -4,6 +4,8 @@
 #include "model/DockStore.h"
 #include "platform/AppBundle.h"
 #include "platform/AppOpener.h"
+#include "platform/Background.h"
+#include "system/LauncherRefusals.h"
 
 #include <QFileInfo>
 #include <QMimeData>
@@ -63,26 +65,42 @@ QList<QUrl> DroppedFiles::nonApps(const QList<QUrl>& urls)
     return result;
 }
 
-QList<QUrl> DroppedFiles::trustedApps(const QList<QUrl>& urls, const QStringList& applicationFolders)
-{
-    QList<QUrl> result;
-    for (const QUrl& url : apps(urls)) {
-        if (platform::isLaunchAllowed(url.toLocalFile(), applicationFolders))
-            result.append(url);
-    }
-    return result;
-}
-
 void DroppedFiles::addToDock(DockStore& store, const QList<QUrl>& urls, std::optional<qsizetype> index,
-                             const QStringList& applicationFolders)
+                             const QStringList& applicationFolders, const Refusal& refused)
 {
-    const QList<QUrl> trusted = trustedApps(urls, applicationFolders);
-    if (!trusted.isEmpty())
-        store.addApps(trusted, index);
-    // A launcher that is refused is not dropped silently.
-    if (trusted.size() < apps(urls).size())
-        store.beep();
-    store.addFolders(urls);
+    const QList<QUrl> dropped = apps(urls);
+    if (dropped.isEmpty()) {
+        store.addFolders(urls);
+        return;
+    }
+    // The launchers may lie on a mount that stops answering.
+    platform::runInBackground(
+        &store,
+        [dropped, applicationFolders] {
+            QList<platform::LauncherTrust> trust;
+            for (const QUrl& url : dropped)
+                trust.append(platform::launcherTrust(url.toLocalFile(), applicationFolders));
+            return trust;
+        },
+        [store = &store, dropped, urls, index, refused](const QList<platform::LauncherTrust>& trust) {
+            QList<QUrl> trusted;
+            QList<RefusedLauncher> left;
+            for (qsizetype i = 0; i < dropped.size(); ++i) {
+                if (trust[i] == platform::LauncherTrust::trusted)
+                    trusted.append(dropped[i]);
+                else
+                    left.append({dropped[i].toLocalFile(), trust[i]});
+            }
+            if (!trusted.isEmpty())
+                store->addApps(trusted, index);
+            store->addFolders(urls);
+            // A launcher that is refused is not dropped silently.
+            if (!left.isEmpty()) {
+                store->beep();
+                if (refused)
+                    refused(left);
+            }
+        });
 }
 
 } // namespace orvik

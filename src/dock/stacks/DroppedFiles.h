@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class QMimeData;
@@ -11,6 +12,7 @@ class QMimeData;
 namespace orvik {
 
 class DockStore;
+struct RefusedLauncher;
 
 // The files of a drop onto the dock, read the way the dock's rules expect them.
 struct DroppedFiles {
@@ -25,18 +27,19 @@ struct DroppedFiles {
     // The dropped apps: the URLs whose path ends in ".desktop" (exactly, case-sensitive).
     static QList<QUrl> apps(const QList<QUrl>& urls);
     static QList<QUrl> nonApps(const QList<QUrl>& urls);
-    // The apps among `urls` that may join the dock: launchers in one of the applications folders
-    // or owned by the user and writable by nobody else. A launcher dropped from a download
-    // folder runs whatever its Exec= line says, so it is never pinned on its own.
-    static QList<QUrl> trustedApps(const QList<QUrl>& urls, const QStringList& applicationFolders);
+    // Told of the launchers a drop left out, with why, after the store's beep.
+    using Refusal = std::function<void(const QList<RefusedLauncher>& refused)>;
 
     // What a drop onto the dock itself brings (on the plate, or on a tile that takes no files):
     // the trusted apps among `urls` join at `index` (empty: the store's own place for apps),
-    // then the folders among them become stacks. An app that is not trusted is refused with the
-    // store's beep. `urls` come from localFiles(), so folders
-    // carry their mark.
+    // then the folders among them become stacks. A launcher is pinned only when a tap would
+    // start it (platform::launcherTrust() with `applicationFolders`): one that arrived in a
+    // download runs whatever its Exec= line says, under whatever name it gives itself. One that
+    // is not trusted is refused with the store's beep and told to `refused`. Whether a launcher
+    // is trusted is read on a worker, so a drop that brings any lands when the answer comes;
+    // one without lands at once. `urls` come from localFiles(), so folders carry their mark.
     static void addToDock(DockStore& store, const QList<QUrl>& urls, std::optional<qsizetype> index,
-                          const QStringList& applicationFolders);
+                          const QStringList& applicationFolders, const Refusal& refused = {});
 };
 
 } // namespace orvik

@@ -62,6 +62,7 @@ DockEntryController::DockEntryController(DockView& view, DockEntryView& tiles, D
     // Drops on the plate pin launchers by the same trust as drops on tiles.
     if (m_actions.applicationFolders)
         m_view.setApplicationFolders(m_actions.applicationFolders);
+    m_view.setLauncherRefusal(m_actions.refuseLaunchers);
     connect(&m_view, &DockView::entriesChanged, this, &DockEntryController::entriesChanged);
     connect(&m_launching, &LaunchAnimator::launchingChanged, this, &DockEntryController::launchingChanged);
     // The bounce starts on a change only: apps already launching when the dock comes up stay put.
@@ -406,7 +407,7 @@ void DockEntryController::handleDroppedURLs(const DockEntry& entry, const QList<
     }
 
     const QStringList folders = m_actions.applicationFolders ? m_actions.applicationFolders() : QStringList();
-    DroppedFiles::addToDock(m_store, urls, index, folders);
+    DroppedFiles::addToDock(m_store, urls, index, folders, m_actions.refuseLaunchers);
 }
 
 // --- Popovers ------------------------------------------------------------------------------------

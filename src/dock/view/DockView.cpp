@@ -834,7 +834,7 @@ bool DockView::handleBarDrop(const QList<QUrl>& urls)
         return false;
     const QStringList folders =
         m_applicationFolders ? m_applicationFolders() : platform::AppCatalog::shared().applicationFolders();
-    DroppedFiles::addToDock(m_store, files, std::nullopt, folders);
+    DroppedFiles::addToDock(m_store, files, std::nullopt, folders, m_launcherRefusal);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "animation/AnimatedValue.h"
+#include "dock/stacks/DroppedFiles.h"
 #include "dock/view/DockDrag.h"
 #include "dock/view/DockFrameStore.h"
 #include "dock/view/DockLayout.h"
@@ -130,12 +131,15 @@ public:
     // pointer takes it within the area.
     void setPreviewOverlayArea(QWidget* area);
 
-    // The folders whose launchers count as installed (see DroppedFiles::trustedApps); unset,
+    // The folders whose launchers count as installed (see DroppedFiles::addToDock); unset,
     // the shared app catalog's.
     void setApplicationFolders(std::function<QStringList()> folders)
     {
         m_applicationFolders = std::move(folders);
     }
+    // Told of the launchers a drop on the plate leaves out, with why; unset, only the store's
+    // beep says so.
+    void setLauncherRefusal(DroppedFiles::Refusal refusal) { m_launcherRefusal = std::move(refusal); }
 
     // Files dropped on the plate: the trusted apps and the folders among them join the dock,
     // by the same rule as files dropped on a tile that takes none. Counts as accepted whenever
@@ -233,6 +237,7 @@ private:
 
     TileDropHandler m_tileDropHandler;
     std::function<QStringList()> m_applicationFolders;
+    DroppedFiles::Refusal m_launcherRefusal;
     WindowPreviewHooks m_windowPreviewHooks;
     PreviewOverlayPainter m_previewOverlayPainter;
     class PreviewOverlayLayer;

@@ -5,6 +5,7 @@
 #include "platform/AppCatalog.h"
 #include "system/AppLauncher.h"
 #include "system/FolderCache.h"
+#include "system/LauncherRefusals.h"
 #include "widgets/ShelfStore.h"
 #include "widgets/TrashMonitor.h"
 
@@ -34,6 +35,9 @@ TileActions TileActions::shared()
     actions.openTrash = [] { DockEntryView::openTrash(); };
     actions.addToShelf = [](const QList<QUrl>& urls) { ShelfStore::shared().add(urls); };
     actions.applicationFolders = [] { return platform::AppCatalog::shared().applicationFolders(); };
+    actions.refuseLaunchers = [](const QList<RefusedLauncher>& refused) {
+        LauncherRefusals::shared().tell(LauncherRefusals::Act::pin, refused);
+    };
     return actions;
 }
 

@@ -12,6 +12,8 @@
 
 namespace orvik {
 
+struct RefusedLauncher;
+
 // Everything a tap or a drop on a tile asks of the rest of the program, as plain calls, so the
 // tile controller can be driven by tests without starting apps or touching the Trash. shared()
 // wires each call to the process-wide service; an unset call does nothing.
@@ -30,8 +32,10 @@ struct TileActions {
     std::function<void()> openTrash;
     // ShelfStore.
     std::function<void(const QList<QUrl>& urls)> addToShelf;
-    // The folders whose launchers count as installed (see DroppedFiles::trustedApps).
+    // The folders whose launchers count as installed (see DroppedFiles::addToDock), and who
+    // tells of the dropped launchers that are left out (LauncherRefusals).
     std::function<QStringList()> applicationFolders;
+    std::function<void(const QList<RefusedLauncher>& refused)> refuseLaunchers;
 
     static TileActions shared();
 };

@@ -11,10 +11,11 @@
 #include "dock/view/TileActions.h"
 #include "model/DockStore.h"
 #include "platform/AppCatalog.h"
-#include "platform/files/Defaults.h"
 #include "platform/FilePanels.h"
+#include "platform/files/Defaults.h"
 #include "system/AppLauncher.h"
 #include "system/LaunchAnimator.h"
+#include "system/LauncherRefusals.h"
 #include "system/RunningAppsMonitor.h"
 #include "widgets/CalendarMonitor.h"
 #include "widgets/PomodoroTimer.h"
@@ -34,6 +35,9 @@ SettingsContext SettingsContext::system()
     context.filePanels = &platform::FilePanels::shared();
     context.running = &RunningAppsMonitor::shared();
     context.appCatalog = &platform::AppCatalog::shared();
+    context.refuseLaunchers = [](const QList<RefusedLauncher>& refused) {
+        LauncherRefusals::shared().tell(LauncherRefusals::Act::pin, refused);
+    };
     DockStore* store = context.store;
     RunningAppsMonitor* running = context.running;
     context.makePreviewDock = [store, running](QWidget* parent) {

@@ -15,6 +15,7 @@ class DockStore;
 class DockView;
 class IconCache;
 class RunningAppsMonitor;
+struct RefusedLauncher;
 
 namespace platform {
 class AppCatalog;
@@ -36,6 +37,9 @@ struct SettingsContext {
     RunningAppsMonitor* running = nullptr;      // may be null: then nothing counts as running
     // The installed apps "Add App" offers; null means the desktop's (AppCatalog::shared()).
     platform::AppCatalog* appCatalog = nullptr;
+    // Told of the launchers chosen in "Add App"'s file panel that are not pinned, because a tap
+    // would not start them either; unset, only the store's beep says so.
+    std::function<void(const QList<RefusedLauncher>& refused)> refuseLaunchers;
 
     // Makes the live preview's dock view (preview mode, with its tiles and their controller)
     // as a child of `parent`. Unset, the preview is a plain DockView on the shared pointer

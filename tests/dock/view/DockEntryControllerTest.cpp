@@ -10,6 +10,7 @@
 #include "model/DockGeometry.h"
 #include "painting/WidgetTilePainter.h"
 #include "system/LaunchAnimator.h"
+#include "system/LauncherRefusals.h"
 
 #include "OffscreenDock.h"
 #include "QtGTestPrinters.h"
@@ -145,6 +146,10 @@ protected:
             log << QStringLiteral("shelf ") + paths(urls);
         };
         actions.applicationFolders = [this] { return QStringList{m_apps}; };
+        actions.refuseLaunchers = [this](const QList<RefusedLauncher>& refused) {
+            for (const RefusedLauncher& launcher : refused)
+                refusedLaunchers << std::make_pair(launcher.path, launcher.trust);
+        };
         return actions;
     }
 
@@ -215,6 +220,7 @@ protected:
     QString m_apps;
     QString terminal, editor, viewer, folder, document, otherFolder;
     QStringList log;
+    QList<std::pair<QString, platform::LauncherTrust>> refusedLaunchers;
     DockPointer m_pointer;
     AnimationDriver m_driver{clock};
     std::unique_ptr<test::OffscreenDock> m_dock;
@@ -507,6 +513,13 @@ TEST_F(DockEntryControllerTest, FilesDroppedOnATileGoWhereItsKindSendsThem)
         bool accepted = false;
         dropOn(centre(row.target()), row.urls, &accepted);
         EXPECT_TRUE(accepted);
+        // Launchers are looked at on a worker.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return pinnedApps() == row.expectedApps && folders() == row.expectedFolders &&
+                       beeps - beepsBefore == (row.beeps ? 1 : 0);
+            },
+            5000));
         EXPECT_EQ(log, row.expectedLog);
         EXPECT_EQ(pinnedApps(), row.expectedApps);
         EXPECT_EQ(folders(), row.expectedFolders);
@@ -534,6 +547,10 @@ TEST_F(DockEntryControllerTest, PlateDropsTrustTheSameApplicationFoldersAsTileDr
     bool accepted = false;
     dropOn(onPlate.toPoint(), {downloaded, installed, QUrl::fromLocalFile(otherFolder)}, &accepted);
     EXPECT_TRUE(accepted);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return beeps == 1; }, 5000));
+    // The refusal is told with why.
+    EXPECT_EQ(refusedLaunchers, (QList<std::pair<QString, platform::LauncherTrust>>{
+                                    {downloaded.toLocalFile(), platform::LauncherTrust::othersMayWrite}}));
     EXPECT_EQ(pinnedApps(), (QStringList{QStringLiteral("terminal.desktop"), QStringLiteral("editor.desktop"),
                                          QStringLiteral("shared.desktop")}));
     EXPECT_EQ(store().items()[2].kind, DockItem::Kind::app(installed.toLocalFile()));

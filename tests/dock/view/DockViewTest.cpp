@@ -286,6 +286,11 @@ TEST_F(DockViewTest, FilesDroppedOnThePlatePinOnlyTrustedLaunchersAndMarkFolders
     const QString installed =
         writeFile(QStringLiteral(".local/share/applications/installed.desktop"), launcher);
     const QString own = writeFile(QStringLiteral("bin/own.desktop"), launcher);
+    QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // As a browser saves it: the user's own, but never marked executable.
+    const QString download = writeFile(QStringLiteral("Downloads/report.pdf.desktop"), launcher);
+    QFile::setPermissions(download,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     const QString groupWritable = writeFile(QStringLiteral("Downloads/group.desktop"), launcher);
     QFile::setPermissions(groupWritable, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                              QFile::WriteGroup | QFile::ReadOther);
@@ -306,6 +311,7 @@ TEST_F(DockViewTest, FilesDroppedOnThePlatePinOnlyTrustedLaunchersAndMarkFolders
         bool accepted;
         QStringList addedApps;    // file names, in store order
         QStringList addedFolders; // folder names
+        int beeps = 0;            // launchers refused
     };
     QList<Row> rows = {
         {"a plain file adds nothing but counts as taken", {url(plain)}, true, {}, {}},
@@ -314,9 +320,14 @@ TEST_F(DockViewTest, FilesDroppedOnThePlatePinOnlyTrustedLaunchersAndMarkFolders
          true,
          {QStringLiteral("installed.desktop")},
          {}},
-        {"the user's own launcher is pinned", {url(own)}, true, {QStringLiteral("own.desktop")}, {}},
-        {"a launcher the group may write is not pinned", {url(groupWritable)}, true, {}, {}},
-        {"a launcher anyone may write is not pinned", {url(worldWritable)}, true, {}, {}},
+        {"the user's own executable launcher is pinned",
+         {url(own)},
+         true,
+         {QStringLiteral("own.desktop")},
+         {}},
+        {"a downloaded launcher is not pinned", {url(download)}, true, {}, {}, 1},
+        {"a launcher the group may write is not pinned", {url(groupWritable)}, true, {}, {}, 1},
+        {"a launcher anyone may write is not pinned", {url(worldWritable)}, true, {}, {}, 1},
         {"a folder sent without its trailing slash becomes a stack",
          {url(projects)},
          true,
@@ -326,7 +337,8 @@ TEST_F(DockViewTest, FilesDroppedOnThePlatePinOnlyTrustedLaunchersAndMarkFolders
          {url(worldWritable), url(own), url(projects), url(plain), url(installed)},
          true,
          {QStringLiteral("own.desktop"), QStringLiteral("installed.desktop")},
-         {QStringLiteral("Projects")}},
+         {QStringLiteral("Projects")},
+         1},
         {"a drop without local files is refused",
          {QUrl(QStringLiteral("https://example.org/a.desktop"))},
          false,
@@ -334,7 +346,7 @@ TEST_F(DockViewTest, FilesDroppedOnThePlatePinOnlyTrustedLaunchersAndMarkFolders
          {}},
     };
     if (haveForeign)
-        rows.append({"someone else's launcher is not pinned", {url(foreign)}, true, {}, {}});
+        rows.append({"someone else's launcher is not pinned", {url(foreign)}, true, {}, {}, 1});
 
     DockView& view = makeView();
     view.setApplicationFolders([&] { return QStringList{installedFolder}; });
@@ -354,6 +366,7 @@ TEST_F(DockViewTest, FilesDroppedOnThePlatePinOnlyTrustedLaunchersAndMarkFolders
         QCoreApplication::sendEvent(&view, &enter);
         EXPECT_EQ(enter.isAccepted(), row.accepted);
         QDropEvent drop(onPlate, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        const int beepsBefore = beeps;
         QCoreApplication::sendEvent(&view, &drop);
         EXPECT_EQ(drop.isAccepted(), row.accepted);
 
@@ -361,18 +374,28 @@ TEST_F(DockViewTest, FilesDroppedOnThePlatePinOnlyTrustedLaunchersAndMarkFolders
         QStringList folders;
         qsizetype lastApp = -1;
         qsizetype firstFolder = -1;
-        const QList<DockItem>& items = store().items();
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (const auto* app = items[i].kind.asApp()) {
-                if (!original.contains(items[i]))
-                    apps << QFileInfo(app->path).fileName();
-                lastApp = i;
-            } else if (const auto* folder = items[i].kind.asFolder()) {
-                folders << QFileInfo(folder->path).fileName();
-                if (firstFolder < 0)
-                    firstFolder = i;
+        const auto read = [&] {
+            apps.clear();
+            folders.clear();
+            lastApp = firstFolder = -1;
+            const QList<DockItem>& items = store().items();
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                if (const auto* app = items[i].kind.asApp()) {
+                    if (!original.contains(items[i]))
+                        apps << QFileInfo(app->path).fileName();
+                    lastApp = i;
+                } else if (const auto* folder = items[i].kind.asFolder()) {
+                    folders << QFileInfo(folder->path).fileName();
+                    if (firstFolder < 0)
+                        firstFolder = i;
+                }
             }
-        }
+            return apps == row.addedApps && folders == row.addedFolders && beeps - beepsBefore == row.beeps;
+        };
+        // Launchers are looked at on a worker.
+        EXPECT_TRUE(QTest::qWaitFor(read, 5000));
+        const QList<DockItem>& items = store().items();
+        EXPECT_EQ(beeps - beepsBefore, row.beeps);
         EXPECT_EQ(apps, row.addedApps);
         EXPECT_EQ(folders, row.addedFolders);
         // New apps join after the pinned apps; stacks go before the Trash.

@@ -20,7 +20,9 @@
 
 using orvik::platform::GioAppCatalog;
 using orvik::platform::GioAppOpener;
-using orvik::platform::isLaunchAllowed;
+using orvik::platform::LauncherTrust;
+using orvik::platform::launcherTrust;
+using orvik::platform::LaunchOutcome;
 
 namespace {
 
@@ -41,59 +43,100 @@ QString writeLauncher(const QString& path, const QByteArray& keys, QFile::Permis
 
 class LaunchTrustTest : public ::testing::Test {
 protected:
-    QString make(const QString& relative,
-                 QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner) {
-        const QString path = dir.path() + '/' + relative;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Desktop Entry]\nType=Application\nName=X\nExec=true\n");
-        file.close();
-        QFile::setPermissions(path, permissions);
-        return path;
+    QString make(const QString& relative, QFile::Permissions permissions = ownerReadWrite)
+    {
+        return writeLauncher(dir.path() + '/' + relative, "Name=X\nExec=true\n", permissions);
     }
     QString apps() const { return dir.path() + "/share/applications"; }
 
     QTemporaryDir dir;
 };
 
-TEST_F(LaunchTrustTest, TrustsApplicationsFoldersAndTheUsersOwnFiles) {
-    const QStringList folders{apps()};
-    EXPECT_TRUE(isLaunchAllowed(make("share/applications/a.desktop"), folders));
-    EXPECT_TRUE(isLaunchAllowed(make("share/applications/sub/b.desktop"), folders));
-    // Written untidily, still inside.
-    EXPECT_TRUE(isLaunchAllowed(apps() + "/sub/../a.desktop", folders));
-    // The user's own file elsewhere, writable only by the user.
-    EXPECT_TRUE(isLaunchAllowed(make("Downloads/mine.desktop"), folders));
-}
-
-TEST_F(LaunchTrustTest, RefusesEverythingElse) {
-    const QStringList folders{apps()};
-    make("share/applications/a.desktop");
-    // Climbing out of the folder with "..".
-    EXPECT_FALSE(isLaunchAllowed(apps() + "/../../Downloads/missing.desktop", folders));
-    // Missing, not a launcher, a folder.
-    EXPECT_FALSE(isLaunchAllowed(apps() + "/missing.desktop", folders));
-    EXPECT_FALSE(isLaunchAllowed(make("Downloads/script.sh"), folders));
+TEST_F(LaunchTrustTest, ALauncherRunsFromTheApplicationsFoldersOrWhenTheUserMadeItExecutable)
+{
+    QDir().mkpath(apps());
+    // An applications folder reached through a link is that folder.
+    ASSERT_TRUE(QFile::link(apps(), dir.path() + "/linked-applications"));
+    const QString download = make("Downloads/report.pdf.desktop", downloaded);
+    // Installed as Flatpak installs every launcher: a link in the folder to the app's own file.
+    ASSERT_TRUE(QFile::link(make("app/export/d.desktop", downloaded), apps() + "/exported.desktop"));
+    // Folders in the applications folder that lead out of it.
+    ASSERT_TRUE(QFile::link(dir.path() + "/Downloads", apps() + "/downloads"));
+    QDir().mkpath(dir.path() + "/Downloads/sub");
+    ASSERT_TRUE(QFile::link(dir.path() + "/Downloads/sub", apps() + "/deep"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.path() + "/Downloads/pipe.desktop").constData(), 0600), 0);
     QDir().mkpath(dir.path() + "/Downloads/folder.desktop");
-    EXPECT_FALSE(isLaunchAllowed(dir.path() + "/Downloads/folder.desktop", folders));
-    // A file others may rewrite.
-    EXPECT_FALSE(isLaunchAllowed(make("Downloads/shared.desktop", QFile::ReadOwner | QFile::WriteOwner |
-                                                                      QFile::ReadOther | QFile::WriteOther),
-                                 folders));
-    EXPECT_FALSE(isLaunchAllowed(make("Downloads/group.desktop", QFile::ReadOwner | QFile::WriteOwner |
-                                                                     QFile::ReadGroup | QFile::WriteGroup),
-                                 folders));
-    // A prefix of the folder name is not the folder.
-    EXPECT_FALSE(isLaunchAllowed(
-        make("share/applications-evil/x.desktop", QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther),
-        folders));
+
+    const struct {
+        const char* name;
+        QString path;
+        QStringList folders;
+        LauncherTrust expected;
+    } cases[] = {
+        {"installed, whatever its mode",
+         make("share/applications/a.desktop", downloaded),
+         {apps()},
+         LauncherTrust::trusted},
+        {"in a subfolder", make("share/applications/sub/b.desktop"), {apps()}, LauncherTrust::trusted},
+        {"written untidily, still inside", apps() + "/sub/../a.desktop", {apps()}, LauncherTrust::trusted},
+        {"the folder named through a link",
+         make("share/applications/c.desktop"),
+         {dir.path() + "/linked-applications"},
+         LauncherTrust::trusted},
+        {"the user's own, marked executable",
+         make("Downloads/mine.desktop", executable),
+         {apps()},
+         LauncherTrust::trusted},
+        {"a browser's download", download, {apps()}, LauncherTrust::notExecutable},
+        {"the user's own, not executable", make("bin/own.desktop"), {apps()}, LauncherTrust::notExecutable},
+        {"a link installed in the folder", apps() + "/exported.desktop", {apps()}, LauncherTrust::trusted},
+        {"named through a link to the folder",
+         dir.path() + "/linked-applications/a.desktop",
+         {apps()},
+         LauncherTrust::trusted},
+        {"in a folder linked into the folder from the downloads",
+         apps() + "/downloads/report.pdf.desktop",
+         {apps()},
+         LauncherTrust::notExecutable},
+        {"\"..\" after a link leads where the link leads, out of the folder",
+         apps() + "/deep/../report.pdf.desktop",
+         {apps()},
+         LauncherTrust::notExecutable},
+        {"a prefix of the folder's name is not the folder",
+         make("share/applications-evil/x.desktop"),
+         {apps()},
+         LauncherTrust::notExecutable},
+        {"executable, but the group may rewrite it",
+         make("Downloads/group.desktop", executable | QFile::ReadGroup | QFile::WriteGroup),
+         {apps()},
+         LauncherTrust::othersMayWrite},
+        {"executable, but anyone may rewrite it",
+         make("Downloads/shared.desktop", executable | QFile::ReadOther | QFile::WriteOther),
+         {apps()},
+         LauncherTrust::othersMayWrite},
+        {"climbing out of the folder to a missing file",
+         apps() + "/../../Downloads/missing.desktop",
+         {apps()},
+         LauncherTrust::notALauncher},
+        {"missing", apps() + "/missing.desktop", {apps()}, LauncherTrust::notALauncher},
+        {"no launcher by its name",
+         make("Downloads/script.sh", executable),
+         {apps()},
+         LauncherTrust::notALauncher},
+        {"a folder", dir.path() + "/Downloads/folder.desktop", {apps()}, LauncherTrust::notALauncher},
+        {"a named pipe", dir.path() + "/Downloads/pipe.desktop", {apps()}, LauncherTrust::notALauncher},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(launcherTrust(c.path, c.folders), c.expected);
+    }
 }
 
-TEST_F(LaunchTrustTest, RefusesAnotherUsersFileOutsideTheFolders) {
+TEST_F(LaunchTrustTest, RefusesAnotherUsersFileOutsideTheFolders)
+{
     QString foreign;
     if (::geteuid() == 0) {
-        foreign = make("Downloads/foreign.desktop");
+        foreign = make("Downloads/foreign.desktop", executable);
         ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
     } else {
         // Files of the system belong to root.
@@ -101,7 +144,7 @@ TEST_F(LaunchTrustTest, RefusesAnotherUsersFileOutsideTheFolders) {
         if (!QFile::exists(foreign))
             GTEST_SKIP() << "no file of another user at hand";
     }
-    EXPECT_FALSE(isLaunchAllowed(foreign, {apps()}));
+    EXPECT_EQ(launcherTrust(foreign, {apps()}), LauncherTrust::notUsersOwn);
 }
 
 // Real launchers started through GIO, in the test's private home.
@@ -146,9 +189,39 @@ protected:
         associations.write("[Default Applications]\nx-scheme-handler/orvik-test=orvik-test-chatty.desktop\n");
     }
 
+    // What openApp() reports for `path`, once it has.
+    std::optional<LaunchOutcome> open(const QString& path)
+    {
+        std::optional<LaunchOutcome> outcome;
+        opener.openApp(path, {}, [&](LaunchOutcome answer) { outcome = answer; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+        return outcome;
+    }
+
     GioAppCatalog catalog;
     GioAppOpener opener{catalog};
 };
+
+TEST_F(GioAppOpenerTest, ALauncherFromADownloadRunsOnlyOnceTheUserMarkedItExecutable)
+{
+    const QString ran = home() + "/ran";
+    const QString download =
+        writeLauncher(home() + "/Downloads/report.pdf.desktop",
+                      "Name=report.pdf\nExec=touch " + QFile::encodeName(ran) + "\n", downloaded);
+
+    const std::optional<LaunchOutcome> refused = open(download);
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->started);
+    EXPECT_EQ(refused->trust, LauncherTrust::notExecutable);
+    EXPECT_FALSE(QFile::exists(ran));
+
+    QFile::setPermissions(download, executable);
+    const std::optional<LaunchOutcome> started = open(download);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(started->started);
+    EXPECT_FALSE(started->refused());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ran); }, 10000));
+}
 
 // Points this process's standard output and error at a file while it lives.
 class CapturedOutput {

@@ -4,12 +4,13 @@
 #include "dock/popovers/ItemSizeEditor.h"
 #include "settings/blocks/ActionTile.h"
 #include "settings/blocks/RemoveButton.h"
-#include "settings/blocks/layouts/ReorderableColumn.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/ToggleRow.h"
 #include "settings/blocks/ToggleSwitch.h"
+#include "settings/blocks/layouts/ReorderableColumn.h"
 #include "settings/pages/items/AppPicker.h"
 #include "settings/pages/items/ItemRow.h"
+#include "system/LauncherRefusals.h"
 
 #include "SettingsPagesFixture.h"
 #include "XTestClient.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,10 +128,37 @@ TEST(ItemRowTexts, NamesSubtitlesAndLabelsByKind)
     EXPECT_EQ(DockItemsPage::listHeight(1), 54);
 }
 
+// "Other…" pins by the rule of a drop: a launcher from a download, which a tap would refuse,
+// is not pinned, and the user hears and is told why.
+TEST_F(DockItemsPageTest, ALauncherFromADownloadChosenInThePanelIsNotPinned)
+{
+    setItems({DockItem::Kind::trash()});
+    const QString download = writeFile(QStringLiteral("Downloads/report.pdf.desktop"),
+                                       "[Desktop Entry]\nType=Application\nName=report.pdf\nExec=true\n");
+    QList<RefusedLauncher> told;
+    SettingsContext context = pageContext();
+    context.refuseLaunchers = [&](const QList<RefusedLauncher>& refused) { told += refused; };
+    m_page = std::make_unique<DockItemsPage>(context);
+    showWindow(*m_page, QSize(692, 1100));
+    panels.scriptOpen({QUrl::fromLocalFile(download)});
+    click(page().tile(0));
+    ASSERT_NE(page().appPicker(), nullptr);
+    click(page().appPicker()->otherButton());
+    runQueued();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 5000));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().path, download);
+    EXPECT_EQ(told.first().trust, platform::LauncherTrust::notExecutable);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(store().items().size(), 1);
+}
+
 TEST_F(DockItemsPageTest, AddAppThroughThePanelAndTheRowReadsItsName)
 {
     setItems({DockItem::Kind::trash()});
     const QString app = writeApp(QStringLiteral("org.example.Editor"), QStringLiteral("Editor"));
+    appCatalog.setFolder(QFileInfo(app).absolutePath());
     panels.scriptOpen({QUrl::fromLocalFile(app)});
     // "Add App" offers the installed apps; "Other…" takes a launcher from anywhere.
     click(page().tile(0));
@@ -145,7 +174,8 @@ TEST_F(DockItemsPageTest, AddAppThroughThePanelAndTheRowReadsItsName)
     EXPECT_EQ(request.nameFilters, QStringList{QStringLiteral("Applications (*.desktop)")});
     EXPECT_EQ(request.directory, DockItemsPage::applicationsFolder());
 
-    // With no app pinned yet, the app goes to the end.
+    // With no app pinned yet, the app goes to the end, once a worker has found it trusted.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store().items().size() == 2; }, 5000));
     ASSERT_EQ(store().items().size(), 2);
     const DockItem added = store().items().last();
     ASSERT_TRUE(added.kind.asApp());

@@ -19,15 +19,32 @@ void reportFailure(const QString& what, const QString& reason)
     qCWarning(lcPlatform).noquote() << QStringLiteral("Cannot open %1: %2").arg(what, reason);
 }
 
+QString refusalReason(LauncherTrust trust)
+{
+    switch (trust) {
+    case LauncherTrust::notExecutable:
+        return QStringLiteral("it lies outside the applications folders and is not marked executable");
+    case LauncherTrust::othersMayWrite:
+        return QStringLiteral("it lies outside the applications folders and others may write to it");
+    case LauncherTrust::notUsersOwn:
+        return QStringLiteral("it lies outside the applications folders and is another user's");
+    case LauncherTrust::notALauncher:
+        return QStringLiteral("it is not a launcher file");
+    case LauncherTrust::trusted:
+        break;
+    }
+    return {};
+}
+
 // Starts the app `info` describes (null: none) and reports to `finished`.
 void launchApp(GObjectPtr<GDesktopAppInfo> info, const QString& appPath, const QList<QUrl>& urls,
-               std::function<void(bool)> finished)
+               std::function<void(LaunchOutcome)> finished)
 {
     if (!info) {
         qCWarning(lcPlatform).noquote()
             << QStringLiteral("Cannot open %1: it is not a valid app entry.").arg(appPath);
         if (finished)
-            finished(false);
+            finished({});
         return;
     }
     QList<QByteArray> encoded;
@@ -40,7 +57,7 @@ void launchApp(GObjectPtr<GDesktopAppInfo> info, const QString& appPath, const Q
                       if (failure)
                           reportFailure(appPath, *failure);
                       if (finished)
-                          finished(!failure);
+                          finished({!failure});
                   });
 }
 
@@ -75,22 +92,20 @@ GioAppOpener::GioAppOpener(AppCatalog& catalog)
 {}
 
 void GioAppOpener::openApp(const QString& appPath, const QList<QUrl>& urls,
-                           std::function<void(bool)> finished)
+                           std::function<void(LaunchOutcome)> finished)
 {
     // Whether the file may be started, and what it says, are read off the GUI thread: the
     // launcher may lie on a mount that stops answering.
     QPointer<AppCatalog> catalog(&m_catalog);
     runInBackground(
         &m_catalog,
-        [appPath, folders = m_catalog.applicationFolders()] { return isLaunchAllowed(appPath, folders); },
-        [catalog, appPath, urls, finished = std::move(finished)](bool allowed) mutable {
-            if (!allowed) {
+        [appPath, folders = m_catalog.applicationFolders()] { return launcherTrust(appPath, folders); },
+        [catalog, appPath, urls, finished = std::move(finished)](LauncherTrust trust) mutable {
+            if (trust != LauncherTrust::trusted) {
                 qCWarning(lcPlatform).noquote()
-                    << QStringLiteral(
-                           "Not starting %1: it is neither in an applications folder nor the user's own.")
-                           .arg(appPath);
+                    << QStringLiteral("Not starting %1: %2.").arg(appPath, refusalReason(trust));
                 if (finished)
-                    finished(false);
+                    finished({false, trust});
                 return;
             }
             auto launch = [appPath, urls, finished = std::move(finished)](GDesktopAppInfo* read) mutable {

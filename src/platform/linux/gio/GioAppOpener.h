@@ -15,7 +15,7 @@ public:
     explicit GioAppOpener(AppCatalog& catalog);
 
     void openApp(const QString& appPath, const QList<QUrl>& urls,
-                 std::function<void(bool)> finished) override;
+                 std::function<void(LaunchOutcome)> finished) override;
     void openUrl(const QUrl& url) override;
 
 private:

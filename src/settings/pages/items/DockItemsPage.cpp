@@ -1,13 +1,14 @@
 #include "settings/pages/items/DockItemsPage.h"
 
+#include "dock/stacks/DroppedFiles.h"
 #include "model/DockStore.h"
 #include "platform/AppCatalog.h"
 #include "platform/FilePanels.h"
 #include "settings/blocks/ActionTile.h"
-#include "settings/blocks/layouts/ReorderableColumn.h"
 #include "settings/blocks/SettingsCard.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/ToggleRow.h"
+#include "settings/blocks/layouts/ReorderableColumn.h"
 #include "settings/pages/items/AppPicker.h"
 #include "settings/pages/items/ItemRow.h"
 
@@ -174,8 +175,12 @@ void DockItemsPage::chooseApps()
 
 void DockItemsPage::chooseAppFiles()
 {
-    // The panel runs a nested loop in which this page may go; only the store is used after it.
+    // The panel runs a nested loop in which this page may go; only what is taken here is used
+    // after it.
     DockStore* store = &m_store;
+    platform::AppCatalog& catalog =
+        m_context.appCatalog ? *m_context.appCatalog : platform::AppCatalog::shared();
+    const DroppedFiles::Refusal refused = m_context.refuseLaunchers;
     platform::FilePanels::OpenRequest request;
     request.title = QStringLiteral("Choose Apps to Add");
     request.prompt = QStringLiteral("Add to Dock");
@@ -183,8 +188,11 @@ void DockItemsPage::chooseAppFiles()
     request.allowsMultiple = true;
     request.directory = applicationsFolder();
     const QList<QUrl> chosen = m_context.filePanels->open(request);
-    if (!chosen.isEmpty())
-        store->addApps(chosen);
+    if (chosen.isEmpty())
+        return;
+    // Pinned by the rule of a drop: a launcher that a tap would not start is not pinned either.
+    DroppedFiles::addToDock(*store, DroppedFiles::apps(chosen), std::nullopt, catalog.applicationFolders(),
+                            refused);
 }
 
 void DockItemsPage::importFromSystemDock()
