@@ -256,8 +256,7 @@ protected:
     bool waitForSystemDockHiddenAndNoted()
     {
         return QTest::qWaitFor(
-            [this] { return systemDockHidden() && onDisk(configHome()).boolValue(SystemDock::savedKey); },
-            10000);
+            [this] { return systemDockHidden() && onDisk(configHome()).boolValue(SystemDock::savedKey); }, 10000);
     }
 
     void startOrvik(const QStringList& arguments = {}, const QString& program = orvikBinary,

@@ -171,7 +171,8 @@ void DockView::repaintOverlay(const QString& id)
             continue;
         const int index = static_cast<int>(i);
         const QRectF& frame = m_presented[i].frame;
-        const auto area = m_tilePainter->overlayReach(m_shown[index], frame, stateFor(index), m_settings);
+        const auto area =
+            m_tilePainter->overlayReach(m_shown[index], frame, stateFor(index), m_settings);
         const QRectF damage = area ? *area : labelBand(frame);
         if (!damage.isEmpty())
             update(damage.toAlignedRect());
@@ -507,8 +508,8 @@ void DockView::presentChanges(qint64 nowMs)
             add(labelBand(now.frame));
         }
     }
-    damage |=
-        DockBackground::changedArea(plateBefore, m_presentedPlate, settings, isVertical()).boundingRect();
+    damage |= DockBackground::changedArea(plateBefore, m_presentedPlate, settings, isVertical())
+                  .boundingRect();
     if (!damage.isEmpty())
         update(damage);
 }

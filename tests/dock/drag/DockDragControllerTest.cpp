@@ -19,8 +19,8 @@
 #include "FakeSounds.h"
 #include "QtGTestPrinters.h"
 #include "StoreFixture.h"
-#include "XTestClient.h"
 #include "dock/view/OffscreenDock.h"
+#include "XTestClient.h"
 
 #include <QFileInfo>
 #include <QImage>
