@@ -22,11 +22,16 @@ void AnimatedValue::setValue(double value)
 
 void AnimatedValue::setTarget(double target, const Animation& animation, qint64 nowMs)
 {
-    if (target == m_target) {
+    if (target == m_target || !std::isfinite(target)) {
         return;
     }
     const double current = value(nowMs);
-    const double currentVelocity = velocity(nowMs);
+    // A spring keeps the speed of a spring it takes over. A timed motion hands over only where it
+    // is: its speed comes from its duration, and a pointer step of 1/30 s across a tile's whole
+    // magnification runs at 45 scales a second, which would throw the tile far past both ends of
+    // its way.
+    const bool sprung = m_animation.kind() == Animation::Kind::Sprung && isAnimating(nowMs);
+    const double currentVelocity = sprung ? velocity(nowMs) : 0.0;
     m_from = current;
     m_target = target;
     m_animation = animation;
@@ -40,7 +45,7 @@ void AnimatedValue::setTarget(double target, const Animation& animation, qint64 
     }
     switch (animation.kind()) {
     case Animation::Kind::Sprung: {
-        m_startVelocity = currentVelocity;
+        m_startVelocity = std::isfinite(currentVelocity) ? currentVelocity : 0.0;
         const double seconds =
             animation.springParameters().settlingTime(m_from - m_target, m_startVelocity, m_precision);
         m_endMs = nowMs + static_cast<qint64>(std::ceil(seconds * 1000.0));

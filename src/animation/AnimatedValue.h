@@ -7,9 +7,11 @@
 namespace orvik {
 
 // One displayed number that moves towards its target under an `Animation`. Retargeting
-// starts from the value shown at that moment (and, for springs, keeps its velocity), so an
-// interrupted motion bends smoothly towards the new target instead of jumping. Pure: every
-// query takes the time in milliseconds of the clock that drives the view.
+// starts from the value shown at that moment (and a spring that takes over a spring keeps its
+// velocity), so an interrupted motion bends smoothly towards the new target instead of jumping.
+// Whatever the times it is asked at, late, early or far apart, it shows finite values that end
+// at the target. Pure: every query takes the time in milliseconds of the clock that drives the
+// view.
 class AnimatedValue {
 public:
     explicit AnimatedValue(double value = 0.0);

@@ -20,7 +20,9 @@ double Spring::angularFrequency() const
 
 Spring::State Spring::evaluate(double x0, double v0, double t) const
 {
-    if (isInstant() || t == std::numeric_limits<double>::infinity()) {
+    // A start that is not a number has no motion to show: the spring is where it heads.
+    if (isInstant() || t == std::numeric_limits<double>::infinity() || !std::isfinite(x0) ||
+        !std::isfinite(v0)) {
         return {0.0, 0.0};
     }
     if (t <= 0.0) {
@@ -62,7 +64,7 @@ Spring::State Spring::evaluate(double x0, double v0, double t) const
 
 double Spring::settlingTime(double x0, double v0, double precision) const
 {
-    if (isInstant()) {
+    if (isInstant() || !std::isfinite(x0) || !std::isfinite(v0)) {
         return 0.0;
     }
     precision = std::max(precision, 1e-9);

@@ -21,6 +21,16 @@ double bezierDerivative(double c1, double c2, double t)
     return 3.0 * u * u * c1 + 6.0 * u * t * (c2 - c1) + 3.0 * t * t * (1.0 - c2);
 }
 
+double bezierSecondDerivative(double c1, double c2, double t)
+{
+    return 6.0 * ((1.0 - t) * (c2 - 2.0 * c1) + t * (1.0 - 2.0 * c2 + c1));
+}
+
+double bezierThirdDerivative(double c1, double c2)
+{
+    return 6.0 * (3.0 * c1 - 3.0 * c2 + 1.0);
+}
+
 } // namespace
 
 double TimingCurve::parameterFor(double x) const
@@ -71,12 +81,32 @@ double TimingCurve::slope(double x) const
 {
     x = std::clamp(x, 0.0, 1.0);
     const double t = parameterFor(x);
+    // Where the curve's x stands still (both ends of the linear curve, the start of an ease-out)
+    // the slope is the limit of dy/dx, taken through the first derivatives that do not vanish.
+    // It is finite wherever y stands still too; the velocity a spring takes over from here must
+    // never be a stand-in for "very steep".
+    constexpr double still = 1e-9;
     const double dx = bezierDerivative(m_x1, m_x2, t);
     const double dy = bezierDerivative(m_y1, m_y2, t);
-    if (std::abs(dx) < 1e-9) {
-        return dy >= 0.0 ? 1e9 : -1e9;
+    if (std::abs(dx) >= still) {
+        return dy / dx;
     }
-    return dy / dx;
+    if (std::abs(dy) < still) {
+        const double ddx = bezierSecondDerivative(m_x1, m_x2, t);
+        const double ddy = bezierSecondDerivative(m_y1, m_y2, t);
+        if (std::abs(ddx) >= still) {
+            return ddy / ddx;
+        }
+        const double dddx = bezierThirdDerivative(m_x1, m_x2);
+        if (std::abs(dddx) >= still) {
+            return bezierThirdDerivative(m_y1, m_y2) / dddx;
+        }
+    }
+    // A vertical tangent: the mean slope over the next hundredth of the way (the last one at the
+    // end), which is as steep as the motion can be seen to be.
+    constexpr double stretch = 0.01;
+    const double from = std::min(x, 1.0 - stretch);
+    return (value(from + stretch) - value(from)) / stretch;
 }
 
 QEasingCurve TimingCurve::toEasingCurve() const

@@ -27,7 +27,8 @@ public:
 
     // Progress at the fraction `x` of the duration (clamped to 0…1).
     double value(double x) const;
-    // d progress / d x at the fraction `x`.
+    // d progress / d x at the fraction `x` (clamped to 0…1), always finite: at a vertical
+    // tangent, the mean slope over the next hundredth of the way.
     double slope(double x) const;
 
     // The same curve for QPropertyAnimation / QVariantAnimation.

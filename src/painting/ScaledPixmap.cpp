@@ -37,9 +37,12 @@ void drawScaledPixmap(QPainter& painter, const QRectF& target, const QPixmap& pi
         return;
     }
     const double sourcePerRow = source.height() / (bottom - top);
-    double from = top;
-    while (from < bottom) {
-        const double to = std::min(bottom, (std::floor(from / band) + 1.0) * band);
+    // Bands only over the rows the device has: a target far taller than it costs no more.
+    const double deviceRows = painter.device() ? painter.device()->height() * std::max(dpr, 1.0) : bottom;
+    double from = std::max(top, std::floor(-band / 2.0));
+    const double end = std::min(bottom, deviceRows + band);
+    while (from < end) {
+        const double to = std::min(end, (std::floor(from / band) + 1.0) * band);
         const QRectF part(target.left(), target.top() + (from - top) / rowsPerUnit, target.width(),
                           (to - from) / rowsPerUnit);
         const QRectF sourcePart(source.left(), source.top() + (from - top) * sourcePerRow, source.width(),

@@ -196,8 +196,67 @@ TEST(TimingCurve, SlopeMatchesFiniteDifferences)
     }
 }
 
+// Where a curve's x stands still (the ends of the linear curve, the start of an ease-out, the end
+// of an ease-in) the slope is the curve's own limit there, not a stand-in for "very steep": a
+// spring that takes over such a motion in the millisecond it began once carried a velocity of a
+// thousand million times the span and threw the dock's tiles thousands of times their size.
+TEST(TimingCurve, SlopeAtTheEndsIsTheLimitOfTheCurve)
+{
+    const struct {
+        const char* name;
+        TimingCurve curve;
+        double x;
+        double slope;
+    } cases[] = {{"linear start", TimingCurve::linear(), 0, 1},
+                 {"linear end", TimingCurve::linear(), 1, 1},
+                 {"ease-out start", TimingCurve::easeOut(), 0, 1 / 0.58},
+                 {"ease-in end", TimingCurve::easeIn(), 1, 1 / 0.58},
+                 {"ease-in-out start", TimingCurve::easeInEaseOut(), 0, 0},
+                 {"ease-in-out end", TimingCurve::easeInEaseOut(), 1, 0},
+                 {"snappy start", TimingCurve::snappy(), 0, 0.9 / 0.2},
+                 {"snappy end", TimingCurve::snappy(), 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(c.curve.slope(c.x), c.slope, 1e-6);
+        // And the slope just inside agrees with it.
+        EXPECT_NEAR(c.curve.slope(c.x == 0 ? 1e-7 : 1 - 1e-7), c.slope, 1e-2);
+    }
+    // A vertical tangent is as steep as the curve's first hundredth, and no steeper.
+    const TimingCurve upright(0.0, 0.5, 0.5, 1.0);
+    EXPECT_TRUE(std::isfinite(upright.slope(0)));
+    EXPECT_GT(upright.slope(0), upright.slope(0.5));
+    EXPECT_LE(upright.slope(0), 100);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Animated values
+
+// A spring that takes over a timed motion, at any moment of it and however late its frames come
+// (or stamped before its start), moves within the span of the two motions and comes to rest.
+TEST(AnimatedValue, SpringTakingOverATimedMotionStaysWithinItsSpan)
+{
+    const Animation timed[] = {Animation::linear(1.0 / 30.0), Animation::easeOut(0.2), Animation::easeIn(0.2),
+                               Animation::easeInOut(0.3), Animation::timed(TimingCurve::snappy(), 0.22)};
+    const Animation spring = Animation::spring(0.34, 0.82);
+    for (const Animation& first : timed) {
+        for (const qint64 after : {0, 1, 16, 33}) {
+            SCOPED_TRACE(testing::Message() << first.duration() << " s, taken over after " << after << " ms");
+            AnimatedValue v(1);
+            v.setTarget(2.5, first, 1000);
+            v.setTarget(1, spring, 1000 + after);
+            double lowest = 1;
+            double highest = 1;
+            for (qint64 now = 900; now < 4000; now += 1) {
+                lowest = std::min(lowest, v.value(now));
+                highest = std::max(highest, v.value(now));
+            }
+            EXPECT_LT(highest, 2.5);
+            EXPECT_GT(lowest, 1 - 1.5);
+            EXPECT_FALSE(v.isAnimating(v.endMs()));
+            EXPECT_DOUBLE_EQ(v.value(1000 + after + 3'600'000), 1);
+        }
+    }
+}
 
 TEST(AnimatedValue, ImmediateChangesJump)
 {

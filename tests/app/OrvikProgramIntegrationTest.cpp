@@ -8,6 +8,7 @@
 
 #include "ChildProcess.h"
 #include "FullFileSystem.h"
+#include "PointerDrive.h"
 #include "StoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,8 +52,8 @@ QByteArray run(const QString& program, const QStringList& arguments)
     return process.readAllStandardOutput();
 }
 
-// The windows of process `pid` whose type is the dock type.
-bool hasDockWindow(qint64 pid)
+// The window of process `pid` whose type is the dock type, empty for none.
+QString dockWindow(qint64 pid)
 {
     const QList<QByteArray> windows =
         run(QStringLiteral("xdotool"),
@@ -59,13 +62,45 @@ bool hasDockWindow(qint64 pid)
     for (const QByteArray& window : windows) {
         if (window.trimmed().isEmpty())
             continue;
+        const QString id = QString::fromLatin1(window.trimmed());
         const QByteArray type =
-            run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::fromLatin1(window.trimmed()),
-                                          QStringLiteral("_NET_WM_WINDOW_TYPE")});
+            run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE")});
         if (type.contains("_NET_WM_WINDOW_TYPE_DOCK"))
-            return true;
+            return id;
     }
-    return false;
+    return {};
+}
+
+bool hasDockWindow(qint64 pid)
+{
+    return !dockWindow(pid).isEmpty();
+}
+
+// Where the X server has window `id` on the screen.
+QRect windowGeometry(const QString& id)
+{
+    QMap<QByteArray, int> values;
+    const QByteArray shell =
+        run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+    for (const QByteArray& line : shell.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            values.insert(line.left(equals), line.mid(equals + 1).toInt());
+    }
+    return QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT"));
+}
+
+// The memory process `pid` holds, in megabytes.
+qint64 residentMegabytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+    }
+    return -1;
 }
 
 // The process id the running dock wrote into its lock.
@@ -850,6 +885,111 @@ TEST_F(OrvikProgramIntegrationTest, ASettingsRequestToAStoppedDockOpensTheWindow
     EXPECT_TRUE(waitForIdle());
     m_orvik.terminate();
     EXPECT_TRUE(waitForFinish());
+}
+
+// A tile dragged off the dock, held there and brought back while the dock is held still with
+// SIGSTOP for a few hundred milliseconds at a time, as a loaded machine holds it: the moves come
+// in bursts, late. No tile is blown up over the dock's window (which, without a compositor, is
+// cut to what it draws, so the root shows beside the plate), the window stays on the screen, the
+// dock stays small and answers, and it prints nothing.
+TEST_F(OrvikProgramIntegrationTest, ATileDraggedOffAndBackWhileTheDockIsHeldStillStaysInItsBounds)
+{
+    const QColor root(0x5a, 0x7a, 0x9a);
+    ASSERT_EQ(runProgram(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), root.name()}), 0);
+    QList<DockItem> items;
+    for (const char* name : {"one", "two", "three", "four", "five"}) {
+        items << DockItem::make(DockItem::Kind::app(writeFile(
+            QStringLiteral(".local/share/applications/orvik-test-%1.desktop").arg(QLatin1String(name)),
+            QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=true\n")));
+    }
+    store().setItems(items);
+    store().mutateSettings([](DockSettings& settings) {
+        settings.magnification = true;
+        settings.magnificationScale = 2;
+    });
+    defaults().flush();
+    m_captureErrors = true;
+    startOrvik();
+    ASSERT_TRUE(waitForDock());
+    ASSERT_TRUE(waitForIdle());
+    const auto pid = static_cast<pid_t>(m_orvik.processId());
+    const QString window = dockWindow(pid);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect panel = windowGeometry(window);
+    ASSERT_TRUE(screen.contains(panel))
+        << panel.x() << "," << panel.y() << " " << panel.width() << "x" << panel.height();
+    const DockSettings settings = store().settings();
+    // The middle tile, and the row the plate stands on.
+    const int rowY = panel.bottom() - static_cast<int>(settings.bottomOffset + settings.padding + 4);
+    const QPoint tile(panel.center().x(),
+                      panel.bottom() -
+                          static_cast<int>(settings.bottomOffset + settings.padding + settings.iconSize / 2));
+    const QPoint neighbour = tile + QPoint(static_cast<int>(settings.iconSize + settings.spacing), 0);
+    // Beside the plate, the dock's window shows the root: no tile there, nor a black box.
+    const auto rootBesideThePlate = [&] {
+        const QImage shot =
+            QGuiApplication::primaryScreen()->grabWindow(0, panel.left(), rowY, panel.width(), 1).toImage();
+        return shot.pixelColor(3, 0) == root && shot.pixelColor(shot.width() - 4, 0) == root;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(rootBesideThePlate, 5000));
+    const qint64 restingMegabytes = residentMegabytes(pid);
+
+    const auto glide = [](const QPoint& from, const QPoint& to) {
+        for (int i = 1; i <= 6; ++i)
+            ASSERT_TRUE(movePointer(from + (to - from) * i / 6));
+    };
+    const auto heldStill = [pid](const std::function<void()>& meanwhile) {
+        ::kill(pid, SIGSTOP);
+        meanwhile();
+        QTest::qWait(300);
+        ::kill(pid, SIGCONT);
+    };
+    // Off the dock's removal distance but still over its window, and a little aside: there the
+    // dock follows the pointer in short steps while the tile counts as off the dock.
+    const QPoint band(neighbour.x() + 9, panel.top() + 12);
+    const QPoint off = tile - QPoint(0, 270);
+    ASSERT_TRUE(movePointer(tile));
+    QTest::qWait(150);
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    glide(tile, tile - QPoint(0, 135));
+    heldStill([&] { glide(tile - QPoint(0, 135), off); });
+    // The lifted icon is up.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [pid] {
+            return !run(QStringLiteral("xdotool"),
+                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                         QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Orvik Drag$")})
+                        .trimmed()
+                        .isEmpty();
+        },
+        3000));
+    glide(off, neighbour);
+    // Off the dock and back onto it, each move made while the dock is held: it meets the
+    // move late, in the turn of the frame that follows the pointer there.
+    for (int crossing = 0; crossing < 3; ++crossing) {
+        QTest::qWait(100);
+        EXPECT_TRUE(rootBesideThePlate()) << "back on the dock";
+        heldStill([&] { ASSERT_TRUE(movePointer(band)); });
+        QTest::qWait(100);
+        heldStill([&] { ASSERT_TRUE(movePointer(neighbour)); });
+    }
+    QTest::qWait(100);
+    heldStill([&] { ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")})); });
+    QTest::qWait(250);
+    ASSERT_TRUE(movePointer(QPoint(screen.center().x(), screen.top() + 100)));
+
+    EXPECT_TRUE(waitForIdle(pid)) << "the dock is still busy";
+    EXPECT_TRUE(QTest::qWaitFor(rootBesideThePlate, 5000));
+    EXPECT_EQ(windowGeometry(window), panel);
+    EXPECT_LT(residentMegabytes(pid), restingMegabytes + 200) << "from " << restingMegabytes << " MB at rest";
+    const Finished settingsRequest =
+        runToEnd({QStringLiteral("--settings")}, QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(settingsRequest.exitCode, 0) << settingsRequest.err.constData();
+    EXPECT_EQ(newErrors().toStdString(), "");
+    m_orvik.terminate();
+    EXPECT_TRUE(waitForFinish());
+    // Every tile was brought back: none was removed.
+    EXPECT_EQ(QJsonDocument::fromJson(onDisk(configHome()).data(DockStore::itemsKey)).array().size(), 5);
 }
 
 // Relative XDG folders are invalid under their rules: the dock started with them from any folder

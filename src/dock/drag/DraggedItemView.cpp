@@ -132,7 +132,12 @@ double DraggedItemView::outsideProgress() const
 
 double DraggedItemView::iconEdge() const
 {
-    return m_edge.value(m_driver.nowMs());
+    // Between nothing and the larger of the lifted icon and its slot, whatever the spring shows.
+    double largest = m_settings.iconSize * liftFactor(m_settings);
+    if (m_live)
+        largest = std::max(largest, DragVisual::shared().settleSize().value_or(0.0));
+    const double edge = m_edge.value(m_driver.nowMs());
+    return edge > 0 ? std::min(edge, largest) : 0.0;
 }
 
 double DraggedItemView::shadowOpacity() const

@@ -1,6 +1,7 @@
 #include "dock/icons/AppIconView.h"
 
 #include "dock/icons/IconCache.h"
+#include "dock/look/PictureBounds.h"
 #include "model/DockGeometry.h"
 #include "painting/ContinuousRoundedRect.h"
 #include "painting/ScaledPixmap.h"
@@ -23,6 +24,18 @@ double deviceScale(const QPainter& painter)
     return std::max(transformScale * dpr, 0.01);
 }
 
+// `length` device pixels rounded up, or fewer: an icon is never rendered larger than the shorter
+// side of the screen it is drawn for, rounded up to its cache step included.
+int boundedSide(double length, const QPaintDevice* device)
+{
+    const QSize screen = PictureBounds::screenPixels(device);
+    const int most = std::max(1, std::min(screen.width(), screen.height()));
+    int side = length > 1 ? static_cast<int>(std::ceil(std::min(length, double(most)))) : 1;
+    while (side > 1 && IconCache::bucketSide(side) > most)
+        --side;
+    return side;
+}
+
 } // namespace
 
 AppIconView::Shape AppIconView::shapeGeometry(double width, double height, double cornerFraction)
@@ -43,7 +56,14 @@ AppIconView::Shape AppIconView::shapeGeometry(double width, double height, doubl
 
 QImage AppIconView::renderShaped(const QImage& trimmed, QSize size, double cornerFraction)
 {
+    // Larger than any screen, or more than memory gives, it is not made at all.
+    if (!size.isEmpty() && !PictureBounds::fits(size, nullptr)) {
+        return {};
+    }
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        return image;
+    }
     image.fill(Qt::transparent);
     if (trimmed.isNull() || size.isEmpty()) {
         return image;
@@ -61,7 +81,7 @@ QImage AppIconView::renderShaped(const QImage& trimmed, QSize size, double corne
 void AppIconView::paint(QPainter& painter, const QRectF& frame, const QString& path,
                         const DockSettings& settings, IconCache& cache)
 {
-    if (frame.isEmpty()) {
+    if (!(frame.width() > 0 && frame.height() > 0)) {
         return;
     }
     const double scale = deviceScale(painter);
@@ -71,12 +91,13 @@ void AppIconView::paint(QPainter& painter, const QRectF& frame, const QString& p
         // Every cached icon is square: fit the square into the frame, centred.
         const double side = std::min(frame.width(), frame.height());
         const QRectF target(frame.center().x() - side / 2.0, frame.center().y() - side / 2.0, side, side);
-        const QPixmap pixmap = cache.pixmap(path, static_cast<int>(std::ceil(side * scale)));
-        drawScaledPixmap(painter, target, pixmap, QRectF(pixmap.rect()));
+        const QPixmap pixmap = cache.pixmap(path, boundedSide(side * scale, painter.device()));
+        if (!pixmap.isNull())
+            drawScaledPixmap(painter, target, pixmap, QRectF(pixmap.rect()));
     } else {
         // Render at a bucketed size with the frame's aspect, then draw scaled to the frame.
         const double longer = std::max(frame.width(), frame.height()) * scale;
-        const int bucket = IconCache::bucketSide(static_cast<int>(std::ceil(longer)));
+        const int bucket = IconCache::bucketSide(boundedSide(longer, painter.device()));
         const double ratio = bucket / std::max(longer, 1e-6);
         const QSize size(std::max(1, static_cast<int>(std::lround(frame.width() * scale * ratio))),
                          std::max(1, static_cast<int>(std::lround(frame.height() * scale * ratio))));
@@ -97,7 +118,8 @@ void AppIconView::paint(QPainter& painter, const QRectF& frame, const QString& p
                 std::max(bucket, IconCache::bucketSide(static_cast<int>(std::ceil(magnified * scale))));
             return renderShaped(cache.trimmedIcon(path, masterSide), size, fraction);
         });
-        drawScaledPixmap(painter, frame, pixmap, QRectF(pixmap.rect()));
+        if (!pixmap.isNull())
+            drawScaledPixmap(painter, frame, pixmap, QRectF(pixmap.rect()));
     }
     painter.restore();
 }

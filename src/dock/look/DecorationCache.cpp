@@ -1,15 +1,13 @@
 #include "dock/look/DecorationCache.h"
 
+#include "dock/look/PictureBounds.h"
 #include "painting/ScaledPixmap.h"
 
 #include <QCache>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QScreen>
 #include <QTransform>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -23,23 +21,6 @@ QCache<QString, QPixmap>& decorations()
     return pixmaps;
 }
 
-// The screen a painter on `device` draws for, in device pixels: the widget's own screen, else the
-// largest of them all.
-QSize screenPixels(const QPaintDevice* device)
-{
-    const auto pixels = [](const QScreen* screen) {
-        return (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
-    };
-    if (device && device->devType() == QInternal::Widget) {
-        if (const QScreen* screen = static_cast<QWidget*>(const_cast<QPaintDevice*>(device))->screen())
-            return pixels(screen);
-    }
-    QSize largest;
-    for (const QScreen* screen : QGuiApplication::screens())
-        largest = largest.expandedTo(pixels(screen));
-    return largest;
-}
-
 } // namespace
 
 void DecorationCache::draw(QPainter& painter, const QRectF& frame, double margin, const QString& key,
@@ -51,19 +32,24 @@ void DecorationCache::draw(QPainter& painter, const QRectF& frame, double margin
     const double transformScale = std::sqrt(std::abs(painter.worldTransform().determinant()));
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const double scale = std::max(transformScale * dpr, 0.01);
-    const QSizeF logical = frame.size() + QSizeF(2 * margin, 2 * margin);
-    const QSize device(static_cast<int>(std::ceil(logical.width() * scale)),
-                       static_cast<int>(std::ceil(logical.height() * scale)));
+    const QSizeF logical = (frame.size() + QSizeF(2 * margin, 2 * margin)) * scale;
     // A picture larger than its screen, or than the whole cache, is never made: what would not
     // show or stay is drawn straight onto the painter.
-    const QSize screen = screenPixels(painter.device());
-    const qint64 bytes = qint64(device.width()) * device.height() * 4;
-    if (bytes > decorations().maxCost() ||
-        (!screen.isEmpty() && (device.width() > screen.width() || device.height() > screen.height()))) {
+    const auto drawStraight = [&] {
         painter.save();
         painter.translate(frame.topLeft());
         paint(painter);
         painter.restore();
+    };
+    if (!(logical.width() <= PictureBounds::largestSide && logical.height() <= PictureBounds::largestSide)) {
+        drawStraight();
+        return;
+    }
+    const QSize device(static_cast<int>(std::ceil(logical.width())),
+                       static_cast<int>(std::ceil(logical.height())));
+    const qint64 bytes = qint64(device.width()) * device.height() * 4;
+    if (bytes > decorations().maxCost() || !PictureBounds::fits(device, painter.device())) {
+        drawStraight();
         return;
     }
     const QString fullKey = QStringLiteral("%1|%2x%3|%4")
@@ -72,6 +58,10 @@ void DecorationCache::draw(QPainter& painter, const QRectF& frame, double margin
     QPixmap* pixmap = decorations().object(fullKey);
     if (!pixmap) {
         QImage image(device, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) {
+            drawStraight();
+            return;
+        }
         image.fill(Qt::transparent);
         {
             QPainter p(&image);

@@ -8,6 +8,7 @@
 #include "dock/look/BadgeView.h"
 #include "dock/look/DockLabel.h"
 #include "dock/look/DockSeparator.h"
+#include "dock/look/PictureBounds.h"
 #include "dock/look/RunningIndicator.h"
 #include "dock/view/SymbolWidgetTile.h"
 #include "painting/DockColors.h"
@@ -237,6 +238,10 @@ void DockEntryView::paintWidget(QPainter& painter, const QRectF& frame, const Wi
         transformScale(painter) * (painter.device() ? painter.device()->devicePixelRatioF() : 1.0), 0.01);
     const QSizeF device = frame.size() * scale;
     const double longer = std::max(device.width(), device.height());
+    if (!(longer <= PictureBounds::largestSide)) {
+        widget.paint(painter, frame, params, settings);
+        return;
+    }
     const double step = std::abs(params.size - settings.iconSize) < 1e-6
                             ? std::ceil(longer)
                             : IconCache::bucketSide(static_cast<int>(std::ceil(longer)));
@@ -247,6 +252,11 @@ void DockEntryView::paintWidget(QPainter& painter, const QRectF& frame, const Wi
         return std::max(1, static_cast<int>(std::ceil(length * ratio - 1e-6)));
     };
     const QSize size(side(device.width()), side(device.height()));
+    // A tile larger than its screen is drawn as it is, never kept as a picture.
+    if (!PictureBounds::fits(size, painter.device())) {
+        widget.paint(painter, frame, params, settings);
+        return;
+    }
     WidgetPixelsKey key;
     key.kind = params.kind;
     key.size = size;
@@ -477,9 +487,20 @@ void DockEntryView::paintLayered(QPainter& painter, const DockEntry& entry, cons
     const QRectF area = frame.adjusted(-margin, -margin, margin, margin);
     const double pixelScale = std::max(
         1.0, transformScale(painter) * (painter.device() ? painter.device()->devicePixelRatioF() : 1.0));
-    QImage layer(QSize(static_cast<int>(std::ceil(area.width() * pixelScale)),
-                       static_cast<int>(std::ceil(area.height() * pixelScale))),
-                 QImage::Format_ARGB32_Premultiplied);
+    const QSizeF pixels = area.size() * pixelScale;
+    // A layer larger than the screen (or one that cannot be made) is not made: the tile is drawn
+    // as it is, without its glow.
+    QImage layer;
+    if (pixels.width() <= PictureBounds::largestSide && pixels.height() <= PictureBounds::largestSide) {
+        const QSize size(static_cast<int>(std::ceil(pixels.width())),
+                         static_cast<int>(std::ceil(pixels.height())));
+        if (PictureBounds::fits(size, painter.device()))
+            layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    }
+    if (layer.isNull()) {
+        paintContent(painter, entry, frame, state, settings);
+        return;
+    }
     layer.setDevicePixelRatio(pixelScale);
     layer.fill(Qt::transparent);
     {

@@ -37,6 +37,23 @@ double mainStart(const QRectF& rect, bool vertical)
     return vertical ? rect.top() : rect.left();
 }
 
+// `value` within `least` … `most`; `least` for a value that is not a number.
+double boundedTo(double value, double least, double most)
+{
+    return value >= least ? std::min(value, most) : least;
+}
+
+// `rect` moved into `area`, and cut to it where it is larger.
+QRectF keptWithin(QRectF rect, const QRectF& area)
+{
+    if (area.contains(rect))
+        return rect;
+    const double width = boundedTo(rect.width(), 0, area.width());
+    const double height = boundedTo(rect.height(), 0, area.height());
+    return QRectF(boundedTo(rect.left(), area.left(), area.right() - width),
+                  boundedTo(rect.top(), area.top(), area.bottom() - height), width, height);
+}
+
 } // namespace
 
 // The preview's drag layer over the area that holds the view: transparent to the pointer, so
@@ -499,14 +516,23 @@ void DockView::presentChanges(qint64 nowMs)
 
 void DockView::present(qint64 nowMs)
 {
+    // Whatever the animations show, a tile is drawn no smaller than at rest, no larger than the
+    // magnification allows, and inside the view: a motion gone wrong costs a wrong frame, never
+    // a tile the size of a city.
+    const double magnification = DockGeometry::effectiveMagnification(m_settings);
+    const double least = std::min(1.0, magnification);
+    const double most = std::max(1.0, magnification);
     for (size_t i = 0; i < m_scaleValues.size(); ++i)
-        m_presentedScales[i] = m_scaleValues[i].value(nowMs);
-    m_presentedPlate = m_layout.place(m_presentedScales, logicalSize(), m_presented);
+        m_presentedScales[i] = boundedTo(m_scaleValues[i].value(nowMs), least, most);
+    const QSizeF size = logicalSize();
+    const QRectF view(QPointF(0, 0), size);
+    m_presentedPlate = m_layout.place(m_presentedScales, size, m_presented);
     const bool vertical = isVertical();
     for (size_t i = 0; i < m_presented.size(); ++i) {
         const double shift = m_shiftValues[i].value(nowMs);
         if (shift != 0)
             m_presented[i].frame.translate(vertical ? 0 : shift, vertical ? shift : 0);
+        m_presented[i].frame = keptWithin(m_presented[i].frame, view);
     }
     const double startShift = m_plateStartShift.value(nowMs);
     const double endShift = m_plateEndShift.value(nowMs);
@@ -516,6 +542,7 @@ void DockView::present(qint64 nowMs)
         else
             m_presentedPlate.adjust(startShift, 0, endShift, 0);
     }
+    m_presentedPlate = keptWithin(m_presentedPlate, view);
 }
 
 bool DockView::isAnimating() const
@@ -619,6 +646,16 @@ double DockView::targetScale(const QString& id) const
     for (qsizetype i = 0; i < m_shown.size(); ++i) {
         if (m_shown[i].id == id)
             return m_layout.scales()[static_cast<size_t>(i)];
+    }
+    return 1;
+}
+
+double DockView::presentedScale(const QString& id) const
+{
+    ensureContent();
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        if (m_shown[i].id == id)
+            return m_presented[static_cast<size_t>(i)].scale;
     }
     return 1;
 }

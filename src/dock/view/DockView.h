@@ -97,6 +97,7 @@ public:
     std::optional<QRectF> targetFrame(const QString& id) const;
     std::optional<QRectF> presentedFrame(const QString& id) const;
     double targetScale(const QString& id) const;
+    double presentedScale(const QString& id) const;
     QRectF targetPlate() const;
     QRectF presentedPlate() const;
     // The shown tile under a view point, -1 for none.

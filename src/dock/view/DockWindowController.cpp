@@ -5,6 +5,7 @@
 #include "dock/panel/DockPanel.h"
 #include "dock/panel/DockPlacement.h"
 #include "dock/panel/DockPointer.h"
+#include "dock/panel/PopoverWindow.h"
 #include "dock/previews/WindowPreviewController.h"
 #include "dock/view/DockLayout.h"
 #include "dock/view/DockView.h"
@@ -17,9 +18,11 @@
 #include "platform/linux/x11/XcbPointer.h"
 #include "system/RunningAppsMonitor.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvik {
@@ -49,6 +52,20 @@ DockWindowController::Services systemServices(DockStore& store)
 int lerp(int from, int to, double progress)
 {
     return static_cast<int>(std::lround(from + (to - from) * progress));
+}
+
+// Whether `point` (global) lies on one of the tile popovers on the screen: the pointer there is
+// the popover's, not the tiles' under it.
+bool isOnOpenPopover(const QPointF& point)
+{
+    if (DockActivity::openPopoverCount() < 1)
+        return false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [&](const QWidget* window) {
+        const auto* popover = qobject_cast<const PopoverWindow*>(window);
+        return popover && popover->isVisible() && !popover->isSetAside() &&
+               QRectF(popover->geometry()).contains(point);
+    });
 }
 
 } // namespace
@@ -428,8 +445,10 @@ void DockWindowController::runTick(const QPointF& p, const QRectF& panelFrame)
 {
     const DockSettings& settings = m_services.store->settings();
 
-    // Pointer feed: only over the shown panel, in the panel's own coordinates.
-    if (m_panel->isVisible() && !m_isTucked && !m_isSwitchingScreen && DockPlacement::contains(panelFrame, p))
+    // Pointer feed: only over the shown panel, in the panel's own coordinates, and not where a
+    // tile's popover lies over the panel.
+    if (m_panel->isVisible() && !m_isTucked && !m_isSwitchingScreen &&
+        DockPlacement::contains(panelFrame, p) && !isOnOpenPopover(p))
         m_services.pointer->update(p - panelFrame.topLeft());
     else
         m_services.pointer->update(std::nullopt);

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtMath>
 
@@ -36,6 +37,54 @@
 using namespace orvik;
 
 namespace {
+
+// The clock the animations read, whose frames may come late: skip() moves its time on without a
+// frame in between, as a loaded machine or a process held with SIGSTOP sees it, or back, as a
+// clock that was stepped. Timers are the fake clock's.
+class LateFrameClock : public platform::Clock {
+public:
+    explicit LateFrameClock(test::FakeClock& base)
+        : m_base(base)
+    {}
+    QDateTime now() const override { return m_base.now(); }
+    qint64 monotonicMs() const override { return m_base.monotonicMs() + m_skippedMs; }
+    std::unique_ptr<platform::ClockTimer> schedule(int intervalMs, bool repeating,
+                                                   std::function<void()> callback) override
+    {
+        return m_base.schedule(intervalMs, repeating, std::move(callback));
+    }
+    void skip(qint64 ms) { m_skippedMs += ms; }
+
+private:
+    test::FakeClock& m_base;
+    qint64 m_skippedMs = 0;
+};
+
+// What Qt prints while it lives (a painter on a picture too large to make, say).
+class PrintedMessages {
+public:
+    PrintedMessages()
+    {
+        s_messages = &m_messages;
+        m_previous = qInstallMessageHandler(&handle);
+    }
+    ~PrintedMessages()
+    {
+        qInstallMessageHandler(m_previous);
+        s_messages = nullptr;
+    }
+    const QStringList& messages() const { return m_messages; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        if (s_messages)
+            s_messages->append(text);
+    }
+    static inline QStringList* s_messages = nullptr;
+    QStringList m_messages;
+    QtMessageHandler m_previous = nullptr;
+};
 
 // Remembers how the widget tiles were last asked to draw themselves.
 class RecordingWidget : public WidgetTilePainter {
@@ -161,7 +210,8 @@ protected:
     int previewHides = 0;
     bool buttonUp = false;
     DockPointer m_pointer;
-    AnimationDriver m_driver{clock};
+    LateFrameClock m_frames{clock};
+    AnimationDriver m_driver{m_frames};
     std::unique_ptr<DragOverlay> m_overlay;
     std::unique_ptr<test::OffscreenDock> m_dock;
     DockView* m_view = nullptr;
@@ -436,6 +486,103 @@ TEST_F(DockDragControllerTest, RunningAppDroppedBeforeTheSeparatorIsPinned)
     EXPECT_EQ(itemNames(), (QStringList{"a", "b", "c", "d", "trash"}));
     EXPECT_EQ(takeSaves(), 0);
     EXPECT_FALSE(m_view->drag());
+}
+
+// The tick feeds the pointer and the gesture comes as mouse events; on a loaded machine, or in a
+// process held with SIGSTOP, both come in one turn, late, or (a clock stepped back) stamped before
+// the frame shown last. Whatever the gaps, while a tile is dragged 270 pt off the dock, held there
+// and brought back, no tile grows past the magnification or shrinks below its size, none leaves
+// the view, the lifted icon stays within its panel, and nothing is printed.
+TEST_F(DockDragControllerTest, LateFramesNeverBlowATileUpWhileItGoesOffTheDockAndBack)
+{
+    store().mutateSettings([](DockSettings& settings) {
+        settings.magnification = true;
+        settings.magnificationScale = 2;
+    });
+    makeDock(false);
+    const PrintedMessages printed;
+    const double largest = store().settings().magnificationScale;
+    const QRectF inView(QPointF(0, 0), m_view->logicalSize());
+    // Over the panel, which the view fills, the tick feeds the pointer; off it, none.
+    const auto feed = [&](const QPoint& at) {
+        m_pointer.update(inView.contains(at) ? std::optional<QPointF>(at) : std::nullopt);
+    };
+    const struct {
+        const char* name;
+        qint64 ms; // passes without a frame between two events
+    } gaps[] = {{"frames on time", 0},
+                {"a loaded machine", 90},
+                {"held with SIGSTOP", 400},
+                {"held for seconds", 5000},
+                {"a clock stepped back", -40}};
+    for (const auto& gap : gaps) {
+        SCOPED_TRACE(gap.name);
+        double highest = 1;
+        double lowest = 1;
+        double widest = 0;
+        double edge = 0;
+        int outside = 0;
+        const auto look = [&] {
+            for (const DockEntry& entry : m_view->shownEntries()) {
+                const double scale = m_view->presentedScale(entry.id);
+                highest = std::max(highest, scale);
+                lowest = std::min(lowest, scale);
+                const QRectF frame = *m_view->presentedFrame(entry.id);
+                widest = std::max(widest, frame.width());
+                if (!frame.isEmpty() && !inView.contains(frame))
+                    ++outside;
+            }
+            if (const auto* lifted = qobject_cast<DraggedItemView*>(m_overlay->content()))
+                edge = std::max(edge, lifted->iconEdge());
+        };
+        // The tick of a turn, then the gesture's event, then the next frame.
+        const auto event = [&](const QPoint& at, const std::function<void()>& deliver) {
+            m_frames.skip(gap.ms);
+            feed(at);
+            deliver();
+            look();
+            clock.advance(16);
+            look();
+        };
+        const QPoint home = centre(1);
+        const QPoint next = centre(2);
+        event(home, [&] { QTest::mousePress(m_view, Qt::LeftButton, {}, home); });
+        for (int i = 1; i <= 6; ++i) {
+            const QPoint at = home - QPoint(0, 45 * i);
+            event(at, [&] { moveTo(at); });
+        }
+        ASSERT_TRUE(m_view->drag());
+        EXPECT_TRUE(m_view->drag()->isOutside);
+        for (int i = 0; i < 4; ++i) {
+            m_frames.skip(gap.ms);
+            clock.advance(16);
+            look();
+        }
+        const QPoint top = home - QPoint(0, 270);
+        for (int i = 1; i <= 6; ++i) {
+            const QPoint at = top + (next - top) * i / 6;
+            event(at, [&] { moveTo(at); });
+        }
+        ASSERT_TRUE(m_view->drag());
+        EXPECT_FALSE(m_view->drag()->isOutside);
+        // Drawn as it is now: the row and the lifted icon.
+        EXPECT_FALSE(m_view->grab().isNull());
+        auto* lifted = qobject_cast<DraggedItemView*>(m_overlay->content());
+        ASSERT_NE(lifted, nullptr);
+        EXPECT_FALSE(lifted->grab().isNull());
+        event(next, [&] { release(next); });
+        clock.advance(2000);
+        look();
+        EXPECT_FALSE(m_view->drag());
+        EXPECT_LE(highest, largest);
+        EXPECT_GE(lowest, 1);
+        EXPECT_EQ(outside, 0) << "frames outside the view; the widest was " << widest;
+        EXPECT_LE(edge, DragOverlay::size.height());
+    }
+    // The offscreen platform says it cannot raise the overlay; nothing else may be said.
+    const QStringList said = printed.messages().filter(
+        QRegularExpression(QStringLiteral("^(?!This plugin does not support raise)")));
+    EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
 }
 
 TEST_F(DockDragControllerTest, OnlyOneDragAtATimeAndNeverTheAutomaticSeparator)

@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -497,6 +499,43 @@ TEST_F(IconCacheTest, PaintingUsesTheCachesAndFillsTheFrame)
     }
     EXPECT_EQ(cache.trimmedCount(), 1);
     EXPECT_EQ(cache.lookups(), 1);
+}
+
+// A tile whose frame went wrong (once 72,821 pt wide, at 1400 times its size) costs an icon no
+// larger than the screen, drawn scaled, and a picture larger than any screen is never made: no
+// gigabytes, and no painter on an image that could not be made, which Qt would print about.
+TEST_F(IconCacheTest, ATileLargerThanItsScreenAsksForNoLargerPicture)
+{
+    const QString app = addApp("solid.desktop", "Solid",
+                               writeImage(homePath() + "/icons/solid.png", Qt::blue, nullptr, {256, 256}));
+    IconCache cache = makeCache(std::numeric_limits<int>::max());
+    cache.icon(app);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isLoading(); }, 10000));
+    const QSize screen =
+        QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
+    const qint64 screenBytes = qint64(screen.width()) * screen.height() * 4;
+    static QStringList printed;
+    printed.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { printed << text; });
+    DockSettings settings;
+    for (const bool shaped : {true, false}) {
+        settings.customIconShape = shaped;
+        for (const double side : {72821.0, 1e9, std::nan("")}) {
+            const qint64 before = cache.pixelBytes();
+            QImage canvas(120, 120, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::transparent);
+            QPainter painter(&canvas);
+            AppIconView::paint(painter, QRectF(-side / 2, -side / 2, side, side), app, settings, cache);
+            painter.end();
+            EXPECT_LE(cache.pixelBytes() - before, screenBytes) << shaped << " " << side;
+            // The middle of the icon, where the canvas looks at it.
+            EXPECT_TRUE(std::isnan(side) || dominantHue(canvas) == Hue::blue) << shaped << " " << side;
+        }
+    }
+    EXPECT_TRUE(AppIconView::renderShaped(cache.trimmedIcon(app, 64), QSize(72832, 72832), 0.5).isNull());
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(printed.isEmpty()) << printed.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "dock/panel/DockPanel.h"
 #include "dock/panel/DockPlacement.h"
 #include "dock/panel/DockPointer.h"
+#include "dock/panel/PopoverWindow.h"
 #include "dock/view/DockView.h"
 #include "model/DockGeometry.h"
 #include "platform/PanelWindows.h"
@@ -456,6 +457,47 @@ TEST_F(DockWindowControllerTest, PopoversDragsAndPreviewsHoldTheShownDockWhereve
     }
     clock.advance(700);
     EXPECT_TRUE(c.isTucked());
+}
+
+// A tile's popover stands over the dock's window above its tile; the pointer on it belongs to the
+// popover: no tile magnifies or is named under it. Beside it, and once it is closed, the tiles
+// follow the pointer again.
+TEST_F(DockWindowControllerTest, TilesUnderAnOpenPopoverDoNotFollowThePointerOnIt)
+{
+    // The dock on the platform's own screen, within which the popover keeps itself.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    m_screens.list = {DockScreen{QStringLiteral("OFF-1"), screen, screen}};
+    DockWindowController& c = controller();
+    c.showPanel();
+    const DockEntry middle = c.view().entries()[1];
+    const QRect anchor = c.view().targetFrame(middle.id)->translated(geometry().topLeft()).toAlignedRect();
+    PopoverWindow popover;
+    auto* content = new QWidget;
+    content->setFixedSize(200, 120);
+    popover.setContent(content);
+    popover.popUp(anchor, DockPosition::bottom, false);
+    ASSERT_TRUE(popover.isVisible());
+    const QRect card = popover.geometry();
+    const QPointF onPopover(anchor.center().x(), card.bottom() - 2);
+    // Over the dock's window, where the pointer magnifies.
+    ASSERT_TRUE(QRectF(c.view().pointerBand()).translated(geometry().topLeft()).contains(onPopover));
+
+    const auto follows = [&](const QPointF& at) {
+        m_cursor = at;
+        clock.advance(500);
+        return m_pointer.location().has_value();
+    };
+    EXPECT_FALSE(follows(onPopover));
+    EXPECT_TRUE(c.view().hoveredId().isEmpty());
+    EXPECT_DOUBLE_EQ(c.view().presentedScale(middle.id), 1);
+    EXPECT_TRUE(follows(QPointF(card.left() - 4, onPopover.y())));
+    EXPECT_TRUE(follows(QPointF(card.right() + 4, onPopover.y())));
+    EXPECT_FALSE(follows(onPopover));
+
+    popover.close();
+    EXPECT_TRUE(follows(onPopover + QPointF(1, 0)));
+    EXPECT_EQ(c.view().hoveredId(), middle.id);
+    EXPECT_GT(c.view().presentedScale(middle.id), 1.5);
 }
 
 TEST_F(DockWindowControllerTest, SideDocksRevealAtTheirOwnEdges)
