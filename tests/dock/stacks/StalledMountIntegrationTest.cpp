@@ -6,6 +6,7 @@
 #include "FakeClock.h"
 #include "FakeSounds.h"
 #include "Heartbeat.h"
+#include "StallingFileSystem.h"
 #include "RecordingScriptRunner.h"
 #include "TempHomeTest.h"
 #include "dock/icons/FolderIcon.h"
@@ -36,44 +37,6 @@
 namespace orvik::test {
 namespace {
 
-// Stalls every request but the look at its root while the control file exists.
-constexpr char kStallingFileSystem[] = R"(
-import errno, os, stat, sys, time
-from fusepy import FUSE, FuseOSError, Operations
-
-CONTROL = sys.argv[2]
-NOW = time.time()
-DIRS = {'/', '/Stack'}
-FILES = {'/Stack/a.txt': b'a', '/Stack/b.txt': b'bb'}
-
-class Stalling(Operations):
-    def _wait(self):
-        while os.path.exists(CONTROL):
-            time.sleep(0.05)
-
-    def getattr(self, path, fh=None):
-        if path != '/':
-            self._wait()
-        if path in DIRS:
-            return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_atime=NOW, st_mtime=NOW, st_ctime=NOW)
-        if path in FILES:
-            return dict(st_mode=stat.S_IFREG | 0o644, st_nlink=1, st_size=len(FILES[path]),
-                        st_atime=NOW, st_mtime=NOW, st_ctime=NOW)
-        raise FuseOSError(errno.ENOENT)
-
-    def readdir(self, path, fh):
-        self._wait()
-        prefix = path.rstrip('/') + '/'
-        return ['.', '..'] + [p[len(prefix):] for p in sorted(DIRS | set(FILES))
-                              if p != path and p.startswith(prefix) and '/' not in p[len(prefix):]]
-
-    def read(self, path, size, offset, fh):
-        self._wait()
-        return FILES[path][offset:offset + size]
-
-FUSE(Stalling(), sys.argv[1], foreground=True, nothreads=False)
-)";
-
 int threadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
@@ -92,60 +55,26 @@ protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
-        if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/dev/fuse")))
-            GTEST_SKIP() << "mounting a FUSE file system needs root and /dev/fuse";
-        QProcess probe;
-        probe.start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral("-c"), QStringLiteral("import fusepy")});
-        if (!probe.waitForFinished(20000) || probe.exitCode() != 0)
-            GTEST_SKIP() << "python3-fusepy is not installed";
-
+        if (const QString why = StallingFileSystem::unavailable(); !why.isEmpty())
+            GTEST_SKIP() << qPrintable(why);
         ASSERT_TRUE(m_dir.isValid());
-        m_mount = m_dir.path() + QStringLiteral("/mount");
-        m_control = m_dir.path() + QStringLiteral("/stall");
-        QDir().mkpath(m_mount);
-        QFile script(m_dir.path() + QStringLiteral("/stalling.py"));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(kStallingFileSystem);
-        script.close();
-        m_fileSystem.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_fileSystem.start(QStringLiteral("/usr/bin/python3"), {script.fileName(), m_mount, m_control});
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                QFile mounts(QStringLiteral("/proc/self/mounts"));
-                return mounts.open(QIODevice::ReadOnly) &&
-                       mounts.readAll().contains(QFile::encodeName(m_mount));
-            },
-            20000))
-            << "the file system did not mount";
-        m_mounted = true;
+        m_fileSystem = std::make_unique<StallingFileSystem>(m_dir.path() + QStringLiteral("/mount"));
+        ASSERT_TRUE(m_fileSystem->mount());
+        m_mount = m_fileSystem->mountPoint();
     }
 
     void TearDown() override
     {
-        release();
-        if (m_mounted) {
-            QProcess::execute(QStringLiteral("fusermount"),
-                              {QStringLiteral("-u"), QStringLiteral("-z"), m_mount});
-            if (!m_fileSystem.waitForFinished(10000))
-                m_fileSystem.kill();
-            m_fileSystem.waitForFinished(10000);
-        }
+        m_fileSystem.reset();
         TempHomeTest::TearDown();
     }
 
-    void stall()
-    {
-        QFile control(m_control);
-        ASSERT_TRUE(control.open(QIODevice::WriteOnly));
-    }
-    void release() { QFile::remove(m_control); }
+    void stall() { m_fileSystem->stall(); }
+    void release() { m_fileSystem->release(); }
 
     QTemporaryDir m_dir;
+    std::unique_ptr<StallingFileSystem> m_fileSystem;
     QString m_mount;
-    QString m_control;
-    QProcess m_fileSystem;
-    bool m_mounted = false;
     FakeClock m_clock;
     FakeSounds m_sounds;
     FakeAlerts m_alerts;
