@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files/MountTable.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -18,7 +20,8 @@ public:
     enum class State { Empty, HasItems, Unreadable };
 
     // `otherMountRoots` lists the roots of the mounts besides the home trash's whose trash
-    // folders count as the user's Trash too; by default the local, writable mounted volumes.
+    // folders count as the user's Trash too; by default the local, writable mounted volumes that
+    // answer.
     explicit Trash(std::function<QStringList()> otherMountRoots = localMountRoots);
 
     // $XDG_DATA_HOME/Trash, whether it exists or not.
@@ -27,10 +30,10 @@ public:
     // with owner-only access. True when both are there.
     static bool createHomeTrash();
     static QStringList localMountRoots();
-    // The mount points of `mountTable` (the text of /proc/self/mounts) whose trash folders take
-    // part: writable file systems on this machine that hold the user's files. Decided from the
-    // table alone, without touching any mount, so a stalled network mount never holds us up.
-    static QStringList localMountRootsIn(const QByteArray& mountTable);
+    // The mount points of `mounts` whose trash folders take part: writable file systems on this
+    // machine that hold the user's files and always answer (MountTable::mayStall). Decided from
+    // the table alone, without touching any mount, so a stalled one never holds us up.
+    static QStringList localMountRootsIn(const MountTable& mounts);
 
     // The trash folders of this user that exist now, the home trash first.
     QStringList trashFolders() const;
