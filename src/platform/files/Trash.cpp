@@ -183,8 +183,9 @@ std::optional<struct stat> statAt(int fd, const QByteArray& name) {
 
 } // namespace
 
-Trash::Trash(std::function<QStringList()> otherMountRoots)
-    : m_otherMountRoots(std::move(otherMountRoots)) {}
+Trash::Trash(std::function<QStringList()> otherMountRoots, bool withHome)
+    : m_otherMountRoots(std::move(otherMountRoots))
+    , m_withHome(withHome) {}
 
 QString Trash::homeTrashPath() {
     return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -234,7 +235,7 @@ bool Trash::isHiddenEntry(const QString& name) {
 QStringList Trash::trashFolders() const {
     QStringList folders;
     const QString home = homeTrashPath();
-    if (QFileInfo(home).isDir())
+    if (m_withHome && QFileInfo(home).isDir())
         folders.append(home);
     const QString homeRoot = homeMountRoot(home);
     for (const QString& root : m_otherMountRoots()) {
@@ -254,7 +255,7 @@ Trash::Places Trash::changePlaces() const {
     const QString home = homeTrashPath();
     for (const QString& folder : trashFolders())
         places.folders.append(folder + QLatin1String("/files"));
-    if (!places.folders.contains(home + QLatin1String("/files")))
+    if (m_withHome && !places.folders.contains(home + QLatin1String("/files")))
         places.folders.prepend(home + QLatin1String("/files"));
     const QString homeRoot = homeMountRoot(home);
     for (const QString& root : m_otherMountRoots()) {

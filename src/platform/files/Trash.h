@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileWork.h"
 #include "platform/files/MountTable.h"
 
 #include <QByteArray>
@@ -17,12 +18,12 @@ namespace orvik::platform {
 // "files" (the trashed items) and "info" (one ".trashinfo" file per item).
 class Trash {
 public:
-    enum class State { Empty, HasItems, Unreadable };
+    using State = TrashState;
 
     // `otherMountRoots` lists the roots of the mounts besides the home trash's whose trash
     // folders count as the user's Trash too; by default the local, writable mounted volumes that
-    // answer.
-    explicit Trash(std::function<QStringList()> otherMountRoots = localMountRoots);
+    // answer. Without `withHome`, the home trash is left out (a mount's own trash alone).
+    explicit Trash(std::function<QStringList()> otherMountRoots = localMountRoots, bool withHome = true);
 
     // $XDG_DATA_HOME/Trash, whether it exists or not.
     static QString homeTrashPath();
@@ -34,6 +35,10 @@ public:
     // machine that hold the user's files and always answer (MountTable::mayStall). Decided from
     // the table alone, without touching any mount, so a stalled one never holds us up.
     static QStringList localMountRootsIn(const MountTable& mounts);
+
+    // The roots of the other mounts whose trash folders take part, as they are now.
+    QStringList otherMountRoots() const { return m_otherMountRoots(); }
+    bool withHome() const { return m_withHome; }
 
     // The trash folders of this user that exist now, the home trash first.
     QStringList trashFolders() const;
@@ -106,6 +111,7 @@ public:
 
 private:
     std::function<QStringList()> m_otherMountRoots;
+    bool m_withHome = true;
 };
 
 } // namespace orvik::platform

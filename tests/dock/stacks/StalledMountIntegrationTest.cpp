@@ -1,19 +1,21 @@
 // A folder stack and a trash folder on a FUSE mount that stops answering on demand (every look
 // at a file, getattr, and every listing, readdir): while it stalls, the GUI thread goes on
-// listing, drawing the stack's tile and looking up the icons of files on it, and nothing piles
-// up.
+// listing, drawing the stack's tile and looking up the icons of files on it, nothing piles up,
+// and the stack's listings and its files' kinds wait in file workers, processes that nothing
+// waits for at the end.
 #include "FakeAlerts.h"
 #include "FakeClock.h"
 #include "FakeSounds.h"
 #include "Heartbeat.h"
-#include "StallingFileSystem.h"
 #include "RecordingScriptRunner.h"
+#include "StallingFileSystem.h"
 #include "TempHomeTest.h"
 #include "dock/icons/FolderIcon.h"
 #include "dock/icons/IconCache.h"
 #include "platform/FileKinds.h"
 #include "platform/files/TrashEmptier.h"
-#include "system/FileMover.h"
+#include "platform/linux/filework/FileMover.h"
+#include "platform/linux/filework/MountFileWork.h"
 #include "system/FolderCache.h"
 #include "widgets/TrashMonitor.h"
 
@@ -144,8 +146,12 @@ TEST_F(StalledMountIntegrationTest, AStalledStackAndTrashNeitherFreezeTheDockNor
     EXPECT_LE(heartbeat.longestGapMs(), allowedGapMs);
     RecordProperty("longestGapMs", int(heartbeat.longestGapMs()));
     // One listing of the folder, one look at the Trash, one drop and one look at the unlisted
-    // files wait on the mount.
+    // files wait on the mount, the stack's in the mount's file worker.
     EXPECT_LE(threadCount() - threadsBefore, 4);
+    const auto* work = dynamic_cast<platform::MountFileWork*>(&platform::FileWork::shared());
+    ASSERT_NE(work, nullptr);
+    EXPECT_GE(work->workerProcesses().size(), 1);
+    EXPECT_LE(work->workerProcesses().size(), platform::MountFileWork::workersPerMount);
     EXPECT_TRUE(kinds.isAsking());
     EXPECT_TRUE(cache.isBusy());
     EXPECT_TRUE(trash.isChecking());
@@ -227,7 +233,7 @@ TEST_F(CrossDeviceDropIntegrationTest, AGigabyteCrossesWholeWithoutFreezingAndAK
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        FileMover::moveIntoFolder(source, to);
+        platform::FileMover::moveIntoFolder(source, to);
         ::_exit(0);
     }
     const auto copiedBytes = [&] {
