@@ -1,8 +1,8 @@
 // A folder stack and a trash folder on a FUSE mount that stops answering on demand (every look
 // at a file, getattr, and every listing, readdir): while it stalls, the GUI thread goes on
 // listing, drawing the stack's tile and looking up the icons of files on it, nothing piles up,
-// and the stack's listings and its files' kinds wait in file workers, processes that nothing
-// waits for at the end.
+// and no thread of the dock waits on the mount: what waits is in file workers, processes that
+// nothing waits for at the end.
 #include "FakeAlerts.h"
 #include "FakeClock.h"
 #include "FakeSounds.h"
@@ -50,6 +50,21 @@ QStringList names(const FolderCache::Listing& listing)
     for (const QUrl& url : listing)
         result << QFileInfo(url.toLocalFile()).fileName();
     return result;
+}
+
+// The threads of this process that wait in the kernel for a file system's answer.
+QStringList threadsWaitingOnAFileSystem()
+{
+    QStringList waiting;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile wchan(QStringLiteral("/proc/self/task/%1/wchan").arg(task));
+        const QByteArray where = wchan.open(QIODevice::ReadOnly) ? wchan.readAll() : QByteArray();
+        if (where.contains("request_wait_answer") || where.contains("d_alloc_parallel") ||
+            where.contains("fuse_"))
+            waiting << task + u' ' + QString::fromLatin1(where);
+    }
+    return waiting;
 }
 
 class StalledMountIntegrationTest : public TempHomeTest {
@@ -105,11 +120,20 @@ TEST_F(StalledMountIntegrationTest, AStalledStackAndTrashNeitherFreezeTheDockNor
         FolderIcon::paint(painter, QRectF(0, 0, 96, 96), stack, cache.listing(stack, StackSort::name), 96,
                           settings, icons);
     };
-    const QString mount = m_mount;
-    TrashMonitor trash(m_clock, m_sounds, m_alerts, m_scripts,
-                       platform::Trash([mount] { return QStringList{mount}; }), m_emptier,
-                       [] { return true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isBusy() && !trash.isChecking(); }, 20000));
+    // The Trash looks at the mount's trash folders because the stack is on it; a Trash of a dock
+    // without it never looks there.
+    const auto makeTrash = [&](QStringList used) {
+        return std::make_unique<TrashMonitor>(
+            m_clock, m_sounds, m_alerts, m_scripts, platform::Trash([] { return QStringList(); }), m_emptier,
+            [] { return true; }, [used] { return used; }, platform::FileWork::shared());
+    };
+    const std::unique_ptr<TrashMonitor> elsewhere = makeTrash({homePath()});
+    const std::unique_ptr<TrashMonitor> ownTrash = makeTrash({stack});
+    TrashMonitor& trash = *ownTrash;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !cache.isBusy() && !trash.isChecking() && !elsewhere->isChecking(); }, 20000));
+    EXPECT_EQ(trash.stallingMountsLookedAt(), QStringList{m_mount});
+    EXPECT_EQ(elsewhere->stallingMountsLookedAt(), QStringList());
     ASSERT_EQ(names(cache.contents().value(FolderCache::key(stack, StackSort::name))),
               QStringList({"a.txt", "b.txt"}));
     // The worker that listed the stack told what it and its files are.
@@ -146,8 +170,9 @@ TEST_F(StalledMountIntegrationTest, AStalledStackAndTrashNeitherFreezeTheDockNor
     EXPECT_LE(heartbeat.longestGapMs(), allowedGapMs);
     RecordProperty("longestGapMs", int(heartbeat.longestGapMs()));
     // One listing of the folder, one look at the Trash, one drop and one look at the unlisted
-    // files wait on the mount, the stack's in the mount's file worker.
+    // files wait on the mount, all in the mount's file worker.
     EXPECT_LE(threadCount() - threadsBefore, 4);
+    EXPECT_EQ(threadsWaitingOnAFileSystem(), QStringList());
     const auto* work = dynamic_cast<platform::MountFileWork*>(&platform::FileWork::shared());
     ASSERT_NE(work, nullptr);
     EXPECT_GE(work->workerProcesses().size(), 1);
