@@ -142,7 +142,11 @@ protected:
         ::kill(static_cast<pid_t>(m_orvik.processId()), SIGTERM);
         if (!m_orvik.waitForFinished(15000))
             return -1;
-        return clock.elapsed();
+        const qint64 took = clock.elapsed();
+        // Through its event loop, as any termination signal ends it.
+        EXPECT_EQ(m_orvik.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_orvik.exitCode(), 0);
+        return took;
     }
 
     QTemporaryDir m_mountFolder;

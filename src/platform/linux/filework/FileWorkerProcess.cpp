@@ -246,8 +246,11 @@ void FileWorkerProcess::readAnswers()
 void FileWorkerProcess::end()
 {
     if (m_pid > 0) {
-        delete m_readable;
-        delete m_writable;
+        // Gone once the event loop is back: this may run from one of their own signals.
+        for (QSocketNotifier* notifier : {m_readable, m_writable}) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
         m_readable = m_writable = nullptr;
         ::close(m_toWorker);
         ::close(m_fromWorker);

@@ -200,7 +200,7 @@ FileWorkerProcess* MountFileWork::workerFor(const QString& mount)
     // Those that take no more requests go once they have answered all they were sent.
     for (qsizetype i = workers.size() - 2; i >= 0; --i) {
         if (workers[i]->pendingCount() == 0)
-            delete workers.takeAt(i);
+            workers.takeAt(i)->deleteLater();
     }
     if (workers.isEmpty() || (workers.last()->isStalled(stallMs) && workers.size() < workersPerMount))
         workers.append(new FileWorkerProcess(m_program, this));
@@ -214,7 +214,7 @@ void MountFileWork::endIdleWorkers()
         QList<FileWorkerProcess*>& workers = it.value();
         for (qsizetype i = workers.size() - 1; i >= 0; --i) {
             if (workers[i]->pendingCount() == 0 && workers[i]->idleMs() >= idleMs)
-                delete workers.takeAt(i);
+                workers.takeAt(i)->deleteLater();
         }
         anyLeft = anyLeft || !workers.isEmpty();
         it = workers.isEmpty() ? m_workers.erase(it) : std::next(it);
