@@ -18,12 +18,6 @@ namespace {
 // What Qt's database reads of a file to tell its type by its contents.
 constexpr qsizetype headBytes = 16384;
 
-QString typeByName(const QString& name)
-{
-    const QList<QMimeType> byName = QMimeDatabase().mimeTypesForFileName(name);
-    return byName.isEmpty() ? QString() : byName.constFirst().name();
-}
-
 // The first bytes of the regular file `nativeName` in the folder open as `folderFd`. Read here,
 // not by Qt's database, which reads while it holds a lock of the whole process.
 QByteArray headOf(int folderFd, const QByteArray& nativeName)
@@ -75,6 +69,12 @@ FileKind FileKinds::folder()
     return FileKind{true, true, QStringLiteral("inode/directory")};
 }
 
+FileKind FileKinds::byName(const QString& path)
+{
+    const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(QFileInfo(path).fileName());
+    return FileKind{false, false, types.isEmpty() ? QString() : types.constFirst().name()};
+}
+
 FileKind FileKinds::probe(const QString& path)
 {
     return probeAt(AT_FDCWD, QFile::encodeName(path), path);
@@ -82,20 +82,18 @@ FileKind FileKinds::probe(const QString& path)
 
 FileKind FileKinds::probeAt(int folderFd, const QByteArray& nativeName, const QString& path)
 {
-    FileKind kind;
-    const QString name = QFileInfo(path).fileName();
     struct stat status {};
     if (::fstatat(folderFd, nativeName.constData(), &status, 0) != 0) {
         // A link that leads nowhere, or round in a loop, is there all the same: it is no folder.
         if (::fstatat(folderFd, nativeName.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISLNK(status.st_mode))
             return FileKind{true, false, QStringLiteral("inode/symlink")};
-        kind.mimeType = typeByName(name);
-        return kind;
+        return byName(path);
     }
-    kind.exists = true;
     if (S_ISDIR(status.st_mode))
         return folder();
+    FileKind kind{true, false, {}};
+    const QString name = QFileInfo(path).fileName();
     // Pipes, sockets and devices are named by their kind, never opened.
     if (S_ISFIFO(status.st_mode))
         kind.mimeType = QStringLiteral("inode/fifo");
@@ -108,9 +106,9 @@ FileKind FileKinds::probeAt(int folderFd, const QByteArray& nativeName, const QS
     if (!kind.mimeType.isEmpty())
         return kind;
     // A name that tells the type settles it; otherwise the first bytes do.
-    const QList<QMimeType> byName = QMimeDatabase().mimeTypesForFileName(name);
-    if (byName.size() == 1) {
-        kind.mimeType = byName.constFirst().name();
+    const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(name);
+    if (types.size() == 1) {
+        kind.mimeType = types.constFirst().name();
         return kind;
     }
     const QByteArray head = status.st_size > 0 ? headOf(folderFd, nativeName) : QByteArray();

@@ -53,6 +53,8 @@ public:
     // A folder at `path` was just read (listing it worked): what a worker that listed it knows
     // without another look.
     static FileKind folder();
+    // What can be told of `path` without looking at it: a missing file of the type its name says.
+    static FileKind byName(const QString& path);
 
     // What is known of `path` (absolute and clean), if anything.
     std::optional<FileKind> kind(const QString& path) const;

@@ -191,5 +191,33 @@ TEST_F(MountFileWorkTest, AWorkerThatStopsAnsweringIsLeftBehindAndNeverWaitedFor
     EXPECT_FALSE(never);
 }
 
+// A worker that ends while it is asked (it crashed, or was killed) leaves nobody waiting: the
+// kinds it owed are told by their names, and the next request starts another worker.
+TEST_F(MountFileWorkTest, AWorkerThatEndsLeavesNobodyWaiting)
+{
+    const QString notes = m_away + QStringLiteral("/notes.txt");
+    const QString script = m_away + QStringLiteral("/run");
+    write(script, "#!/bin/sh\n");
+    const auto kindsOf = [&](const QStringList& paths) {
+        return answerOf<QHash<QString, FileKind>>([&](auto done) { m_work->probe(paths, &m_context, done); });
+    };
+    ASSERT_EQ(kindsOf({notes}).value(notes).mimeType, QStringLiteral("text/plain"));
+    const pid_t ended = m_work->workerProcesses().value(0);
+    ::kill(ended, SIGSTOP);
+    bool answered = false;
+    QHash<QString, FileKind> owed;
+    m_work->probe({script}, &m_context, [&](const QHash<QString, FileKind>& kinds) {
+        owed = kinds;
+        answered = true;
+    });
+    QTest::qWait(200);
+    ::kill(ended, SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+    EXPECT_EQ(owed.value(script), FileKinds::byName(script));
+    // By its contents ("#!/bin/sh") once a worker looks again.
+    EXPECT_EQ(kindsOf({script}).value(script).mimeType, QStringLiteral("application/x-shellscript"));
+    EXPECT_FALSE(m_work->workerProcesses().contains(ended));
+}
+
 } // namespace
 } // namespace orvik::platform

@@ -198,12 +198,17 @@ QCborMap FileWorkerProtocol::answer(const QCborMap& request)
     return answer;
 }
 
-QHash<QString, FileKind> FileWorkerProtocol::kinds(const QCborValue& answer)
+QHash<QString, FileKind> FileWorkerProtocol::kinds(const QCborValue& answer, const QStringList& paths)
 {
-    return kindsFrom(answer[QStringLiteral("result")]);
+    QHash<QString, FileKind> kinds = kindsFrom(answer[QStringLiteral("result")]);
+    for (const QString& path : paths) {
+        if (!kinds.contains(path))
+            kinds.insert(path, FileKinds::byName(path));
+    }
+    return kinds;
 }
 
-QHash<QString, FileWork::Presence> FileWorkerProtocol::presence(const QCborValue& answer)
+QHash<QString, FileWork::Presence> FileWorkerProtocol::presence(const QCborValue& answer, const QStringList&)
 {
     QHash<QString, FileWork::Presence> out;
     const QCborMap map = answer[QStringLiteral("result")].toMap();

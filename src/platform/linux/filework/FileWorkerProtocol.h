@@ -41,9 +41,10 @@ public:
     static QCborMap answer(const QCborMap& request);
 
     // The dock's side: what an answer holds. An answer that is missing (the worker ended) or
-    // unreadable gives the empty value of each.
-    static QHash<QString, FileKind> kinds(const QCborValue& answer);
-    static QHash<QString, FileWork::Presence> presence(const QCborValue& answer);
+    // unreadable gives the empty value of each, but for the kinds of `paths`, which are then
+    // known by their names alone.
+    static QHash<QString, FileKind> kinds(const QCborValue& answer, const QStringList& paths);
+    static QHash<QString, FileWork::Presence> presence(const QCborValue& answer, const QStringList& paths);
     static FileWork::Listed listed(const QCborValue& answer, qsizetype orders);
     static QStringList paths(const QCborValue& answer);
     static FileWork::TrashLook trashLook(const QCborValue& answer);

@@ -73,7 +73,8 @@ template <typename Answer>
 void MountFileWork::split(const QStringList& paths, QObject* context,
                           std::function<Answer(const QStringList&)> here,
                           std::function<QCborMap(const QStringList&)> request,
-                          std::function<Answer(const QCborValue&)> decode, std::function<void(Answer)> done)
+                          std::function<Answer(const QCborValue&, const QStringList&)> decode,
+                          std::function<void(Answer)> done)
 {
     struct Split {
         std::optional<Answer> answer;
@@ -102,7 +103,9 @@ void MountFileWork::split(const QStringList& paths, QObject* context,
                 done(std::move(*split.answer));
             for (auto it = split.elsewhere.cbegin(); self && it != split.elsewhere.cend(); ++it)
                 self->send(it.key(), request(it.value()), context,
-                           [decode, done](const QCborValue& answer) { done(decode(answer)); });
+                           [decode, done, paths = it.value()](const QCborValue& answer) {
+                               done(decode(answer, paths));
+                           });
         });
 }
 

@@ -68,11 +68,13 @@ private:
                std::function<QCborMap(const QString& mount)> request,
                std::function<Answer(const QCborValue&)> decode, std::function<void(Answer)> done);
     // The same for work on each path apart: the paths on mounts that answer are done here, those
-    // on each mount that may stall by its worker; `done` runs once for each group.
+    // on each mount that may stall by its worker; `done` runs once for each group, and `decode`
+    // reads a worker's answer about the group's paths.
     template <typename Answer>
     void split(const QStringList& paths, QObject* context, std::function<Answer(const QStringList&)> here,
                std::function<QCborMap(const QStringList&)> request,
-               std::function<Answer(const QCborValue&)> decode, std::function<void(Answer)> done);
+               std::function<Answer(const QCborValue&, const QStringList&)> decode,
+               std::function<void(Answer)> done);
 
     void send(const QString& mount, const QCborMap& request, QObject* context,
               std::function<void(const QCborValue&)> answered);
