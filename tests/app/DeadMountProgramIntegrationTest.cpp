@@ -13,10 +13,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
 namespace orvik::test {
@@ -24,14 +27,50 @@ namespace {
 
 const QString orvikBinary = QStringLiteral(ORVIK_BINARY);
 
-// Whether process `pid` has a window on screen (mapped and viewable).
+QByteArray xdotool(const QStringList& arguments)
+{
+    QProcess run;
+    run.start(QStringLiteral("xdotool"), arguments);
+    run.waitForFinished(3000);
+    return run.readAllStandardOutput();
+}
+
+// The windows process `pid` has on screen (mapped and viewable).
+QList<QByteArray> windowsShown(qint64 pid)
+{
+    QList<QByteArray> windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--pid"), QString::number(pid)})
+                                    .split('\n');
+    windows.removeAll(QByteArray());
+    return windows;
+}
+
 bool showsAWindow(qint64 pid)
 {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--pid"), QString::number(pid)});
-    search.waitForFinished(3000);
-    return !search.readAllStandardOutput().trimmed().isEmpty();
+    return !windowsShown(pid).isEmpty();
+}
+
+// Where `window` lies on the screen.
+QRect geometryOf(const QByteArray& window)
+{
+    QRect rect;
+    const QByteArray shell = xdotool(
+        {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(window)});
+    for (const QByteArray& line : shell.split('\n')) {
+        const QList<QByteArray> pair = line.split('=');
+        if (pair.size() != 2)
+            continue;
+        const int value = pair[1].toInt();
+        if (pair[0] == "X")
+            rect.moveLeft(value);
+        else if (pair[0] == "Y")
+            rect.moveTop(value);
+        else if (pair[0] == "WIDTH")
+            rect.setWidth(value);
+        else if (pair[0] == "HEIGHT")
+            rect.setHeight(value);
+    }
+    return rect;
 }
 
 // The state letter of the process's main thread, its GUI thread ('S' asleep, 'D' waiting in the
@@ -196,6 +235,26 @@ TEST_F(DeadMountProgramIntegrationTest, AShelfFileOnADeadMountNeitherHoldsTheDoc
     const qint64 mapped = startWithTheMountStalled();
     RecordProperty("mappedMs", int(mapped));
     ASSERT_GE(mapped, 0) << "the dock never came on screen";
+    EXPECT_LT(longestKernelWaitMs(2000), 1000);
+
+    // A click on the shelf, the dock's only tile, opens the shelf's panel, which prunes the
+    // shelf's files that are gone.
+    const QList<QByteArray> before = windowsShown(m_orvik.processId());
+    ASSERT_EQ(before.size(), 1);
+    const QRect dock = geometryOf(before.front());
+    const QPoint tile(dock.center().x(), dock.bottom() - 40);
+    xdotool({QStringLiteral("mousemove"), QString::number(tile.x()), QString::number(tile.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    QElapsedTimer opening;
+    opening.start();
+    // The panel is 420 pt wide, wider than the dock of one tile or its hover label.
+    const auto panelShown = [&] {
+        const QList<QByteArray> windows = windowsShown(m_orvik.processId());
+        return std::any_of(windows.begin(), windows.end(),
+                           [](const QByteArray& window) { return geometryOf(window).width() >= 420; });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(panelShown, 10000)) << "the shelf's panel never opened";
+    RecordProperty("shelfOpenedMs", int(opening.elapsed()));
     EXPECT_LT(longestKernelWaitMs(2000), 1000);
     const qint64 ended = terminate();
     RecordProperty("terminationMs", int(ended));
