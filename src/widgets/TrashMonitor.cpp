@@ -260,9 +260,13 @@ void TrashMonitor::moveToTrash(const QList<QUrl>& urls) {
             if (!inTrash.isEmpty()) {
                 ++batch->moved;
                 // A trash folder of a mount that may stall, which the Trash now covers.
-                if (const std::optional<QString> mount =
-                        platform::MountTable::current().stallingMountOnTheWayTo(inTrash))
-                    m_knownStallingMounts.insert(*mount);
+                const QString part =
+                    platform::MountTable::current().stallingMountOnTheWayTo(inTrash).value_or(QString());
+                if (!part.isEmpty())
+                    m_knownStallingMounts.insert(part);
+                const auto known = m_parts.find(part);
+                if (known != m_parts.end())
+                    known->state = platform::TrashState::HasItems;
             }
             if (--batch->left > 0)
                 return;
