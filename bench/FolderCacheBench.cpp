@@ -1,7 +1,7 @@
 // Listing a folder of 10,000 files for a stack, in each sort: the whole listing (reading the
 // folder and the entries' dates, ordering, making the URLs) and the ordering alone.
 #include "system/FolderCache.h"
-#include "system/FolderListing.h"
+#include "platform/linux/filework/FolderListing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,12 +40,12 @@ void listFolder(benchmark::State& state, orvik::StackSort sort) {
     state.SetItemsProcessed(state.iterations() * kFileCount);
 }
 
-void orderOnly(benchmark::State& state, orvik::StackSort sort) {
-    const auto entries = orvik::FolderListing::read(bigFolder(), sort);
+void orderOnly(benchmark::State& state, orvik::platform::FolderListing::Order order) {
+    const auto entries = orvik::platform::FolderListing::read(bigFolder(), {order});
     for (auto _ : state) {
-        const std::vector<int> order =
-            orvik::FolderListing::order(*entries, sort, orvik::FolderCache::listingLimit);
-        benchmark::DoNotOptimize(order.data());
+        const std::vector<int> ordered =
+            orvik::platform::FolderListing::order(*entries, order, orvik::FolderCache::listingLimit);
+        benchmark::DoNotOptimize(ordered.data());
     }
     state.SetItemsProcessed(state.iterations() * kFileCount);
 }
@@ -55,6 +55,7 @@ void orderOnly(benchmark::State& state, orvik::StackSort sort) {
 BENCHMARK_CAPTURE(listFolder, dateAdded, orvik::StackSort::dateAdded)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(listFolder, name, orvik::StackSort::name)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(listFolder, kind, orvik::StackSort::kind)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(orderOnly, dateAdded, orvik::StackSort::dateAdded)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(orderOnly, name, orvik::StackSort::name)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(orderOnly, kind, orvik::StackSort::kind)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(orderOnly, dateAdded, orvik::platform::FolderListing::Order::dateAdded)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(orderOnly, name, orvik::platform::FolderListing::Order::name)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(orderOnly, kind, orvik::platform::FolderListing::Order::kind)->Unit(benchmark::kMillisecond);

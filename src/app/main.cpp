@@ -7,6 +7,7 @@
 #include "platform/files/Defaults.h"
 #include "platform/linux/dbus/DockBusService.h"
 #include "platform/linux/dbus/SessionBusLoss.h"
+#include "platform/linux/filework/MountFileWork.h"
 #include "platform/linux/gio/GioDesktop.h"
 #include "platform/linux/gio/GioWarmUp.h"
 #include "platform/linux/kernel/InstanceLock.h"
@@ -161,6 +162,7 @@ int main(int argc, char** argv)
 
     platform::Defaults::shared();
     platform::useGioDesktop();
+    platform::useFileWorkers();
     // The installed apps are read on a worker from here on, while the dock is being built.
     platform::AppCatalog::shared();
 

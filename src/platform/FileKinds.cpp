@@ -1,18 +1,58 @@
 #include "platform/FileKinds.h"
 
-#include "platform/Background.h"
+#include "platform/FileWork.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QTimer>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvik::platform {
+namespace {
+
+// What Qt's database reads of a file to tell its type by its contents.
+constexpr qsizetype headBytes = 16384;
+
+// The first bytes of the regular file `nativeName` in the folder open as `folderFd`. Read here,
+// not by Qt's database, which reads while it holds a lock of the whole process.
+QByteArray headOf(int folderFd, const QByteArray& nativeName)
+{
+    QByteArray head;
+    const int fd = ::openat(folderFd, nativeName.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return head;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        head.resize(headBytes);
+        qsizetype done = 0;
+        while (done < head.size()) {
+            const ssize_t got = ::read(fd, head.data() + done, size_t(head.size() - done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        head.truncate(done);
+    }
+    ::close(fd);
+    return head;
+}
+
+} // namespace
 
 FileKinds::FileKinds(QObject* parent)
+    : FileKinds(FileWork::shared(), parent)
+{}
+
+FileKinds::FileKinds(FileWork& work, QObject* parent)
     : QObject(parent)
+    , m_work(work)
     , m_kinds(capacity)
 {}
 
@@ -29,22 +69,50 @@ FileKind FileKinds::folder()
     return FileKind{true, true, QStringLiteral("inode/directory")};
 }
 
+FileKind FileKinds::byName(const QString& path)
+{
+    const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(QFileInfo(path).fileName());
+    return FileKind{false, false, types.isEmpty() ? QString() : types.constFirst().name()};
+}
+
 FileKind FileKinds::probe(const QString& path)
 {
-    FileKind kind;
+    return probeAt(AT_FDCWD, QFile::encodeName(path), path);
+}
+
+FileKind FileKinds::probeAt(int folderFd, const QByteArray& nativeName, const QString& path)
+{
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        const QList<QMimeType> byName = QMimeDatabase().mimeTypesForFileName(QFileInfo(path).fileName());
-        if (!byName.isEmpty())
-            kind.mimeType = byName.constFirst().name();
-        return kind;
+    if (::fstatat(folderFd, nativeName.constData(), &status, 0) != 0) {
+        // A link that leads nowhere, or round in a loop, is there all the same: it is no folder.
+        if (::fstatat(folderFd, nativeName.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(status.st_mode))
+            return FileKind{true, false, QStringLiteral("inode/symlink")};
+        return byName(path);
     }
-    kind.exists = true;
     if (S_ISDIR(status.st_mode))
         return folder();
-    // Qt reads a regular file's first bytes when its name does not tell; pipes, sockets and
-    // devices it names by their kind without opening them.
-    kind.mimeType = QMimeDatabase().mimeTypeForFile(path).name();
+    FileKind kind{true, false, {}};
+    const QString name = QFileInfo(path).fileName();
+    // Pipes, sockets and devices are named by their kind, never opened.
+    if (S_ISFIFO(status.st_mode))
+        kind.mimeType = QStringLiteral("inode/fifo");
+    else if (S_ISSOCK(status.st_mode))
+        kind.mimeType = QStringLiteral("inode/socket");
+    else if (S_ISCHR(status.st_mode))
+        kind.mimeType = QStringLiteral("inode/chardevice");
+    else if (S_ISBLK(status.st_mode))
+        kind.mimeType = QStringLiteral("inode/blockdevice");
+    if (!kind.mimeType.isEmpty())
+        return kind;
+    // A name that tells the type settles it; otherwise the first bytes do.
+    const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(name);
+    if (types.size() == 1) {
+        kind.mimeType = types.constFirst().name();
+        return kind;
+    }
+    const QByteArray head = status.st_size > 0 ? headOf(folderFd, nativeName) : QByteArray();
+    kind.mimeType = QMimeDatabase().mimeTypeForFileNameAndData(name, head).name();
     return kind;
 }
 
@@ -88,20 +156,13 @@ void FileKinds::lookUp()
     if (paths.isEmpty())
         return;
     m_asking.unite(paths);
-    // A batch on a worker of its own: a path on a stalled mount holds up its batch only.
-    runInBackground(
-        this,
-        [paths] {
-            QHash<QString, FileKind> kinds;
-            for (const QString& path : paths)
-                kinds.insert(path, probe(path));
-            return kinds;
-        },
-        [this](const QHash<QString, FileKind>& kinds) {
-            for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
-                m_asking.remove(it.key());
-            learn(kinds);
-        });
+    // What one mount does not answer holds up only the paths on it.
+    m_work.probe(QStringList(paths.cbegin(), paths.cend()), this,
+                 [this](const QHash<QString, FileKind>& kinds) {
+                     for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+                         m_asking.remove(it.key());
+                     learn(kinds);
+                 });
 }
 
 } // namespace orvik::platform

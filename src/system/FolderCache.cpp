@@ -2,9 +2,7 @@
 
 #include "model/DockItem.h"
 #include "model/DockStore.h"
-#include "platform/Background.h"
-#include "system/FileMover.h"
-#include "system/FolderListing.h"
+#include "platform/linux/filework/FileOperations.h"
 
 #include <QMetaObject>
 
@@ -20,9 +18,14 @@ FolderCache::FolderCache(platform::Clock& clock, FolderSource folders, QObject* 
 
 FolderCache::FolderCache(platform::Clock& clock, FolderSource folders, platform::FileKinds* kinds,
                          QObject* parent)
+    : FolderCache(clock, std::move(folders), kinds, platform::FileWork::shared(), parent) {}
+
+FolderCache::FolderCache(platform::Clock& clock, FolderSource folders, platform::FileKinds* kinds,
+                         platform::FileWork& work, QObject* parent)
     : QObject(parent)
     , m_folders(std::move(folders))
     , m_kinds(kinds)
+    , m_work(work)
     , m_changes(clock, [this](const QSet<QString>& watched) { changed(watched); })
     , m_poll(clock, fallbackIntervalMs, [this] { refreshAll(); }) {
     refreshAll();
@@ -83,45 +86,60 @@ void FolderCache::reload(const QString& path, StackSort sort) {
         this, [this, path] { startListing(path); }, Qt::QueuedConnection);
 }
 
+namespace {
+
+platform::FileWork::ListOrder orderOf(StackSort sort) {
+    switch (sort) {
+    case StackSort::dateAdded:
+        return platform::FileWork::ListOrder::dateAdded;
+    case StackSort::name:
+        return platform::FileWork::ListOrder::name;
+    case StackSort::kind:
+        return platform::FileWork::ListOrder::kind;
+    }
+    return platform::FileWork::ListOrder::dateAdded;
+}
+
+QList<platform::FileWork::ListOrder> ordersOf(const QList<StackSort>& sorts) {
+    QList<platform::FileWork::ListOrder> orders;
+    for (const StackSort sort : sorts)
+        orders.append(orderOf(sort));
+    return orders;
+}
+
+// The entries named in `names`, as file URLs in `folder`.
+FolderCache::Listing listingOf(const QString& folder, const QStringList& names) {
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    FolderCache::Listing listing;
+    listing.reserve(names.size());
+    for (const QString& name : names)
+        listing.append(QUrl::fromLocalFile(prefix + name));
+    return listing;
+}
+
+} // namespace
+
 void FolderCache::startListing(const QString& path) {
     FolderListings& listings = m_listings[path];
     listings.running = std::exchange(listings.waiting, {});
     const QList<StackSort> sorts = listings.running;
     ++m_listingCount;
-    platform::runInBackground(
-        this,
-        [path, sorts, registrar = m_changes.registrar(), withKinds = m_kinds != nullptr] {
-            Listed listed;
-            // The watch first, so that a change made while the folder is listed is reported after it.
-            listed.watch = registrar.add(path);
-            listed.listings = listFolder(path, sorts, listingLimit);
-            if (withKinds) {
-                listed.kinds.insert(path, platform::FileKinds::probe(path));
-                for (const Listing& listing : std::as_const(listed.listings)) {
-                    for (const QUrl& url : listing) {
-                        const QString file = url.toLocalFile();
-                        if (!listed.kinds.contains(file))
-                            listed.kinds.insert(file, platform::FileKinds::probe(file));
+    m_work.list(path, ordersOf(sorts), listingLimit, m_kinds != nullptr, m_changes.registrar(), this,
+                [this, path, sorts](platform::FileWork::Listed listed) {
+                    if (isDockFolder(path)) {
+                        m_watches.insert(path, listed.watch);
+                        followFolders();
                     }
-                }
-            }
-            return listed;
-        },
-        [this, path, sorts](Listed listed) {
-            if (isDockFolder(path)) {
-                m_watches.insert(path, listed.watch);
-                followFolders();
-            }
-            // Before the listings, so that the views they wake find what the entries are.
-            if (m_kinds)
-                m_kinds->learn(listed.kinds);
-            for (qsizetype i = 0; i < sorts.size(); ++i)
-                keep(key(path, sorts[i]), std::move(listed.listings[i]));
-            if (m_listings.value(path).waiting.isEmpty())
-                m_listings.remove(path);
-            else
-                startListing(path);
-        });
+                    // Before the listings, so that the views they wake find what the entries are.
+                    if (m_kinds)
+                        m_kinds->learn(listed.kinds);
+                    for (qsizetype i = 0; i < sorts.size(); ++i)
+                        keep(key(path, sorts[i]), listingOf(path, listed.listings.value(i)));
+                    if (m_listings.value(path).waiting.isEmpty())
+                        m_listings.remove(path);
+                    else
+                        startListing(path);
+                });
 }
 
 void FolderCache::keep(const QString& listingKey, Listing fresh) {
@@ -150,15 +168,11 @@ FolderCache::Listing FolderCache::listFolder(const QString& path, StackSort sort
 
 QList<FolderCache::Listing> FolderCache::listFolder(const QString& path, const QList<StackSort>& sorts,
                                                     int limit) {
-    QList<Listing> listings(sorts.size());
-    const std::optional<std::vector<FolderListing::Entry>> entries = FolderListing::read(path, sorts);
-    if (!entries)
-        return listings;
-    const QString prefix = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-    for (qsizetype i = 0; i < sorts.size(); ++i) {
-        for (const int index : FolderListing::order(*entries, sorts[i], limit))
-            listings[i].append(QUrl::fromLocalFile(prefix + (*entries)[size_t(index)].name));
-    }
+    const platform::FileWork::Listed listed = platform::FileOperations::list(
+        path, ordersOf(sorts), limit, false, nullptr, platform::FileOperations::Reach::answeringMountsOnly);
+    QList<Listing> listings;
+    for (qsizetype i = 0; i < sorts.size(); ++i)
+        listings.append(listingOf(path, listed.listings.value(i)));
     return listings;
 }
 
@@ -170,17 +184,10 @@ void FolderCache::moveFilesIntoFolder(const QList<QUrl>& urls, const QString& fo
     }
     // A copy to another file system may take minutes; the folder shows it once it is whole.
     ++m_movesRunning;
-    platform::runInBackground(
-        this,
-        [paths, folderPath] {
-            for (const QString& path : paths)
-                FileMover::moveIntoFolder(path, folderPath);
-            return true;
-        },
-        [this](bool) {
-            --m_movesRunning;
-            refreshAll();
-        });
+    m_work.moveIntoFolder(paths, folderPath, this, [this](const QStringList&) {
+        --m_movesRunning;
+        refreshAll();
+    });
 }
 
 FolderCache& FolderCache::shared() {

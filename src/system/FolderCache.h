@@ -3,6 +3,7 @@
 #include "model/StackSort.h"
 #include "platform/Clock.h"
 #include "platform/FileKinds.h"
+#include "platform/FileWork.h"
 #include "platform/FolderChanges.h"
 #include "system/NeededPoll.h"
 
@@ -25,8 +26,8 @@ namespace orvik {
 // user-space file system) bring a slow poll of the dock's folders.
 //
 // A folder may lie on a mount that stops answering, or hold a hundred thousand files, so folders
-// are listed on workers, one listing at a time per folder, and the listings are kept on the GUI
-// thread when they arrive. The worker also tells what the folder and each listed entry are
+// are listed through FileWork, one listing at a time per folder, and the listings are kept on
+// the GUI thread when they arrive. The worker also tells what the folder and each listed entry are
 // (FileKinds), so that the views that draw them never look at the file system themselves. A
 // folder that keeps changing is listed at most every FolderChanges::minimumIntervalMs, one
 // listing serving every sort it is shown in. Files dropped on a folder are moved there on a
@@ -52,6 +53,9 @@ public:
     FolderCache(platform::Clock& clock, FolderSource folders, QObject* parent = nullptr);
     // The same, telling `kinds` (when set) what the listed files and folders are.
     FolderCache(platform::Clock& clock, FolderSource folders, platform::FileKinds* kinds,
+                QObject* parent = nullptr);
+    // The same, doing the work on the files through `work`.
+    FolderCache(platform::Clock& clock, FolderSource folders, platform::FileKinds* kinds, platform::FileWork& work,
                 QObject* parent = nullptr);
     ~FolderCache() override;
 
@@ -85,7 +89,8 @@ public:
     QStringList watchedFolders() const { return m_changes.watched(); }
 
     // The folder's visible entries in the order of the sort, at most `limit` of them; empty when
-    // the folder can't be read. Never touches a cache.
+    // the folder can't be read. Never touches a cache; waits on the file system, so for tests
+    // and benchmarks of folders on mounts that answer.
     static Listing listFolder(const QString& path, StackSort sort, int limit);
     // The same for several sorts, the folder read once.
     static QList<Listing> listFolder(const QString& path, const QList<StackSort>& sorts, int limit);
@@ -93,8 +98,8 @@ public:
     // tests and benchmarks.
     int listingCount() const { return m_listingCount; }
 
-    // Moves (or, failing that, copies) each local file into the folder under a free name on a
-    // worker, then refreshes the cache.
+    // Moves (or, failing that, copies) each local file into the folder under a free name through
+    // FileWork, then refreshes the cache.
     void moveFilesIntoFolder(const QList<QUrl>& urls, const QString& folderPath);
 
 signals:
@@ -106,13 +111,6 @@ private:
         QList<StackSort> running;
         QList<StackSort> waiting;
     };
-    // A folder's listings in the sorts asked for, and how the kernel reports its changes.
-    struct Listed {
-        QList<Listing> listings;
-        platform::FolderWatch::Added watch;
-        // What the folder and its listed entries are, for the views that draw them.
-        QHash<QString, platform::FileKind> kinds;
-    };
     void startListing(const QString& path);
     void keep(const QString& listingKey, Listing fresh);
     bool isDockFolder(const QString& path) const;
@@ -122,6 +120,7 @@ private:
 
     FolderSource m_folders;
     platform::FileKinds* m_kinds = nullptr;
+    platform::FileWork& m_work;
     // As the source gave them at the last refreshAll().
     QList<Folder> m_dockFolders;
     Contents m_contents;

@@ -1,26 +1,25 @@
 #include "widgets/ShelfStore.h"
 
+#include "platform/FileWork.h"
 #include "platform/files/Defaults.h"
 #include "platform/Sounds.h"
 #include "platform/linux/themes/CanberraSounds.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
+#include <QTimer>
 
 namespace orvik {
-namespace {
-
-bool exists(const QUrl& url) {
-    return QFileInfo::exists(url.toLocalFile());
-}
-
-} // namespace
 
 ShelfStore::ShelfStore(platform::Defaults& defaults, platform::Sounds& sounds, QObject* parent)
+    : ShelfStore(defaults, sounds, platform::FileWork::shared(), parent) {}
+
+ShelfStore::ShelfStore(platform::Defaults& defaults, platform::Sounds& sounds, platform::FileWork& work,
+                       QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
-    , m_sounds(sounds) {
+    , m_sounds(sounds)
+    , m_work(work) {
     const QVariant stored = m_defaults.object(defaultsKey);
     if (stored.typeId() != QMetaType::QVariantList)
         return;
@@ -28,11 +27,11 @@ ShelfStore::ShelfStore(platform::Defaults& defaults, platform::Sounds& sounds, Q
     for (const QVariant& entry : stored.toList()) {
         if (entry.typeId() != QMetaType::QString)
             return; // not a list of paths at all: start empty
-        const QUrl url = QUrl::fromLocalFile(entry.toString());
-        if (exists(url))
-            items.append(url);
+        items.append(QUrl::fromLocalFile(entry.toString()));
     }
     m_items = items;
+    // Files gone since the last run go when that is known, without a save.
+    check(m_items, false);
 }
 
 ShelfStore& ShelfStore::shared() {
@@ -48,6 +47,11 @@ void ShelfStore::setItems(const QList<QUrl>& items) {
     if (items == m_items)
         return;
     m_items = items;
+    QSet<QString> paths;
+    for (const QUrl& item : std::as_const(m_items))
+        paths.insert(item.toLocalFile());
+    for (auto known = m_availability.begin(); known != m_availability.end();)
+        known = paths.contains(known.key()) ? std::next(known) : m_availability.erase(known);
     emit itemsChanged();
 }
 
@@ -72,6 +76,7 @@ void ShelfStore::add(const QList<QUrl>& urls) {
     setItems(added + m_items);
     save();
     m_sounds.play(QStringLiteral("Pop"));
+    check(added, true);
 }
 
 void ShelfStore::remove(const QUrl& url) {
@@ -97,15 +102,82 @@ void ShelfStore::clear() {
 }
 
 void ShelfStore::pruneMissing() {
-    QList<QUrl> kept;
-    for (const QUrl& item : std::as_const(m_items)) {
-        if (exists(item))
-            kept.append(item);
+    check(m_items, true);
+}
+
+void ShelfStore::check(const QList<QUrl>& urls, bool saveDropped) {
+    const int round = ++m_round;
+    QStringList paths;
+    QSet<QString> asked;
+    for (const QUrl& url : urls) {
+        const QString path = url.toLocalFile();
+        if (path.isEmpty())
+            continue;
+        if (saveDropped)
+            m_saveWhenGone.insert(path);
+        // A file still asked for (on a mount that does not answer) is not asked again meanwhile.
+        if (m_asking.contains(path))
+            continue;
+        m_asking.insert(path, round);
+        if (!m_availability.contains(path))
+            m_availability.insert(path, Availability::checking);
+        paths.append(path);
+        asked.insert(path);
     }
-    if (kept.size() == m_items.size())
+    if (paths.isEmpty())
         return;
-    setItems(kept);
-    save();
+    QTimer::singleShot(unreachableAfterMs, this, [this, asked, round] { markUnreachable(asked, round); });
+    m_work.findPresence(paths, this, [this](const QHash<QString, platform::FileWork::Presence>& found) {
+        QSet<QString> gone;
+        bool saveGone = false;
+        bool changed = false;
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            m_asking.remove(it.key());
+            const bool save = m_saveWhenGone.remove(it.key());
+            if (!it->exists) {
+                gone.insert(it.key());
+                saveGone = saveGone || save;
+                continue;
+            }
+            const auto known = m_availability.find(it.key());
+            const Availability now = it->mayStall ? Availability::presentOnStallingMount : Availability::present;
+            if (known != m_availability.end() && *known != now) {
+                *known = now;
+                changed = true;
+            }
+        }
+        if (!gone.isEmpty()) {
+            QList<QUrl> kept;
+            for (const QUrl& item : std::as_const(m_items)) {
+                if (!gone.contains(item.toLocalFile()))
+                    kept.append(item);
+            }
+            if (kept.size() != m_items.size()) {
+                setItems(kept);
+                if (saveGone)
+                    save();
+            }
+        }
+        if (changed)
+            emit availabilityChanged();
+    });
+}
+
+void ShelfStore::markUnreachable(const QSet<QString>& paths, int round) {
+    bool changed = false;
+    for (const QString& path : paths) {
+        const auto known = m_availability.find(path);
+        if (m_asking.value(path) != round || known == m_availability.end() || *known == Availability::unreachable)
+            continue;
+        *known = Availability::unreachable;
+        changed = true;
+    }
+    if (changed)
+        emit availabilityChanged();
+}
+
+ShelfStore::Availability ShelfStore::availability(const QUrl& url) const {
+    return m_availability.value(url.toLocalFile(), Availability::checking);
 }
 
 void ShelfStore::save() {

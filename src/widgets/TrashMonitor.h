@@ -1,14 +1,17 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/FileWork.h"
 #include "platform/files/Trash.h"
 #include "platform/files/TrashEmptier.h"
 #include "platform/FolderChanges.h"
 #include "system/NeededPoll.h"
 #include "system/ScriptQueue.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QUrl>
 
 #include <functional>
@@ -31,20 +34,30 @@ class Sounds;
 // system), or a Trash that cannot be listed, brings a slow poll. Without a Trash item it watches
 // nothing and keeps no timer; check() is to be called when the dock's items change.
 //
-// The Trash spans the trash folders of other mounts, any of which may stop answering, so it is
-// looked at on a worker, one look at a time, and the answer is taken on the GUI thread; so is
-// the desktop's count of a Trash that cannot be listed. While
-// an emptying runs, the Trash stays full; the first look after its end decides.
+// The Trash is the home trash and the trash folders of the mounts that answer; a mount that may
+// stop answering (a network or user-space file system, MountTable::mayStall) is looked at only
+// while something of it is in the dock or on the shelf (`usedPaths`), or once the dock has found
+// or put a trash folder of its own there. Every look goes through FileWork, one look at a time per
+// mount, so a mount that stops answering holds up only its own part of the Trash; the desktop's
+// count of a Trash that cannot be listed is asked off the GUI thread too. While an emptying runs,
+// the Trash stays full; the first look after its end decides.
 class TrashMonitor final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isFull READ isFull NOTIFY isFullChanged)
 
 public:
-    // `hasTrash` answers whether the dock holds a Trash item now.
-    // `emptier` is the one the script runner's "empty trash" starts.
+    // `hasTrash` answers whether the dock holds a Trash item now. `trash` gives the mounts that
+    // answer whose trash folders count. `emptier` is the one the script runner's "empty trash"
+    // starts.
     TrashMonitor(platform::Clock& clock, platform::Sounds& sounds, platform::Alerts& alerts,
                  ScriptRunner& scripts, platform::Trash trash, platform::TrashEmptier& emptier,
                  std::function<bool()> hasTrash, QObject* parent = nullptr);
+    // The same, with the paths the user put in the dock and on the shelf (`usedPaths`), and the
+    // work on the trash folders done through `work`.
+    TrashMonitor(platform::Clock& clock, platform::Sounds& sounds, platform::Alerts& alerts,
+                 ScriptRunner& scripts, platform::Trash trash, platform::TrashEmptier& emptier,
+                 std::function<bool()> hasTrash, std::function<QStringList()> usedPaths,
+                 platform::FileWork& work, QObject* parent = nullptr);
     ~TrashMonitor() override;
 
     static TrashMonitor& shared();
@@ -55,14 +68,19 @@ public:
     // Trash item or the Trash is being emptied).
     void check();
     // Whether a look at the Trash, or the desktop's count of it, is still running.
-    bool isChecking() const { return m_checking || m_countScripts.pending() > 0; }
+    bool isChecking() const;
+    // Whether files given to moveToTrash() are still being moved.
+    bool isMoving() const { return m_movesRunning > 0; }
+    // The mounts that may stop answering whose trash folders are looked at now.
+    QStringList stallingMountsLookedAt() const;
     // Whether a change reported by the kernel waits for its burst to settle before a look.
     bool isSettling() const { return m_changes.isSettling(); }
     // Whether the slow poll runs, for trash folders whose changes are not all reported.
     bool isPolling() const { return m_poll.isRunning(); }
     // The folders whose changes the kernel reports now.
     QStringList watchedFolders() const { return m_changes.watched(); }
-    // Moves the local files among `urls` to the Trash; beeps when none could be moved.
+    // Moves the local files among `urls` to the Trash; once they have gone, plays the Trash sound,
+    // or beeps when none could be moved.
     void moveToTrash(const QList<QUrl>& urls);
     // Asks for confirmation, then erases everything in the Trash.
     void emptyTrash();
@@ -82,14 +100,23 @@ signals:
     void isFullChanged(bool isFull);
 
 private:
-    // What a look found, and where it asked the kernel to report the next change.
-    struct Look {
-        platform::Trash::State state = platform::Trash::State::Empty;
-        platform::FolderWatch::Watches watches;
+    // The Trash in parts that are looked at apart: the home trash with the mounts that answer
+    // (under the empty key), and each mount that may stall, under its point.
+    struct Part {
+        platform::TrashState state = platform::TrashState::Empty;
+        bool looking = false;
+        // Another look was asked for while one ran.
+        bool lookAgain = false;
+        // Its emptying through FileWork runs: it stays as it was till then.
+        bool emptying = false;
     };
-    static Look look(const platform::Trash& trash, const platform::FolderWatch::Registrar& registrar);
+    platform::FileWork::TrashPlaces placesOf(const QString& part) const;
+    // The mounts that may stall whose trash folders are looked at now.
+    QSet<QString> stallingMountsWanted() const;
+    void lookAt(const QString& part);
     void setFull(bool full);
-    void apply(platform::Trash::State state);
+    void setPartState(const QString& part, platform::TrashState state);
+    void askForCount();
     void emptyingFinished();
 
     platform::Clock& m_clock;
@@ -99,9 +126,12 @@ private:
     platform::Trash m_trash;
     platform::TrashEmptier& m_emptier;
     std::function<bool()> m_hasTrash;
-    bool m_checking = false;
-    // Another check was asked for while one ran.
-    bool m_checkAgain = false;
+    std::function<QStringList()> m_usedPaths;
+    platform::FileWork& m_work;
+    QHash<QString, Part> m_parts;
+    // Mounts that may stall where the dock found or put a trash folder of this user.
+    QSet<QString> m_knownStallingMounts;
+    int m_movesRunning = 0;
     // Grows whenever the Trash is known to have changed; a look started before then is stale.
     quint64 m_generation = 0;
     bool m_isFull = false;

@@ -6,6 +6,7 @@
 //   orvik_store_churn <icon-a> <icon-b> <shelf-file>...
 #include "model/DockStore.h"
 #include "platform/files/Defaults.h"
+#include "platform/linux/filework/MountFileWork.h"
 #include "platform/linux/gio/GioDesktop.h"
 #include "widgets/ShelfStore.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     if (arguments.size() < 3)
         return 2;
     platform::useGioDesktop();
+    platform::useFileWorkers(QStringLiteral(ORVIK_FILE_WORKER));
     platform::Defaults& defaults = platform::Defaults::shared();
     DockStore& store = DockStore::shared();
     test::FakeSounds sounds;

@@ -6,6 +6,7 @@
 
 #include "TempHomeTest.h"
 
+#include "platform/linux/filework/MountFileWork.h"
 #include "platform/linux/gio/GioDesktop.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     qunsetenv("WAYLAND_DISPLAY");
 
     orvik::platform::useGioDesktop();
+    orvik::platform::useFileWorkers(QStringLiteral(ORVIK_FILE_WORKER));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -2,6 +2,7 @@
 // that no test can touch the real user's files.
 #include "TempHomeTest.h"
 
+#include "platform/linux/filework/MountFileWork.h"
 #include "platform/linux/gio/GioDesktop.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvik-test-bus");
 
     orvik::platform::useGioDesktop();
+    orvik::platform::useFileWorkers(QStringLiteral(ORVIK_FILE_WORKER));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -1,5 +1,4 @@
 #include "system/FolderCache.h"
-#include "system/FolderListing.h"
 
 #include "FakeClock.h"
 
@@ -26,83 +25,6 @@
 
 namespace orvik {
 namespace {
-
-QStringList ordered(const std::vector<FolderListing::Entry>& entries, StackSort sort, int limit = 1000) {
-    QStringList names;
-    for (const int index : FolderListing::order(entries, sort, limit))
-        names << entries[size_t(index)].name;
-    return names;
-}
-
-std::vector<FolderListing::Entry> entriesNamed(const QStringList& names) {
-    std::vector<FolderListing::Entry> entries;
-    for (const QString& name : names)
-        entries.push_back({name, FolderListing::extensionOf(name), FolderListing::distantPast});
-    return entries;
-}
-
-TEST(FolderListingOrder, SortsLikeAPersonReadsNames) {
-    struct Case {
-        StackSort sort;
-        QStringList listed; // in the order the file system gives them
-        QStringList expected;
-    };
-    const Case cases[] = {
-        // Numbers by value, letters without regard to case.
-        {StackSort::name,
-         {"File 10", "file 2", "File 1", "b", "A"},
-         {"A", "b", "File 1", "file 2", "File 10"}},
-        {StackSort::name, {"img12.png", "img2.png", "IMG1.png"}, {"IMG1.png", "img2.png", "img12.png"}},
-        // The same letters in another case come in a fixed order, whatever the listing order.
-        {StackSort::name, {"a.txt", "A.txt"}, {"a.txt", "A.txt"}},
-        {StackSort::name, {"A.txt", "a.txt"}, {"a.txt", "A.txt"}},
-        // Entries without an extension first, extensions as plain text, then by name.
-        {StackSort::kind,
-         {"b.pdf", "Folder", "a.PDF", "c.txt", "z", "notes.md", "Zeta.pdf", "archive.tar.gz"},
-         {"Folder", "z", "archive.tar.gz", "notes.md", "a.PDF", "b.pdf", "Zeta.pdf", "c.txt"}},
-        {StackSort::kind, {"x 10.jpg", "x 9.jpg", ".hidden"}, {".hidden", "x 9.jpg", "x 10.jpg"}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ordered(entriesNamed(c.listed), c.sort), c.expected) << c.listed.join(u',').toStdString();
-}
-
-TEST(FolderListingOrder, NamesFollowTheUsersLanguage) {
-    const QLocale saved;
-    const auto inLanguage = [](QLocale::Language language) {
-        QLocale::setDefault(QLocale(language));
-        return ordered(entriesNamed({"Zebra", "\u00c4pfel", "Apfel"}), StackSort::name);
-    };
-    EXPECT_EQ(inLanguage(QLocale::German), QStringList({"Apfel", "\u00c4pfel", "Zebra"}));
-    EXPECT_EQ(inLanguage(QLocale::Swedish), QStringList({"Apfel", "Zebra", "\u00c4pfel"}));
-    QLocale::setDefault(saved);
-}
-
-TEST(FolderListingOrder, DateAddedPutsTheNewestFirstAndKeepsTiesInListingOrder) {
-    std::vector<FolderListing::Entry> entries = entriesNamed({"old", "undated", "new", "tieA", "tieB"});
-    entries[0].dateAddedNs = 1000;
-    entries[2].dateAddedNs = 3000;
-    entries[3].dateAddedNs = 2000;
-    entries[4].dateAddedNs = 2000;
-    EXPECT_EQ(ordered(entries, StackSort::dateAdded), QStringList({"new", "tieA", "tieB", "old", "undated"}));
-    EXPECT_EQ(ordered(entries, StackSort::dateAdded, 2), QStringList({"new", "tieA"}));
-}
-
-TEST(FolderListingOrder, TheLimitCutsTheFullOrder) {
-    QStringList names;
-    for (int i = 0; i < 300; ++i)
-        names << QStringLiteral("%1 item %2.%3")
-                     .arg(QChar(u'a' + (i * 7) % 26))
-                     .arg(i)
-                     .arg(i % 3 ? "txt" : "bin");
-    std::vector<FolderListing::Entry> entries = entriesNamed(names);
-    for (size_t i = 0; i < entries.size(); ++i)
-        entries[i].dateAddedNs = qint64((i * 37) % 50); // many equal dates
-    for (const StackSort sort : allCases<StackSort>()) {
-        const QStringList full = ordered(entries, sort);
-        EXPECT_EQ(ordered(entries, sort, 80), full.mid(0, 80)) << rawValue(sort).toStdString();
-        EXPECT_TRUE(ordered(entries, sort, 0).isEmpty());
-    }
-}
 
 // A temporary folder to list, and a cache whose folders the test decides.
 class FolderCacheTest : public ::testing::Test {

@@ -1,4 +1,5 @@
 #include "widgets/ShelfStore.h"
+#include "FakeFileWork.h"
 #include "FakeSounds.h"
 #include "TempHomeTest.h"
 #include "platform/files/Defaults.h"
@@ -6,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace orvik::test {
 namespace {
@@ -35,6 +38,11 @@ protected:
         if (!m_store)
             m_store = std::make_unique<ShelfStore>(*m_defaults, m_sounds);
         return *m_store;
+    }
+    // Whether the files are there is asked on workers; the answers arrive through the event loop.
+    ShelfStore& settled() {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !store().isChecking(); }, 10000));
+        return store();
     }
     QStringList storedPaths() const {
         QStringList paths;
@@ -82,7 +90,7 @@ TEST_F(ShelfStoreTest, FilesAlreadyThereAreNotAddedAgain) {
         {},
         {QUrl(QStringLiteral("https://example.org/a.txt"))},
     };
-    QSignalSpy changes(&store(), &ShelfStore::itemsChanged);
+    QSignalSpy changes(&settled(), &ShelfStore::itemsChanged);
     for (const QList<QUrl>& drop : drops)
         store().add(drop);
     EXPECT_EQ(store().items(), urls({a}));
@@ -131,7 +139,7 @@ TEST_F(ShelfStoreTest, RemovingAndClearingAlwaysSave) {
     for (const Case& c : cases) {
         seed(QVariantList{a, gone, b});
         m_store.reset();
-        ASSERT_EQ(store().items(), urls({a, b})) << c.name;
+        ASSERT_EQ(settled().items(), urls({a, b})) << c.name;
         c.act(store());
         EXPECT_EQ(store().items(), urls(c.items)) << c.name;
         EXPECT_EQ(storedPaths(), c.items) << c.name;
@@ -161,23 +169,71 @@ TEST_F(ShelfStoreTest, LoadingKeepsExistingPathsAndWritesNothing) {
     for (const Case& c : cases) {
         seed(c.stored);
         m_store.reset();
-        EXPECT_EQ(store().items(), urls(c.items)) << c.name;
+        EXPECT_EQ(settled().items(), urls(c.items)) << c.name;
         EXPECT_EQ(m_defaults->object(QStringLiteral("shelf.items.v1")), c.stored) << c.name;
     }
 }
 
 TEST_F(ShelfStoreTest, PruningSavesOnlyWhenSomethingWasGone) {
     seed(QVariantList{a, gone, b});
-    QSignalSpy changes(&store(), &ShelfStore::itemsChanged);
+    QSignalSpy changes(&settled(), &ShelfStore::itemsChanged);
     store().pruneMissing();
+    settled();
     EXPECT_EQ(storedPaths(), (QStringList{a, gone, b}));
     EXPECT_EQ(changes.count(), 0);
 
     QFile::remove(a);
     store().pruneMissing();
-    EXPECT_EQ(store().items(), urls({b}));
+    EXPECT_EQ(settled().items(), urls({b}));
     EXPECT_EQ(storedPaths(), QStringList{b});
     EXPECT_EQ(changes.count(), 1);
+}
+
+// A shelf file on a mount that does not answer never holds the store up: the stored list is
+// shown at once, a file found gone goes when the answer comes, and one that gets no answer is
+// kept and said to be unreachable until it does.
+TEST_F(ShelfStoreTest, FilesAreCheckedOffTheGuiThreadAndOneWithoutAnswerIsKeptAsUnreachable) {
+    using Availability = ShelfStore::Availability;
+    using Presence = platform::FileWork::Presence;
+    FakeFileWork work;
+    const QString dead = QStringLiteral("/mnt/dead/report.pdf");
+    seed(QVariantList{a, dead, gone, b});
+    ShelfStore shelf(*m_defaults, m_sounds, work);
+    QSignalSpy availability(&shelf, &ShelfStore::availabilityChanged);
+    EXPECT_EQ(shelf.items(), urls({a, dead, gone, b}));
+    EXPECT_EQ(shelf.availability(QUrl::fromLocalFile(dead)), Availability::checking);
+
+    const auto answer = [&](const QString& path) -> std::optional<Presence> {
+        if (path == dead)
+            return std::nullopt;
+        if (path == gone)
+            return Presence{false, false};
+        return Presence{true, path == b};
+    };
+    work.answerPresence(answer);
+    EXPECT_EQ(shelf.items(), urls({a, dead, b}));
+    EXPECT_EQ(storedPaths(), (QStringList{a, dead, gone, b})) << "loading writes nothing back";
+    EXPECT_EQ(shelf.availability(QUrl::fromLocalFile(a)), Availability::present);
+    EXPECT_EQ(shelf.availability(QUrl::fromLocalFile(b)), Availability::presentOnStallingMount);
+    EXPECT_EQ(shelf.availability(QUrl::fromLocalFile(dead)), Availability::checking);
+
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shelf.availability(QUrl::fromLocalFile(dead)) == Availability::unreachable; }, 10000));
+    EXPECT_GE(waited.elapsed(), ShelfStore::unreachableAfterMs - 100);
+    EXPECT_GE(availability.count(), 2);
+
+    // Pruned again while the answer is still out: it is not asked twice, and its drop is saved
+    // once it is known to be gone.
+    shelf.pruneMissing();
+    EXPECT_EQ(work.presenceAsked().count(dead), 1);
+    work.answerPresence([&](const QString& path) {
+        return path == dead ? std::optional<Presence>(Presence{false, true}) : answer(path);
+    });
+    EXPECT_EQ(shelf.items(), urls({a, b}));
+    EXPECT_EQ(storedPaths(), (QStringList{a, b}));
+    EXPECT_FALSE(shelf.isChecking());
 }
 
 } // namespace

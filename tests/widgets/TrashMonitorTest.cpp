@@ -268,6 +268,7 @@ TEST_F(TrashMonitorTest, MovingPlaysTheSoundOnceWhenAnyFileMoved) {
     QSignalSpy changes(m_monitor.get(), &TrashMonitor::isFullChanged);
 
     m_monitor->moveToTrash({missing, movable, remote});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_monitor->isMoving(); }, 10000));
 
     EXPECT_EQ(m_sounds.played(), QStringList{QStringLiteral("drag to trash")});
     EXPECT_EQ(m_sounds.beeps(), 0);
@@ -292,6 +293,7 @@ TEST_F(TrashMonitorTest, NothingMovedOnlyBeeps) {
     for (const QList<QUrl>& urls : drops) {
         m_sounds.clear();
         m_monitor->moveToTrash(urls);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_monitor->isMoving(); }, 10000));
         EXPECT_EQ(m_sounds.beeps(), 1);
         EXPECT_TRUE(m_sounds.played().isEmpty());
         EXPECT_FALSE(m_monitor->isFull());

@@ -101,6 +101,14 @@ void FileGridView::setSelection(const QList<QUrl>& selection)
     update();
 }
 
+void FileGridView::setDimmed(const QList<QUrl>& dimmed)
+{
+    if (dimmed == m_dimmed)
+        return;
+    m_dimmed = dimmed;
+    update();
+}
+
 void FileGridView::setThumbnail(const QUrl& url, const QImage& image)
 {
     if (image.isNull()) {
@@ -236,6 +244,10 @@ void FileGridView::paintCell(QPainter& painter, int index)
     if (fill.isValid())
         painter.fillPath(ContinuousRoundedRect::path(cell, cornerRadius), fill);
 
+    // Fill and remove button at full strength; the file itself faded when it cannot be reached.
+    const qreal opacity = painter.opacity();
+    if (m_dimmed.contains(url))
+        painter.setOpacity(opacity * 0.4);
     const QRectF image = imageRect(index);
     const qreal ratio = devicePixelRatioF();
     const auto thumbnail = m_thumbnails.constFind(url);
@@ -263,6 +275,7 @@ void FileGridView::paintCell(QPainter& painter, int index)
             Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, line);
         y += metrics.height();
     }
+    painter.setOpacity(opacity);
 
     if (m_style.removeButton && hovered) {
         const QRectF button = removeButtonRect(index);

@@ -61,6 +61,9 @@ public:
     void setEntries(const QList<QUrl>& entries);
     const QList<QUrl>& entries() const { return m_entries; }
     void setSelection(const QList<QUrl>& selection);
+    // The files drawn faded: those that cannot be reached now.
+    void setDimmed(const QList<QUrl>& dimmed);
+    const QList<QUrl>& dimmed() const { return m_dimmed; }
     // A picture to show instead of `url`'s icon; a null image puts the icon back.
     void setThumbnail(const QUrl& url, const QImage& image);
     bool hasThumbnail(const QUrl& url) const { return m_thumbnails.contains(url); }
@@ -120,6 +123,7 @@ private:
     IconCache& m_icons;
     QList<QUrl> m_entries;
     QList<QUrl> m_selection;
+    QList<QUrl> m_dimmed;
     QHash<QUrl, QImage> m_thumbnails;
     std::optional<QUrl> m_hovered;
     std::optional<Press> m_press;

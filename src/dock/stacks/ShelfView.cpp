@@ -139,6 +139,7 @@ ShelfView::ShelfView(std::function<void()> close, Services services, QWidget* pa
             [this](const QUrl& url, const QPoint& globalPos) { makeContextMenu(url)->popup(globalPos); });
     m_grid->setDragStarter([this](const QList<QUrl>& urls) { dragOut(urls); });
     connect(m_services.shelf, &ShelfStore::itemsChanged, this, &ShelfView::refresh);
+    connect(m_services.shelf, &ShelfStore::availabilityChanged, this, &ShelfView::refresh);
     refresh();
 }
 
@@ -184,13 +185,19 @@ void ShelfView::refresh()
     m_grid->setEntries(items);
     m_grid->setSelection(m_selection);
     m_hint->setText(hint(m_selection.size()));
+    QList<QUrl> unreachable;
     for (const QUrl& url : items) {
-        if (!m_thumbnailsAsked.contains(url)) {
+        const ShelfStore::Availability availability = m_services.shelf->availability(url);
+        if (availability == ShelfStore::Availability::unreachable)
+            unreachable << url;
+        // A preview reads the whole file: only of one that is there, on a mount that answers.
+        if (availability == ShelfStore::Availability::present && !m_thumbnailsAsked.contains(url)) {
             m_thumbnailsAsked.insert(url);
             FileThumbnails::load(
                 url, m_grid, [grid = m_grid, url](const QImage& image) { grid->setThumbnail(url, image); });
         }
     }
+    m_grid->setDimmed(unreachable);
     if (count == 0) {
         m_body->setCurrentWidget(m_empty);
         m_body->setFixedSize(m_empty->size());

@@ -29,7 +29,7 @@ class ShelfStore;
 // files, the handle that drags the selected files (or all of them) and "Clear"; then a grid of
 // the files, where a click selects, a double click opens, a drag takes the file out to another
 // program, and a hint line. The panel reads the shelf directly and follows it; it prunes files
-// that are gone each time it is shown.
+// that are gone each time it is shown, once the shelf knows, and dims those it cannot reach.
 class ShelfView : public QWidget {
     Q_OBJECT
 

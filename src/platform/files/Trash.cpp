@@ -183,8 +183,9 @@ std::optional<struct stat> statAt(int fd, const QByteArray& name) {
 
 } // namespace
 
-Trash::Trash(std::function<QStringList()> otherMountRoots)
-    : m_otherMountRoots(std::move(otherMountRoots)) {}
+Trash::Trash(std::function<QStringList()> otherMountRoots, bool withHome)
+    : m_otherMountRoots(std::move(otherMountRoots))
+    , m_withHome(withHome) {}
 
 QString Trash::homeTrashPath() {
     return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -200,20 +201,10 @@ bool Trash::createHomeTrash()
 QStringList Trash::localMountRoots() {
     // Read from the kernel's table rather than through QStorageInfo, which asks every mount
     // for its size first: a network mount that stopped answering would hang each check.
-    QFile mounts(QStringLiteral("/proc/self/mounts"));
-    if (!mounts.open(QIODevice::ReadOnly))
-        return {};
-    return localMountRootsIn(mounts.readAll());
+    return localMountRootsIn(MountTable::current());
 }
 
-QStringList Trash::localMountRootsIn(const QByteArray& mountTable) {
-    // Remote file systems and file-system daemons can stall a lookup for a long time; autofs
-    // would mount whatever lies behind it (often a network share) just for being looked at.
-    static const QList<QByteArray> stallingTypes{"nfs",        "nfs4",        "cifs",      "smb3",
-                                                 "smbfs",      "ncpfs",       "afs",       "ceph",
-                                                 "9p",         "glusterfs",   "davfs",     "autofs",
-                                                 "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "fuse.gvfsd-fuse",
-                                                 "fuse.portal"};
+QStringList Trash::localMountRootsIn(const MountTable& mounts) {
     // Kernel interfaces, not places where a user's files live.
     static const QList<QByteArray> kernelTypes{
         "proc",      "sysfs",       "cgroup",     "cgroup2", "devpts",     "devtmpfs",  "mqueue",
@@ -222,39 +213,14 @@ QStringList Trash::localMountRootsIn(const QByteArray& mountTable) {
     const auto isUnder = [](const QString& path, QLatin1String folder) {
         return path == folder || path.startsWith(folder + QLatin1Char('/'));
     };
-    // The table writes spaces, tabs, line breaks and backslashes in mount points as "\ooo".
-    const auto unescaped = [](const QByteArray& field) {
-        QByteArray out;
-        out.reserve(field.size());
-        for (qsizetype i = 0; i < field.size(); ++i) {
-            if (field[i] == '\\' && i + 3 < field.size()) {
-                bool ok = false;
-                const int value = field.mid(i + 1, 3).toInt(&ok, 8);
-                if (ok && value < 256) {
-                    out += char(value);
-                    i += 3;
-                    continue;
-                }
-            }
-            out += field[i];
-        }
-        return out;
-    };
-
     QStringList roots;
-    for (const QByteArray& line : mountTable.split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 4)
-            continue;
-        const QByteArray& type = fields[2];
-        if (stallingTypes.contains(type) || kernelTypes.contains(type))
-            continue;
+    for (const MountTable::Mount& mount : mounts.mounts()) {
         // A read-only mount's trash can never be emptied.
-        if (fields[3].split(',').contains("ro"))
+        if (mount.mayStall || mount.readOnly || kernelTypes.contains(mount.type))
             continue;
-        const QString root = QDir::cleanPath(QFile::decodeName(unescaped(fields[1])));
-        if (!root.startsWith(QLatin1Char('/')) || isUnder(root, QLatin1String("/proc")) ||
-            isUnder(root, QLatin1String("/sys")) || isUnder(root, QLatin1String("/dev")))
+        const QString root = QDir::cleanPath(mount.point);
+        if (isUnder(root, QLatin1String("/proc")) || isUnder(root, QLatin1String("/sys")) ||
+            isUnder(root, QLatin1String("/dev")))
             continue;
         if (!roots.contains(root))
             roots.append(root);
@@ -269,7 +235,7 @@ bool Trash::isHiddenEntry(const QString& name) {
 QStringList Trash::trashFolders() const {
     QStringList folders;
     const QString home = homeTrashPath();
-    if (QFileInfo(home).isDir())
+    if (m_withHome && QFileInfo(home).isDir())
         folders.append(home);
     const QString homeRoot = homeMountRoot(home);
     for (const QString& root : m_otherMountRoots()) {
@@ -289,7 +255,7 @@ Trash::Places Trash::changePlaces() const {
     const QString home = homeTrashPath();
     for (const QString& folder : trashFolders())
         places.folders.append(folder + QLatin1String("/files"));
-    if (!places.folders.contains(home + QLatin1String("/files")))
+    if (m_withHome && !places.folders.contains(home + QLatin1String("/files")))
         places.folders.prepend(home + QLatin1String("/files"));
     const QString homeRoot = homeMountRoot(home);
     for (const QString& root : m_otherMountRoots()) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/FileWork.h"
+#include "platform/files/MountTable.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -15,11 +18,12 @@ namespace orvik::platform {
 // "files" (the trashed items) and "info" (one ".trashinfo" file per item).
 class Trash {
 public:
-    enum class State { Empty, HasItems, Unreadable };
+    using State = TrashState;
 
     // `otherMountRoots` lists the roots of the mounts besides the home trash's whose trash
-    // folders count as the user's Trash too; by default the local, writable mounted volumes.
-    explicit Trash(std::function<QStringList()> otherMountRoots = localMountRoots);
+    // folders count as the user's Trash too; by default the local, writable mounted volumes that
+    // answer. Without `withHome`, the home trash is left out (a mount's own trash alone).
+    explicit Trash(std::function<QStringList()> otherMountRoots = localMountRoots, bool withHome = true);
 
     // $XDG_DATA_HOME/Trash, whether it exists or not.
     static QString homeTrashPath();
@@ -27,10 +31,14 @@ public:
     // with owner-only access. True when both are there.
     static bool createHomeTrash();
     static QStringList localMountRoots();
-    // The mount points of `mountTable` (the text of /proc/self/mounts) whose trash folders take
-    // part: writable file systems on this machine that hold the user's files. Decided from the
-    // table alone, without touching any mount, so a stalled network mount never holds us up.
-    static QStringList localMountRootsIn(const QByteArray& mountTable);
+    // The mount points of `mounts` whose trash folders take part: writable file systems on this
+    // machine that hold the user's files and always answer (MountTable::mayStall). Decided from
+    // the table alone, without touching any mount, so a stalled one never holds us up.
+    static QStringList localMountRootsIn(const MountTable& mounts);
+
+    // The roots of the other mounts whose trash folders take part, as they are now.
+    QStringList otherMountRoots() const { return m_otherMountRoots(); }
+    bool withHome() const { return m_withHome; }
 
     // The trash folders of this user that exist now, the home trash first.
     QStringList trashFolders() const;
@@ -103,6 +111,7 @@ public:
 
 private:
     std::function<QStringList()> m_otherMountRoots;
+    bool m_withHome = true;
 };
 
 } // namespace orvik::platform

@@ -4,6 +4,7 @@
 #include "FakeAppCatalog.h"
 #include "TempHomeTest.h"
 #include "platform/FileKinds.h"
+#include "platform/FileWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,15 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvik {
 namespace {
@@ -276,6 +280,64 @@ TEST_F(IconCacheTest, FilesAndFoldersAreGuessedFromTheirNamesUntilTheirKindIsKno
     // What a listing worker tells is taken as well.
     kinds.learn({{fileWithoutEnding, platform::FileKinds::folder()}});
     EXPECT_EQ(cache.icon(fileWithoutEnding).name(), QStringLiteral("folder"));
+}
+
+// What a stack's worker tells of its entries, whatever their names: a file whose name is no UTF-8
+// is a file, a link that leads round in a loop or nowhere is a link, and only folders (or links
+// to them) are drawn as folders.
+TEST_F(IconCacheTest, AStacksEntriesAreDrawnAsWhatTheyAreWhateverTheirNames)
+{
+    const QByteArray stack = QFile::encodeName(homePath()) + "/Stack";
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(stack + "/Folder")));
+    const auto file = [&](const QByteArray& name, const QByteArray& contents) {
+        const int fd = ::open(stack + '/' + name, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << name.constData();
+        ASSERT_EQ(::write(fd, contents.constData(), size_t(contents.size())), contents.size());
+        ::close(fd);
+    };
+    const auto link = [&](const QByteArray& target, const QByteArray& name) {
+        ASSERT_EQ(::symlink(target.constData(), stack + '/' + name), 0) << name.constData();
+    };
+    // Qt cannot remove what it cannot name.
+    const auto removeByName = qScopeGuard([&] {
+        for (const QByteArray name : {"report\xff\xfe", "caf\xe9.txt"})
+            ::unlink(stack + '/' + name);
+    });
+    file("report\xff\xfe", "plain words");
+    file("caf\xe9.txt", "latin-1 name");
+    link("loop", "loop");
+    link("nowhere", "dangling");
+    link("Folder", "toFolder");
+
+    platform::FileKinds kinds;
+    IconCache cache(IconCache::Sources{{}, {}, &catalog, &kinds});
+    platform::FolderWatch watch;
+    bool listed = false;
+    platform::FileWork::shared().list(QFile::decodeName(stack), {platform::FileWork::ListOrder::name}, 80, true,
+                                      watch.registrar(), &cache, [&](const platform::FileWork::Listed& found) {
+                                          kinds.learn(found.kinds);
+                                          listed = true;
+                                      });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed; }, 10000));
+
+    const struct {
+        QByteArray name;
+        const char* type;
+        bool folder;
+    } cases[] = {
+        {"report\xff\xfe", "text/plain", false}, {"caf\xe9.txt", "text/plain", false},
+        {"loop", "inode/symlink", false},        {"dangling", "inode/symlink", false},
+        {"toFolder", "inode/directory", true},   {"Folder", "inode/directory", true},
+    };
+    for (const auto& c : cases) {
+        // As the stack shows it: by the name as it reads, which a name that is no UTF-8 is not.
+        const QString path = QFile::decodeName(stack + '/' + c.name);
+        const std::optional<platform::FileKind> kind = kinds.kind(path);
+        ASSERT_TRUE(kind.has_value()) << qPrintable(path);
+        EXPECT_TRUE(kind->exists) << qPrintable(path);
+        EXPECT_EQ(kind->mimeType, QLatin1String(c.type)) << qPrintable(path);
+        EXPECT_EQ(cache.icon(path).name() == QLatin1String("folder"), c.folder) << qPrintable(path);
+    }
 }
 
 // An app the catalog reads only later, or whose icon is installed later, shows a generic icon

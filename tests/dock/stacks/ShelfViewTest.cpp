@@ -9,6 +9,7 @@
 #include "dock/stacks/ShelfDragSource.h"
 #include "widgets/ShelfStore.h"
 
+#include "FakeFileWork.h"
 #include "FakeSounds.h"
 #include "QtGTestPrinters.h"
 #include "StoreFixture.h"
@@ -173,10 +174,33 @@ TEST_F(ShelfViewTest, TheHoveredCellsRemoveButtonTakesTheFileOffTheShelf)
 TEST_F(ShelfViewTest, FilesDeletedWhileThePanelWasClosedAreGoneWhenItOpens)
 {
     shelf().add(urls({a, b}));
+    ASSERT_TRUE(waitUntil([&] { return !shelf().isChecking(); }));
     QFile::remove(a);
     ShelfView& view = show();
-    EXPECT_EQ(shelf().items(), urls({b}));
+    ASSERT_TRUE(waitUntil([&] { return shelf().items() == urls({b}); }));
     EXPECT_EQ(view.grid().entries(), urls({b}));
+}
+
+// A file on a mount that does not answer is shown faded once the shelf knows, and nothing of a
+// file on a mount that may stall is read for a preview; the panel waits for neither.
+TEST_F(ShelfViewTest, AFileOutOfReachIsFadedAndNoPreviewIsReadFromAMountThatMayStall)
+{
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString png = homePath() + QStringLiteral("/files/picture.png");
+    ASSERT_TRUE(picture.save(png));
+    test::FakeFileWork work;
+    m_shelf = std::make_unique<ShelfStore>(defaults(), m_sounds, work);
+    shelf().add(urls({png, a}));
+    ShelfView& view = show();
+    EXPECT_TRUE(view.grid().dimmed().isEmpty());
+    work.answerPresence([&](const QString& path) {
+        return path == png ? std::optional<platform::FileWork::Presence>({true, true}) : std::nullopt;
+    });
+    ASSERT_TRUE(waitUntil([&] { return view.grid().dimmed() == urls({a}); }));
+    EXPECT_EQ(view.grid().entries(), urls({png, a}));
+    QTest::qWait(100);
+    EXPECT_FALSE(view.grid().hasThumbnail(QUrl::fromLocalFile(png)));
 }
 
 TEST_F(ShelfViewTest, APictureShowsItsThumbnailAndOtherFilesKeepTheirIcon)
@@ -208,6 +232,7 @@ TEST_F(ShelfViewTest, TheEndOfADragTakesFilesOffAsTheSettingAndTheReceiverSay)
         shelf().clear();
         shelf().add(urls({a, b}));
         ShelfDragSource::applyDragEnd(shelf(), each.action, urls({a}), each.removeAfterDrag);
+        ASSERT_TRUE(waitUntil([&] { return !shelf().isChecking(); }));
         EXPECT_EQ(shelf().items(), each.removed ? urls({b}) : urls({a, b})) << int(each.action);
     }
     // Files that vanished meanwhile are pruned after any drag that was taken.
@@ -215,7 +240,7 @@ TEST_F(ShelfViewTest, TheEndOfADragTakesFilesOffAsTheSettingAndTheReceiverSay)
     shelf().add(urls({a, b}));
     QFile::remove(b);
     ShelfDragSource::applyDragEnd(shelf(), Qt::CopyAction, urls({a}), false);
-    EXPECT_EQ(shelf().items(), urls({a}));
+    ASSERT_TRUE(waitUntil([&] { return shelf().items() == urls({a}); }));
 }
 
 TEST(FileDragImage, FurtherIconsLieSixPointsFurtherUntilTheFifth)

@@ -1,18 +1,21 @@
 // A folder stack and a trash folder on a FUSE mount that stops answering on demand (every look
 // at a file, getattr, and every listing, readdir): while it stalls, the GUI thread goes on
-// listing, drawing the stack's tile and looking up the icons of files on it, and nothing piles
-// up.
+// listing, drawing the stack's tile and looking up the icons of files on it, nothing piles up,
+// and no thread of the dock waits on the mount: what waits is in file workers, processes that
+// nothing waits for at the end.
 #include "FakeAlerts.h"
 #include "FakeClock.h"
 #include "FakeSounds.h"
 #include "Heartbeat.h"
 #include "RecordingScriptRunner.h"
+#include "StallingFileSystem.h"
 #include "TempHomeTest.h"
 #include "dock/icons/FolderIcon.h"
 #include "dock/icons/IconCache.h"
 #include "platform/FileKinds.h"
 #include "platform/files/TrashEmptier.h"
-#include "system/FileMover.h"
+#include "platform/linux/filework/FileMover.h"
+#include "platform/linux/filework/MountFileWork.h"
 #include "system/FolderCache.h"
 #include "widgets/TrashMonitor.h"
 
@@ -36,44 +39,6 @@
 namespace orvik::test {
 namespace {
 
-// Stalls every request but the look at its root while the control file exists.
-constexpr char kStallingFileSystem[] = R"(
-import errno, os, stat, sys, time
-from fusepy import FUSE, FuseOSError, Operations
-
-CONTROL = sys.argv[2]
-NOW = time.time()
-DIRS = {'/', '/Stack'}
-FILES = {'/Stack/a.txt': b'a', '/Stack/b.txt': b'bb'}
-
-class Stalling(Operations):
-    def _wait(self):
-        while os.path.exists(CONTROL):
-            time.sleep(0.05)
-
-    def getattr(self, path, fh=None):
-        if path != '/':
-            self._wait()
-        if path in DIRS:
-            return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_atime=NOW, st_mtime=NOW, st_ctime=NOW)
-        if path in FILES:
-            return dict(st_mode=stat.S_IFREG | 0o644, st_nlink=1, st_size=len(FILES[path]),
-                        st_atime=NOW, st_mtime=NOW, st_ctime=NOW)
-        raise FuseOSError(errno.ENOENT)
-
-    def readdir(self, path, fh):
-        self._wait()
-        prefix = path.rstrip('/') + '/'
-        return ['.', '..'] + [p[len(prefix):] for p in sorted(DIRS | set(FILES))
-                              if p != path and p.startswith(prefix) and '/' not in p[len(prefix):]]
-
-    def read(self, path, size, offset, fh):
-        self._wait()
-        return FILES[path][offset:offset + size]
-
-FUSE(Stalling(), sys.argv[1], foreground=True, nothreads=False)
-)";
-
 int threadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
@@ -87,65 +52,46 @@ QStringList names(const FolderCache::Listing& listing)
     return result;
 }
 
+// The threads of this process that wait in the kernel for a file system's answer.
+QStringList threadsWaitingOnAFileSystem()
+{
+    QStringList waiting;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile wchan(QStringLiteral("/proc/self/task/%1/wchan").arg(task));
+        const QByteArray where = wchan.open(QIODevice::ReadOnly) ? wchan.readAll() : QByteArray();
+        if (where.contains("request_wait_answer") || where.contains("d_alloc_parallel") ||
+            where.contains("fuse_"))
+            waiting << task + u' ' + QString::fromLatin1(where);
+    }
+    return waiting;
+}
+
 class StalledMountIntegrationTest : public TempHomeTest {
 protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
-        if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/dev/fuse")))
-            GTEST_SKIP() << "mounting a FUSE file system needs root and /dev/fuse";
-        QProcess probe;
-        probe.start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral("-c"), QStringLiteral("import fusepy")});
-        if (!probe.waitForFinished(20000) || probe.exitCode() != 0)
-            GTEST_SKIP() << "python3-fusepy is not installed";
-
+        if (const QString why = StallingFileSystem::unavailable(); !why.isEmpty())
+            GTEST_SKIP() << qPrintable(why);
         ASSERT_TRUE(m_dir.isValid());
-        m_mount = m_dir.path() + QStringLiteral("/mount");
-        m_control = m_dir.path() + QStringLiteral("/stall");
-        QDir().mkpath(m_mount);
-        QFile script(m_dir.path() + QStringLiteral("/stalling.py"));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(kStallingFileSystem);
-        script.close();
-        m_fileSystem.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_fileSystem.start(QStringLiteral("/usr/bin/python3"), {script.fileName(), m_mount, m_control});
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                QFile mounts(QStringLiteral("/proc/self/mounts"));
-                return mounts.open(QIODevice::ReadOnly) &&
-                       mounts.readAll().contains(QFile::encodeName(m_mount));
-            },
-            20000))
-            << "the file system did not mount";
-        m_mounted = true;
+        m_fileSystem = std::make_unique<StallingFileSystem>(m_dir.path() + QStringLiteral("/mount"));
+        ASSERT_TRUE(m_fileSystem->mount());
+        m_mount = m_fileSystem->mountPoint();
     }
 
     void TearDown() override
     {
-        release();
-        if (m_mounted) {
-            QProcess::execute(QStringLiteral("fusermount"),
-                              {QStringLiteral("-u"), QStringLiteral("-z"), m_mount});
-            if (!m_fileSystem.waitForFinished(10000))
-                m_fileSystem.kill();
-            m_fileSystem.waitForFinished(10000);
-        }
+        m_fileSystem.reset();
         TempHomeTest::TearDown();
     }
 
-    void stall()
-    {
-        QFile control(m_control);
-        ASSERT_TRUE(control.open(QIODevice::WriteOnly));
-    }
-    void release() { QFile::remove(m_control); }
+    void stall() { m_fileSystem->stall(); }
+    void release() { m_fileSystem->release(); }
 
     QTemporaryDir m_dir;
+    std::unique_ptr<StallingFileSystem> m_fileSystem;
     QString m_mount;
-    QString m_control;
-    QProcess m_fileSystem;
-    bool m_mounted = false;
     FakeClock m_clock;
     FakeSounds m_sounds;
     FakeAlerts m_alerts;
@@ -174,11 +120,20 @@ TEST_F(StalledMountIntegrationTest, AStalledStackAndTrashNeitherFreezeTheDockNor
         FolderIcon::paint(painter, QRectF(0, 0, 96, 96), stack, cache.listing(stack, StackSort::name), 96,
                           settings, icons);
     };
-    const QString mount = m_mount;
-    TrashMonitor trash(m_clock, m_sounds, m_alerts, m_scripts,
-                       platform::Trash([mount] { return QStringList{mount}; }), m_emptier,
-                       [] { return true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isBusy() && !trash.isChecking(); }, 20000));
+    // The Trash looks at the mount's trash folders because the stack is on it; a Trash of a dock
+    // without it never looks there.
+    const auto makeTrash = [&](QStringList used) {
+        return std::make_unique<TrashMonitor>(
+            m_clock, m_sounds, m_alerts, m_scripts, platform::Trash([] { return QStringList(); }), m_emptier,
+            [] { return true; }, [used] { return used; }, platform::FileWork::shared());
+    };
+    const std::unique_ptr<TrashMonitor> elsewhere = makeTrash({homePath()});
+    const std::unique_ptr<TrashMonitor> ownTrash = makeTrash({stack});
+    TrashMonitor& trash = *ownTrash;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !cache.isBusy() && !trash.isChecking() && !elsewhere->isChecking(); }, 20000));
+    EXPECT_EQ(trash.stallingMountsLookedAt(), QStringList{m_mount});
+    EXPECT_EQ(elsewhere->stallingMountsLookedAt(), QStringList());
     ASSERT_EQ(names(cache.contents().value(FolderCache::key(stack, StackSort::name))),
               QStringList({"a.txt", "b.txt"}));
     // The worker that listed the stack told what it and its files are.
@@ -215,8 +170,13 @@ TEST_F(StalledMountIntegrationTest, AStalledStackAndTrashNeitherFreezeTheDockNor
     EXPECT_LE(heartbeat.longestGapMs(), allowedGapMs);
     RecordProperty("longestGapMs", int(heartbeat.longestGapMs()));
     // One listing of the folder, one look at the Trash, one drop and one look at the unlisted
-    // files wait on the mount.
+    // files wait on the mount, all in the mount's file worker.
     EXPECT_LE(threadCount() - threadsBefore, 4);
+    EXPECT_EQ(threadsWaitingOnAFileSystem(), QStringList());
+    const auto* work = dynamic_cast<platform::MountFileWork*>(&platform::FileWork::shared());
+    ASSERT_NE(work, nullptr);
+    EXPECT_GE(work->workerProcesses().size(), 1);
+    EXPECT_LE(work->workerProcesses().size(), platform::MountFileWork::workersPerMount);
     EXPECT_TRUE(kinds.isAsking());
     EXPECT_TRUE(cache.isBusy());
     EXPECT_TRUE(trash.isChecking());
@@ -298,7 +258,7 @@ TEST_F(CrossDeviceDropIntegrationTest, AGigabyteCrossesWholeWithoutFreezingAndAK
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        FileMover::moveIntoFolder(source, to);
+        platform::FileMover::moveIntoFolder(source, to);
         ::_exit(0);
     }
     const auto copiedBytes = [&] {

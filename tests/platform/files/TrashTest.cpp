@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 using orvik::platform::Trash;
+using orvik::platform::MountTable;
 
 namespace orvik::test {
 namespace {
@@ -360,27 +361,31 @@ TEST_F(TrashTest, OtherMountsTrashFoldersCountOnlyWhenTheyAreSound) {
     }
 }
 
-// Which mounts take part is read from the mount table alone: asking a stalled network mount
-// for anything would hold up every check of the Trash.
-TEST(TrashMounts, OnlyLocalWritableMountsTakePartAndNoneIsTouched) {
-    const QByteArray table = "/dev/sda1 / ext4 rw,relatime 0 0\n"
-                             "proc /proc proc rw,nosuid 0 0\n"
-                             "tmpfs /dev/shm tmpfs rw,nosuid 0 0\n"
-                             "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
-                             "/dev/sdb1 /media/u/USB\\040Stick vfat rw,uid=1000 0 0\n"
-                             "/dev/sr0 /media/u/CD iso9660 ro,nosuid 0 0\n"
-                             "server:/export /mnt/nfs nfs4 rw,hard 0 0\n"
-                             "//server/share /mnt/smb cifs rw 0 0\n"
-                             "u@host:/ /mnt/ssh fuse.sshfs rw 0 0\n"
-                             "gvfsd-fuse /run/user/1000/gvfs fuse.gvfsd-fuse rw 0 0\n"
-                             "systemd-1 /mnt/auto autofs rw 0 0\n"
-                             "/dev/sda2 /home ext4 rw 0 0\n"
-                             "/dev/sda2 /home ext4 rw 0 0\n"
-                             "tmpfs /run/user/1000 tmpfs rw,mode=700 0 0\n"
+// Which mounts take part is read from the mount table alone: asking a stalled network mount, or
+// a file-system daemon that hangs, for anything would hold up every check of the Trash, and could
+// keep the dock from ever ending.
+TEST(TrashMounts, OnlyLocalWritableMountsThatAnswerTakePartAndNoneIsTouched) {
+    const QByteArray table = "28 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n"
+                             "22 28 0:21 / /proc rw,nosuid - proc proc rw\n"
+                             "26 24 0:24 / /dev/shm rw,nosuid - tmpfs tmpfs rw\n"
+                             "42 32 0:39 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
+                             "50 28 8:17 / /media/u/USB\\040Stick rw shared:3 - vfat /dev/sdb1 rw,uid=1000\n"
+                             "51 28 11:0 / /media/u/CD ro,nosuid - iso9660 /dev/sr0 ro\n"
+                             "52 28 0:50 / /mnt/nfs rw - nfs4 server:/export rw,hard\n"
+                             "53 28 0:51 / /mnt/smb rw - cifs //server/share rw\n"
+                             "54 28 0:52 / /mnt/ssh rw,nosuid - fuse.sshfs u@host:/ rw\n"
+                             "55 28 0:53 / /run/user/1000/gvfs rw - fuse.gvfsd-fuse gvfsd-fuse rw\n"
+                             "56 28 0:54 / /mnt/auto rw - autofs systemd-1 rw\n"
+                             "57 28 0:55 / /mnt/daemon rw - fuse Stalling rw,user_id=0\n"
+                             "58 28 8:33 / /media/u/Windows rw - fuseblk /dev/sdc1 rw\n"
+                             "59 28 8:2 / /home rw - ext4 /dev/sda2 rw\n"
+                             "60 28 8:2 / /home rw - ext4 /dev/sda2 rw\n"
+                             "61 28 0:56 / /run/user/1000 rw - tmpfs tmpfs rw,mode=700\n"
+                             "62 28 0:57 / /mnt/readonly ro - ext4 /dev/sdd1 rw\n"
                              "broken line\n";
-    EXPECT_EQ(Trash::localMountRootsIn(table),
+    EXPECT_EQ(Trash::localMountRootsIn(MountTable::parse(table)),
               (QStringList{"/", "/media/u/USB Stick", "/home", "/run/user/1000"}));
-    EXPECT_TRUE(Trash::localMountRootsIn({}).isEmpty());
+    EXPECT_TRUE(Trash::localMountRootsIn(MountTable::parse({})).isEmpty());
 }
 
 TEST_F(TrashTest, FileOnAnotherMountGoesToThatMountsTrash) {

@@ -1,4 +1,4 @@
-#include "system/FolderListing.h"
+#include "platform/linux/filework/FolderListing.h"
 
 #include <QByteArray>
 #include <QCollator>
@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace orvik {
+namespace orvik::platform {
 namespace {
 
 // Larger ".hidden" files are not read.
@@ -117,14 +117,10 @@ QString FolderListing::extensionOf(const QString& name) {
 }
 
 std::optional<std::vector<FolderListing::Entry>> FolderListing::read(const QString& folderPath,
-                                                                     StackSort sort) {
-    return read(folderPath, QList<StackSort>{sort});
-}
-
-std::optional<std::vector<FolderListing::Entry>> FolderListing::read(const QString& folderPath,
-                                                                     const QList<StackSort>& sorts) {
-    const bool withDates = sorts.contains(StackSort::dateAdded);
-    const bool withExtensions = sorts.contains(StackSort::kind);
+                                                                     const QList<Order>& orders,
+                                                                     const QSet<QByteArray>& notLookedAt) {
+    const bool withDates = orders.contains(Order::dateAdded);
+    const bool withExtensions = orders.contains(Order::kind);
     const int folderFd =
         ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
@@ -141,10 +137,11 @@ std::optional<std::vector<FolderListing::Entry>> FolderListing::read(const QStri
         if (found->d_name[0] == '.') // dot files, and "." and ".."
             continue;
         Entry entry;
-        entry.name = QFile::decodeName(found->d_name);
+        entry.nativeName = QByteArray(found->d_name);
+        entry.name = QFile::decodeName(entry.nativeName);
         if (hiddenNames.contains(entry.name))
             continue;
-        if (withDates)
+        if (withDates && !notLookedAt.contains(entry.nativeName))
             entry.dateAddedNs = dateAddedNs(folderFd, found->d_name);
         if (withExtensions)
             entry.extension = extensionOf(entry.name);
@@ -154,7 +151,7 @@ std::optional<std::vector<FolderListing::Entry>> FolderListing::read(const QStri
     return entries;
 }
 
-std::vector<int> FolderListing::order(const std::vector<Entry>& entries, StackSort sort, int limit) {
+std::vector<int> FolderListing::order(const std::vector<Entry>& entries, Order sort, int limit) {
     std::vector<int> order(entries.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
@@ -166,14 +163,14 @@ std::vector<int> FolderListing::order(const std::vector<Entry>& entries, StackSo
         std::partial_sort(order.begin(), order.begin() + qsizetype(count), order.end(), before);
     };
     switch (sort) {
-    case StackSort::dateAdded:
+    case Order::dateAdded:
         sortFirst([&](int a, int b) {
             const qint64 dateA = entries[size_t(a)].dateAddedNs;
             const qint64 dateB = entries[size_t(b)].dateAddedNs;
             return dateA != dateB ? dateA > dateB : a < b;
         });
         break;
-    case StackSort::name: {
+    case Order::name: {
         const NameOrder names(entries);
         sortFirst([&](int a, int b) {
             const int byName = names.compare(a, b);
@@ -181,7 +178,7 @@ std::vector<int> FolderListing::order(const std::vector<Entry>& entries, StackSo
         });
         break;
     }
-    case StackSort::kind: {
+    case Order::kind: {
         const NameOrder names(entries);
         sortFirst([&](int a, int b) {
             // Plain text, not a person's order: entries without an extension come first.
@@ -197,4 +194,4 @@ std::vector<int> FolderListing::order(const std::vector<Entry>& entries, StackSo
     return order;
 }
 
-} // namespace orvik
+} // namespace orvik::platform

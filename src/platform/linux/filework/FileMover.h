@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace orvik {
+namespace orvik::platform {
 
 // Moves files dropped on a folder into it. It never replaces anything that is already there:
 // a taken name gets the next free number ("report 2.pdf"), renames refuse to overwrite, and
@@ -25,4 +25,4 @@ public:
     static bool isSameOrInside(const QString& folderPath, const QString& sourcePath);
 };
 
-} // namespace orvik
+} // namespace orvik::platform

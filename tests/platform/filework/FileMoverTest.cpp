@@ -1,4 +1,4 @@
-#include "system/FileMover.h"
+#include "platform/linux/filework/FileMover.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace orvik {
+namespace orvik::platform {
 namespace {
 
 struct NumberedNameCase {
@@ -248,4 +248,4 @@ TEST_F(FileMoverAcrossFileSystemsTest, ACopyThatFailsPartWayLeavesTheSourceAndNo
 }
 
 } // namespace
-} // namespace orvik
+} // namespace orvik::platform

@@ -1,4 +1,4 @@
-#include "system/FileMover.h"
+#include "platform/linux/filework/FileMover.h"
 
 #include "platform/files/RemoveTree.h"
 
@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-namespace orvik {
+namespace orvik::platform {
 namespace {
 
 // More numbered names than any folder holds; only reached if something keeps taking names.
@@ -153,7 +153,7 @@ int copyTree(const QByteArray& from, const QByteArray& to, CopyGuard& guard) {
     for (const QByteArray& name : names) {
         const int error = copyTree(from + '/' + name, to + '/' + name, guard);
         if (error != 0) {
-            platform::removeTree(to);
+            removeTree(to);
             return error;
         }
     }
@@ -287,13 +287,13 @@ QString FileMover::moveIntoFolder(const QString& sourcePath, const QString& fold
         if (::renameat2(AT_FDCWD, partial.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
             break;
         if (errno != EEXIST || !nextName()) {
-            platform::removeTree(partial);
+            removeTree(partial);
             return {};
         }
     }
     if (acrossFileSystems)
-        platform::removeTree(from);
+        removeTree(from);
     return folderPrefix + candidate;
 }
 
-} // namespace orvik
+} // namespace orvik::platform

@@ -1,4 +1,4 @@
-#include "FullFileSystem.h"
+#include "ScriptedFileSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,18 +15,21 @@ const QString python = QStringLiteral("/usr/bin/python3");
 
 QString controlFile(const QTemporaryDir& folder)
 {
-    return folder.filePath(QStringLiteral("full"));
+    return folder.filePath(QStringLiteral("fault"));
 }
 
 } // namespace
 
-FullFileSystem::FullFileSystem(QString mountPoint, int capacity)
-    : m_mountPoint(std::move(mountPoint))
-    , m_capacity(capacity)
+ScriptedFileSystem::ScriptedFileSystem(QString script, QString mountPoint, QStringList arguments)
+    : m_script(std::move(script))
+    , m_mountPoint(std::move(mountPoint))
+    , m_arguments(std::move(arguments))
 {}
 
-FullFileSystem::~FullFileSystem()
+ScriptedFileSystem::~ScriptedFileSystem()
 {
+    // Whatever waits on it is let go first.
+    setFault(false);
     if (m_mounted)
         QProcess::execute(QStringLiteral("fusermount"),
                           {QStringLiteral("-u"), QStringLiteral("-z"), m_mountPoint});
@@ -36,7 +39,7 @@ FullFileSystem::~FullFileSystem()
     }
 }
 
-QString FullFileSystem::unavailable()
+QString ScriptedFileSystem::unavailable()
 {
     if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/dev/fuse")))
         return QStringLiteral("mounting a FUSE file system needs root and /dev/fuse");
@@ -46,12 +49,13 @@ QString FullFileSystem::unavailable()
     return {};
 }
 
-bool FullFileSystem::mount()
+bool ScriptedFileSystem::mount()
 {
     QDir().mkpath(m_mountPoint);
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_process.start(python, {QStringLiteral(ORVIK_TESTS_SOURCE_DIR "/support/full_file_system.py"),
-                             m_mountPoint, controlFile(m_controlFolder), QString::number(m_capacity)});
+    m_process.start(python, QStringList{QStringLiteral(ORVIK_TESTS_SOURCE_DIR "/support/") + m_script, m_mountPoint,
+                                        controlFile(m_controlFolder)} +
+                                m_arguments);
     m_mounted = QTest::qWaitFor(
         [this] {
             QFile mounts(QStringLiteral("/proc/self/mounts"));
@@ -62,15 +66,14 @@ bool FullFileSystem::mount()
     return m_mounted;
 }
 
-void FullFileSystem::fill()
+void ScriptedFileSystem::setFault(bool on)
 {
+    if (!on) {
+        QFile::remove(controlFile(m_controlFolder));
+        return;
+    }
     QFile control(controlFile(m_controlFolder));
     control.open(QIODevice::WriteOnly);
-}
-
-void FullFileSystem::free()
-{
-    QFile::remove(controlFile(m_controlFolder));
 }
 
 } // namespace orvik::test

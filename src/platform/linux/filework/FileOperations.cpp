@@ -1,0 +1,169 @@
+#include "platform/linux/filework/FileOperations.h"
+
+#include "platform/files/Trash.h"
+#include "platform/linux/filework/FileMover.h"
+#include "platform/linux/filework/FolderListing.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvik::platform {
+namespace {
+
+QString joined(const QString& folder, const QString& name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+// Whether the entry `nativeName` of the folder open as `folderFd` (resolved as `folder`) is a
+// link that leads onto a mount that may stall.
+bool leadsOntoStallingMount(const MountTable& mounts, int folderFd, const QString& folder,
+                            const QByteArray& nativeName)
+{
+    struct stat status {};
+    if (::fstatat(folderFd, nativeName.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(status.st_mode))
+        return false;
+    QByteArray target(4096, '\0');
+    const ssize_t length =
+        ::readlinkat(folderFd, nativeName.constData(), target.data(), size_t(target.size()));
+    if (length <= 0 || length >= target.size())
+        return false;
+    target.truncate(length);
+    const QString path = QFile::decodeName(target);
+    return mounts.walk(path.startsWith(u'/') ? path : joined(folder, path)).stallingMount.has_value();
+}
+
+Trash trashOf(const FileWork::TrashPlaces& places)
+{
+    return Trash([mounts = places.mounts] { return mounts; }, places.home);
+}
+
+} // namespace
+
+QHash<QString, FileKind> FileOperations::probe(const QStringList& paths)
+{
+    QHash<QString, FileKind> kinds;
+    for (const QString& path : paths)
+        kinds.insert(path, FileKinds::probe(path));
+    return kinds;
+}
+
+QHash<QString, FileWork::Presence> FileOperations::findPresence(const QStringList& paths, bool mayStall)
+{
+    QHash<QString, FileWork::Presence> found;
+    for (const QString& path : paths) {
+        struct stat status {};
+        found.insert(path, {::stat(QFile::encodeName(path).constData(), &status) == 0, mayStall});
+    }
+    return found;
+}
+
+FileWork::Listed FileOperations::list(const QString& folder, const QList<FileWork::ListOrder>& orders,
+                                      int limit, bool withKinds, const FolderWatch::Registrar* registrar,
+                                      Reach reach)
+{
+    FileWork::Listed listed;
+    listed.listings.resize(orders.size());
+    // The watch first, so that a change made while the folder is read is reported after it.
+    if (registrar)
+        listed.watch = registrar->add(folder);
+
+    // In the dock, the points of mounts that may stall are listed by name and never looked at.
+    const bool careful = reach == Reach::answeringMountsOnly;
+    const MountTable mounts = careful ? MountTable::current() : MountTable();
+    const QString resolved = careful ? mounts.walk(folder).resolved : folder;
+    QSet<QByteArray> notLookedAt;
+    for (const QString& name : mounts.stallingMountsIn(resolved))
+        notLookedAt.insert(QFile::encodeName(name));
+
+    if (withKinds)
+        listed.kinds.insert(folder, FileKinds::probe(folder));
+    const std::optional<std::vector<FolderListing::Entry>> entries =
+        FolderListing::read(folder, orders, notLookedAt);
+    if (!entries)
+        return listed;
+    QList<int> shown;
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        for (const int index : FolderListing::order(*entries, orders[i], limit)) {
+            listed.listings[i].append((*entries)[size_t(index)].name);
+            if (!shown.contains(index))
+                shown.append(index);
+        }
+    }
+    if (!withKinds || shown.isEmpty())
+        return listed;
+
+    // What each listed entry is, looked at through the folder itself, so that a name that is no
+    // UTF-8 is found as it is spelled on the disk.
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return listed;
+    for (const int index : std::as_const(shown)) {
+        const FolderListing::Entry& entry = (*entries)[size_t(index)];
+        if (notLookedAt.contains(entry.nativeName) ||
+            (careful && leadsOntoStallingMount(mounts, folderFd, resolved, entry.nativeName)))
+            continue;
+        const QString path = joined(folder, entry.name);
+        listed.kinds.insert(path, FileKinds::probeAt(folderFd, entry.nativeName, path));
+    }
+    ::close(folderFd);
+    return listed;
+}
+
+QStringList FileOperations::moveIntoFolder(const QStringList& sources, const QString& folder)
+{
+    QStringList moved;
+    for (const QString& source : sources) {
+        const QString path = FileMover::moveIntoFolder(source, folder);
+        if (!path.isEmpty())
+            moved.append(path);
+    }
+    return moved;
+}
+
+FileWork::TrashLook FileOperations::lookAtTrash(const FileWork::TrashPlaces& places,
+                                                const FolderWatch::Registrar* registrar)
+{
+    FileWork::TrashLook look;
+    const Trash trash = trashOf(places);
+    // The watches first, so that a change made while the Trash is read is reported after it.
+    if (registrar) {
+        const Trash::Places watched = trash.changePlaces();
+        for (const QString& folder : watched.folders)
+            look.watches.add(registrar->add(folder));
+        for (const QString& root : watched.mountRoots) {
+            // Arrivals by name are seen only on the root itself, and only when every change is
+            // reported there; a watch short of that is let go, and the poll follows the root.
+            const FolderWatch::Added added = registrar->addForNames(root, watched.names);
+            const bool whole = added.coverage == FolderWatch::Coverage::full;
+            look.watches.add(whole ? added : FolderWatch::Added());
+        }
+    } else {
+        // What a worker looks at is not watched: the owner looks again at an interval.
+        look.watches.partial = true;
+    }
+    look.folders = trash.trashFolders();
+    look.state = trash.state();
+    return look;
+}
+
+QString FileOperations::moveToTrash(const QString& path, const QString& stallingMount)
+{
+    const Trash trash =
+        stallingMount.isEmpty() ? Trash() : Trash([stallingMount] { return QStringList{stallingMount}; });
+    QString inTrash;
+    return trash.moveToTrash(path, &inTrash) ? inTrash : QString();
+}
+
+bool FileOperations::emptyTrash(const FileWork::TrashPlaces& places, qint64 takenNs)
+{
+    const Trash trash = trashOf(places);
+    return trash.erase(trash.snapshot(takenNs));
+}
+
+} // namespace orvik::platform

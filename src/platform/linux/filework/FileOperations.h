@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/FileWork.h"
+#include "platform/files/MountTable.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace orvik::platform {
+
+// The work FileWork hands out, done where it is carried out: on a thread of the dock for paths
+// that lead through mounts that answer, or in the file worker for the others.
+//
+// In the dock (`reach` answeringMountsOnly) whatever a folder holds that would lead onto a mount
+// that may stall (the point of such a mount, a link to one) is left alone: its kind is left out
+// of a listing, to be asked for on its own. The file worker may wait on anything (`anyMount`).
+class FileOperations {
+public:
+    enum class Reach { answeringMountsOnly, anyMount };
+
+    static QHash<QString, FileKind> probe(const QStringList& paths);
+    static QHash<QString, FileWork::Presence> findPresence(const QStringList& paths, bool mayStall);
+    // `registrar` (null in the file worker) watches the folder before it is read.
+    static FileWork::Listed list(const QString& folder, const QList<FileWork::ListOrder>& orders, int limit,
+                                 bool withKinds, const FolderWatch::Registrar* registrar, Reach reach);
+    static QStringList moveIntoFolder(const QStringList& sources, const QString& folder);
+
+    static FileWork::TrashLook lookAtTrash(const FileWork::TrashPlaces& places,
+                                           const FolderWatch::Registrar* registrar);
+    // Into the trash of `stallingMount` (the mount that may stall that `path` lies on, when it
+    // does), else of the answering mount it lies on, else the home trash.
+    static QString moveToTrash(const QString& path, const QString& stallingMount);
+    static bool emptyTrash(const FileWork::TrashPlaces& places, qint64 takenNs);
+};
+
+} // namespace orvik::platform

@@ -1,0 +1,261 @@
+#include "platform/linux/filework/FileWorkerProtocol.h"
+
+#include "platform/linux/filework/FileOperations.h"
+
+#include <QCborArray>
+#include <QtEndian>
+
+namespace orvik::platform {
+namespace {
+
+const QString opKey = QStringLiteral("op");
+const QString idKey = QStringLiteral("id");
+
+QCborArray array(const QStringList& strings)
+{
+    QCborArray out;
+    for (const QString& text : strings)
+        out.append(text);
+    return out;
+}
+
+QStringList strings(const QCborValue& value)
+{
+    QStringList out;
+    for (const QCborValue& item : value.toArray())
+        out.append(item.toString());
+    return out;
+}
+
+QCborMap kindMap(const FileKind& kind)
+{
+    return QCborMap{{QStringLiteral("exists"), kind.exists},
+                    {QStringLiteral("folder"), kind.isDirectory},
+                    {QStringLiteral("type"), kind.mimeType}};
+}
+
+FileKind kindFrom(const QCborValue& value)
+{
+    return FileKind{value[QStringLiteral("exists")].toBool(), value[QStringLiteral("folder")].toBool(),
+                    value[QStringLiteral("type")].toString()};
+}
+
+QCborMap kindsMap(const QHash<QString, FileKind>& kinds)
+{
+    QCborMap out;
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+        out.insert(it.key(), kindMap(it.value()));
+    return out;
+}
+
+QHash<QString, FileKind> kindsFrom(const QCborValue& value)
+{
+    QHash<QString, FileKind> out;
+    const QCborMap map = value.toMap();
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        out.insert(it.key().toString(), kindFrom(it.value()));
+    return out;
+}
+
+QCborMap placesMap(const FileWork::TrashPlaces& places)
+{
+    return QCborMap{{QStringLiteral("home"), places.home}, {QStringLiteral("mounts"), array(places.mounts)}};
+}
+
+FileWork::TrashPlaces placesFrom(const QCborMap& request)
+{
+    return FileWork::TrashPlaces{request[QStringLiteral("home")].toBool(),
+                                 strings(request[QStringLiteral("mounts")])};
+}
+
+QCborMap request(const QString& op, QCborMap arguments)
+{
+    arguments.insert(opKey, op);
+    return arguments;
+}
+
+} // namespace
+
+QByteArray FileWorkerProtocol::frame(const QCborMap& message)
+{
+    const QByteArray body = message.toCborValue().toCbor();
+    QByteArray out(4, '\0');
+    qToLittleEndian<quint32>(quint32(body.size()), out.data());
+    return out + body;
+}
+
+std::optional<QCborMap> FileWorkerProtocol::takeFrame(QByteArray& buffer, bool& broken)
+{
+    if (buffer.size() < 4)
+        return std::nullopt;
+    const qint64 length = qFromLittleEndian<quint32>(buffer.constData());
+    if (length > maxFrameBytes) {
+        broken = true;
+        return std::nullopt;
+    }
+    if (buffer.size() < 4 + length)
+        return std::nullopt;
+    QCborParserError error;
+    const QCborValue value = QCborValue::fromCbor(buffer.mid(4, length), &error);
+    buffer.remove(0, 4 + length);
+    if (error.error != QCborError::NoError || !value.isMap()) {
+        broken = true;
+        return std::nullopt;
+    }
+    return value.toMap();
+}
+
+QCborMap FileWorkerProtocol::probe(const QStringList& paths)
+{
+    return request(QStringLiteral("probe"), {{QStringLiteral("paths"), array(paths)}});
+}
+
+QCborMap FileWorkerProtocol::findPresence(const QStringList& paths)
+{
+    return request(QStringLiteral("presence"), {{QStringLiteral("paths"), array(paths)}});
+}
+
+QCborMap FileWorkerProtocol::list(const QString& folder, const QList<FileWork::ListOrder>& orders, int limit,
+                                  bool withKinds)
+{
+    QCborArray orderNumbers;
+    for (const FileWork::ListOrder order : orders)
+        orderNumbers.append(int(order));
+    return request(QStringLiteral("list"), {{QStringLiteral("folder"), folder},
+                                            {QStringLiteral("orders"), orderNumbers},
+                                            {QStringLiteral("limit"), limit},
+                                            {QStringLiteral("kinds"), withKinds}});
+}
+
+QCborMap FileWorkerProtocol::moveIntoFolder(const QStringList& sources, const QString& folder)
+{
+    return request(QStringLiteral("move"),
+                   {{QStringLiteral("sources"), array(sources)}, {QStringLiteral("folder"), folder}});
+}
+
+QCborMap FileWorkerProtocol::lookAtTrash(const FileWork::TrashPlaces& places)
+{
+    return request(QStringLiteral("trash.look"), placesMap(places));
+}
+
+QCborMap FileWorkerProtocol::moveToTrash(const QString& path, const QString& stallingMount)
+{
+    return request(QStringLiteral("trash.move"),
+                   {{QStringLiteral("path"), path}, {QStringLiteral("mount"), stallingMount}});
+}
+
+QCborMap FileWorkerProtocol::emptyTrash(const FileWork::TrashPlaces& places, qint64 takenNs)
+{
+    QCborMap arguments = placesMap(places);
+    arguments.insert(QStringLiteral("taken"), takenNs);
+    return request(QStringLiteral("trash.empty"), arguments);
+}
+
+QCborMap FileWorkerProtocol::answer(const QCborMap& request)
+{
+    const QString op = request[opKey].toString();
+    const QCborValue& id = request[idKey];
+    QCborMap answer{{idKey, id}};
+    const auto result = [&](const QCborValue& value) { answer.insert(QStringLiteral("result"), value); };
+    if (op == QLatin1String("probe")) {
+        result(kindsMap(FileOperations::probe(strings(request[QStringLiteral("paths")]))));
+    } else if (op == QLatin1String("presence")) {
+        QCborMap found;
+        const QHash<QString, FileWork::Presence> presence =
+            FileOperations::findPresence(strings(request[QStringLiteral("paths")]), true);
+        for (auto it = presence.cbegin(); it != presence.cend(); ++it)
+            found.insert(it.key(), it->exists);
+        result(found);
+    } else if (op == QLatin1String("list")) {
+        QList<FileWork::ListOrder> orders;
+        for (const QCborValue& order : request[QStringLiteral("orders")].toArray()) {
+            const qint64 number = order.toInteger(-1);
+            if (number >= int(FileWork::ListOrder::dateAdded) && number <= int(FileWork::ListOrder::kind))
+                orders.append(FileWork::ListOrder(number));
+        }
+        const FileWork::Listed listed = FileOperations::list(
+            request[QStringLiteral("folder")].toString(), orders,
+            int(request[QStringLiteral("limit")].toInteger()), request[QStringLiteral("kinds")].toBool(),
+            nullptr, FileOperations::Reach::anyMount);
+        QCborArray listings;
+        for (const QStringList& names : listed.listings)
+            listings.append(array(names));
+        result(QCborMap{{QStringLiteral("listings"), listings},
+                        {QStringLiteral("kinds"), kindsMap(listed.kinds)}});
+    } else if (op == QLatin1String("move")) {
+        result(array(FileOperations::moveIntoFolder(strings(request[QStringLiteral("sources")]),
+                                                    request[QStringLiteral("folder")].toString())));
+    } else if (op == QLatin1String("trash.look")) {
+        const FileWork::TrashLook look = FileOperations::lookAtTrash(placesFrom(request), nullptr);
+        result(QCborMap{{QStringLiteral("state"), int(look.state)},
+                        {QStringLiteral("folders"), array(look.folders)}});
+    } else if (op == QLatin1String("trash.move")) {
+        result(FileOperations::moveToTrash(request[QStringLiteral("path")].toString(),
+                                           request[QStringLiteral("mount")].toString()));
+    } else if (op == QLatin1String("trash.empty")) {
+        result(FileOperations::emptyTrash(placesFrom(request), request[QStringLiteral("taken")].toInteger()));
+    }
+    return answer;
+}
+
+QHash<QString, FileKind> FileWorkerProtocol::kinds(const QCborValue& answer, const QStringList& paths)
+{
+    QHash<QString, FileKind> kinds = kindsFrom(answer[QStringLiteral("result")]);
+    for (const QString& path : paths) {
+        if (!kinds.contains(path))
+            kinds.insert(path, FileKinds::byName(path));
+    }
+    return kinds;
+}
+
+QHash<QString, FileWork::Presence> FileWorkerProtocol::presence(const QCborValue& answer, const QStringList&)
+{
+    QHash<QString, FileWork::Presence> out;
+    const QCborMap map = answer[QStringLiteral("result")].toMap();
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        out.insert(it.key().toString(), {it.value().toBool(), true});
+    return out;
+}
+
+FileWork::Listed FileWorkerProtocol::listed(const QCborValue& answer, qsizetype orders)
+{
+    FileWork::Listed listed;
+    const QCborValue result = answer[QStringLiteral("result")];
+    for (const QCborValue& names : result[QStringLiteral("listings")].toArray())
+        listed.listings.append(strings(names));
+    // One listing per order asked for, whatever came.
+    listed.listings.resize(orders);
+    listed.kinds = kindsFrom(result[QStringLiteral("kinds")]);
+    return listed;
+}
+
+QStringList FileWorkerProtocol::paths(const QCborValue& answer)
+{
+    return strings(answer[QStringLiteral("result")]);
+}
+
+FileWork::TrashLook FileWorkerProtocol::trashLook(const QCborValue& answer)
+{
+    FileWork::TrashLook look;
+    const QCborValue result = answer[QStringLiteral("result")];
+    const qint64 state = result[QStringLiteral("state")].toInteger(-1);
+    // An answer that never came says nothing of the trash there: it is taken as unreadable.
+    look.state = state >= int(TrashState::Empty) && state <= int(TrashState::Unreadable)
+                     ? TrashState(state)
+                     : TrashState::Unreadable;
+    look.folders = strings(result[QStringLiteral("folders")]);
+    look.watches.partial = true;
+    return look;
+}
+
+QString FileWorkerProtocol::path(const QCborValue& answer)
+{
+    return answer[QStringLiteral("result")].toString();
+}
+
+bool FileWorkerProtocol::complete(const QCborValue& answer)
+{
+    return answer[QStringLiteral("result")].toBool();
+}
+
+} // namespace orvik::platform

@@ -1,0 +1,248 @@
+#include "platform/linux/filework/MountFileWork.h"
+
+#include "platform/Background.h"
+#include "platform/files/Trash.h"
+#include "platform/linux/filework/FileOperations.h"
+#include "platform/linux/filework/FileWorkerProcess.h"
+#include "platform/linux/filework/FileWorkerProtocol.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <optional>
+#include <utility>
+
+namespace orvik::platform {
+
+MountFileWork::MountFileWork(QString program, std::function<MountTable()> mounts, QObject* parent)
+    : FileWork(parent)
+    , m_program(std::move(program))
+    , m_mounts(std::move(mounts))
+{
+    m_idleCheck.setInterval(idleMs / 2);
+    connect(&m_idleCheck, &QTimer::timeout, this, &MountFileWork::endIdleWorkers);
+}
+
+MountFileWork::~MountFileWork() = default;
+
+QString MountFileWork::installedWorker()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {folder + QStringLiteral("/" ORVIK_FILE_WORKER_NAME),
+                                     folder + QStringLiteral("/" ORVIK_FILE_WORKER_FROM_PROGRAM)}) {
+        if (QFileInfo(candidate).isExecutable())
+            return QFileInfo(candidate).absoluteFilePath();
+    }
+    return {};
+}
+
+template <typename Answer>
+void MountFileWork::route(const QStringList& paths, QObject* context, std::function<Answer()> here,
+                          std::function<QCborMap(const QString& mount)> request,
+                          std::function<Answer(const QCborValue&)> decode, std::function<void(Answer)> done)
+{
+    struct Routed {
+        std::optional<Answer> answer;
+        QString mount;
+    };
+    runInBackground(
+        context,
+        [paths, here = std::move(here), mounts = m_mounts]() -> Routed {
+            const MountTable table = mounts();
+            for (const QString& path : paths) {
+                if (const std::optional<QString> mount = table.walk(path).stallingMount)
+                    return {std::nullopt, *mount};
+            }
+            return {here(), {}};
+        },
+        [self = QPointer(this), context, request = std::move(request), decode = std::move(decode),
+         done = std::move(done)](Routed routed) {
+            if (routed.answer) {
+                done(std::move(*routed.answer));
+                return;
+            }
+            if (!self)
+                return;
+            self->send(routed.mount, request(routed.mount), context,
+                       [decode, done](const QCborValue& answer) { done(decode(answer)); });
+        });
+}
+
+template <typename Answer>
+void MountFileWork::split(const QStringList& paths, QObject* context,
+                          std::function<Answer(const QStringList&)> here,
+                          std::function<QCborMap(const QStringList&)> request,
+                          std::function<Answer(const QCborValue&, const QStringList&)> decode,
+                          std::function<void(Answer)> done)
+{
+    struct Split {
+        std::optional<Answer> answer;
+        // The paths on each mount that may stall, by its point.
+        QHash<QString, QStringList> elsewhere;
+    };
+    runInBackground(
+        context,
+        [paths, here = std::move(here), mounts = m_mounts]() -> Split {
+            const MountTable table = mounts();
+            Split split;
+            QStringList answering;
+            for (const QString& path : paths) {
+                if (const std::optional<QString> mount = table.walk(path).stallingMount)
+                    split.elsewhere[*mount].append(path);
+                else
+                    answering.append(path);
+            }
+            if (!answering.isEmpty())
+                split.answer = here(answering);
+            return split;
+        },
+        [self = QPointer(this), context, request = std::move(request), decode = std::move(decode),
+         done = std::move(done)](Split split) {
+            if (split.answer)
+                done(std::move(*split.answer));
+            for (auto it = split.elsewhere.cbegin(); self && it != split.elsewhere.cend(); ++it)
+                self->send(it.key(), request(it.value()), context,
+                           [decode, done, paths = it.value()](const QCborValue& answer) {
+                               done(decode(answer, paths));
+                           });
+        });
+}
+
+void MountFileWork::probe(const QStringList& paths, QObject* context,
+                          std::function<void(QHash<QString, FileKind>)> done)
+{
+    split<QHash<QString, FileKind>>(paths, context, &FileOperations::probe, &FileWorkerProtocol::probe,
+                                    &FileWorkerProtocol::kinds, std::move(done));
+}
+
+void MountFileWork::findPresence(const QStringList& paths, QObject* context,
+                                 std::function<void(QHash<QString, Presence>)> done)
+{
+    split<QHash<QString, Presence>>(
+        paths, context, [](const QStringList& here) { return FileOperations::findPresence(here, false); },
+        &FileWorkerProtocol::findPresence, &FileWorkerProtocol::presence, std::move(done));
+}
+
+void MountFileWork::list(const QString& folder, const QList<ListOrder>& orders, int limit, bool withKinds,
+                         const FolderWatch::Registrar& registrar, QObject* context,
+                         std::function<void(Listed)> done)
+{
+    route<Listed>(
+        {folder}, context,
+        [folder, orders, limit, withKinds, registrar] {
+            return FileOperations::list(folder, orders, limit, withKinds, &registrar,
+                                        FileOperations::Reach::answeringMountsOnly);
+        },
+        [folder, orders, limit, withKinds](const QString&) {
+            return FileWorkerProtocol::list(folder, orders, limit, withKinds);
+        },
+        [count = orders.size()](const QCborValue& answer) {
+            return FileWorkerProtocol::listed(answer, count);
+        },
+        std::move(done));
+}
+
+void MountFileWork::moveIntoFolder(const QStringList& sources, const QString& folder, QObject* context,
+                                   std::function<void(QStringList)> done)
+{
+    route<QStringList>(
+        QStringList(sources) << folder, context,
+        [sources, folder] { return FileOperations::moveIntoFolder(sources, folder); },
+        [sources, folder](const QString&) { return FileWorkerProtocol::moveIntoFolder(sources, folder); },
+        &FileWorkerProtocol::paths, std::move(done));
+}
+
+void MountFileWork::lookAtTrash(const TrashPlaces& places, const FolderWatch::Registrar& registrar,
+                                QObject* context, std::function<void(TrashLook)> done)
+{
+    QStringList paths = places.mounts;
+    if (places.home)
+        paths.prepend(Trash::homeTrashPath());
+    route<TrashLook>(
+        paths, context, [places, registrar] { return FileOperations::lookAtTrash(places, &registrar); },
+        [places](const QString&) { return FileWorkerProtocol::lookAtTrash(places); },
+        &FileWorkerProtocol::trashLook, std::move(done));
+}
+
+void MountFileWork::moveToTrash(const QString& path, QObject* context, std::function<void(QString)> done)
+{
+    route<QString>(
+        {path}, context, [path] { return FileOperations::moveToTrash(path, {}); },
+        [path](const QString& mount) { return FileWorkerProtocol::moveToTrash(path, mount); },
+        &FileWorkerProtocol::path, std::move(done));
+}
+
+void MountFileWork::emptyTrash(const TrashPlaces& places, qint64 takenNs, QObject* context,
+                               std::function<void(bool)> done)
+{
+    QStringList paths = places.mounts;
+    if (places.home)
+        paths.prepend(Trash::homeTrashPath());
+    route<bool>(
+        paths, context, [places, takenNs] { return FileOperations::emptyTrash(places, takenNs); },
+        [places, takenNs](const QString&) { return FileWorkerProtocol::emptyTrash(places, takenNs); },
+        &FileWorkerProtocol::complete, std::move(done));
+}
+
+void MountFileWork::send(const QString& mount, const QCborMap& request, QObject* context,
+                         std::function<void(const QCborValue&)> answered)
+{
+    workerFor(mount)->send(
+        request, [guard = QPointer(context), answered = std::move(answered)](const QCborValue& answer) {
+            if (guard)
+                answered(answer);
+        });
+    if (!m_idleCheck.isActive())
+        m_idleCheck.start();
+}
+
+FileWorkerProcess* MountFileWork::workerFor(const QString& mount)
+{
+    QList<FileWorkerProcess*>& workers = m_workers[mount];
+    // Those that take no more requests go once they have answered all they were sent.
+    for (qsizetype i = workers.size() - 2; i >= 0; --i) {
+        if (workers[i]->pendingCount() == 0)
+            workers.takeAt(i)->deleteLater();
+    }
+    if (workers.isEmpty() || (workers.last()->isStalled(stallMs) && workers.size() < workersPerMount))
+        workers.append(new FileWorkerProcess(m_program, this));
+    return workers.last();
+}
+
+void MountFileWork::endIdleWorkers()
+{
+    bool anyLeft = false;
+    for (auto it = m_workers.begin(); it != m_workers.end();) {
+        QList<FileWorkerProcess*>& workers = it.value();
+        for (qsizetype i = workers.size() - 1; i >= 0; --i) {
+            if (workers[i]->pendingCount() == 0 && workers[i]->idleMs() >= idleMs)
+                workers.takeAt(i)->deleteLater();
+        }
+        anyLeft = anyLeft || !workers.isEmpty();
+        it = workers.isEmpty() ? m_workers.erase(it) : std::next(it);
+    }
+    if (!anyLeft)
+        m_idleCheck.stop();
+}
+
+QList<pid_t> MountFileWork::workerProcesses() const
+{
+    QList<pid_t> pids;
+    for (const QList<FileWorkerProcess*>& workers : m_workers) {
+        for (const FileWorkerProcess* worker : workers) {
+            if (worker->isRunning())
+                pids.append(worker->processId());
+        }
+    }
+    return pids;
+}
+
+void useFileWorkers(const QString& program)
+{
+    FileWork::setMaker([program]() -> FileWork* {
+        return new MountFileWork(program.isEmpty() ? MountFileWork::installedWorker() : program);
+    });
+}
+
+} // namespace orvik::platform

@@ -1,0 +1,266 @@
+// The real program beside a mount that has stopped answering (a FUSE file system that hangs, as
+// a network share or a file-system daemon may): whether the mount is elsewhere on the machine,
+// holds a folder stack or a file on the shelf, the dock comes on screen, its GUI thread goes on,
+// and a termination signal ends the process for good: its parent can reap it at once.
+#include "model/DockItem.h"
+#include "widgets/ShelfStore.h"
+
+#include "StallingFileSystem.h"
+#include "StoreFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <csignal>
+
+namespace orvik::test {
+namespace {
+
+const QString orvikBinary = QStringLiteral(ORVIK_BINARY);
+
+QByteArray xdotool(const QStringList& arguments)
+{
+    QProcess run;
+    run.start(QStringLiteral("xdotool"), arguments);
+    run.waitForFinished(3000);
+    return run.readAllStandardOutput();
+}
+
+// The windows process `pid` has on screen (mapped and viewable).
+QList<QByteArray> windowsShown(qint64 pid)
+{
+    QList<QByteArray> windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--pid"), QString::number(pid)})
+                                    .split('\n');
+    windows.removeAll(QByteArray());
+    return windows;
+}
+
+bool showsAWindow(qint64 pid)
+{
+    return !windowsShown(pid).isEmpty();
+}
+
+// Where `window` lies on the screen.
+QRect geometryOf(const QByteArray& window)
+{
+    QRect rect;
+    const QByteArray shell = xdotool(
+        {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(window)});
+    for (const QByteArray& line : shell.split('\n')) {
+        const QList<QByteArray> pair = line.split('=');
+        if (pair.size() != 2)
+            continue;
+        const int value = pair[1].toInt();
+        if (pair[0] == "X")
+            rect.moveLeft(value);
+        else if (pair[0] == "Y")
+            rect.moveTop(value);
+        else if (pair[0] == "WIDTH")
+            rect.setWidth(value);
+        else if (pair[0] == "HEIGHT")
+            rect.setHeight(value);
+    }
+    return rect;
+}
+
+// The state letter of the process's main thread, its GUI thread ('S' asleep, 'D' waiting in the
+// kernel uninterruptibly, 'Z' ended but not reaped).
+char mainThreadState(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
+    const QByteArray line = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const qsizetype close = line.lastIndexOf(") ");
+    return close < 0 ? '?' : line.at(close + 2);
+}
+
+// The processes whose parent is `pid` and whose name starts with `name`.
+int childrenNamed(qint64 pid, const QByteArray& name)
+{
+    int count = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile file(QStringLiteral("/proc/%1/stat").arg(entry));
+        const QByteArray line = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const qsizetype open = line.indexOf(" (");
+        const qsizetype close = line.lastIndexOf(") ");
+        if (open < 0 || close < 0)
+            continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == pid &&
+            line.mid(open + 2, close - open - 2).startsWith(name))
+            ++count;
+    }
+    return count;
+}
+
+class DeadMountProgramIntegrationTest : public StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        if (const QString why = StallingFileSystem::unavailable(); !why.isEmpty())
+            GTEST_SKIP() << qPrintable(why);
+        ASSERT_TRUE(m_mountFolder.isValid());
+        m_mount = std::make_unique<StallingFileSystem>(m_mountFolder.path() + QStringLiteral("/share"));
+        ASSERT_TRUE(m_mount->mount());
+    }
+
+    void TearDown() override
+    {
+        // A dock held by the mount ends once it answers again.
+        if (m_mount)
+            m_mount->release();
+        if (m_orvik.state() != QProcess::NotRunning) {
+            m_orvik.kill();
+            m_orvik.waitForFinished(20000);
+        }
+        m_mount.reset();
+        StoreFixture::TearDown();
+    }
+
+    QString onMount(const QString& relative) const { return m_mount->mountPoint() + u'/' + relative; }
+
+    // The dock's items and shelf as the user left them, written out while the mount answers.
+    void seed(const QList<DockItem>& items, const QStringList& shelf = {})
+    {
+        store().setItems(items);
+        defaults().set(ShelfStore::defaultsKey, QVariant(shelf));
+        defaults().flush();
+    }
+
+    // Starts the dock with the mount stalled; how long it took to come on screen, or -1.
+    qint64 startWithTheMountStalled()
+    {
+        m_mount->stall();
+        QElapsedTimer clock;
+        clock.start();
+        m_orvik.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_orvik.start(orvikBinary, {});
+        if (!m_orvik.waitForStarted(5000))
+            return -1;
+        if (!QTest::qWaitFor([this] { return showsAWindow(m_orvik.processId()); }, 30000))
+            return -1;
+        return clock.elapsed();
+    }
+
+    // The longest the GUI thread spent waiting in the kernel, uninterruptibly, during `ms`.
+    qint64 longestKernelWaitMs(int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QElapsedTimer waiting;
+        qint64 longest = 0;
+        while (clock.elapsed() < ms) {
+            if (mainThreadState(m_orvik.processId()) == 'D') {
+                if (!waiting.isValid())
+                    waiting.start();
+                longest = std::max(longest, waiting.elapsed());
+            } else {
+                waiting.invalidate();
+            }
+            QTest::qWait(20);
+        }
+        return longest;
+    }
+
+    // Sends SIGTERM; how long until the process had ended and was reaped, or -1 when it was not
+    // within 15 s.
+    qint64 terminate()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(static_cast<pid_t>(m_orvik.processId()), SIGTERM);
+        if (!m_orvik.waitForFinished(15000))
+            return -1;
+        const qint64 took = clock.elapsed();
+        // Through its event loop, as any termination signal ends it.
+        EXPECT_EQ(m_orvik.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_orvik.exitCode(), 0);
+        return took;
+    }
+
+    QTemporaryDir m_mountFolder;
+    std::unique_ptr<StallingFileSystem> m_mount;
+    QProcess m_orvik;
+};
+
+TEST_F(DeadMountProgramIntegrationTest, ADeadMountElsewhereOrUnderAStackEndsNoDock)
+{
+    const struct {
+        const char* name;
+        QList<DockItem> items;
+        // Whether the mount is looked at, which only a file worker may do.
+        bool lookedAt;
+    } cases[] = {
+        // The Trash looks at the trash folders of other mounts, but not of this one.
+        {"elsewhere", {DockItem::make(DockItem::Kind::trash())}, false},
+        // The stack's folder and the mount's trash folders are looked at.
+        {"under a stack",
+         {DockItem::make(DockItem::Kind::folder(onMount(QStringLiteral("Stack")), StackSort::name)),
+          DockItem::make(DockItem::Kind::trash())},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_mount->release();
+        seed(c.items);
+        const qint64 mapped = startWithTheMountStalled();
+        ASSERT_GE(mapped, 0) << "the dock never came on screen";
+        // Time for the first looks at the stack and the Trash, which wait on the mount.
+        EXPECT_LT(longestKernelWaitMs(2000), 1000);
+        EXPECT_EQ(childrenNamed(m_orvik.processId(), "orvik-file-work") > 0, c.lookedAt);
+        const qint64 ended = terminate();
+        RecordProperty(std::string("terminationMs ") + c.name, int(ended));
+        EXPECT_GE(ended, 0) << "the dock is still there 15 s after SIGTERM";
+        EXPECT_LT(ended, 5000);
+        // A dock the mount held ends once it answers.
+        m_mount->release();
+        m_orvik.waitForFinished(20000);
+    }
+}
+
+TEST_F(DeadMountProgramIntegrationTest, AShelfFileOnADeadMountNeitherHoldsTheDockBackNorItsEnd)
+{
+    seed({DockItem::make(DockItem::Kind::widget(WidgetKind::shelf))},
+         {onMount(QStringLiteral("Stack/a.txt")), homePath()});
+    const qint64 mapped = startWithTheMountStalled();
+    RecordProperty("mappedMs", int(mapped));
+    ASSERT_GE(mapped, 0) << "the dock never came on screen";
+    EXPECT_LT(longestKernelWaitMs(2000), 1000);
+
+    // A click on the shelf, the dock's only tile, opens the shelf's panel, which prunes the
+    // shelf's files that are gone.
+    const QList<QByteArray> before = windowsShown(m_orvik.processId());
+    ASSERT_EQ(before.size(), 1);
+    const QRect dock = geometryOf(before.front());
+    const QPoint tile(dock.center().x(), dock.bottom() - 40);
+    xdotool({QStringLiteral("mousemove"), QString::number(tile.x()), QString::number(tile.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    QElapsedTimer opening;
+    opening.start();
+    // The panel is 420 pt wide, wider than the dock of one tile or its hover label.
+    const auto panelShown = [&] {
+        const QList<QByteArray> windows = windowsShown(m_orvik.processId());
+        return std::any_of(windows.begin(), windows.end(),
+                           [](const QByteArray& window) { return geometryOf(window).width() >= 420; });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(panelShown, 10000)) << "the shelf's panel never opened";
+    RecordProperty("shelfOpenedMs", int(opening.elapsed()));
+    EXPECT_LT(longestKernelWaitMs(2000), 1000);
+    const qint64 ended = terminate();
+    RecordProperty("terminationMs", int(ended));
+    EXPECT_GE(ended, 0) << "the dock is still there 15 s after SIGTERM";
+    EXPECT_LT(ended, 5000);
+}
+
+} // namespace
+} // namespace orvik::test

@@ -1,0 +1,114 @@
+// Which mounts may stop answering, and whether the way to a path leads onto one, told without
+// ever looking at such a mount.
+#include "platform/files/MountTable.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace orvik::platform {
+namespace {
+
+TEST(MountTable, ReadsTheKernelsLinesAndTellsWhichFileSystemsMayStall)
+{
+    const QByteArray info = "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
+                            // optional fields before the separator, a space written as \040
+                            "50 28 8:17 / /media/u/USB\\040Stick rw shared:3 master:1 - vfat /dev/sdb1 rw\n"
+                            "51 28 0:40 / /mnt/ro ro,relatime - ext4 /dev/sdc1 rw\n"
+                            "52 28 0:41 / /mnt/super rw - ext4 /dev/sdd1 ro\n"
+                            "53 28 0:42 / /mnt/daemon rw - fuse Stalling rw\n"
+                            "54 28 0:43 / /mnt/ssh rw - fuse.sshfs u@h:/ rw\n"
+                            "55 28 8:33 / /media/u/Windows rw - fuseblk /dev/sde1 rw\n"
+                            "56 28 0:44 / /mnt/nfs rw - nfs4 server:/ rw\n"
+                            "57 22 0:45 / /sys/fs/fuse/connections rw - fusectl fusectl rw\n"
+                            "no separator here\n"
+                            "58 28 0:46 / relative rw - ext4 /dev/x rw\n";
+    const MountTable table = MountTable::parse(info);
+    struct Expected {
+        QString point;
+        QByteArray type;
+        bool readOnly;
+        bool mayStall;
+    };
+    const QList<Expected> expected{
+        {"/", "ext4", false, false},
+        {"/media/u/USB Stick", "vfat", false, false},
+        {"/mnt/ro", "ext4", true, false},
+        {"/mnt/super", "ext4", true, false},
+        {"/mnt/daemon", "fuse", false, true},
+        {"/mnt/ssh", "fuse.sshfs", false, true},
+        {"/media/u/Windows", "fuseblk", false, true},
+        {"/mnt/nfs", "nfs4", false, true},
+        {"/sys/fs/fuse/connections", "fusectl", false, false},
+    };
+    ASSERT_EQ(table.mounts().size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const MountTable::Mount& mount = table.mounts()[i];
+        EXPECT_EQ(mount.point, expected[i].point);
+        EXPECT_EQ(mount.type, expected[i].type) << qPrintable(mount.point);
+        EXPECT_EQ(mount.readOnly, expected[i].readOnly) << qPrintable(mount.point);
+        EXPECT_EQ(mount.mayStall, expected[i].mayStall) << qPrintable(mount.point);
+    }
+    for (const char* type : {"cifs", "smb3", "9p", "ceph", "glusterfs", "virtiofs", "autofs", "fuse.rclone"})
+        EXPECT_TRUE(MountTable::mayStall(type)) << type;
+    for (const char* type : {"ext4", "btrfs", "xfs", "tmpfs", "vfat", "overlay", "fusectl", "proc"})
+        EXPECT_FALSE(MountTable::mayStall(type)) << type;
+
+    EXPECT_EQ(table.stallingMountOnTheWayTo("/mnt/ssh/home/u/a.txt"), QStringLiteral("/mnt/ssh"));
+    EXPECT_EQ(table.stallingMountOnTheWayTo("/mnt/ssh"), QStringLiteral("/mnt/ssh"));
+    EXPECT_EQ(table.stallingMountOnTheWayTo("/mnt/sshfs/a"), std::nullopt);
+    EXPECT_EQ(table.stallingMountOnTheWayTo("/media/u/USB Stick/a"), std::nullopt);
+    EXPECT_EQ(table.stallingMountsIn("/mnt"), (QSet<QString>{"daemon", "ssh", "nfs"}));
+}
+
+// The walk follows links through the local folders on the way, and stops at the point of a mount
+// that may stall without looking at it: the points in these tables do not even exist.
+TEST(MountTable, AWalkFollowsLinksAndStopsAtAMountThatMayStall)
+{
+    QTemporaryDir root;
+    const QString base = QDir(root.path()).canonicalPath();
+    const QString remote = base + QStringLiteral("/remote");
+    const MountTable table = MountTable::parse("28 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                                               "60 28 0:42 / " +
+                                               QFile::encodeName(remote) + " rw - fuse.sshfs h:/ rw\n");
+    QDir().mkpath(base + QStringLiteral("/local/folder"));
+    const auto link = [&](const QString& target, const QString& name) {
+        ASSERT_TRUE(QFile::link(target, base + u'/' + name)) << qPrintable(name);
+    };
+    link(remote + QStringLiteral("/share"), QStringLiteral("toRemote"));
+    link(QStringLiteral("local/folder"), QStringLiteral("toLocal"));
+    link(QStringLiteral("toRemote"), QStringLiteral("chain"));
+    link(QStringLiteral("../remote"), QStringLiteral("local/up"));
+    link(QStringLiteral("loop"), QStringLiteral("loop"));
+    link(QStringLiteral("nowhere"), QStringLiteral("dangling"));
+
+    const struct {
+        const char* path;
+        std::optional<QString> stallingMount;
+        QString resolved;
+    } cases[] = {
+        {"remote/a.txt", remote, remote},
+        {"toRemote/a.txt", remote, remote},
+        {"chain", remote, remote},
+        {"local/up/x", remote, remote},
+        {"local/../remote", remote, remote},
+        {"toLocal/file.txt", std::nullopt, base + QStringLiteral("/local/folder/file.txt")},
+        {"local/missing/deeper", std::nullopt, base + QStringLiteral("/local/missing/deeper")},
+        {"loop/x", std::nullopt, base + QStringLiteral("/loop/x")},
+        {"dangling", std::nullopt, base + QStringLiteral("/nowhere")},
+    };
+    for (const auto& c : cases) {
+        const MountTable::Walk walk = table.walk(base + u'/' + QLatin1String(c.path));
+        EXPECT_EQ(walk.stallingMount, c.stallingMount) << c.path;
+        EXPECT_EQ(walk.resolved, c.resolved) << c.path;
+    }
+
+    // A root on such a mount (a diskless machine): everything lies beyond it.
+    const MountTable remoteRoot = MountTable::parse("28 1 0:30 / / rw - nfs4 server:/ rw\n");
+    EXPECT_EQ(remoteRoot.walk(base).stallingMount, QStringLiteral("/"));
+}
+
+} // namespace
+} // namespace orvik::platform

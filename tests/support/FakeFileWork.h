@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/FileWork.h"
+
+#include <QPointer>
+
+#include <functional>
+
+namespace orvik::test {
+
+// FileWork whose answers the test gives, or never gives (a mount that does not answer): each
+// request waits until answered. Only the presence of files is kept; anything else is never
+// answered.
+class FakeFileWork final : public platform::FileWork {
+public:
+    struct PresenceAsked {
+        QStringList paths;
+        QPointer<QObject> context;
+        std::function<void(QHash<QString, Presence>)> done;
+    };
+
+    // Answers every waiting presence request: `presence` gives each path's answer, or none to
+    // leave it waiting (answered with the others that are given).
+    void answerPresence(const std::function<std::optional<Presence>(const QString&)>& presence)
+    {
+        QList<PresenceAsked> waiting = std::exchange(m_presenceAsked, {});
+        for (PresenceAsked& asked : waiting) {
+            QHash<QString, Presence> answer;
+            QStringList left;
+            for (const QString& path : std::as_const(asked.paths)) {
+                if (const std::optional<Presence> found = presence(path))
+                    answer.insert(path, *found);
+                else
+                    left.append(path);
+            }
+            if (!answer.isEmpty() && asked.context)
+                asked.done(answer);
+            if (!left.isEmpty())
+                m_presenceAsked.append({left, asked.context, asked.done});
+        }
+    }
+    // The paths whose presence is asked and not answered yet.
+    QStringList presenceAsked() const
+    {
+        QStringList paths;
+        for (const PresenceAsked& asked : m_presenceAsked)
+            paths << asked.paths;
+        return paths;
+    }
+
+    void probe(const QStringList&, QObject*, std::function<void(QHash<QString, platform::FileKind>)>) override
+    {}
+    void findPresence(const QStringList& paths, QObject* context,
+                      std::function<void(QHash<QString, Presence>)> done) override
+    {
+        m_presenceAsked.append({paths, context, std::move(done)});
+    }
+    void list(const QString&, const QList<ListOrder>&, int, bool, const platform::FolderWatch::Registrar&,
+              QObject*, std::function<void(Listed)>) override
+    {}
+    void moveIntoFolder(const QStringList&, const QString&, QObject*,
+                        std::function<void(QStringList)>) override
+    {}
+    void lookAtTrash(const TrashPlaces&, const platform::FolderWatch::Registrar&, QObject*,
+                     std::function<void(TrashLook)>) override
+    {}
+    void moveToTrash(const QString&, QObject*, std::function<void(QString)>) override {}
+    void emptyTrash(const TrashPlaces&, qint64, QObject*, std::function<void(bool)>) override {}
+
+private:
+    QList<PresenceAsked> m_presenceAsked;
+};
+
+} // namespace orvik::test
