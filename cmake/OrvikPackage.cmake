@@ -37,6 +37,9 @@ set(orvik_runtime_packages
 list(JOIN orvik_runtime_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # What the dock opens or runs only when a feature asks for it, and does without:
 set(orvik_recommended_packages
+    # Qt's readers of ICNS and WebP pictures, which custom icons and icon packs may be; without
+    # them such a picture is passed over.
+    qt6-image-formats-plugins
     # libcanberra, opened when the first sound plays; without it no sound plays.
     libcanberra0
     # libical, opened when the first calendar file is read; without it no event shows.

@@ -57,6 +57,8 @@ test=(
 )
 peers=(
   plank cairo-dock xcompmgr xvfb openbox xdotool x11-utils dbus libglib2.0-bin
+  # publishes a wallpaper on the root window, as most desktops do
+  feh
 )
 package=(
   dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db

@@ -1,6 +1,6 @@
 # Sourced by the scripts that show the dock without touching the user's desktop: starts a
-# private Xvfb with openbox and a private session bus, and points HOME and the XDG folders at a
-# fresh home in $tmp, so the dock starts as on its very first start.
+# private Xvfb with openbox and a private session bus, and points HOME and the XDG folders (the
+# runtime folder included) at a fresh home in $tmp, so the dock starts as on its very first start.
 # `start_private COMMAND...` starts a program that is stopped with the desktop (its pid in
 # $started_pid). On exit everything is stopped in the reverse order of its start, each waited
 # for, so the dock leaves before its bus and its X server do; then $tmp is removed.
@@ -37,11 +37,16 @@ stop_private_desktop() {
 }
 trap stop_private_desktop EXIT
 
-start_private Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$tmp/display"
+# What it says of the display numbers it tries goes to a log.
+start_private Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log"
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$tmp/display")"
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/home/.local/share" XDG_CACHE_HOME="$tmp/home/.cache"
 mkdir -p "$HOME/Downloads"
+# A runtime folder of the session's own, closed to others as the base-directory rules ask (the
+# dock's lock lives there, and Qt warns without one).
+export XDG_RUNTIME_DIR="$tmp/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 # The bus in a process group of its own: the services it starts on demand leave with it.
 setsid dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$tmp/bus" 2>"$tmp/bus.log" &
 private_pids+=("$!")

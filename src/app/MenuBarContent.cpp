@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QFontMetrics>
-#include <QKeySequence>
 #include <QMenu>
 
 #include <array>
@@ -35,8 +34,9 @@ MenuBarContent::MenuBarContent(DockStore& store, std::function<void()> openSetti
     , m_store(store)
     , m_menu(std::make_unique<QMenu>())
 {
+    // No entry shows a keyboard shortcut: the menu is the tray's, and no window of the dock
+    // would take one.
     m_settings = m_menu->addAction(QStringLiteral("Settings…"));
-    m_settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(m_settings, &QAction::triggered, this,
             [openSettings = std::move(openSettings)] { openSettings(); });
 
@@ -62,13 +62,12 @@ MenuBarContent::MenuBarContent(DockStore& store, std::function<void()> openSetti
 
     m_menu->addSeparator();
 
-    m_restoreSystemDock = m_menu->addAction(QStringLiteral("Restore the System Dock Settings"));
+    m_restoreSystemDock = m_menu->addAction(QStringLiteral("Restore System Dock"));
     connect(m_restoreSystemDock, &QAction::triggered, this, [this] {
         m_store.mutateSettings([](DockSettings& settings) { settings.hideSystemDock = false; });
     });
 
     m_quit = m_menu->addAction(QStringLiteral("Quit"));
-    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(m_quit, &QAction::triggered, this, [quit = std::move(quit)] { quit(); });
 
     connect(&m_store, &DockStore::profilesChanged, this, &MenuBarContent::refresh);

@@ -16,6 +16,9 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <algorithm>
+#include <utility>
+
 namespace orvik {
 
 namespace {
@@ -43,14 +46,38 @@ Decoded<QJsonValue> storedJson(const QVariant& value)
     return parseJson(value.toByteArray());
 }
 
-// Clamps a record through `clamp`, noting each change with `prefix` before it.
-template <typename T> void clampNoting(T& record, const QString& prefix, QStringList& clamped)
-{
-    QStringList notes;
-    SettingsRanges::clamp(record, notes);
-    for (const QString& note : std::as_const(notes))
-        clamped.append(prefix + note);
-}
+// Stored numbers brought into their ranges, each with the record it belongs to.
+struct ClampedNumbers {
+    QList<std::pair<QString, QString>> changes; // (record, "iconSize 2000 → 96")
+
+    // Clamps `record`, named `name` in the message.
+    template <typename T> void clamp(T& record, const QString& name)
+    {
+        QStringList notes;
+        SettingsRanges::clamp(record, notes);
+        for (const QString& note : std::as_const(notes))
+            changes.append({name, note});
+    }
+
+    // "settings: iconSize 2000 → 96, padding -1 → 2; item 3: widthScale 9 → 2.5": each record
+    // named once. A file that holds thousands of them is said in a line that can still be read:
+    // the first `mostNamed` changes are named, the rest counted.
+    QString text() const
+    {
+        constexpr qsizetype mostNamed = 20;
+        QString named;
+        for (qsizetype i = 0; i < std::min(changes.size(), mostNamed); ++i) {
+            const auto& [record, note] = changes[i];
+            if (i > 0 && record == changes[i - 1].first)
+                named += QStringLiteral(", ") + note;
+            else
+                named += (i > 0 ? QStringLiteral("; ") : QString()) + record + QStringLiteral(": ") + note;
+        }
+        if (changes.size() > mostNamed)
+            named += QStringLiteral("; and %1 more").arg(changes.size() - mostNamed);
+        return named;
+    }
+};
 
 // "profile 2 ("Work")": a record of a list, as a message names it.
 QString recordName(const char* kind, qsizetype index, const QString& name)
@@ -284,7 +311,7 @@ void DockStore::load() {
 
     // Each value falls back on its own, and lists keep every element that can be read; a value
     // not used as stored is kept aside and said once. Numbers are clamped to their ranges.
-    QStringList clamped;
+    ClampedNumbers clamped;
 
     const QVariant storedItems = defaults.object(itemsKey);
     bool itemsRead = false;
@@ -303,7 +330,7 @@ void DockStore::load() {
             itemsRead = !items->isEmpty() || !leftOut.any();
             m_items = std::move(items).value();
             for (qsizetype i = 0; i < m_items.size(); ++i)
-                clampNoting(m_items[i], QStringLiteral("item %1: ").arg(i + 1), clamped);
+                clamped.clamp(m_items[i], QStringLiteral("item %1").arg(i + 1));
         }
     }
     if (!itemsRead)
@@ -317,7 +344,7 @@ void DockStore::load() {
             json ? DockSettings::fromJsonMergedOverDefaults(*json) : json.failureAs<DockSettings>();
         if (settings) {
             m_settings = settings.value();
-            clampNoting(m_settings, QStringLiteral("settings: "), clamped);
+            clamped.clamp(m_settings, QStringLiteral("settings"));
         } else {
             reportUnreadable(settingsKey, QStringLiteral("settings"), json::errorText(settings.decodeError()),
                              QStringLiteral("the default settings are"));
@@ -366,8 +393,7 @@ void DockStore::load() {
                 reportLeftOut(themesKey, QStringLiteral("saved themes"), leftOut);
         }
         for (qsizetype i = 0; i < m_savedThemes.size(); ++i)
-            clampNoting(m_savedThemes[i],
-                        recordName("theme", i, m_savedThemes[i].name) + QStringLiteral(": "), clamped);
+            clamped.clamp(m_savedThemes[i], recordName("theme", i, m_savedThemes[i].name));
     }
 
     const QVariant storedProfiles = defaults.object(profilesKey);
@@ -391,9 +417,9 @@ void DockStore::load() {
         for (qsizetype i = 0; i < m_profiles.size(); ++i) {
             DockProfile& profile = m_profiles[i];
             const QString name = recordName("profile", i, profile.name);
-            clampNoting(profile.settings, name + QStringLiteral(" settings: "), clamped);
+            clamped.clamp(profile.settings, name + QStringLiteral(" settings"));
             for (qsizetype j = 0; j < profile.items.size(); ++j)
-                clampNoting(profile.items[j], name + QStringLiteral(" item %1: ").arg(j + 1), clamped);
+                clamped.clamp(profile.items[j], name + QStringLiteral(" item %1").arg(j + 1));
         }
     }
 
@@ -404,17 +430,10 @@ void DockStore::load() {
         reportUnreadable(activeProfileKey, QStringLiteral("active profile"), QStringLiteral("it is no UUID"),
                          QStringLiteral("no active profile is"));
 
-    if (!clamped.isEmpty()) {
-        // A file that holds thousands of them is said in a line that can still be read.
-        constexpr qsizetype mostNamed = 20;
-        const qsizetype more = clamped.size() - mostNamed;
-        QString named = clamped.mid(0, mostNamed).join(QStringLiteral("; "));
-        if (more > 0)
-            named += QStringLiteral("; and %1 more").arg(more);
+    if (!clamped.changes.isEmpty())
         qCWarning(lcStore).noquote() << QStringLiteral("Stored numbers outside the ranges the settings offer "
                                                        "were brought into them: %1.")
-                                            .arg(named);
-    }
+                                            .arg(clamped.text());
 
     m_autoSwitchProfilesBySpace = defaults.boolValue(autoSwitchProfilesKey);
 

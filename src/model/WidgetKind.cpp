@@ -26,7 +26,7 @@ constexpr std::array<CatalogueEntry, caseCount<WidgetKind>()> catalogue{{
     {"Pomodoro", "timer", "Focus timer: click to start"},
     {"World Clocks", "globe", "Time in the cities you pick"},
     {"Quick Toggles", "switch.2", "Dark Mode, sound, Wi-Fi, sleep display"},
-    {"Find My", "location.fill", "Shortcut to the Find My app"},
+    {"Find My", "location.fill", "A location mark; clicking it does nothing on Linux"},
     {"File Shelf", "tray.full.fill", "Drop files here for later, drag them out when you need them"},
 }};
 

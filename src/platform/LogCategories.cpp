@@ -9,10 +9,6 @@ namespace orvik {
 Q_LOGGING_CATEGORY(lcPlatform, "orvik.platform", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcStore, "orvik.store", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcSystem, "orvik.system", QtWarningMsg)
-Q_LOGGING_CATEGORY(lcWidgets, "orvik.widgets", QtWarningMsg)
-Q_LOGGING_CATEGORY(lcDock, "orvik.dock", QtWarningMsg)
-Q_LOGGING_CATEGORY(lcSettings, "orvik.settings", QtWarningMsg)
-Q_LOGGING_CATEGORY(lcApp, "orvik.app", QtWarningMsg)
 
 bool isFirstReport(const QString& failure)
 {

@@ -3,18 +3,15 @@
 #include <QLoggingCategory>
 #include <QString>
 
-// The program's logging categories, one for each folder of the source, so that
-// QT_LOGGING_RULES can turn up one part without the others ("orvik.system.debug=true").
-// Warnings, which say what failed, are on by default; debug and info messages are off.
+// The program's logging categories, one for each part that has something to say, so that
+// QT_LOGGING_RULES can turn up one part without the others ("orvik.platform.info=true").
+// Warnings, which say what failed, are on by default; information messages are off. There are
+// no debug messages.
 namespace orvik {
 
 Q_DECLARE_LOGGING_CATEGORY(lcPlatform) // "orvik.platform"
 Q_DECLARE_LOGGING_CATEGORY(lcStore)    // "orvik.store": the dock's records, settings and profiles
 Q_DECLARE_LOGGING_CATEGORY(lcSystem)   // "orvik.system"
-Q_DECLARE_LOGGING_CATEGORY(lcWidgets)  // "orvik.widgets"
-Q_DECLARE_LOGGING_CATEGORY(lcDock)     // "orvik.dock"
-Q_DECLARE_LOGGING_CATEGORY(lcSettings) // "orvik.settings": the settings window
-Q_DECLARE_LOGGING_CATEGORY(lcApp)      // "orvik.app"
 
 // True the first time `failure` is passed in this process, false ever after, so that a failure
 // met on every poll or tick is reported once. `failure` names what failed and how

@@ -2,8 +2,10 @@
 
 #include "model/DockStore.h"
 #include "platform/CalendarSource.h"
+#include "platform/files/FileName.h"
 #include "platform/linux/calendars/IcsCalendarSource.h"
 
+#include <QDir>
 #include <QMetaObject>
 
 namespace orvik {
@@ -114,6 +116,14 @@ void CalendarMonitor::publish(const std::optional<UpcomingEvent>& event)
 QString CalendarMonitor::calendarFolder() const
 {
     return m_source.calendarFolder();
+}
+
+QString CalendarMonitor::sourcesText(const QString& folder)
+{
+    QString text = QStringLiteral("Events come from Evolution's local calendars and from .ics files");
+    if (!folder.isEmpty())
+        text += QStringLiteral(" in ") + platform::homeAbbreviated(folder, QDir::homePath());
+    return text + QLatin1Char('.');
 }
 
 void CalendarMonitor::prepareCalendarFolder(QObject* context, std::function<void(const QString&)> ready)

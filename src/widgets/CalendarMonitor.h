@@ -50,6 +50,10 @@ public:
     bool hasCalendars() const { return m_hasCalendars; }
     // The folder the user puts calendar files into (empty when there is none).
     QString calendarFolder() const;
+    // Where events come from, as the tile and the settings say it: "Events come from Evolution's
+    // local calendars and from .ics files in ~/.local/share/orvik/calendars", for the calendar
+    // folder `folder` (none named when empty).
+    static QString sourcesText(const QString& folder);
     // Makes the calendar folder where it is missing, off the GUI thread, then hands its path to
     // `ready` on the GUI thread; nothing is handed when it cannot be made or `context` is gone.
     void prepareCalendarFolder(QObject* context, std::function<void(const QString& folder)> ready);

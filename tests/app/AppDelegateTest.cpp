@@ -168,7 +168,7 @@ TEST_F(AppDelegateTest, TheSettingsLoopRunsOncePerPassWithTheLatestSettings)
     settle();
     EXPECT_TRUE(systemDockHidden());
 
-    // "Restore the System Dock Settings": the loop gives it back.
+    // "Restore System Dock": the loop gives it back.
     setHideSystemDock(false);
     settle();
     EXPECT_FALSE(m_systemDock->isSaved());

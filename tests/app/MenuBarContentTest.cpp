@@ -49,14 +49,15 @@ private:
 
 TEST_F(MenuBarContentTest, ListsItsEntriesInOrderAndShowsProfilesOnlyWhenThereAreTwo)
 {
-    EXPECT_EQ(entries(), (QStringList{"Settings…", "-", "Position", "Auto-Hide", "-",
-                                      "Restore the System Dock Settings", "Quit"}));
-    EXPECT_EQ(content().settingsAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    EXPECT_EQ(content().quitAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(entries(),
+              (QStringList{"Settings…", "-", "Position", "Auto-Hide", "-", "Restore System Dock", "Quit"}));
+    // No window of the dock takes a shortcut, so none is shown.
+    for (const QAction* action : content().menu().findChildren<QAction*>())
+        EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
 
     store().createProfile(QStringLiteral("Work & Play"), QStringLiteral("briefcase"), false);
     EXPECT_EQ(entries(), (QStringList{"Settings…", "-", "Profile: Work && Play", "Position", "Auto-Hide", "-",
-                                      "Restore the System Dock Settings", "Quit"}));
+                                      "Restore System Dock", "Quit"}));
     const QList<QAction*> profiles = content().profileActions();
     ASSERT_EQ(profiles.size(), 2);
     EXPECT_FALSE(profiles[0]->isChecked());

@@ -205,6 +205,19 @@ QJsonObject entryLabelled(const QJsonObject& node, const QString& label)
     return {};
 }
 
+// The labels of a menu node's entries, at any depth, that carry a keyboard shortcut.
+QStringList entriesWithShortcuts(const QJsonObject& node)
+{
+    QStringList labels;
+    for (const QJsonValue& child : node.value(QStringLiteral("children")).toArray()) {
+        const QJsonObject entry = child.toObject();
+        if (entry.contains(QStringLiteral("shortcut")))
+            labels.append(entry.value(QStringLiteral("label")).toString());
+        labels += entriesWithShortcuts(entry);
+    }
+    return labels;
+}
+
 } // namespace
 
 namespace orvik::test {
@@ -566,8 +579,8 @@ TEST_F(OrvikProgramIntegrationTest, TheTrayMenuReachesTheHostAndQuitsThroughIt)
     ASSERT_TRUE(QTest::qWaitFor([this] { return systemDockHidden(); }, 10000));
 
     const QJsonObject menu = host.layout();
-    EXPECT_EQ(visibleEntries(menu), (QStringList{"Settings…", "-", "Position", "Auto-Hide", "-",
-                                                 "Restore the System Dock Settings", "Quit"}));
+    EXPECT_EQ(visibleEntries(menu),
+              (QStringList{"Settings…", "-", "Position", "Auto-Hide", "-", "Restore System Dock", "Quit"}));
     const QJsonObject position = entryLabelled(menu, QStringLiteral("Position"));
     EXPECT_EQ(visibleEntries(position), (QStringList{"Bottom", "Left", "Right"}));
     EXPECT_EQ(entryLabelled(position, QStringLiteral("Bottom")).value(QStringLiteral("toggle-state")).toInt(),
@@ -576,7 +589,8 @@ TEST_F(OrvikProgramIntegrationTest, TheTrayMenuReachesTheHostAndQuitsThroughIt)
               0);
     EXPECT_EQ(entryLabelled(menu, QStringLiteral("Auto-Hide")).value(QStringLiteral("toggle-state")).toInt(),
               0);
-    EXPECT_TRUE(entryLabelled(menu, QStringLiteral("Restore the System Dock Settings"))
+    EXPECT_EQ(entriesWithShortcuts(menu), QStringList());
+    EXPECT_TRUE(entryLabelled(menu, QStringLiteral("Restore System Dock"))
                     .value(QStringLiteral("enabled"))
                     .toBool(true));
 

@@ -753,7 +753,7 @@ TEST_F(DockStoreTest, StoredNumbersAreClampedToTheSettingsRanges)
          [](const DockSettings& s) {
              EXPECT_EQ(s.tint, (CodableColor{1, 0, 0.5, 1}));
          },
-         "tint.a 9 → 1"},
+         "tint.r 2 → 1, tint.g -1 → 0, tint.a 9 → 1"},
         {"widgetWidths", QJsonObject{{"nowPlaying", 100}, {"worldClock", 0}, {"clock", 50}},
          [](const DockSettings& s) {
              EXPECT_EQ(s.widgetWidths.value(QStringLiteral("nowPlaying")), 6);
@@ -806,6 +806,10 @@ TEST_F(DockStoreTest, ItemsThemesAndProfilesAreClampedLikeTheSettings)
     DockProfile profile{QUuid::createUuid(), "Work", "briefcase", {wide}, DockSettings(), {}};
     profile.settings.iconSize = 2000;
     storeJson(DockStore::profilesKey, QJsonArray{profile.toJson()});
+    DockSettings settings;
+    settings.iconSize = 2000;
+    settings.magnificationScale = 1e6;
+    storeJson(DockStore::settingsKey, settings.toJson());
 
     test::LogCapture log;
     const auto store = makeStore();
@@ -823,11 +827,15 @@ TEST_F(DockStoreTest, ItemsThemesAndProfilesAreClampedLikeTheSettings)
 
     ASSERT_EQ(log.warnings().size(), 1) << log.warnings().join(u'\n').toStdString();
     const QString warning = log.warnings().constFirst();
+    // Each record is named once, before all of its changes.
     for (const char* said :
-         {"item 1: widthScale 9 → 2.5", "item 1: heightScale 0.01 → 0.5", "item 2: spacer width 100000 → 160",
-          "theme 1 (\"Huge\"): iconSize 0 → 28", "profile 1 (\"Work\") settings: iconSize 2000 → 96",
-          "profile 1 (\"Work\") item 1: widthScale 9 → 2.5"})
+         {"item 1: widthScale 9 → 2.5, heightScale 0.01 → 0.5; item 2: spacer width 100000 → 160",
+          "settings: iconSize 2000 → 96, magnificationScale 1e+06 → 2.5;",
+          "theme 1 (\"Huge\"): iconSize 0 → 28, magnificationScale 1e+06 → 2.5;",
+          "profile 1 (\"Work\") settings: iconSize 2000 → 96; "
+          "profile 1 (\"Work\") item 1: widthScale 9 → 2.5, heightScale 0.01 → 0.5."})
         EXPECT_TRUE(warning.contains(QString::fromUtf8(said))) << said << "\n" << warning.toStdString();
+    EXPECT_EQ(warning.count(QStringLiteral("item 1:")), 2) << warning.toStdString();
 }
 
 // A file with thousands of numbers out of range is still said in one line that can be read: the

@@ -44,7 +44,8 @@ const CatalogueRow catalogueRows[] = {
      true},
     {WidgetKind::quickToggles, "quickToggles", "Quick Toggles", "switch.2",
      "Dark Mode, sound, Wi-Fi, sleep display", true, true},
-    {WidgetKind::findMy, "findMy", "Find My", "location.fill", "Shortcut to the Find My app", false, false},
+    {WidgetKind::findMy, "findMy", "Find My", "location.fill",
+     "A location mark; clicking it does nothing on Linux", false, false},
     {WidgetKind::shelf, "shelf", "File Shelf", "tray.full.fill",
      "Drop files here for later, drag them out when you need them", false, true},
 };

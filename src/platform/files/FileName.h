@@ -8,4 +8,8 @@ namespace orvik::platform {
 // slash or NUL, so that a path built from it cannot leave the folder.
 bool isSingleFileName(const QString& name);
 
+// `path` as users read it, the home folder shown as "~" (only at a whole component: "/home/ann"
+// and "/home/ann/x", not "/home/anna").
+QString homeAbbreviated(const QString& path, const QString& home);
+
 } // namespace orvik::platform

@@ -76,11 +76,9 @@ QString NextEventTile::emptyText(bool accessDenied)
     return accessDenied ? QStringLiteral("Calendar access needed") : QStringLiteral("No upcoming events");
 }
 
-QString NextEventTile::noCalendarsHint()
+QString NextEventTile::noCalendarsHint() const
 {
-    return QStringLiteral(
-        "No calendars yet: events come from Evolution's local calendars and from .ics files "
-        "in ~/.local/share/orvik/calendars.");
+    return QStringLiteral("No calendars yet. ") + CalendarMonitor::sourcesText(m_calendar.calendarFolder());
 }
 
 QString NextEventTile::toolTip(const TileLayout&, const QPointF&) const

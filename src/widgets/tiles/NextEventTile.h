@@ -30,7 +30,7 @@ public:
     // The locale's short time format with any seconds taken out ("HH:mm:ss" gives "HH:mm").
     static QString shortTimeFormat(const QLocale& locale);
     static QString emptyText(bool accessDenied);
-    static QString noCalendarsHint();
+    QString noCalendarsHint() const;
 
 private:
     CalendarMonitor& m_calendar;

@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -271,12 +272,21 @@ TEST_F(IconsPageTest, TheIconPackFolderIsChosenShownUnderHomeAndRemoved)
     EXPECT_EQ(page.packPathLabel()->fullText(), QStringLiteral("No pack selected"));
 }
 
-TEST(IconsPagePaths, HomeIsAbbreviatedOnlyAtAWholeFolder)
+// The card's example files are ones the icon pack really serves: named after GNOME Calculator's
+// desktop id (org.gnome.Calculator.desktop) and its name (Calculator), in a format it reads.
+TEST(IconsPageHint, TheIconPacksExampleFilesAreNamesTheMatcherTries)
 {
-    const QString home = QStringLiteral("/home/ann");
-    EXPECT_EQ(IconsPage::abbreviatedPath(QStringLiteral("/home/ann"), home), QStringLiteral("~"));
-    EXPECT_EQ(IconsPage::abbreviatedPath(QStringLiteral("/home/ann/Icons"), home), QStringLiteral("~/Icons"));
-    EXPECT_EQ(IconsPage::abbreviatedPath(QStringLiteral("/home/anna/Icons"), home),
-              QStringLiteral("/home/anna/Icons"));
-    EXPECT_EQ(IconsPage::abbreviatedPath(QStringLiteral("/opt/icons"), home), QStringLiteral("/opt/icons"));
+    const QStringList names = IconCache::iconPackCandidates(QStringLiteral("org.gnome.Calculator.desktop"),
+                                                            QStringLiteral("Calculator"));
+    const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\\.([a-z]+)\""));
+    QStringList examples;
+    for (auto it = quoted.globalMatch(IconsPage::iconPackHint()); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        examples << match.captured(1);
+        EXPECT_TRUE(IconCache::iconPackExtensions().contains(match.captured(2)))
+            << match.captured(0).toStdString();
+    }
+    EXPECT_EQ(examples, (QStringList{QStringLiteral("org.gnome.Calculator"), QStringLiteral("Calculator")}));
+    for (const QString& example : std::as_const(examples))
+        EXPECT_TRUE(names.contains(example)) << example.toStdString();
 }

@@ -19,6 +19,7 @@
 #include "XTestClient.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -398,11 +399,17 @@ TEST_F(WidgetExtraSettingsTest, ShelfCountAndCalendarHint)
     shelf.clearShelfButton()->click();
     EXPECT_TRUE(widgetServices().shelf.items().isEmpty());
 
+    // The notes name the calendar folder really read, wherever XDG_DATA_HOME puts it.
+    test::FakeCalendarSource& source = widgetServices().calendarSource;
+    source.setCalendarFolder(QDir::homePath() + QStringLiteral("/data/orvik/calendars"));
     WidgetExtraSettings calendar(store(), context.widgets, WidgetKind::nextEvent);
     EXPECT_FALSE(calendar.calendarNote()->isHidden());
     EXPECT_TRUE(calendar.calendarHint()->isHidden());
     EXPECT_TRUE(calendar.noCalendarsNote()->isHidden());
-    test::FakeCalendarSource& source = widgetServices().calendarSource;
+    EXPECT_EQ(calendar.calendarNote()->text(),
+              QStringLiteral("Events come from Evolution's local calendars and from .ics files in "
+                             "~/data/orvik/calendars. All-day events aren't shown."));
+    EXPECT_TRUE(calendar.noCalendarsText().contains(QLatin1String(" in ~/data/orvik/calendars.")));
     const QString folderURL = QUrl::fromLocalFile(source.calendarFolder()).toString();
 
     // No calendar at all: nothing to grant, but where calendars come from, and their folder.

@@ -281,13 +281,16 @@ TEST_F(ServiceTilesTest, WithoutCalendarsTheNextEventTileSaysWhereCalendarsComeF
     auto tile = services->factory().create(WidgetKind::nextEvent);
     const QRectF f = frame(WidgetKind::nextEvent);
     const QPointF middle = f.center();
+    // The folder really read, wherever XDG_DATA_HOME puts it, home shown as "~".
+    services->calendarSource.setCalendarFolder(QDir::homePath() + QStringLiteral("/data/orvik/calendars"));
     services->calendarSource.setHasCalendars(false);
     services->calendar.refresh();
     QCoreApplication::processEvents();
     EXPECT_FALSE(services->calendar.accessDenied()) << "no calendar is no access case";
-    EXPECT_EQ(tile->toolTip(f, middle, params(WidgetKind::nextEvent), settings),
-              NextEventTile::noCalendarsHint());
-    EXPECT_TRUE(NextEventTile::noCalendarsHint().contains(QLatin1String("~/.local/share/orvik/calendars")));
+    EXPECT_EQ(
+        tile->toolTip(f, middle, params(WidgetKind::nextEvent), settings),
+        QStringLiteral("No calendars yet. Events come from Evolution's local calendars and from .ics files "
+                       "in ~/data/orvik/calendars."));
 
     services->calendarSource.setHasCalendars(true);
     services->calendar.refresh();

@@ -35,8 +35,8 @@ GeneralPage::GeneralPage(const SettingsContext& context, QWidget* parent)
 
     auto* system = new SettingsCard(QStringLiteral("System"), QStringLiteral("macwindow"), nullptr, this);
     m_hideRow = new ToggleRow(
-        QStringLiteral("Hide the system Dock"),
-        QStringLiteral("Turns auto-hide on in the system Dock settings Orvik keeps, until you quit Orvik. "
+        QStringLiteral("Hide the System Dock"),
+        QStringLiteral("Turns auto-hide on in the System Dock settings Orvik keeps, until you quit Orvik. "
                        "Your desktop's own panels and docks are not changed."),
         QStringLiteral("eye.slash"), settingsGetter(m_store, &DockSettings::hideSystemDock),
         settingsSetter(m_store, &DockSettings::hideSystemDock), system);

@@ -2,6 +2,7 @@
 
 #include "model/DockStore.h"
 #include "platform/FilePanels.h"
+#include "platform/files/FileName.h"
 #include "platform/linux/themes/Symbols.h"
 #include "settings/blocks/ElidedLabel.h"
 #include "settings/blocks/PinnedAppPaths.h"
@@ -32,15 +33,11 @@ QLabel* explanation(const QString& text, QWidget* parent)
 
 } // namespace
 
-QString IconsPage::abbreviatedPath(const QString& path, const QString& home)
+QString IconsPage::iconPackHint()
 {
-    if (home.isEmpty() || home == QLatin1String("/"))
-        return path;
-    if (path == home)
-        return QStringLiteral("~");
-    if (path.startsWith(home + QLatin1Char('/')))
-        return QLatin1Char('~') + path.mid(home.size());
-    return path;
+    return QStringLiteral("Pick a folder with files named after an app's desktop id or its name, like "
+                          "\"org.gnome.Calculator.png\" or \"Calculator.png\"; every matching app uses "
+                          "those icons. Custom icons you set one by one always win.");
 }
 
 IconsPage::IconsPage(const SettingsContext& context, QWidget* parent)
@@ -73,11 +70,7 @@ IconsPage::IconsPage(const SettingsContext& context, QWidget* parent)
 
     auto* pack =
         new SettingsCard(QStringLiteral("Icon Pack"), QStringLiteral("shippingbox.fill"), nullptr, this);
-    pack->addWidget(explanation(
-        QStringLiteral(
-            "Pick a folder with files like \"com.apple.Safari.png\" or \"Safari.png\"; every matching app "
-            "uses those icons. Custom icons you set one by one always win."),
-        pack));
+    pack->addWidget(explanation(iconPackHint(), pack));
     auto* row = new QHBoxLayout;
     auto* folder = new QLabel(pack);
     folder->setPixmap(platform::Symbols::pixmap(QStringLiteral("folder.fill"), 14, SettingsStyle::secondary(),
@@ -127,7 +120,7 @@ void IconsPage::syncCells()
 void IconsPage::refresh()
 {
     const std::optional<QString>& path = m_store.iconPackPath();
-    m_packPath->setFullText(path ? abbreviatedPath(*path, QDir::homePath())
+    m_packPath->setFullText(path ? platform::homeAbbreviated(*path, QDir::homePath())
                                  : QStringLiteral("No pack selected"));
     m_removePack->setVisible(path.has_value());
 }

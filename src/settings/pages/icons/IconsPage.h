@@ -31,9 +31,8 @@ public:
     explicit IconsPage(const SettingsContext& context, QWidget* parent = nullptr);
     ~IconsPage() override;
 
-    // `path` with the home folder shown as "~" (only at a whole component: "/home/ann" and
-    // "/home/ann/x", not "/home/anna").
-    static QString abbreviatedPath(const QString& path, const QString& home);
+    // What the Icon Pack card says the pack's files are named like.
+    static QString iconPackHint();
 
     // Asks for the icon-pack folder; a chosen folder is set, a cancelled panel changes nothing.
     void chooseIconPack();

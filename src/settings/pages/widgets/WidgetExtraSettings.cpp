@@ -246,8 +246,7 @@ void WidgetExtraSettings::refreshWeatherStatus()
 
 void WidgetExtraSettings::buildCalendar(QVBoxLayout* column)
 {
-    m_calendarNote =
-        infoNote(calendarSourcesText() + QStringLiteral(" All-day events aren't shown."));
+    m_calendarNote = infoNote(calendarSourcesText() + QStringLiteral(" All-day events aren't shown."));
     column->addWidget(m_calendarNote);
 
     // There is no permission to grant on Linux: a calendar that cannot be read is fixed in the
@@ -281,13 +280,13 @@ void WidgetExtraSettings::buildCalendar(QVBoxLayout* column)
     refreshCalendar();
 }
 
-QString WidgetExtraSettings::calendarSourcesText()
+QString WidgetExtraSettings::calendarSourcesText() const
 {
-    return QStringLiteral("Events come from Evolution's local calendars and from .ics files in "
-                          "~/.local/share/orvik/calendars.");
+    return CalendarMonitor::sourcesText(m_services.calendar ? m_services.calendar->calendarFolder()
+                                                            : QString());
 }
 
-QString WidgetExtraSettings::noCalendarsText()
+QString WidgetExtraSettings::noCalendarsText() const
 {
     return QStringLiteral("No calendars yet. ") + calendarSourcesText() +
            QStringLiteral(" All-day events aren't shown.");

@@ -63,8 +63,8 @@ public:
     QWidget* noCalendarsNote() const { return m_noCalendars; }
     QPushButton* openCalendarFolderButton() const { return m_openCalendarFolder; }
     // Where the next-event widget's calendars come from, and the note shown while there are none.
-    static QString calendarSourcesText();
-    static QString noCalendarsText();
+    QString calendarSourcesText() const;
+    QString noCalendarsText() const;
     WorldClockEditor* worldClockEditor() const { return m_worldClock; }
 
 private:
