@@ -228,6 +228,14 @@ void XTestClient::setRaw(std::uint32_t window, const QByteArray& property, const
     xcb_flush(m_connection);
 }
 
+void XTestClient::setCardinals(std::uint32_t window, const QByteArray& property,
+                               const QList<std::uint32_t>& values)
+{
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_CARDINAL, 32,
+                        uint32_t(values.size()), values.constData());
+    xcb_flush(m_connection);
+}
+
 void XTestClient::setRootWindowList(const QByteArray& property, const QList<std::uint32_t>& windows)
 {
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, atom(property), XCB_ATOM_WINDOW, 32,

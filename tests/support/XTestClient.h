@@ -48,6 +48,8 @@ public:
     // client might; `bytes` holds the items in the client's byte order.
     void setRaw(std::uint32_t window, const QByteArray& property, const QByteArray& type, int format,
                 const QByteArray& bytes);
+    // Sets `property` of `window` to 32-bit CARDINAL items (struts, a work area).
+    void setCardinals(std::uint32_t window, const QByteArray& property, const QList<std::uint32_t>& values);
     // Sets a list of window ids on the root window (a client list without a window manager).
     void setRootWindowList(const QByteArray& property, const QList<std::uint32_t>& windows);
     std::uint32_t atom(const QByteArray& name);
