@@ -138,6 +138,8 @@ QStringList XvfbServer::windowManager()
 {
     const QStringList chosen =
         QString::fromLocal8Bit(qgetenv("ORVIK_TEST_WINDOW_MANAGER")).split(u' ', Qt::SkipEmptyParts);
+    if (chosen == QStringList{QStringLiteral("none")})
+        return {};
     return chosen.isEmpty() ? QStringList{QStringLiteral("openbox"), QStringLiteral("--sm-disable")} : chosen;
 }
 
@@ -157,7 +159,7 @@ bool XvfbServer::start(bool withWindowManager, const QByteArray& screen)
     if (number.isEmpty())
         return false;
     m_display = ":" + number;
-    if (!withWindowManager)
+    if (!withWindowManager || windowManager().isEmpty())
         return true;
 
     const QByteArray previous = qgetenv("DISPLAY");

@@ -41,6 +41,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -426,4 +427,49 @@ TEST_F(DockUnderWindowManagerTest, WithoutAPublishedWallpaperADraggedTileShowsOn
     EXPECT_GT(looks, 7);
     ASSERT_TRUE(release());
     EXPECT_TRUE(waitUntil([&] { return order() == QList<int>{0, 2, 3, 4}; }));
+}
+
+// A window manager that starts after the dock, as `orvik & exec openbox` starts one: once the dock
+// is on the screen, and once while the dock maps its window, which openbox drops when it comes as
+// openbox starts. Only under no window manager of the harness's own.
+TEST_F(DockUnderWindowManagerTest, AWindowManagerStartedAfterTheDockGetsItOnScreenInItsPlace)
+{
+    if (!test::XvfbServer::windowManager().isEmpty())
+        GTEST_SKIP() << "a window manager runs from the start";
+    makeDraggableDock();
+    const QRect frame = *m_dock->frame(false);
+    const auto onScreenInPlace = [&] {
+        return m_x.isViewable(panelId()) && m_x.rootGeometry(panelId()) == frame &&
+               !m_x.cardinals(panelId(), "_NET_FRAME_EXTENTS").isEmpty();
+    };
+    const auto startOpenbox = [&](test::ChildProcess& openbox) {
+        if (!openbox.start("openbox", {QStringLiteral("--sm-disable")}))
+            return false;
+        // Back as soon as openbox owns the window manager's selection, before it handles maps.
+        for (int i = 0; i < 5000 && !m_x.hasSelectionOwner("WM_S0"); ++i)
+            QThread::msleep(1);
+        return m_x.hasSelectionOwner("WM_S0");
+    };
+
+    m_dock->showPanel();
+    ASSERT_TRUE(waitUntil([&] { return m_x.isViewable(panelId()) && m_x.rootGeometry(panelId()) == frame; }));
+    {
+        SCOPED_TRACE("started with the dock on the screen");
+        test::ChildProcess openbox;
+        ASSERT_TRUE(startOpenbox(openbox));
+        EXPECT_TRUE(waitUntil(onScreenInPlace, 5000)) << text(m_x.rootGeometry(panelId()));
+        m_dock->panel().hide();
+        ASSERT_TRUE(waitUntil([&] { return !m_x.isViewable(panelId()); }));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !m_x.hasSelectionOwner("WM_S0"); }));
+
+    SCOPED_TRACE("started as the dock maps its window");
+    test::ChildProcess openbox;
+    ASSERT_TRUE(startOpenbox(openbox));
+    m_dock->panel().show();
+    EXPECT_TRUE(waitUntil(onScreenInPlace, 5000)) << text(m_x.rootGeometry(panelId()));
+    const QRect plate = view().presentedPlate().translated(view().mapToGlobal(QPointF(0, 0))).toAlignedRect();
+    EXPECT_TRUE(waitUntil([&] {
+        return drawnPixels(screenshot(plate), plate.topLeft(), plate) > plate.width() * plate.height() / 2;
+    }));
 }

@@ -1,9 +1,12 @@
 #include "platform/linux/x11/XcbPanelWindows.h"
 #include "platform/linux/x11/XcbRootConnection.h"
+#include "platform/linux/x11/XcbWorkArea.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
+#include <QtGui/qpa/qplatformwindow.h>
 #include <QtGui/qpa/qplatformwindow_p.h>
 #include <QtGui/qpa/qwindowsysteminterface.h>
 
@@ -74,6 +77,61 @@ void XcbPanelWindows::prepareDockPanel(QWindow& window)
     if (!m_frameExtentsAtom)
         m_frameExtentsAtom = internAtom(connection, "_NET_FRAME_EXTENTS");
     startFiltering();
+    followWindowManager();
+}
+
+void XcbPanelWindows::followWindowManager()
+{
+    XcbWorkArea* workArea = XcbWorkArea::shared();
+    if (m_follower || !workArea)
+        return;
+    m_follower = std::make_unique<QObject>();
+    QObject::connect(workArea, &XcbWorkArea::windowManagerChanged, m_follower.get(), [this] {
+        for (const int delay : arrivalChecksMs)
+            QTimer::singleShot(delay, m_follower.get(), [this] { remapLostPanels(); });
+    });
+}
+
+void XcbPanelWindows::remapLostPanels()
+{
+    xcb_connection_t* connection = qtXcbConnection();
+    if (!connection)
+        return;
+    for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
+        QWindow* window = it.value();
+        if (!window || !window->isVisible())
+            continue;
+        const std::uint32_t id = it.key();
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr);
+        const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attributes);
+        if (shown)
+            continue;
+        // Withdrawn as the ICCCM has it (the unmap and a synthetic UnmapNotify to the root), so
+        // a window manager that half took the window lets it go before it is mapped again.
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_unmap_window(connection, id);
+        xcb_unmap_notify_event_t withdrawn{};
+        withdrawn.response_type = XCB_UNMAP_NOTIFY;
+        withdrawn.event = root;
+        withdrawn.window = id;
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&withdrawn));
+        m_frameRefused.remove(id);
+        m_awaitingFrame.remove(id);
+        // Where Qt has it, which is where the dock asked for it unless it was moved since.
+        const QRect geometry = window->handle()->geometry();
+        const std::uint32_t values[] = {std::uint32_t(geometry.x()), std::uint32_t(geometry.y()),
+                                        std::uint32_t(geometry.width()), std::uint32_t(geometry.height())};
+        xcb_configure_window(connection, id,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
+        xcb_map_window(connection, id);
+        xcb_flush(connection);
+    }
 }
 
 bool XcbPanelWindows::isManaged(const QWindow& window) const

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <cstdint>
+#include <memory>
 
 namespace orvik::platform {
 
@@ -40,6 +41,12 @@ namespace orvik::platform {
 // that look at that one. A window manager that frames the panel anyway
 // (awesome draws a border around every window and says so in _NET_FRAME_EXTENTS) is asked for
 // no border: awesome grants it, and others keep their frame as it was.
+//
+// A window manager that starts after the dock (`orvik & exec openbox`) may take the panels'
+// map and configure requests while it is still starting and drop them: the panel then stays
+// unmapped where it was created. So when a window manager arrives, each panel that should show
+// is looked at a few times over the next seconds, and one that is not on screen is withdrawn,
+// put where it belongs and mapped again, for the new window manager to manage afresh.
 class XcbPanelWindows final : public PanelWindows, private QAbstractNativeEventFilter {
 public:
     ~XcbPanelWindows() override;
@@ -70,6 +77,12 @@ private:
     void addProgramPosition(std::uint32_t window);
     // Asks for no frame when the window manager says it frames the window, and notes its answer.
     void followFrame(std::uint32_t window);
+    void followWindowManager();
+    // Maps again the panels that should show but are not on screen.
+    void remapLostPanels();
+
+    // Times after a window manager's arrival at which the panels are looked at.
+    static constexpr int arrivalChecksMs[] = {250, 1000, 2500};
 
     QHash<std::uint32_t, Region> m_regions;
     QHash<std::uint32_t, QRegion> m_visibleRegions;
@@ -79,6 +92,8 @@ private:
     // Windows asked for no frame since they were last shown, and those whose answer is to come.
     QSet<std::uint32_t> m_frameRefused;
     QSet<std::uint32_t> m_awaitingFrame;
+    // Owns the connections and timers that follow the window manager.
+    std::unique_ptr<QObject> m_follower;
 };
 
 } // namespace orvik::platform
