@@ -1,6 +1,7 @@
 #include "dock/panel/DockPlacement.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvik {
 
@@ -38,7 +39,48 @@ int DockPlacement::targetScreenIndex(const QList<DockScreen>& screens, DockScree
 
 double DockPlacement::tuckDistance(const DockSettings& settings, double maxThickness)
 {
-    return settings.bottomOffset + maxThickness + 2 * settings.padding + 24;
+    return restDepth(settings, maxThickness) + 24;
+}
+
+double DockPlacement::restDepth(const DockSettings& settings, double maxThickness)
+{
+    return settings.bottomOffset + maxThickness + 2 * settings.padding;
+}
+
+QSizeF DockPlacement::atRest(const QSizeF& size, DockPosition position, double depth)
+{
+    if (position == DockPosition::bottom)
+        return QSizeF(size.width(), std::min(size.height(), depth));
+    return QSizeF(std::min(size.width(), depth), size.height());
+}
+
+QRect DockPlacement::restBand(const QRect& frame, DockPosition position, double depth)
+{
+    const int deep = static_cast<int>(std::ceil(depth));
+    switch (position) {
+    case DockPosition::bottom:
+        return QRect(frame.left(), frame.bottom() + 1 - std::min(deep, frame.height()), frame.width(),
+                     std::min(deep, frame.height()));
+    case DockPosition::left:
+        return QRect(frame.left(), frame.top(), std::min(deep, frame.width()), frame.height());
+    case DockPosition::right:
+        return QRect(frame.right() + 1 - std::min(deep, frame.width()), frame.top(),
+                     std::min(deep, frame.width()), frame.height());
+    }
+    return {};
+}
+
+Qt::Edge DockPlacement::edge(DockPosition position)
+{
+    switch (position) {
+    case DockPosition::bottom:
+        break;
+    case DockPosition::left:
+        return Qt::LeftEdge;
+    case DockPosition::right:
+        return Qt::RightEdge;
+    }
+    return Qt::BottomEdge;
 }
 
 double DockPlacement::edgeLength(const DockScreen& screen, DockPosition position)

@@ -35,6 +35,15 @@ public:
 
     // How far a tucked panel moves off its edge: the unmagnified plate and its offset plus 24.
     static double tuckDistance(const DockSettings& settings, double maxThickness);
+    // How deep the dock at rest reaches from its edge: its offset and its unmagnified plate.
+    static double restDepth(const DockSettings& settings, double maxThickness);
+    // A panel window of `size` cut to `depth` across the dock's edge, for a window manager that
+    // keeps other windows out of all of a dock window (as one of its bars).
+    static QSizeF atRest(const QSizeF& size, DockPosition position, double depth);
+    // The band of `frame` along the dock's edge that the dock at rest covers, `depth` deep.
+    static QRect restBand(const QRect& frame, DockPosition position, double depth);
+    // The screen edge the dock stands on.
+    static Qt::Edge edge(DockPosition position);
 
     // How long the panel may be along the dock's edge of `screen`: the visible frame's width for
     // a bottom dock, its height for a side dock.

@@ -201,3 +201,26 @@ TEST(DockPlacement, ContainmentIsHalfOpen)
     EXPECT_FALSE(DockPlacement::contains(r, {15, 30}));
     EXPECT_FALSE(DockPlacement::contains(r, {9.9, 15}));
 }
+
+TEST(DockPlacement, TheDockAtRestOnEveryEdge)
+{
+    const QRect frame(300, 600, 600, 180);
+    const QRect side(0, 200, 250, 500);
+    const struct {
+        DockPosition position;
+        QRect frame;
+        QSizeF atRest;
+        QRect band;
+    } cases[] = {
+        {DockPosition::bottom, frame, {600, 71.5}, QRect(300, 708, 600, 72)},
+        {DockPosition::left, side, {71.5, 500}, QRect(0, 200, 72, 500)},
+        {DockPosition::right, side.translated(1000, 0), {71.5, 500}, QRect(1178, 200, 72, 500)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DockPlacement::atRest(c.frame.size(), c.position, 71.5), c.atRest) << int(c.position);
+        EXPECT_EQ(DockPlacement::restBand(c.frame, c.position, 71.5), c.band) << int(c.position);
+    }
+    // Never deeper than the window itself.
+    EXPECT_EQ(DockPlacement::restBand(QRect(0, 0, 600, 40), DockPosition::bottom, 71.5),
+              QRect(0, 0, 600, 40));
+}

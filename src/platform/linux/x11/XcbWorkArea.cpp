@@ -197,8 +197,11 @@ void XcbWorkArea::readWindowManager()
             c, xcb_get_property(c, 0, newCheck, m_atoms.name, m_atoms.utf8, 0, 256), nullptr));
         m_windowManagerName = propertyText(name.get());
     }
-    if (arrived)
+    if (arrived) {
         emit windowManagerChanged();
+        // Another window manager may keep the room of dock windows its own way.
+        emit reservationsChanged();
+    }
 }
 
 void XcbWorkArea::scheduleScan()
@@ -277,18 +280,19 @@ void XcbWorkArea::scan()
                 depth < panelDepth ? xcb_query_tree_reply(c, a.tree, nullptr) : nullptr);
             XcbReply<xcb_get_geometry_reply_t> geometry(
                 depth == 1 ? xcb_get_geometry_reply(c, a.geometry, nullptr) : nullptr);
-            // A hidden panel keeps nothing, and a window the window manager does not manage
-            // (a menu, a tooltip) is no panel.
-            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
-                (depth == 1 && attributes->override_redirect))
+            // A hidden panel keeps nothing. (Frames may be override-redirect: icewm's are.)
+            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
                 continue;
             if (geometry) {
                 const int border = geometry->border_width;
                 topRects.insert(node.window, QRect(geometry->x, geometry->y, geometry->width + 2 * border,
                                                    geometry->height + 2 * border));
             }
-            if (own.contains(node.window))
+            // The room the dock keeps for itself under a tiling window manager is no panel's.
+            if (own.contains(node.window)) {
                 ownTops.insert(node.top);
+                continue;
+            }
             const QList<Reservation> bands =
                 strutBands(propertyItems(partial.get()), propertyItems(whole.get()), size);
             if (!bands.isEmpty()) {
@@ -406,22 +410,33 @@ void XcbWorkArea::handle(const void* raw)
         break;
     }
     case XCB_MAP_NOTIFY:
-        if (!static_cast<const xcb_map_notify_event_t*>(raw)->override_redirect)
-            scheduleScan();
+        scheduleScan();
+        emit topWindowsChanged();
         break;
     case XCB_UNMAP_NOTIFY:
         if (m_panelFrames.contains(static_cast<const xcb_unmap_notify_event_t*>(raw)->window))
             scheduleScan();
         break;
-    case XCB_DESTROY_NOTIFY:
-        if (m_panelFrames.contains(static_cast<const xcb_destroy_notify_event_t*>(raw)->window))
+    case XCB_DESTROY_NOTIFY: {
+        const auto window = static_cast<const xcb_destroy_notify_event_t*>(raw)->window;
+        m_stackedAbove.remove(window);
+        if (m_panelFrames.contains(window))
             scheduleScan();
         break;
+    }
     case XCB_CONFIGURE_NOTIFY: {
         const auto* configure = static_cast<const xcb_configure_notify_event_t*>(raw);
         // The root itself (a display added or resized) or a panel's frame moving.
         if (configure->window == m_server.root || m_panelFrames.contains(configure->window))
             scheduleScan();
+        // Restacked, not only moved: the sibling it stands above is another.
+        if (configure->window != m_server.root) {
+            const auto known = m_stackedAbove.find(configure->window);
+            if (known == m_stackedAbove.end() || *known != configure->above_sibling) {
+                m_stackedAbove.insert(configure->window, configure->above_sibling);
+                emit topWindowsChanged();
+            }
+        }
         break;
     }
     case XCB_REPARENT_NOTIFY:

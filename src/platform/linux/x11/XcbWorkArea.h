@@ -54,6 +54,8 @@ public:
 signals:
     // A window manager started, or another replaced the one that ran.
     void windowManagerChanged();
+    // A top window (a frame, a panel, a menu) appeared or was restacked.
+    void topWindowsChanged();
 
 private:
     void pump();
@@ -81,6 +83,8 @@ private:
     QList<Reservation> m_reservations;
     // The top windows that hold a panel, so their moves are read again.
     QHash<std::uint32_t, bool> m_panelFrames;
+    // The sibling each top window last stood above.
+    QHash<std::uint32_t, std::uint32_t> m_stackedAbove;
     std::uint32_t m_checkWindow = 0;
     std::uint32_t m_managerOwner = 0;
     QString m_windowManagerName;
