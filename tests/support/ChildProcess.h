@@ -6,6 +6,9 @@
 
 #include <sys/types.h>
 
+#include <memory>
+#include <vector>
+
 namespace orvik::test {
 
 // A helper program (X server, window manager, bus daemon, peer) run for a test. It is started
@@ -36,7 +39,8 @@ QByteArray readLine(int fd, int timeoutMs);
 // A private X server ("Xvfb -displayfd", with the Composite extension) with an optional window
 // manager: openbox, or the command line in $ORVIK_TEST_WINDOW_MANAGER ("jwm", "xfwm4
 // --compositor=off", ...), so one test program can be run under several window managers; "none"
-// starts none, for a test that starts one itself later.
+// starts none, for a test that starts one itself later. Programs after a "+" start once the
+// window manager manages windows ("openbox --sm-disable + tint2": a panel, a compositor).
 class XvfbServer {
 public:
     // Starts the server; `display()` is ":N" on success.
@@ -50,6 +54,7 @@ public:
 private:
     ChildProcess m_server;
     ChildProcess m_windowManager;
+    std::vector<std::unique_ptr<ChildProcess>> m_companions;
     QByteArray m_display;
 };
 
