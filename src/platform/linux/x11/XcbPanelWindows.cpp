@@ -80,10 +80,10 @@ void XcbPanelWindows::prepareDockPanel(QWindow& window)
     if (!m_frameExtentsAtom)
         m_frameExtentsAtom = internAtom(connection, "_NET_FRAME_EXTENTS");
     startFiltering();
-    followWindowManager();
+    followDesktop();
 }
 
-void XcbPanelWindows::followWindowManager()
+void XcbPanelWindows::followDesktop()
 {
     XcbWorkArea* workArea = XcbWorkArea::shared();
     if (m_follower || !workArea)

@@ -90,7 +90,8 @@ private:
     void addProgramPosition(std::uint32_t window);
     // Asks for no frame when the window manager says it frames the window, and notes its answer.
     void followFrame(std::uint32_t window);
-    void followWindowManager();
+    // Follows a window manager's arrival and the restacking of the top windows, once.
+    void followDesktop();
     // Maps again the panels that should show but are not on screen.
     void remapLostPanels();
 
