@@ -136,9 +136,10 @@ void XcbPanelWindows::nudge(std::uint32_t window)
     const std::optional<QRect> rect = serverGeometry(window);
     if (!connection || !rect)
         return;
-    const std::uint32_t wider[] = {std::uint32_t(rect->width() + 1), std::uint32_t(rect->height())};
+    // Both ways: i3 sets the length of its bars and grants only their depth.
+    const std::uint32_t larger[] = {std::uint32_t(rect->width() + 1), std::uint32_t(rect->height() + 1)};
     const std::uint32_t back[] = {std::uint32_t(rect->width()), std::uint32_t(rect->height())};
-    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, wider);
+    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, larger);
     xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, back);
     xcb_flush(connection);
 }
