@@ -136,11 +136,16 @@ void XcbPanelWindows::nudge(std::uint32_t window)
     const std::optional<QRect> rect = serverGeometry(window);
     if (!connection || !rect)
         return;
-    // Both ways: i3 sets the length of its bars and grants only their depth.
-    const std::uint32_t larger[] = {std::uint32_t(rect->width() + 1), std::uint32_t(rect->height() + 1)};
-    const std::uint32_t back[] = {std::uint32_t(rect->width()), std::uint32_t(rect->height())};
-    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, larger);
-    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, back);
+    // Both ways (i3 sets the length of its bars and grants only their depth), and where it
+    // stands, or a window manager keeping the window's bottom edge in place moves it a pixel.
+    const auto x = std::uint32_t(rect->x());
+    const auto y = std::uint32_t(rect->y());
+    const std::uint32_t larger[] = {x, y, std::uint32_t(rect->width() + 1), std::uint32_t(rect->height() + 1)};
+    const std::uint32_t back[] = {x, y, std::uint32_t(rect->width()), std::uint32_t(rect->height())};
+    const std::uint16_t mask =
+        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+    xcb_configure_window(connection, window, mask, larger);
+    xcb_configure_window(connection, window, mask, back);
     xcb_flush(connection);
 }
 
