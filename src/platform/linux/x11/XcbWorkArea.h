@@ -23,7 +23,8 @@ namespace orvik::platform {
 // the root's children, the clients in their frames and the windows a panel nests its own in.
 // The window manager's _NET_WORKAREA is one rectangle for all displays, so it only adds what no
 // strut explains (fluxbox's toolbar and jwm's tray keep room without one), and not where it is
-// the window manager keeping room for one of the dock's own windows.
+// the window manager keeping room for one of the dock's own windows. The dock's own windows,
+// whose strut may tell a tiling window manager what to keep for the dock, are never a panel.
 //
 // Read again, at most every `rescanDelayMs`, when a window appears or goes, a panel moves or
 // changes its struts, the window manager changes the work area or its list of clients, or a
@@ -31,7 +32,8 @@ namespace orvik::platform {
 // costs nothing.
 //
 // A window manager's arrival is followed here too, as it owns the selection "WM_S<screen>"
-// (followed through XFixes) and names its check window in _NET_SUPPORTING_WM_CHECK.
+// (followed through XFixes) and names its check window in _NET_SUPPORTING_WM_CHECK, and so is
+// the restacking of the top windows, for the dock to stay above other docks.
 class XcbWorkArea final : public WorkArea {
     Q_OBJECT
 
