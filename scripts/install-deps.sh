@@ -44,10 +44,11 @@ test=(
   # windows with and without one
   xcompmgr
   # a desktop setter that publishes the wallpaper on the root window, and the window managers of
-  # other desktops (with and without their own compositors, icewm with its taskbar), for the dock
-  # drawn over a wallpaper and over a panel, and placed and dragged under each (marco needs the
-  # MATE settings' schemas to start)
-  feh xfwm4 metacity awesome jwm fluxbox icewm marco mate-settings-daemon-common
+  # other desktops (with and without their own compositors, icewm with its taskbar), a taskbar of
+  # its own for openbox (tint2) and the tiling window managers that make the dock a bar or a
+  # panel (i3, herbstluftwm), for the dock drawn over a wallpaper and beside a panel, and placed
+  # and dragged under each (marco needs the MATE settings' schemas to start)
+  feh xfwm4 metacity awesome jwm fluxbox icewm marco mate-settings-daemon-common tint2 i3-wm herbstluftwm
   # checks the launch-at-login entry the settings window writes
   desktop-file-utils
   # writes the icon themes' caches the dock reads its icons' places from

@@ -46,6 +46,39 @@ public:
         return false;
     }
 
+    // How the window manager lays out the window of a dock panel.
+    enum class DockRule {
+        // Where and as large as the program asks, keeping no room for it (stacking window
+        // managers).
+        free,
+        // As one of its bars (i3): it sets the window's length along the screen edge, keeps
+        // other windows out of all of it and never moves it.
+        bar,
+        // As a panel (herbstluftwm): it keeps other windows out of as much as the window's strut
+        // says, and out of all of the window without one.
+        panel,
+    };
+    virtual DockRule dockRule() const { return DockRule::free; }
+    // Under the panel rule, the room other windows are kept out of for `window`: `band` (global
+    // coordinates) along the screen's edge `edge`; an empty band keeps none.
+    virtual void setKeptRoom(QWindow& window, Qt::Edge edge, const QRect& band)
+    {
+        Q_UNUSED(window);
+        Q_UNUSED(edge);
+        Q_UNUSED(band);
+    }
+
+    // Asks the window manager to put `window` at `frame` (global coordinates) without telling Qt
+    // beforehand, so Qt learns where it stands only from the window manager's answer: for a
+    // window manager that keeps the window where it decides and answers a request it refuses
+    // with nothing. False where that can't be done; the caller then sets the geometry itself.
+    virtual bool requestGeometry(QWindow& window, const QRect& frame)
+    {
+        Q_UNUSED(window);
+        Q_UNUSED(frame);
+        return false;
+    }
+
     // Limits pointer input to `region`, rectangles in the window's own coordinates (device
     // independent pixels). An empty region lets every click through.
     virtual void setInputRegion(QWindow& window, const QList<QRect>& region) = 0;

@@ -138,6 +138,8 @@ QStringList XvfbServer::windowManager()
 {
     const QStringList chosen =
         QString::fromLocal8Bit(qgetenv("ORVIK_TEST_WINDOW_MANAGER")).split(u' ', Qt::SkipEmptyParts);
+    if (chosen == QStringList{QStringLiteral("none")})
+        return {};
     return chosen.isEmpty() ? QStringList{QStringLiteral("openbox"), QStringLiteral("--sm-disable")} : chosen;
 }
 
@@ -157,12 +159,19 @@ bool XvfbServer::start(bool withWindowManager, const QByteArray& screen)
     if (number.isEmpty())
         return false;
     m_display = ":" + number;
-    if (!withWindowManager)
+    if (!withWindowManager || windowManager().isEmpty())
         return true;
 
     const QByteArray previous = qgetenv("DISPLAY");
     qputenv("DISPLAY", m_display);
-    QStringList command = windowManager();
+    QList<QStringList> commands{{}};
+    for (const QString& word : windowManager()) {
+        if (word == QLatin1String("+"))
+            commands.append(QStringList());
+        else
+            commands.last().append(word);
+    }
+    QStringList command = commands.takeFirst();
     const QByteArray program = QFile::encodeName(command.takeFirst());
     const bool started = m_windowManager.start(program, command);
     qputenv("DISPLAY", previous);
@@ -179,7 +188,19 @@ bool XvfbServer::start(bool withWindowManager, const QByteArray& screen)
     // A window manager may announce itself before it manages windows (openbox does); a window
     // mapped in that gap stays unmanaged, so wait until a probe window really is managed.
     XTestClient probe(m_display);
-    return probe.waitForWindowManager(10000);
+    if (!probe.waitForWindowManager(10000))
+        return false;
+    qputenv("DISPLAY", m_display);
+    bool companionsStarted = true;
+    for (QStringList& companion : commands) {
+        if (companion.isEmpty())
+            continue;
+        m_companions.push_back(std::make_unique<ChildProcess>());
+        const QByteArray name = QFile::encodeName(companion.takeFirst());
+        companionsStarted = m_companions.back()->start(name, companion) && companionsStarted;
+    }
+    qputenv("DISPLAY", previous);
+    return companionsStarted;
 }
 
 bool DbusSession::start()

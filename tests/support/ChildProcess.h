@@ -6,6 +6,9 @@
 
 #include <sys/types.h>
 
+#include <memory>
+#include <vector>
+
 namespace orvik::test {
 
 // A helper program (X server, window manager, bus daemon, peer) run for a test. It is started
@@ -35,7 +38,9 @@ QByteArray readLine(int fd, int timeoutMs);
 
 // A private X server ("Xvfb -displayfd", with the Composite extension) with an optional window
 // manager: openbox, or the command line in $ORVIK_TEST_WINDOW_MANAGER ("jwm", "xfwm4
-// --compositor=off", ...), so one test program can be run under several window managers.
+// --compositor=off", ...), so one test program can be run under several window managers; "none"
+// starts none, for a test that starts one itself later. Programs after a "+" start once the
+// window manager manages windows ("openbox --sm-disable + tint2": a panel, a compositor).
 class XvfbServer {
 public:
     // Starts the server; `display()` is ":N" on success.
@@ -43,12 +48,13 @@ public:
     QByteArray display() const { return m_display; }
     // The server's process, for a test that kills it under its clients.
     pid_t serverProcessId() const { return m_server.pid(); }
-    // The window manager's command line: program first.
+    // The window manager's command line: program first; empty for none.
     static QStringList windowManager();
 
 private:
     ChildProcess m_server;
     ChildProcess m_windowManager;
+    std::vector<std::unique_ptr<ChildProcess>> m_companions;
     QByteArray m_display;
 };
 

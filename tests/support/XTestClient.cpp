@@ -154,6 +154,49 @@ bool XTestClient::isViewable(std::uint32_t window)
     return viewable;
 }
 
+QList<std::pair<std::uint32_t, QRect>> XTestClient::viewableTopWindows()
+{
+    QList<std::pair<std::uint32_t, QRect>> windows;
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+    if (!tree)
+        return windows;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        if (!isViewable(children[i]))
+            continue;
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, children[i]), nullptr);
+        // With its border, which fluxbox draws around its toolbar.
+        if (geometry)
+            windows.append(
+                {children[i], QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                                    geometry->height + 2 * geometry->border_width)});
+        std::free(geometry);
+    }
+    std::free(tree);
+    return windows;
+}
+
+std::uint32_t XTestClient::topWindowOf(std::uint32_t window)
+{
+    std::uint32_t current = window;
+    for (int depth = 0; depth < 8; ++depth) {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, current), nullptr);
+        if (!tree)
+            return 0;
+        const std::uint32_t parent = tree->parent;
+        std::free(tree);
+        if (parent == m_root)
+            return current;
+        if (parent == XCB_WINDOW_NONE)
+            return 0;
+        current = parent;
+    }
+    return 0;
+}
+
 QList<std::uint32_t> XTestClient::cardinals(std::uint32_t window, const QByteArray& property)
 {
     return items32(window, property, XCB_GET_PROPERTY_TYPE_ANY, 64);
@@ -225,6 +268,14 @@ void XTestClient::setRaw(std::uint32_t window, const QByteArray& property, const
 {
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property), atom(type),
                         uint8_t(format), uint32_t(bytes.size() / (format / 8)), bytes.constData());
+    xcb_flush(m_connection);
+}
+
+void XTestClient::setCardinals(std::uint32_t window, const QByteArray& property,
+                               const QList<std::uint32_t>& values)
+{
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_CARDINAL, 32,
+                        uint32_t(values.size()), values.constData());
     xcb_flush(m_connection);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 struct xcb_connection_t;
 
@@ -48,6 +49,8 @@ public:
     // client might; `bytes` holds the items in the client's byte order.
     void setRaw(std::uint32_t window, const QByteArray& property, const QByteArray& type, int format,
                 const QByteArray& bytes);
+    // Sets `property` of `window` to 32-bit CARDINAL items (struts, a work area).
+    void setCardinals(std::uint32_t window, const QByteArray& property, const QList<std::uint32_t>& values);
     // Sets a list of window ids on the root window (a client list without a window manager).
     void setRootWindowList(const QByteArray& property, const QList<std::uint32_t>& windows);
     std::uint32_t atom(const QByteArray& name);
@@ -61,6 +64,10 @@ public:
     std::optional<QRect> rootGeometry(std::uint32_t window);
     // Whether `window` and every window it lies in are mapped.
     bool isViewable(std::uint32_t window);
+    // The root's children that are viewable (frames, panels, bars), bottom first, with where
+    // they lie, border included; and the one that holds `window`.
+    QList<std::pair<std::uint32_t, QRect>> viewableTopWindows();
+    std::uint32_t topWindowOf(std::uint32_t window);
     // The 32-bit items of `property` of `window` (CARDINAL, WINDOW, ...); empty when unset.
     QList<std::uint32_t> cardinals(std::uint32_t window, const QByteArray& property);
     // Whether some client owns `selection` ("_NET_WM_CM_S0": a compositing manager runs).

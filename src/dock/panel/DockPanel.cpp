@@ -54,12 +54,59 @@ void DockPanel::placeAt(const QRect& frame)
 {
     m_wanted = frame;
     m_corrections = 0;
-    setGeometry(frame);
+    QWindow* window = windowHandle();
+    // Qt takes a geometry it sets as granted; where the window manager decides, the answer is
+    // awaited instead, so the content is never laid out for a size the window does not get.
+    if (!(m_placedByWindowManager && isVisible() && window && m_windows &&
+          m_windows->requestGeometry(*window, frame)))
+        setGeometry(frame);
+    scheduleVerify();
 }
 
 bool DockPanel::isPlaced() const
 {
-    return !m_wanted || geometry() == *m_wanted;
+    return !m_wanted || m_placedByWindowManager || geometry() == *m_wanted;
+}
+
+void DockPanel::scheduleVerify()
+{
+    if (!m_windows || !isVisible())
+        return;
+    m_verify = platform::Clock::system().schedule(verifyDelayMs, false, [this] { verifyPlacement(); });
+}
+
+void DockPanel::verifyPlacement()
+{
+    QWindow* window = windowHandle();
+    if (!isVisible() || !m_wanted || !window || !window->isExposed() || !m_windows)
+        return;
+    if (m_windows->isAwaitingWindowManager(*window)) {
+        scheduleVerify();
+        return;
+    }
+    const std::optional<QRect> placed = m_windows->placedGeometry(*window);
+    if (!placed)
+        return;
+    if (*placed == geometry()) {
+        // Qt knows where the window is; a window manager that kept it elsewhere after every
+        // correction decides where it stands.
+        if (*placed != *m_wanted && m_corrections >= mostCorrections && !m_placedByWindowManager) {
+            m_placedByWindowManager = true;
+            releaseContent();
+        }
+        return;
+    }
+    // Qt believes a request the window manager never granted.
+    if (!m_placedByWindowManager && m_corrections < mostCorrections) {
+        ++m_corrections;
+        setGeometry(*m_wanted);
+        scheduleVerify();
+        return;
+    }
+    // Taken as the panel's own: Qt then lays the content out in what the window really is.
+    m_placedByWindowManager = true;
+    setGeometry(*placed);
+    releaseContent();
 }
 
 bool DockPanel::event(QEvent* event)
@@ -72,6 +119,9 @@ bool DockPanel::event(QEvent* event)
         break;
     case QEvent::Hide:
         releaseContent();
+        // Shown again, the window is managed afresh.
+        m_placedByWindowManager = false;
+        m_verify.reset();
         break;
     default:
         break;
@@ -82,8 +132,10 @@ bool DockPanel::event(QEvent* event)
 bool DockPanel::eventFilter(QObject* watched, QEvent* event)
 {
     // By the time the window is exposed, where the window manager put it is known.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         checkPlacement();
+        scheduleVerify();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -99,6 +151,7 @@ void DockPanel::resizeEvent(QResizeEvent* event)
     if (m_content)
         m_content->setGeometry(rect());
     QWidget::resizeEvent(event);
+    emit resized();
     if (isVisible())
         checkPlacement();
 }
@@ -120,6 +173,7 @@ void DockPanel::checkPlacement()
             return;
         ++m_corrections;
         setGeometry(*m_wanted);
+        scheduleVerify();
     });
 }
 

@@ -42,17 +42,31 @@ public:
     // insists. A dock panel the window manager places draws nothing once shown until it stands
     // at its frame (or `placementWaitMs` have passed), so its first picture on screen is where
     // it belongs.
+    //
+    // A window manager that insists on a place and size of its own (i3 makes a dock window one
+    // of its bars, as wide as the screen) may refuse a request without a word, leaving Qt to
+    // believe the request: what the display server shows is looked at `verifyDelayMs` after
+    // each request, and once the corrections are spent the panel takes the window manager's
+    // geometry as its own, its content laid out in all of it. From then on a new frame is only
+    // asked for, and the panel follows the window manager's answer.
     void placeAt(const QRect& frame);
     // The frame last asked for with placeAt.
     const std::optional<QRect>& wantedFrame() const { return m_wanted; }
     // Whether the content waits, hidden, for the panel to stand at its frame.
     bool isHoldingContent() const { return m_holding; }
+    // Whether the panel stands where the window manager put it rather than where it asked.
+    bool isPlacedByWindowManager() const { return m_placedByWindowManager; }
 
     WindowShaper& shaper() const { return *m_shaper; }
 
     static constexpr int placementWaitMs = 1000;
     static constexpr int holdCheckMs = 16;
     static constexpr int mostCorrections = 3;
+    static constexpr int verifyDelayMs = 100;
+
+signals:
+    // The panel changed size: asked to, or by the window manager's own choice.
+    void resized();
 
 protected:
     bool event(QEvent* event) override;
@@ -66,6 +80,9 @@ private:
     // Whether it is shown there, by the display server's own account.
     bool isPlacedOnScreen() const;
     void checkPlacement();
+    // Compares what the display server shows with what Qt believes.
+    void verifyPlacement();
+    void scheduleVerify();
     void holdContent();
     void releaseContent();
 
@@ -76,8 +93,10 @@ private:
     int m_corrections = 0;
     bool m_correctionQueued = false;
     bool m_holding = false;
+    bool m_placedByWindowManager = false;
     std::unique_ptr<platform::ClockTimer> m_holdTimer;
     std::unique_ptr<platform::ClockTimer> m_holdCheck;
+    std::unique_ptr<platform::ClockTimer> m_verify;
 };
 
 } // namespace orvik

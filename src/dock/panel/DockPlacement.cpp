@@ -1,6 +1,7 @@
 #include "dock/panel/DockPlacement.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvik {
 
@@ -38,40 +39,85 @@ int DockPlacement::targetScreenIndex(const QList<DockScreen>& screens, DockScree
 
 double DockPlacement::tuckDistance(const DockSettings& settings, double maxThickness)
 {
-    return settings.bottomOffset + maxThickness + 2 * settings.padding + 24;
+    return restDepth(settings, maxThickness) + 24;
+}
+
+double DockPlacement::restDepth(const DockSettings& settings, double maxThickness)
+{
+    return settings.bottomOffset + maxThickness + 2 * settings.padding;
+}
+
+QSizeF DockPlacement::atRest(const QSizeF& size, DockPosition position, double depth)
+{
+    if (position == DockPosition::bottom)
+        return QSizeF(size.width(), std::min(size.height(), depth));
+    return QSizeF(std::min(size.width(), depth), size.height());
+}
+
+QRect DockPlacement::restBand(const QRect& frame, DockPosition position, double depth)
+{
+    const int deep = static_cast<int>(std::ceil(depth));
+    switch (position) {
+    case DockPosition::bottom:
+        return QRect(frame.left(), frame.bottom() + 1 - std::min(deep, frame.height()), frame.width(),
+                     std::min(deep, frame.height()));
+    case DockPosition::left:
+        return QRect(frame.left(), frame.top(), std::min(deep, frame.width()), frame.height());
+    case DockPosition::right:
+        return QRect(frame.right() + 1 - std::min(deep, frame.width()), frame.top(),
+                     std::min(deep, frame.width()), frame.height());
+    }
+    return {};
+}
+
+Qt::Edge DockPlacement::edge(DockPosition position)
+{
+    switch (position) {
+    case DockPosition::bottom:
+        break;
+    case DockPosition::left:
+        return Qt::LeftEdge;
+    case DockPosition::right:
+        return Qt::RightEdge;
+    }
+    return Qt::BottomEdge;
 }
 
 double DockPlacement::edgeLength(const DockScreen& screen, DockPosition position)
 {
-    const QRectF& f = screen.frame;
-    if (position == DockPosition::bottom)
-        return f.width();
-    return f.top() + f.height() - screen.visibleFrame.top();
+    const QRectF& v = screen.visibleFrame;
+    return position == DockPosition::bottom ? v.width() : v.height();
 }
 
 QRectF DockPlacement::panelFrame(const DockScreen& screen, const QSizeF& windowSize, DockPosition position,
                                  double tuckDistance, bool tucked)
 {
+    // The dock stands on the edge of the visible frame, beside the panels other programs keep
+    // along the display's edge; tucked, it goes past the display's own edge, below them.
     const QRectF& f = screen.frame;
-    const double screenBottom = f.top() + f.height();
-    QRectF frame;
-    if (position == DockPosition::bottom) {
-        const double width = std::min(windowSize.width(), edgeLength(screen, position));
-        frame = QRectF(f.center().x() - width / 2, screenBottom - windowSize.height(), width,
-                       windowSize.height());
-        if (tucked)
-            frame.translate(0, tuckDistance);
-        return frame;
+    const QRectF& v = screen.visibleFrame;
+    const double length =
+        std::min(position == DockPosition::bottom ? windowSize.width() : windowSize.height(),
+                 edgeLength(screen, position));
+    switch (position) {
+    case DockPosition::bottom: {
+        const double visibleBottom = v.top() + v.height();
+        const QRectF frame(v.center().x() - length / 2, visibleBottom - windowSize.height(), length,
+                           windowSize.height());
+        return tucked ? frame.translated(0, tuckDistance + (f.top() + f.height() - visibleBottom)) : frame;
     }
-    // From the very bottom of the display up to the top of its visible area (below a top bar).
-    const double available = edgeLength(screen, position);
-    const double height = std::min(windowSize.height(), available);
-    const double top = screen.visibleFrame.top() + (available - height) / 2;
-    const double left = position == DockPosition::left ? f.left() : f.left() + f.width() - windowSize.width();
-    frame = QRectF(left, top, windowSize.width(), height);
-    if (tucked)
-        frame.translate(position == DockPosition::left ? -tuckDistance : tuckDistance, 0);
-    return frame;
+    case DockPosition::left: {
+        const QRectF frame(v.left(), v.center().y() - length / 2, windowSize.width(), length);
+        return tucked ? frame.translated(-(tuckDistance + v.left() - f.left()), 0) : frame;
+    }
+    case DockPosition::right: {
+        const double visibleRight = v.left() + v.width();
+        const QRectF frame(visibleRight - windowSize.width(), v.center().y() - length / 2, windowSize.width(),
+                           length);
+        return tucked ? frame.translated(tuckDistance + (f.left() + f.width() - visibleRight), 0) : frame;
+    }
+    }
+    return {};
 }
 
 bool DockPlacement::isMouseAtDockEdge(const DockScreen& screen, const QPointF& point, DockPosition position)

@@ -35,14 +35,24 @@ public:
 
     // How far a tucked panel moves off its edge: the unmagnified plate and its offset plus 24.
     static double tuckDistance(const DockSettings& settings, double maxThickness);
+    // How deep the dock at rest reaches from its edge: its offset and its unmagnified plate.
+    static double restDepth(const DockSettings& settings, double maxThickness);
+    // A panel window of `size` cut to `depth` across the dock's edge, for a window manager that
+    // keeps other windows out of all of a dock window (as one of its bars).
+    static QSizeF atRest(const QSizeF& size, DockPosition position, double depth);
+    // The band of `frame` along the dock's edge that the dock at rest covers, `depth` deep.
+    static QRect restBand(const QRect& frame, DockPosition position, double depth);
+    // The screen edge the dock stands on.
+    static Qt::Edge edge(DockPosition position);
 
-    // How long the panel may be along the dock's edge of `screen`: the display's width for a
-    // bottom dock, from its bottom to the top of its visible area for a side dock.
+    // How long the panel may be along the dock's edge of `screen`: the visible frame's width for
+    // a bottom dock, its height for a side dock.
     static double edgeLength(const DockScreen& screen, DockPosition position);
 
-    // The panel's frame for a panel of `windowSize` on `screen`. A bottom dock is centred and
-    // at most as wide as the display; a side dock is centred between the display's bottom and
-    // the top of its visible area, at most that tall.
+    // The panel's frame for a panel of `windowSize` on `screen`: on the edge of the display's
+    // visible frame (beside the panels other programs keep along it), centred along that edge
+    // and at most as long as it. Tucked, it moves off the display's own edge by `tuckDistance`
+    // beyond those panels.
     static QRectF panelFrame(const DockScreen& screen, const QSizeF& windowSize, DockPosition position,
                              double tuckDistance, bool tucked);
 

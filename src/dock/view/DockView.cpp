@@ -231,6 +231,14 @@ void DockView::setEdgeLength(std::optional<double> length)
     contentChanged();
 }
 
+void DockView::setMagnificationAllowed(bool allowed)
+{
+    if (allowed == m_magnificationAllowed)
+        return;
+    m_magnificationAllowed = allowed;
+    contentChanged();
+}
+
 const DockSettings& DockView::settings() const
 {
     ensureContent();
@@ -315,6 +323,7 @@ void DockView::rebuildContent(const Animation& animation)
     m_settings = m_edgeLength
                      ? DockGeometry::fittedToLength(m_entries, m_store.settings(), vertical, *m_edgeLength)
                      : m_store.settings();
+    m_settings.magnification = m_settings.magnification && m_magnificationAllowed;
     m_shown = DockLayout::reorderedEntries(m_entries, m_drag);
     const QString collapsedId = m_drag && m_drag->isOutside ? m_drag->id : QString();
     m_layout.setContent(m_shown, m_settings, effectivePosition(), collapsedId);

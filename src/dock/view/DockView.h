@@ -79,8 +79,11 @@ public:
     // --- Fitting the screen edge ---------------------------------------------------------------
     // How long the dock may be along its screen edge; unset (the preview), it is never shrunk.
     void setEdgeLength(std::optional<double> length);
+    // Whether the tiles may magnify: not where the window is no deeper than the dock at rest.
+    void setMagnificationAllowed(bool allowed);
     // The settings the dock is laid out and drawn with: the store's, with the icon size made
-    // smaller when the tiles would not fit the edge (DockGeometry::fittedToLength).
+    // smaller when the tiles would not fit the edge (DockGeometry::fittedToLength), and without
+    // magnification where it is not allowed.
     const DockSettings& settings() const;
 
     // --- What the view shows -----------------------------------------------------------------
@@ -214,6 +217,7 @@ private:
     QList<DockEntry> m_entries;
     QList<DockEntry> m_shown;
     std::optional<double> m_edgeLength;
+    bool m_magnificationAllowed = true;
     DockSettings m_settings;
     QSet<QString> m_runningPaths;
     DockLayout m_layout;

@@ -92,6 +92,8 @@ DockWindowController::DockWindowController(Services services, QObject* parent)
                           *m_services.animations);
     m_panel->setContent(m_view);
     m_panel->prepareAsDock(*m_services.panelWindows);
+    // The band that takes the pointer spans the panel, whatever size the window manager gives it.
+    connect(m_panel, &DockPanel::resized, this, &DockWindowController::updateInputRegion);
 
     currentController() = this;
     reloadScreens();
@@ -210,13 +212,50 @@ std::optional<QRect> DockWindowController::frame(bool tucked) const
     // is sized for the row as the view draws it.
     const DockPosition position = m_services.store->settings().position;
     m_view->setEdgeLength(DockPlacement::edgeLength(*screen, position));
+    // A window manager that makes the dock one of its bars keeps other windows out of all of
+    // its window and never moves it: the window is as deep as the dock at rest, with no room
+    // to magnify, and stays.
+    const bool bar = dockRule() == platform::PanelWindows::DockRule::bar;
+    m_view->setMagnificationAllowed(!bar);
     const DockSettings& settings = m_view->settings();
     const bool vertical = DockLayout::isVertical(position);
     const QList<DockEntry>& entries = m_view->entries();
-    const QSizeF size = DockGeometry::windowSize(entries, settings, vertical);
-    const double distance =
-        DockPlacement::tuckDistance(settings, DockGeometry::maxThickness(entries, settings, vertical));
-    return DockPlacement::windowGeometry(DockPlacement::panelFrame(*screen, size, position, distance, tucked));
+    QSizeF size = DockGeometry::windowSize(entries, settings, vertical);
+    const double thickness = DockGeometry::maxThickness(entries, settings, vertical);
+    if (bar)
+        size = DockPlacement::atRest(size, position, DockPlacement::restDepth(settings, thickness));
+    const double distance = DockPlacement::tuckDistance(settings, thickness);
+    return DockPlacement::windowGeometry(
+        DockPlacement::panelFrame(*screen, size, position, distance, tucked && !bar));
+}
+
+platform::PanelWindows::DockRule DockWindowController::dockRule() const
+{
+    return m_services.panelWindows->dockRule();
+}
+
+bool DockWindowController::autoHides() const
+{
+    return m_services.store->settings().autoHide && dockRule() != platform::PanelWindows::DockRule::bar;
+}
+
+void DockWindowController::updateKeptRoom()
+{
+    QWindow* window = m_panel->windowHandle();
+    if (!window || dockRule() != platform::PanelWindows::DockRule::panel)
+        return;
+    // The dock at rest keeps its band while it stays shown; an auto-hidden one keeps none, as
+    // it comes and goes over the windows.
+    const DockSettings& settings = m_view->settings();
+    const DockPosition position = settings.position;
+    const std::optional<QRect> shown = frame(false);
+    QRect band;
+    if (shown && !m_isTucked && !autoHides()) {
+        const double thickness =
+            DockGeometry::maxThickness(m_view->entries(), settings, DockLayout::isVertical(position));
+        band = DockPlacement::restBand(*shown, position, DockPlacement::restDepth(settings, thickness));
+    }
+    m_services.panelWindows->setKeptRoom(*window, DockPlacement::edge(position), band);
 }
 
 bool DockWindowController::isMouseAtDockEdge(const DockScreen& screen, const QPointF& point) const
@@ -247,17 +286,27 @@ QList<QRect> DockWindowController::inputRegion() const
 
 void DockWindowController::updateInputRegion()
 {
-    if (QWindow* window = m_panel->windowHandle())
-        m_services.panelWindows->setInputRegion(*window, inputRegion());
+    QWindow* window = m_panel->windowHandle();
+    const QList<QRect> region = inputRegion();
+    // A re-frame and the resize it causes ask for the same region once.
+    if (window && (region != m_sentInputRegion || window != m_sentInputWindow)) {
+        m_services.panelWindows->setInputRegion(*window, region);
+        m_sentInputRegion = region;
+        m_sentInputWindow = window;
+    }
+    updateKeptRoom();
 }
 
 // --- Start-up and re-framing -----------------------------------------------------------------
 
 void DockWindowController::showPanel()
 {
-    m_isTucked = m_services.store->settings().autoHide;
+    m_isTucked = autoHides();
     if (const auto target = frame(m_isTucked))
         setFrameNow(*target);
+    // Before the window manager first sees the window: one that keeps room for a dock window
+    // by its strut reads the strut as it takes the window in.
+    updateKeptRoom();
     m_panel->show();
     updateInputRegion();
     wake();
@@ -290,7 +339,7 @@ void DockWindowController::reframe()
     const bool forModel = std::exchange(m_reframeForModel, false);
     if (current() != this)
         return;
-    if (forModel && !m_services.store->settings().autoHide)
+    if (forModel && !autoHides())
         m_isTucked = false;
     screenParametersChanged();
 }
@@ -486,7 +535,7 @@ void DockWindowController::runTick(const QPointF& p, const QRectF& panelFrame)
     // Auto-hide.
     if (m_isSwitchingScreen)
         return;
-    if (!settings.autoHide) {
+    if (!autoHides()) {
         m_holdReasons = {};
         if (m_isTucked) {
             m_isTucked = false;

@@ -2,6 +2,7 @@
 
 #include "animation/TimingCurve.h"
 #include "dock/panel/DockScreens.h"
+#include "platform/PanelWindows.h"
 
 #include <QFlags>
 #include <QObject>
@@ -13,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QWindow;
 
 namespace orvik {
 
@@ -148,6 +151,11 @@ private:
                            std::function<void()> completion);
     bool stepFrameAnimation(qint64 nowMs);
     void updateInputRegion();
+    // The room a window manager that keeps dock windows' room by their struts keeps for the dock.
+    void updateKeptRoom();
+    platform::PanelWindows::DockRule dockRule() const;
+    // Whether the dock hides: never where the window manager holds its window in place.
+    bool autoHides() const;
     HoldReasons currentHoldReasons(const QRectF& panelFrame, const QPointF& point) const;
     void runTick(const QPointF& p, const QRectF& panelFrame);
     bool canRest() const;
@@ -193,6 +201,8 @@ private:
 
     std::optional<FrameAnimation> m_frameAnimation;
     bool m_reframePending = false;
+    QList<QRect> m_sentInputRegion;
+    QPointer<QWindow> m_sentInputWindow;
     bool m_reframeForModel = false;
     WindowPreviewHooks m_windowPreviewHooks;
 };

@@ -618,7 +618,7 @@ TEST_P(OtherWindowManagersIntegrationTest, PanelShowsTheWallpaperUnderXfwm4Metac
          {QStringLiteral("--sm-disable"), QStringLiteral("--compositor=xrender")},
          QStringLiteral("metacity"),
          true},
-        // Its taskbar lies along the bottom of the screen, under the dock's plate.
+        // Its taskbar lies along the bottom of the screen, below the dock.
         {"icewm", {}, QStringLiteral("icewm"), false, true},
     };
     const QList<DockItem> items = store().items();

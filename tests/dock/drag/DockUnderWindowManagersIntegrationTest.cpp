@@ -1,11 +1,14 @@
 // The dock under the window manager this run was started with: openbox, or the one named by
 // $ORVIK_TEST_WINDOW_MANAGER (CTest runs this program again under xfwm4 with and without its
-// compositor, jwm, awesome, fluxbox, icewm, metacity and marco). Over a wallpaper set by feh, as
-// a user sets one: where the dock stands from the moment it draws, that it goes back when the
-// window manager moves it, and drags driven by xdotool as a hand would (a press on a tile, seven
-// moves 70 ms apart, a release) that reorder and remove tiles, with the lifted icon following
-// the pointer on the screen and no black where nothing is drawn. Screenshots named after the
-// window manager are written next to the test.
+// compositor, jwm, awesome, fluxbox, icewm with its taskbar, metacity, marco, openbox with tint2
+// and with xcompmgr's shadows, i3 and herbstluftwm). Over a wallpaper set by feh, as a user sets
+// one: where the dock stands from the moment it draws (beside the panels other programs keep
+// along the bottom edge, or where a tiling window manager puts its bars), what shows beside its
+// plate, that it goes back when the window manager moves it and stays whole when a panel is
+// clicked or a dock window comes over it, and drags driven by xdotool as a hand would (a press on
+// a tile, seven moves 70 ms apart, a release) that reorder and remove tiles, with the lifted icon
+// following the pointer on the screen and no black where nothing is drawn. Screenshots named
+// after the window manager are written next to the test.
 #include "animation/AnimationDriver.h"
 #include "dock/drag/DockDragController.h"
 #include "dock/drag/DragOverlay.h"
@@ -22,6 +25,7 @@
 #include "model/DockStore.h"
 #include "platform/Clock.h"
 #include "platform/linux/x11/XcbCompositing.h"
+#include "platform/linux/x11/XcbPanelWindows.h"
 #include "system/LaunchAnimator.h"
 
 #include "ChildProcess.h"
@@ -41,6 +45,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -52,13 +57,28 @@ namespace {
 using test::screenshot;
 using test::wallpaperAt;
 
-// The window manager's command line as a name for files: "xfwm4-compositor-off".
+// The window manager's command line as a name for files, as CTest names the run:
+// "xfwm4-compositor-off", "openbox-xcompmgr-c"; a file named with its option is left out.
 QString managerName()
 {
-    QString name = test::XvfbServer::windowManager().join(u'-');
-    name.replace(QStringLiteral("--sm-disable"), QString());
+    const QStringList command = test::XvfbServer::windowManager();
+    QStringList words;
+    for (qsizetype i = 0; i < command.size(); ++i) {
+        if (i + 1 < command.size() && command[i].startsWith(u'-') && command[i + 1].contains(u'/'))
+            ++i;
+        else if (command[i] != QLatin1String("--sm-disable"))
+            words << command[i];
+    }
+    QString name = words.join(u'-');
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
     return name.remove(QRegularExpression(QStringLiteral("-+$")));
+}
+
+using DockRule = platform::PanelWindows::DockRule;
+
+DockRule dockRule()
+{
+    return platform::XcbPanelWindows::shared().dockRule();
 }
 
 std::string text(const std::optional<QRect>& rect)
@@ -139,9 +159,16 @@ protected:
         m_ids.clear();
         for (const DockItem& item : store().items())
             m_ids << item.id;
-        // A compositor announces itself a moment after its window manager does.
-        if (managerName().contains(QStringLiteral("compositor-on"))) {
+        // A compositor announces itself a moment after its window manager does, and a panel
+        // shows a moment after it starts.
+        const QString name = managerName();
+        if (name.contains(QStringLiteral("compositor-on")) || name.contains(QStringLiteral("xcompmgr"))) {
             ASSERT_TRUE(waitUntil([] { return platform::XcbCompositing::shared().isActive(); }, 5000));
+        }
+        for (const char* withPanel : {"icewm", "tint2", "fluxbox", "jwm"}) {
+            if (name.contains(QLatin1String(withPanel))) {
+                ASSERT_TRUE(waitUntil([&] { return bottomPanel().has_value(); }, 5000));
+            }
         }
     }
 
@@ -168,14 +195,42 @@ protected:
         makeDraggableDock();
         test::movePointer(QPoint(640, 200));
         m_dock->showPanel();
-        ASSERT_TRUE(awaitPlacedPanel());
+        // Where the X server has it, for as long as a window manager may still lay it out: where
+        // the dock asked, or where a window manager that keeps its bars in place put it.
+        const std::optional<QRect> frame = m_dock->frame(false);
+        const auto expected = [&] {
+            return dockRule() == DockRule::bar ? std::optional<QRect>(m_dock->panel().geometry()) : frame;
+        };
+        if (dockRule() == DockRule::bar) {
+            ASSERT_TRUE(waitUntil([&] { return m_dock->panel().isPlacedByWindowManager(); }, 5000));
+        } else {
+            ASSERT_TRUE(awaitPlacedPanel());
+        }
         ASSERT_TRUE(
             waitUntil([&] { return !m_dock->panel().isHoldingContent() && !m_dock->view().isAnimating(); }));
-        // Where the X server has it, for as long as a window manager may still lay it out.
-        const std::optional<QRect> frame = m_dock->frame(false);
-        ASSERT_TRUE(waitUntil([&] { return m_x.rootGeometry(panelId()) == frame; }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return m_x.rootGeometry(panelId()) == expected(); }, 3000));
         waitUntil([] { return false; }, 300);
-        ASSERT_EQ(text(m_x.rootGeometry(panelId())), text(frame));
+        ASSERT_EQ(text(m_x.rootGeometry(panelId())), text(expected()));
+    }
+
+    // A panel of another program along the bottom of the screen (a taskbar), or none.
+    std::optional<QRect> bottomPanel()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const std::uint32_t own = m_dock ? m_x.topWindowOf(panelId()) : 0;
+        std::optional<QRect> panel;
+        for (const auto& [window, rect] : m_x.viewableTopWindows()) {
+            if (window != own && rect.bottom() == screen.bottom() &&
+                rect.width() >= screen.width() * 9 / 10 && rect.height() < 100)
+                panel = panel ? panel->united(rect) : rect;
+        }
+        return panel;
+    }
+
+    // The plate on the screen.
+    QRect plateOnScreen() const
+    {
+        return view().presentedPlate().translated(view().mapToGlobal(QPointF(0, 0))).toAlignedRect();
     }
 
     std::uint32_t panelId() const { return static_cast<std::uint32_t>(m_dock->panel().winId()); }
@@ -252,14 +307,19 @@ bool DockUnderWindowManagerTest::s_wallpaperSet = false;
 
 } // namespace
 
-TEST_F(DockUnderWindowManagerTest, StandsAtTheBottomCentreFromItsFirstPictureAndGoesBackWhenMoved)
+TEST_F(DockUnderWindowManagerTest, StandsAtTheBottomCentreBesidePanelsFromItsFirstPictureAndGoesBackWhenMoved)
 {
     makeDraggableDock();
     test::movePointer(QPoint(640, 200));
-    const QRect frame = *m_dock->frame(false);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // Above a taskbar, wherever one lies along the bottom of the screen.
+    const std::optional<QRect> taskbar = bottomPanel();
+    const int bottom = taskbar ? taskbar->top() - 1 : screen.bottom();
+    ASSERT_TRUE(waitUntil([&] { return m_dock->frame(false)->bottom() == bottom; }, 3000))
+        << text(m_dock->frame(false)) << " over " << text(taskbar);
+    const QRect frame = *m_dock->frame(false);
     ASSERT_EQ(frame.center().x(), screen.center().x());
-    ASSERT_EQ(frame.bottom(), screen.bottom());
+    const bool bar = dockRule() == DockRule::bar;
 
     m_dock->showPanel();
     // Where the window is, by the X server's account, from the moment the dock draws in it.
@@ -273,14 +333,28 @@ TEST_F(DockUnderWindowManagerTest, StandsAtTheBottomCentreFromItsFirstPictureAnd
             return true;
         },
         5000));
-    EXPECT_EQ(text(shownAt), text(frame));
+    if (bar) {
+        // One of i3's bars: as wide as the screen, as deep as the dock at rest, and the dock's
+        // own idea of its window once it stands there.
+        EXPECT_EQ(text(shownAt),
+                  text(QRect(screen.left(), bottom + 1 - frame.height(), screen.width(), frame.height())));
+        EXPECT_EQ(m_dock->panel().geometry(), shownAt);
+    } else {
+        EXPECT_EQ(text(shownAt), text(frame));
+    }
     // No frame of the window manager's around the panel: awesome draws a border around every
     // window unless the window asks for none.
     for (const std::uint32_t extent : m_x.cardinals(panelId(), "_NET_FRAME_EXTENTS"))
         EXPECT_EQ(extent, 0u);
     ASSERT_TRUE(waitUntil([&] { return !view().isAnimating(); }));
+    // The plate in the middle of the screen's bottom edge, its offset above the taskbar.
+    const QRect plate = plateOnScreen();
+    EXPECT_LE(std::abs(plate.center().x() - screen.center().x()), 1) << text(plate);
+    EXPECT_LE(std::abs(plate.bottom() + store().settings().bottomOffset - bottom), 1) << text(plate);
+    if (taskbar) {
+        EXPECT_FALSE(m_x.rootGeometry(panelId())->intersects(*taskbar));
+    }
     // On the screen (a compositor shows it a moment after it is drawn).
-    const QRect plate = view().presentedPlate().translated(view().mapToGlobal(QPointF(0, 0))).toAlignedRect();
     QImage start;
     EXPECT_TRUE(waitUntil([&] {
         start = screenshot(screen);
@@ -288,11 +362,103 @@ TEST_F(DockUnderWindowManagerTest, StandsAtTheBottomCentreFromItsFirstPictureAnd
     }));
     save(start, "start");
 
-    // Moved away, as a window manager may when it lays out its windows again.
+    // Moved away, as a window manager may when it lays out its windows again; one that keeps
+    // its bars in place keeps the dock there.
+    const QRect placed = *m_x.rootGeometry(panelId());
     ASSERT_TRUE(test::xdotool({QStringLiteral("windowmove"), QString::number(panelId()),
                                QStringLiteral("100"), QStringLiteral("100")}));
-    EXPECT_TRUE(waitUntil([&] { return m_x.rootGeometry(panelId()) == frame; }, 3000))
+    EXPECT_TRUE(waitUntil([&] { return m_x.rootGeometry(panelId()) == placed; }, 3000))
         << text(m_x.rootGeometry(panelId()));
+}
+
+TEST_F(DockUnderWindowManagerTest, BesideThePlateShowsWhatLiesBeneath)
+{
+    ASSERT_NO_FATAL_FAILURE(showDock());
+    const QRect window = *m_x.rootGeometry(panelId());
+    const QRect plate = plateOnScreen();
+    ASSERT_TRUE(window.contains(plate));
+    QImage shot;
+    // A compositor shows the dock a moment after it is drawn.
+    waitUntil([] { return false; }, 300);
+    shot = screenshot(window);
+    save(shot, "beside-plate");
+    std::string where;
+    if (dockRule() == DockRule::bar && !platform::XcbCompositing::shared().isActive()) {
+        // i3's own frame around its bar, black, and never the wallpaper laid around the plate as
+        // if nothing but the wallpaper lay beneath it.
+        const QRegion beside = QRegion(window).subtracted(plate.adjusted(-1, -1, 1, 1));
+        int area = 0;
+        for (const QRect& part : beside)
+            area += part.width() * part.height();
+        EXPECT_EQ(blackPixels(shot, window.topLeft(), beside, &where), area);
+        return;
+    }
+    // The wallpaper, with no window's shadow over it (xcompmgr shadowed the whole window), but
+    // for the plate's own soft shadow close around it.
+    const int shadow = 28;
+    int shown = 0;
+    for (const QRect& part : QRegion(window).subtracted(plate.adjusted(-shadow, -shadow, shadow, shadow)))
+        shown += drawnPixels(shot, window.topLeft(), part);
+    EXPECT_EQ(shown, 0);
+}
+
+TEST_F(DockUnderWindowManagerTest, ATilingWindowManagerLaysWindowsOutBesideThePlate)
+{
+    if (dockRule() == DockRule::free)
+        GTEST_SKIP() << "a stacking window manager keeps no room for the dock";
+    ASSERT_NO_FATAL_FAILURE(showDock());
+    const QRect plate = plateOnScreen();
+    // A window it tiles, up to the plate and no further: not over it, and not stopping short of
+    // it by the dock's magnification headroom (herbstluftwm kept the dock's whole window).
+    const std::uint32_t window = m_x.create({"tiled", "Tiled", 0, {}, {}, 0, {}});
+    const auto cleanup = qScopeGuard([&] { m_x.destroy(window); });
+    const std::uint32_t frame = m_x.topWindowOf(window);
+    std::optional<QRect> tiled;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (const auto& [top, rect] : m_x.viewableTopWindows()) {
+                if (top == frame || top == m_x.topWindowOf(window))
+                    tiled = rect;
+            }
+            return tiled && tiled->height() > 200;
+        },
+        3000));
+    ASSERT_TRUE(tiled);
+    EXPECT_LT(tiled->bottom(), plate.top()) << text(tiled) << " beside " << text(plate);
+    EXPECT_GT(tiled->bottom(), plate.top() - 24) << text(tiled) << " beside " << text(plate);
+}
+
+TEST_F(DockUnderWindowManagerTest, StaysWholeWhenAPanelIsClickedOrADockWindowComesOverIt)
+{
+    ASSERT_NO_FATAL_FAILURE(showDock());
+    const QRect plate = plateOnScreen();
+    const auto plateShown = [&] {
+        const QImage shot = screenshot(plate);
+        return drawnPixels(shot, plate.topLeft(), plate) > plate.width() * plate.height() * 9 / 10;
+    };
+    ASSERT_TRUE(waitUntil(plateShown));
+    // A click on a taskbar raises it within the window manager's layer of docks and panels.
+    if (const std::optional<QRect> taskbar = bottomPanel()) {
+        ASSERT_TRUE(test::movePointer(QPoint(taskbar->center().x(), taskbar->top() + 3)));
+        ASSERT_TRUE(test::xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        waitUntil([] { return false; }, 500);
+        EXPECT_TRUE(plateShown());
+        EXPECT_FALSE(m_x.rootGeometry(panelId())->intersects(*taskbar));
+        test::movePointer(QPoint(640, 200));
+    }
+    // A window manager that makes every dock window one of its bars puts another one beside it.
+    if (dockRule() == DockRule::bar)
+        return;
+    // A dock window of another program over the plate, mapped after it and so above it.
+    const std::uint32_t other =
+        m_x.create({"other-dock", "OtherDock", 0, "_NET_WM_WINDOW_TYPE_DOCK", {}, 0, {}});
+    const auto cleanup = qScopeGuard([&] { m_x.destroy(other); });
+    m_x.fill(other, 0x10c020);
+    ASSERT_TRUE(
+        test::xdotool({QStringLiteral("windowmove"), QString::number(other),
+                       QString::number(plate.center().x() - 100), QString::number(plate.center().y() - 75)}));
+    EXPECT_TRUE(waitUntil(plateShown, 3000));
+    save(screenshot(plate.adjusted(-120, -100, 120, 0)), "dock-window-over");
 }
 
 TEST_F(DockUnderWindowManagerTest, PinnedTileDraggedAlongTheDockIsStoredThere)
@@ -368,9 +534,12 @@ TEST_F(DockUnderWindowManagerTest, TileDraggedUpIsLiftedUnderThePointerAndRemove
     EXPECT_TRUE(iconShown(still));
 
     const QRectF plate = view().presentedPlate().translated(view().mapToGlobal(QPointF(0, 0)));
-    // Where nothing but the wallpaper, a shadow over it or the remove label may show.
-    const QRegion undrawn = QRegion(*overlay).subtracted(box(iconSize * 1.6)) +
-                            QRegion(dockWindow).subtracted(plate.toAlignedRect());
+    // Where nothing but the wallpaper, a shadow over it or the remove label may show; beside
+    // the plate of one of i3's bars, i3's own frame shows.
+    const bool besideIsFrame = dockRule() == DockRule::bar && !platform::XcbCompositing::shared().isActive();
+    const QRegion undrawn =
+        QRegion(*overlay).subtracted(box(iconSize * 1.6)) +
+        (besideIsFrame ? QRegion() : QRegion(dockWindow).subtracted(plate.toAlignedRect()));
     for (const QImage* shot : {static_cast<const QImage*>(&moving), &still}) {
         SCOPED_TRACE(shot == &moving ? "moving" : "still");
         std::string where;
@@ -426,4 +595,49 @@ TEST_F(DockUnderWindowManagerTest, WithoutAPublishedWallpaperADraggedTileShowsOn
     EXPECT_GT(looks, 7);
     ASSERT_TRUE(release());
     EXPECT_TRUE(waitUntil([&] { return order() == QList<int>{0, 2, 3, 4}; }));
+}
+
+// A window manager that starts after the dock, as `orvik & exec openbox` starts one: once the dock
+// is on the screen, and once while the dock maps its window, which openbox drops when it comes as
+// openbox starts. Only under no window manager of the harness's own.
+TEST_F(DockUnderWindowManagerTest, AWindowManagerStartedAfterTheDockGetsItOnScreenInItsPlace)
+{
+    if (!test::XvfbServer::windowManager().isEmpty())
+        GTEST_SKIP() << "a window manager runs from the start";
+    makeDraggableDock();
+    const QRect frame = *m_dock->frame(false);
+    const auto onScreenInPlace = [&] {
+        return m_x.isViewable(panelId()) && m_x.rootGeometry(panelId()) == frame &&
+               !m_x.cardinals(panelId(), "_NET_FRAME_EXTENTS").isEmpty();
+    };
+    const auto startOpenbox = [&](test::ChildProcess& openbox) {
+        if (!openbox.start("openbox", {QStringLiteral("--sm-disable")}))
+            return false;
+        // Back as soon as openbox owns the window manager's selection, before it handles maps.
+        for (int i = 0; i < 5000 && !m_x.hasSelectionOwner("WM_S0"); ++i)
+            QThread::msleep(1);
+        return m_x.hasSelectionOwner("WM_S0");
+    };
+
+    m_dock->showPanel();
+    ASSERT_TRUE(waitUntil([&] { return m_x.isViewable(panelId()) && m_x.rootGeometry(panelId()) == frame; }));
+    {
+        SCOPED_TRACE("started with the dock on the screen");
+        test::ChildProcess openbox;
+        ASSERT_TRUE(startOpenbox(openbox));
+        EXPECT_TRUE(waitUntil(onScreenInPlace, 5000)) << text(m_x.rootGeometry(panelId()));
+        m_dock->panel().hide();
+        ASSERT_TRUE(waitUntil([&] { return !m_x.isViewable(panelId()); }));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !m_x.hasSelectionOwner("WM_S0"); }));
+
+    SCOPED_TRACE("started as the dock maps its window");
+    test::ChildProcess openbox;
+    ASSERT_TRUE(startOpenbox(openbox));
+    m_dock->panel().show();
+    EXPECT_TRUE(waitUntil(onScreenInPlace, 5000)) << text(m_x.rootGeometry(panelId()));
+    const QRect plate = view().presentedPlate().translated(view().mapToGlobal(QPointF(0, 0))).toAlignedRect();
+    EXPECT_TRUE(waitUntil([&] {
+        return drawnPixels(screenshot(plate), plate.topLeft(), plate) > plate.width() * plate.height() / 2;
+    }));
 }

@@ -11,6 +11,12 @@ DockScreen screen(const QString& name, QRectF frame, double topBar = 0)
     return {name, frame, frame.adjusted(0, topBar, 0, 0)};
 }
 
+// A display with panels other programs keep along its edges.
+DockScreen withPanels(const QRectF& frame, double left, double top, double right, double bottom)
+{
+    return {QStringLiteral("DP-2"), frame, frame.adjusted(left, top, -right, -bottom)};
+}
+
 const QList<DockScreen> twoScreens = {screen(QStringLiteral("DP-1"), QRectF(0, 0, 1920, 1080), 32),
                                       screen(QStringLiteral("HDMI-1"), QRectF(1920, 0, 1280, 1024))};
 
@@ -85,6 +91,54 @@ TEST(DockPlacement, PanelFramesOnEveryEdge)
         {"left tucked", wide, {300, 500}, DockPosition::left, true, {-90, 306, 300, 500}},
         {"right", second, {300, 500}, DockPosition::right, false, {2900, 262, 300, 500}},
         {"right tucked", second, {300, 500}, DockPosition::right, true, {2990, 262, 300, 500}},
+        {"bottom above a 26 pt taskbar",
+         withPanels({0, 0, 1920, 1080}, 0, 0, 0, 26),
+         {600, 180},
+         DockPosition::bottom,
+         false,
+         {660, 874, 600, 180}},
+        {"bottom tucked past the taskbar too",
+         withPanels({0, 0, 1920, 1080}, 0, 0, 0, 26),
+         {600, 180},
+         DockPosition::bottom,
+         true,
+         {660, 874 + 90 + 26, 600, 180}},
+        {"bottom centred beside a left bar",
+         withPanels({0, 0, 1920, 1080}, 60, 0, 0, 0),
+         {600, 180},
+         DockPosition::bottom,
+         false,
+         {690, 900, 600, 180}},
+        {"bottom between side bars, as long as the room between them",
+         withPanels({0, 0, 1920, 1080}, 60, 0, 60, 0),
+         {1900, 180},
+         DockPosition::bottom,
+         false,
+         {60, 900, 1800, 180}},
+        {"left beside a left bar, centred above a taskbar",
+         withPanels({0, 0, 1920, 1080}, 60, 30, 0, 50),
+         {300, 500},
+         DockPosition::left,
+         false,
+         {60, 30 + 250, 300, 500}},
+        {"left tucked past the bar",
+         withPanels({0, 0, 1920, 1080}, 60, 0, 0, 0),
+         {300, 500},
+         DockPosition::left,
+         true,
+         {-90, 290, 300, 500}},
+        {"right beside a right panel",
+         withPanels({0, 0, 1920, 1080}, 0, 0, 40, 0),
+         {300, 500},
+         DockPosition::right,
+         false,
+         {1580, 290, 300, 500}},
+        {"right tucked past the panel",
+         withPanels({0, 0, 1920, 1080}, 0, 0, 40, 0),
+         {300, 500},
+         DockPosition::right,
+         true,
+         {1580 + 90 + 40, 290, 300, 500}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DockPlacement::panelFrame(c.screen, c.size, c.position, 90, c.tucked), c.expected)
@@ -146,4 +200,27 @@ TEST(DockPlacement, ContainmentIsHalfOpen)
     EXPECT_FALSE(DockPlacement::contains(r, {30, 15}));
     EXPECT_FALSE(DockPlacement::contains(r, {15, 30}));
     EXPECT_FALSE(DockPlacement::contains(r, {9.9, 15}));
+}
+
+TEST(DockPlacement, TheDockAtRestOnEveryEdge)
+{
+    const QRect frame(300, 600, 600, 180);
+    const QRect side(0, 200, 250, 500);
+    const struct {
+        DockPosition position;
+        QRect frame;
+        QSizeF atRest;
+        QRect band;
+    } cases[] = {
+        {DockPosition::bottom, frame, {600, 71.5}, QRect(300, 708, 600, 72)},
+        {DockPosition::left, side, {71.5, 500}, QRect(0, 200, 72, 500)},
+        {DockPosition::right, side.translated(1000, 0), {71.5, 500}, QRect(1178, 200, 72, 500)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DockPlacement::atRest(c.frame.size(), c.position, 71.5), c.atRest) << int(c.position);
+        EXPECT_EQ(DockPlacement::restBand(c.frame, c.position, 71.5), c.band) << int(c.position);
+    }
+    // Never deeper than the window itself.
+    EXPECT_EQ(DockPlacement::restBand(QRect(0, 0, 600, 40), DockPosition::bottom, 71.5),
+              QRect(0, 0, 600, 40));
 }

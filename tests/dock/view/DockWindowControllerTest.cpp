@@ -42,8 +42,12 @@ public:
     void prepareDockPanel(QWindow&) override { ++prepared; }
     void setInputRegion(QWindow&, const QList<QRect>& region) override { regions.append(region); }
     void setVisibleRegion(QWindow&, const std::optional<QRegion>&) override {}
+    DockRule dockRule() const override { return rule; }
+    void setKeptRoom(QWindow&, Qt::Edge edge, const QRect& band) override { keptRooms.append({edge, band}); }
     int prepared = 0;
     QList<QList<QRect>> regions;
+    DockRule rule = DockRule::free;
+    QList<QPair<Qt::Edge, QRect>> keptRooms;
 };
 
 const DockScreen firstScreen{QStringLiteral("OFF-1"), QRectF(0, 0, 1920, 1080), QRectF(0, 30, 1920, 1050)};
@@ -705,4 +709,50 @@ TEST_F(DockWindowControllerTest, FollowsQtsDisplaysOnTheOffscreenPlatform)
         EXPECT_EQ(c.panel().screen()->name(), QStringLiteral("OFF-B"));
     }
     setConfiguration(before);
+}
+
+TEST_F(DockWindowControllerTest, UnderAWindowManagerThatMakesItABarTheDockIsAsDeepAsAtRestAndStays)
+{
+    // i3 keeps other windows out of all of a dock window and never moves it.
+    m_windows.rule = platform::PanelWindows::DockRule::bar;
+    settings([](DockSettings& s) {
+        s.autoHide = true;
+        s.magnification = true;
+    });
+    DockWindowController& c = controller();
+    c.showPanel();
+    const DockSettings& s = c.view().settings();
+    const double thickness = DockGeometry::maxThickness(c.view().entries(), s, false);
+    EXPECT_FALSE(c.isTucked());
+    EXPECT_FALSE(s.magnification);
+    EXPECT_EQ(geometry().height(), static_cast<int>(std::ceil(DockPlacement::restDepth(s, thickness))));
+    EXPECT_EQ(geometry().bottom(), 1079);
+    // The pointer far away for longer than the dock waits before it tucks.
+    m_cursor = QPointF(960, 300);
+    clock.advance(16 * 60);
+    EXPECT_FALSE(c.isTucked());
+    EXPECT_TRUE(m_windows.keptRooms.isEmpty());
+}
+
+TEST_F(DockWindowControllerTest, UnderAWindowManagerThatKeepsRoomByStrutsTheDockKeepsItsRestingBand)
+{
+    // herbstluftwm keeps a dock window's whole rectangle unless its strut says less.
+    m_windows.rule = platform::PanelWindows::DockRule::panel;
+    DockWindowController& c = controller();
+    c.showPanel();
+    ASSERT_FALSE(m_windows.keptRooms.isEmpty());
+    const DockSettings& s = c.view().settings();
+    const double depth =
+        DockPlacement::restDepth(s, DockGeometry::maxThickness(c.view().entries(), s, false));
+    const QRect band = m_windows.keptRooms.last().second;
+    EXPECT_EQ(m_windows.keptRooms.last().first, Qt::BottomEdge);
+    EXPECT_EQ(band, DockPlacement::restBand(geometry(), DockPosition::bottom, depth));
+    EXPECT_EQ(band.bottom(), geometry().bottom());
+    EXPECT_LT(band.height(), geometry().height());
+
+    // An auto-hidden dock comes and goes over the windows and keeps nothing.
+    settings([](DockSettings& s) { s.autoHide = true; });
+    clock.advance(16 * 60);
+    EXPECT_TRUE(c.isTucked());
+    EXPECT_TRUE(m_windows.keptRooms.last().second.isEmpty());
 }

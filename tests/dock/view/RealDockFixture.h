@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/linux/x11/XcbPanelWindows.h"
 
+#include "ChildProcess.h"
 #include "PointerDrive.h"
 #include "StoreFixture.h"
 #include "XTestClient.h"
@@ -89,7 +90,9 @@ protected:
     {
         StoreFixture::SetUp();
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        ASSERT_TRUE(m_x.waitForWindowManager());
+        if (!XvfbServer::windowManager().isEmpty()) {
+            ASSERT_TRUE(m_x.waitForWindowManager());
+        }
     }
 
     void TearDown() override

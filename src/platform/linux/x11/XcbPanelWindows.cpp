@@ -1,9 +1,15 @@
 #include "platform/linux/x11/XcbPanelWindows.h"
+#include "platform/Clock.h"
+#include "platform/linux/x11/XcbCompositing.h"
+#include "platform/linux/x11/XcbPanelStacking.h"
 #include "platform/linux/x11/XcbRootConnection.h"
+#include "platform/linux/x11/XcbWorkArea.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
+#include <QtGui/qpa/qplatformwindow.h>
 #include <QtGui/qpa/qplatformwindow_p.h>
 #include <QtGui/qpa/qwindowsysteminterface.h>
 
@@ -74,6 +80,115 @@ void XcbPanelWindows::prepareDockPanel(QWindow& window)
     if (!m_frameExtentsAtom)
         m_frameExtentsAtom = internAtom(connection, "_NET_FRAME_EXTENTS");
     startFiltering();
+    followDesktop();
+}
+
+void XcbPanelWindows::followDesktop()
+{
+    XcbWorkArea* workArea = XcbWorkArea::shared();
+    if (m_follower || !workArea)
+        return;
+    m_follower = std::make_unique<QObject>();
+    QObject::connect(workArea, &XcbWorkArea::windowManagerChanged, m_follower.get(), [this] {
+        for (const int delay : arrivalChecksMs)
+            QTimer::singleShot(delay, m_follower.get(), [this] { remapLostPanels(); });
+    });
+    // Once for a burst of moves.
+    QObject::connect(workArea, &XcbWorkArea::topWindowsChanged, m_follower.get(), [this] {
+        if (std::exchange(m_stackingQueued, true))
+            return;
+        QTimer::singleShot(0, m_follower.get(), [this] {
+            m_stackingQueued = false;
+            keepPanelsAbove();
+        });
+    });
+}
+
+void XcbPanelWindows::keepPanelsAbove()
+{
+    xcb_connection_t* connection = qtXcbConnection();
+    if (!connection)
+        return;
+    QList<XcbPanelStacking::Panel> panels;
+    for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
+        QWindow* window = it.value();
+        const auto region = m_regions.constFind(it.key());
+        if (!window || !window->isExposed() || region == m_regions.constEnd())
+            continue;
+        // Where it takes the pointer, on the screen, in the server's pixels.
+        const QPoint origin = window->handle()->geometry().topLeft();
+        QRegion reach;
+        for (const QRect& rect : region->rects)
+            reach += QRectF(QPointF(rect.topLeft()) * region->ratio, QSizeF(rect.size()) * region->ratio)
+                         .toAlignedRect()
+                         .translated(origin);
+        panels.append({it.key(), reach});
+    }
+    if (!m_stacking)
+        m_stacking = std::make_unique<XcbPanelStacking>(connection);
+    if (const std::optional<qint64> wait = m_stacking->keepAbove(panels, Clock::system().monotonicMs()))
+        QTimer::singleShot(int(*wait), m_follower.get(), [this] { keepPanelsAbove(); });
+}
+
+void XcbPanelWindows::nudge(std::uint32_t window)
+{
+    xcb_connection_t* connection = qtXcbConnection();
+    const std::optional<QRect> rect = serverGeometry(window);
+    if (!connection || !rect)
+        return;
+    // Both ways (i3 sets the length of its bars and grants only their depth), and where it
+    // stands, or a window manager keeping the window's bottom edge in place moves it a pixel.
+    const auto x = std::uint32_t(rect->x());
+    const auto y = std::uint32_t(rect->y());
+    const std::uint32_t larger[] = {x, y, std::uint32_t(rect->width() + 1), std::uint32_t(rect->height() + 1)};
+    const std::uint32_t back[] = {x, y, std::uint32_t(rect->width()), std::uint32_t(rect->height())};
+    const std::uint16_t mask =
+        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+    xcb_configure_window(connection, window, mask, larger);
+    xcb_configure_window(connection, window, mask, back);
+    xcb_flush(connection);
+}
+
+void XcbPanelWindows::remapLostPanels()
+{
+    xcb_connection_t* connection = qtXcbConnection();
+    if (!connection)
+        return;
+    for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
+        QWindow* window = it.value();
+        if (!window || !window->isVisible())
+            continue;
+        const std::uint32_t id = it.key();
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr);
+        const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attributes);
+        if (shown)
+            continue;
+        // Withdrawn as the ICCCM has it (the unmap and a synthetic UnmapNotify to the root), so
+        // a window manager that half took the window lets it go before it is mapped again.
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_unmap_window(connection, id);
+        xcb_unmap_notify_event_t withdrawn{};
+        withdrawn.response_type = XCB_UNMAP_NOTIFY;
+        withdrawn.event = root;
+        withdrawn.window = id;
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&withdrawn));
+        m_frameRefused.remove(id);
+        m_awaitingFrame.remove(id);
+        // Where Qt has it, which is where the dock asked for it unless it was moved since.
+        const QRect geometry = window->handle()->geometry();
+        const std::uint32_t values[] = {std::uint32_t(geometry.x()), std::uint32_t(geometry.y()),
+                                        std::uint32_t(geometry.width()), std::uint32_t(geometry.height())};
+        xcb_configure_window(connection, id,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
+        xcb_map_window(connection, id);
+        xcb_flush(connection);
+    }
 }
 
 bool XcbPanelWindows::isManaged(const QWindow& window) const
@@ -203,6 +318,84 @@ std::optional<QRect> XcbPanelWindows::placedGeometry(const QWindow& window) cons
                        static_cast<int>(std::lround(native->height() / ratio))));
 }
 
+PanelWindows::DockRule XcbPanelWindows::dockRuleOf(const QString& name)
+{
+    // Window managers that lay dock windows out as bars or panels of their own; every other one
+    // leaves a dock window where and as large as it asks.
+    if (name == QLatin1String("i3"))
+        return DockRule::bar;
+    if (name == QLatin1String("herbstluftwm"))
+        return DockRule::panel;
+    return DockRule::free;
+}
+
+PanelWindows::DockRule XcbPanelWindows::dockRule() const
+{
+    const XcbWorkArea* workArea = XcbWorkArea::shared();
+    return workArea ? dockRuleOf(workArea->windowManagerName()) : DockRule::free;
+}
+
+void XcbPanelWindows::setKeptRoom(QWindow& window, Qt::Edge edge, const QRect& band)
+{
+    xcb_connection_t* connection = qtXcbConnection();
+    if (!connection || !window.handle())
+        return;
+    // Struts count from the edges of the whole X screen, in its pixels.
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const double ratio = window.devicePixelRatio();
+    const QRect native(
+        QPoint(int(std::lround(band.x() * ratio)), int(std::lround(band.y() * ratio))),
+        QSize(int(std::lround(band.width() * ratio)), int(std::lround(band.height() * ratio))));
+    // Left, right, top, bottom, then the stretch of each; all 0 keeps nothing, which a window
+    // manager that keeps a panel's whole window without a strut must be told outright.
+    std::uint32_t strut[12] = {};
+    if (!native.isEmpty()) {
+        switch (edge) {
+        case Qt::LeftEdge:
+            strut[0] = std::uint32_t(native.right() + 1);
+            strut[4] = std::uint32_t(native.top());
+            strut[5] = std::uint32_t(native.bottom());
+            break;
+        case Qt::RightEdge:
+            strut[1] = std::uint32_t(std::max(0, screen->width_in_pixels - native.left()));
+            strut[6] = std::uint32_t(native.top());
+            strut[7] = std::uint32_t(native.bottom());
+            break;
+        case Qt::TopEdge:
+            strut[2] = std::uint32_t(native.bottom() + 1);
+            strut[8] = std::uint32_t(native.left());
+            strut[9] = std::uint32_t(native.right());
+            break;
+        case Qt::BottomEdge:
+            strut[3] = std::uint32_t(std::max(0, screen->height_in_pixels - native.top()));
+            strut[10] = std::uint32_t(native.left());
+            strut[11] = std::uint32_t(native.right());
+            break;
+        }
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                        internAtom(connection, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
+    xcb_flush(connection);
+}
+
+bool XcbPanelWindows::requestGeometry(QWindow& window, const QRect& frame)
+{
+    xcb_connection_t* connection = qtXcbConnection();
+    if (!connection || !window.handle())
+        return false;
+    const double ratio = window.devicePixelRatio();
+    const std::uint32_t values[] = {std::uint32_t(std::lround(frame.x() * ratio)),
+                                    std::uint32_t(std::lround(frame.y() * ratio)),
+                                    std::uint32_t(std::max(1L, std::lround(frame.width() * ratio))),
+                                    std::uint32_t(std::max(1L, std::lround(frame.height() * ratio)))};
+    xcb_configure_window(connection, static_cast<xcb_window_t>(window.winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(connection);
+    return true;
+}
+
 void XcbPanelWindows::setInputRegion(QWindow& window, const QList<QRect>& region)
 {
     xcb_connection_t* connection = qtXcbConnection();
@@ -287,8 +480,11 @@ bool XcbPanelWindows::nativeEventFilter(const QByteArray& eventType, void* messa
         if (visible != m_visibleRegions.constEnd())
             applyVisible(map->window, visible.value());
         // By the time a panel is mapped, the window manager has put its frame in place.
-        if (const QPointer<QWindow> panel = m_panels.value(map->window))
+        if (const QPointer<QWindow> panel = m_panels.value(map->window)) {
             syncPosition(*panel, map->window);
+            if (XcbCompositing::shared().isActive())
+                nudge(map->window);
+        }
         break;
     }
     case XCB_UNMAP_NOTIFY: {

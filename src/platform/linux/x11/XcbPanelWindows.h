@@ -12,8 +12,11 @@
 #include <QWindow>
 
 #include <cstdint>
+#include <memory>
 
 namespace orvik::platform {
+
+class XcbPanelStacking;
 
 // Dock panels on X11, through the connection Qt draws with (so the hints are ordered before
 // Qt's own map request): window type _NET_WM_WINDOW_TYPE_DOCK, _NET_WM_DESKTOP 0xFFFFFFFF,
@@ -40,6 +43,17 @@ namespace orvik::platform {
 // that look at that one. A window manager that frames the panel anyway
 // (awesome draws a border around every window and says so in _NET_FRAME_EXTENTS) is asked for
 // no border: awesome grants it, and others keep their frame as it was.
+//
+// A window manager that starts after the dock (`orvik & exec openbox`) may take the panels'
+// map and configure requests while it is still starting and drop them: the panel then stays
+// unmapped where it was created. So when a window manager arrives, each panel that should show
+// is looked at a few times over the next seconds, and one that is not on screen is withdrawn,
+// put where it belongs and mapped again, for the new window manager to manage afresh.
+//
+// xcompmgr works out a new top window's shadow from what it holds before the window is first
+// mapped and keeps that shadow, a box around the whole window where the panel is transparent,
+// until the window changes size; under a compositing manager a panel is therefore resized by a
+// pixel and back once it is mapped.
 class XcbPanelWindows final : public PanelWindows, private QAbstractNativeEventFilter {
 public:
     ~XcbPanelWindows() override;
@@ -50,6 +64,12 @@ public:
     bool isManaged(const QWindow& window) const override;
     bool isAwaitingWindowManager(const QWindow& window) const override;
     std::optional<QRect> placedGeometry(const QWindow& window) const override;
+    DockRule dockRule() const override;
+    void setKeptRoom(QWindow& window, Qt::Edge edge, const QRect& band) override;
+    bool requestGeometry(QWindow& window, const QRect& frame) override;
+
+    // The rule of the window manager called `name` (its _NET_WM_NAME).
+    static DockRule dockRuleOf(const QString& name);
 
     // The process-wide instance.
     static XcbPanelWindows& shared();
@@ -70,6 +90,18 @@ private:
     void addProgramPosition(std::uint32_t window);
     // Asks for no frame when the window manager says it frames the window, and notes its answer.
     void followFrame(std::uint32_t window);
+    // Follows a window manager's arrival and the restacking of the top windows, once.
+    void followDesktop();
+    // Maps again the panels that should show but are not on screen.
+    void remapLostPanels();
+
+    // Raises the panels that a dock window of another program covers.
+    void keepPanelsAbove();
+    // Under a compositing manager, resizes a newly mapped panel by a pixel and back.
+    void nudge(std::uint32_t window);
+
+    // Times after a window manager's arrival at which the panels are looked at.
+    static constexpr int arrivalChecksMs[] = {250, 1000, 2500};
 
     QHash<std::uint32_t, Region> m_regions;
     QHash<std::uint32_t, QRegion> m_visibleRegions;
@@ -79,6 +111,10 @@ private:
     // Windows asked for no frame since they were last shown, and those whose answer is to come.
     QSet<std::uint32_t> m_frameRefused;
     QSet<std::uint32_t> m_awaitingFrame;
+    // Owns the connections and timers that follow the window manager.
+    std::unique_ptr<QObject> m_follower;
+    std::unique_ptr<XcbPanelStacking> m_stacking;
+    bool m_stackingQueued = false;
 };
 
 } // namespace orvik::platform

@@ -4,6 +4,7 @@
 
 #include <QSet>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <utility>
@@ -22,7 +23,11 @@ QRect outerRect(int x, int y, int width, int height, int border)
 XcbTopWindows::XcbTopWindows(xcb_connection_t* connection, std::uint32_t root)
     : m_connection(connection)
     , m_root(root)
-{}
+{
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+    if (shape && shape->present)
+        m_shapeEvent = shape->first_event;
+}
 
 XcbTopWindows::~XcbTopWindows()
 {
@@ -70,6 +75,7 @@ void XcbTopWindows::forget(std::uint32_t window)
         m_asked.erase(found);
     }
     m_topOf.remove(window);
+    m_shaped.remove(window);
     for (auto it = m_topOf.begin(); it != m_topOf.end();) {
         if (it.value() == window)
             it = m_topOf.erase(it);
@@ -106,6 +112,15 @@ void XcbTopWindows::readAnswers()
 bool XcbTopWindows::handle(const void* raw)
 {
     const auto* event = static_cast<const xcb_generic_event_t*>(raw);
+    if (m_shapeEvent && (event->response_type & 0x7f) == m_shapeEvent + XCB_SHAPE_NOTIFY) {
+        const auto* shape = static_cast<const xcb_shape_notify_event_t*>(raw);
+        const auto known = m_shaped.find(shape->affected_window);
+        if (shape->shape_kind != XCB_SHAPE_SK_BOUNDING || known == m_shaped.end() ||
+            *known == bool(shape->shaped))
+            return false;
+        *known = shape->shaped;
+        return true;
+    }
     switch (event->response_type & 0x7f) {
     case XCB_CREATE_NOTIFY: {
         const auto* created = static_cast<const xcb_create_notify_event_t*>(raw);
@@ -209,12 +224,30 @@ std::uint32_t XcbTopWindows::topOf(std::uint32_t window)
     return 0;
 }
 
+bool XcbTopWindows::isShaped(std::uint32_t top)
+{
+    const auto known = m_shaped.constFind(top);
+    if (known != m_shaped.constEnd())
+        return *known;
+    if (!m_shapeEvent)
+        return false;
+    // Followed from here on, so the answer is asked only once.
+    xcb_shape_select_input(m_connection, top, 1);
+    XcbReply<xcb_shape_query_extents_reply_t> extents(
+        xcb_shape_query_extents_reply(m_connection, xcb_shape_query_extents(m_connection, top), nullptr));
+    const bool shaped = extents && extents->bounding_shaped;
+    m_shaped.insert(top, shaped);
+    return shaped;
+}
+
 QRegion XcbTopWindows::covered(const QList<std::uint32_t>& ignoring)
 {
     readAnswers();
     QSet<std::uint32_t> skipped;
     for (const std::uint32_t window : ignoring) {
-        if (const std::uint32_t top = topOf(window))
+        const std::uint32_t top = topOf(window);
+        // The caller's own window at the top, or a frame cut to its shape.
+        if (top && (top == window || ignoring.contains(top) || isShaped(top)))
             skipped.insert(top);
     }
     QRegion region;

@@ -35,7 +35,10 @@ public:
 
     // Where mapped windows that draw lie on the screen (their whole rectangles, border
     // included), but for the top windows that hold one of `ignoring` (windows of the
-    // caller's own, or their frames).
+    // caller's own, or their frames). A window manager's frame around such a window counts
+    // unless it is cut to the window's shape (openbox cuts its frames so; i3 keeps its bar's
+    // frame whole, and what it shows is its own black): where the window is cut away, the
+    // frame shows, not what lies beneath.
     QRegion covered(const QList<std::uint32_t>& ignoring);
 
 private:
@@ -57,6 +60,8 @@ private:
     void forget(std::uint32_t window);
     void readAnswers();
     std::uint32_t topOf(std::uint32_t window);
+    // Whether the frame `top` is cut to a shape, followed from the first question on.
+    bool isShaped(std::uint32_t top);
 
     xcb_connection_t* m_connection;
     std::uint32_t m_root;
@@ -64,6 +69,9 @@ private:
     QHash<std::uint32_t, Asked> m_asked;
     // The top window that holds a window given to `covered`, as last found.
     QHash<std::uint32_t, std::uint32_t> m_topOf;
+    QHash<std::uint32_t, bool> m_shaped;
+    // The first event code of SHAPE, 0 without it.
+    std::uint8_t m_shapeEvent = 0;
 };
 
 } // namespace orvik::platform
