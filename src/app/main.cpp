@@ -3,6 +3,7 @@
 #include "app/MenuBarExtra.h"
 #include "model/DockStore.h"
 #include "platform/AppCatalog.h"
+#include "platform/Background.h"
 #include "platform/XdgEnvironment.h"
 #include "platform/files/Defaults.h"
 #include "platform/linux/dbus/DockBusService.h"
@@ -216,6 +217,7 @@ int main(int argc, char** argv)
         QMetaObject::invokeMethod(&delegate, &AppDelegate::openSettings, Qt::QueuedConnection);
 
     const int status = app.exec();
-    // A change that could not be written has been said; the status says it too.
-    return delegate.ending().savedEverything ? status : 1;
+    // A change that could not be written has been said; the status says it too. Workers still
+    // drawing or reading get a moment to end before anything is destroyed under them.
+    return platform::endProgram(delegate.ending().savedEverything ? status : 1);
 }

@@ -8,6 +8,7 @@
 
 #include "ChildProcess.h"
 #include "FullFileSystem.h"
+#include "LargePictures.h"
 #include "StoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <sys/ptrace.h>
@@ -49,8 +52,8 @@ QByteArray run(const QString& program, const QStringList& arguments)
     return process.readAllStandardOutput();
 }
 
-// The windows of process `pid` whose type is the dock type.
-bool hasDockWindow(qint64 pid)
+// The first window of process `pid` whose type is the dock type, or 0.
+std::uint32_t dockWindow(qint64 pid)
 {
     const QList<QByteArray> windows =
         run(QStringLiteral("xdotool"),
@@ -63,9 +66,14 @@ bool hasDockWindow(qint64 pid)
             run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::fromLatin1(window.trimmed()),
                                           QStringLiteral("_NET_WM_WINDOW_TYPE")});
         if (type.contains("_NET_WM_WINDOW_TYPE_DOCK"))
-            return true;
+            return window.trimmed().toUInt();
     }
-    return false;
+    return 0;
+}
+
+bool hasDockWindow(qint64 pid)
+{
+    return dockWindow(pid) != 0;
 }
 
 // The process id the running dock wrote into its lock.
@@ -293,10 +301,48 @@ protected:
             QJsonDocument::fromJson(onDisk(configHome).data(DockStore::settingsKey)).object());
     }
 
+    // A launcher in the user's applications named `name` whose Icon= is `icon`, pinned to the dock.
+    void pinLauncher(const QString& name, const QString& icon)
+    {
+        const QString launcher = writeFile(QStringLiteral(".local/share/applications/%1.desktop").arg(name),
+                                           "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() +
+                                               "\nExec=true\nIcon=" + icon.toUtf8() + "\n");
+        store().addApps({QUrl::fromLocalFile(launcher)});
+        defaults().flush();
+    }
+    // The same with the theme icon `name`, found in the user's hicolor folder `folder` as `file`.
+    void pinLauncherWithThemeIcon(const QString& name, const QString& folder, const QString& file,
+                                  const QByteArray& picture)
+    {
+        writeFile(QStringLiteral(".local/share/icons/hicolor/%1/apps/%2").arg(folder, file), picture);
+        pinLauncher(name, name);
+    }
+
     QProcess m_orvik;
     // Standard error is read by the test instead of passed on.
     bool m_captureErrors = false;
 };
+
+// A termination signal that comes while an SVG icon of 40,000 paths (3 MB) is being drawn ends the
+// dock normally, with nothing said: the optimised program draws it from 0.1 to 0.4 s after it is on
+// screen, a sanitized one later.
+TEST_F(OrvikProgramIntegrationTest, ATerminationSignalWhileAnIconIsDrawnEndsWithStatusZero)
+{
+    pinLauncher(QStringLiteral("orvik-test-paths"),
+                writeFile(QStringLiteral("Pictures/paths.svg"), test::manyPathsSvg(40000)));
+    m_captureErrors = true;
+    for (const int delayMs : {100, 300, 700, 1200, 1800}) {
+        startOrvik();
+        const qint64 pid = m_orvik.processId();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hasDockWindow(pid); }, 30000));
+        QTest::qWait(delayMs);
+        m_orvik.terminate();
+        ASSERT_TRUE(m_orvik.waitForFinished(20000));
+        EXPECT_EQ(m_orvik.exitStatus(), QProcess::NormalExit) << delayMs << " ms";
+        EXPECT_EQ(m_orvik.exitCode(), 0) << delayMs << " ms";
+        EXPECT_EQ(newErrors().toStdString(), "") << delayMs << " ms";
+    }
+}
 
 TEST_F(OrvikProgramIntegrationTest, ShowsTheDockAndKeepsTheFirstStartStateThroughATerminationSignal)
 {

@@ -51,5 +51,5 @@ int main(int argc, char** argv)
     orvik::platform::useGioDesktop();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return orvik::test::endTests(RUN_ALL_TESTS(), home);
 }
