@@ -4,6 +4,7 @@
 #include "model/DockStore.h"
 #include "platform/AppCatalog.h"
 #include "platform/Background.h"
+#include "platform/LogCategories.h"
 #include "platform/XdgEnvironment.h"
 #include "platform/files/Defaults.h"
 #include "platform/linux/dbus/DockBusService.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
 {
     // Before Qt, GLib or the lock read them.
     platform::XdgEnvironment::ignoreRelativePaths();
+    keepPictureReadersQuiet();
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

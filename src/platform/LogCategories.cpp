@@ -1,5 +1,6 @@
 #include "platform/LogCategories.h"
 
+#include <QByteArrayView>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
@@ -13,6 +14,38 @@ Q_LOGGING_CATEGORY(lcWidgets, "orvik.widgets", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcDock, "orvik.dock", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcSettings, "orvik.settings", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcApp, "orvik.app", QtWarningMsg)
+
+namespace {
+
+QLoggingCategory::CategoryFilter g_earlierFilter = nullptr;
+
+bool isPictureReaders(const char* category)
+{
+    const QByteArrayView name(category);
+    return name.startsWith("qt.gui.imageio") || name.startsWith("qt.svg");
+}
+
+void quietPictureReaders(QLoggingCategory* category)
+{
+    if (g_earlierFilter)
+        g_earlierFilter(category);
+    if (!isPictureReaders(category->categoryName()))
+        return;
+    for (const QtMsgType type : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg})
+        category->setEnabled(type, false);
+}
+
+} // namespace
+
+void keepPictureReadersQuiet()
+{
+    static bool installed = false;
+    const QByteArray rules = qgetenv("QT_LOGGING_RULES");
+    if (installed || rules.contains("qt.gui.imageio") || rules.contains("qt.svg"))
+        return;
+    installed = true;
+    g_earlierFilter = QLoggingCategory::installFilter(quietPictureReaders);
+}
 
 bool isFirstReport(const QString& failure)
 {
