@@ -102,4 +102,31 @@ QByteArray manyPathsSvg(int paths)
     return svg;
 }
 
+QByteArray gzipped(const QByteArray& bytes)
+{
+    z_stream stream = {};
+    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray layeredSvg(int layers)
+{
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\">\n";
+    for (int i = 0; i < layers; ++i)
+        svg += QStringLiteral("<path d=\"M%1 0 L256 %1 L256 256 L0 256 Z\" fill=\"#%2\" opacity=\"0.02\"/>\n")
+                   .arg(i % 7)
+                   .arg((i * 2654435761u) & 0xffffff, 6, 16, QLatin1Char('0'))
+                   .toLatin1();
+    svg += "</svg>\n";
+    return svg;
+}
+
 } // namespace orvik::test

@@ -12,7 +12,13 @@ namespace orvik::test {
 // when `interlaced`: 8000 by 8000 pixels take about 250 KB.
 QByteArray solidPng(int width, int height, bool interlaced, QColor color = QColor(40, 120, 200));
 
-// An SVG document of `paths` small filled paths (about 95 bytes each) on a 256 by 256 canvas.
+// An SVG document of `paths` small filled paths (about 75 bytes each) on a 256 by 256 canvas.
 QByteArray manyPathsSvg(int paths);
+// `bytes` compressed as gzip writes them (as in a .svgz file).
+QByteArray gzipped(const QByteArray& bytes);
+
+// An SVG document of `layers` translucent squares as large as its 256 by 256 canvas: few bytes,
+// and each layer blends every pixel drawn.
+QByteArray layeredSvg(int layers);
 
 } // namespace orvik::test
