@@ -8,6 +8,7 @@
 
 #include "ChildProcess.h"
 #include "FullFileSystem.h"
+#include "GuiPing.h"
 #include "LargePictures.h"
 #include "StoreFixture.h"
 
@@ -74,6 +75,19 @@ std::uint32_t dockWindow(qint64 pid)
 bool hasDockWindow(qint64 pid)
 {
     return dockWindow(pid) != 0;
+}
+
+// The most memory the process `pid` has held so far, in MiB.
+qint64 peakMemoryMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    }
+    return -1;
 }
 
 // The process id the running dock wrote into its lock.
@@ -323,13 +337,54 @@ protected:
     bool m_captureErrors = false;
 };
 
-// A termination signal that comes while an SVG icon of 40,000 paths (3 MB) is being drawn ends the
-// dock normally, with nothing said: the optimised program draws it from 0.1 to 0.4 s after it is on
-// screen, a sanitized one later.
+// Icons that are costly to draw (an interlaced PNG of 8000 by 8000 pixels, 250 KB on disk; an SVG
+// of 40,000 paths; one of translucent layers that takes seconds) or broken never hold the GUI
+// thread: it answers the window manager's pings from the moment the dock is on screen, and
+// nothing is printed of what the pictures' decoders say.
+TEST_F(OrvikProgramIntegrationTest, CostlyIconsNeverHoldTheGuiThread)
+{
+    pinLauncherWithThemeIcon(QStringLiteral("orvik-test-interlaced"), QStringLiteral("48x48"),
+                             QStringLiteral("orvik-test-interlaced.png"), test::solidPng(8000, 8000, true));
+    pinLauncherWithThemeIcon(QStringLiteral("orvik-test-paths"), QStringLiteral("scalable"),
+                             QStringLiteral("orvik-test-paths.svg"), test::manyPathsSvg(40000));
+    pinLauncherWithThemeIcon(QStringLiteral("orvik-test-cut"), QStringLiteral("48x48"),
+                             QStringLiteral("orvik-test-cut.png"), test::solidPng(48, 48, false).chopped(30));
+    pinLauncher(QStringLiteral("orvik-test-layers"),
+                writeFile(QStringLiteral("Pictures/layers.svg"), test::layeredSvg(4000)));
+    pinLauncher(
+        QStringLiteral("orvik-test-undefined"),
+        writeFile(QStringLiteral("Pictures/undefined.svg"),
+                  "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                  "width='48' height='48'><use xlink:href='#nowhere'/><rect width='48' height='48' "
+                  "fill='url(#nothing)'/></svg>"));
+    m_captureErrors = true;
+    startOrvik();
+    const qint64 pid = m_orvik.processId();
+    std::uint32_t window = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (window = dockWindow(pid)) != 0; }, 30000));
+    test::GuiPing ping;
+    ASSERT_TRUE(ping.isConnected());
+    const qint64 longestMs = ping.longestWaitMs(window, 8000);
+    const qint64 peakMiB = peakMemoryMiB(pid);
+    std::printf("costly icons: longest wait for a ping %lld ms, peak memory %lld MiB\n",
+                static_cast<long long>(longestMs), static_cast<long long>(peakMiB));
+    RecordProperty("longestPingMs", int(longestMs));
+    EXPECT_GE(longestMs, 0);
+    EXPECT_LE(longestMs, 1000);
+    m_orvik.terminate();
+    EXPECT_TRUE(waitForFinish());
+    EXPECT_EQ(newErrors().toStdString(), "");
+}
+
+// A termination signal that comes while SVG icons are being drawn (one of 40,000 paths, 3 MB, and
+// one whose drawing takes seconds) ends the dock normally, with nothing said: the optimised
+// program draws them from 0.1 to 0.4 s after it is on screen, a sanitized one later.
 TEST_F(OrvikProgramIntegrationTest, ATerminationSignalWhileAnIconIsDrawnEndsWithStatusZero)
 {
     pinLauncher(QStringLiteral("orvik-test-paths"),
                 writeFile(QStringLiteral("Pictures/paths.svg"), test::manyPathsSvg(40000)));
+    pinLauncher(QStringLiteral("orvik-test-layers"),
+                writeFile(QStringLiteral("Pictures/layers.svg"), test::layeredSvg(4000)));
     m_captureErrors = true;
     for (const int delayMs : {100, 300, 700, 1200, 1800}) {
         startOrvik();
