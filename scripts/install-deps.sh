@@ -18,6 +18,7 @@ set -euo pipefail
 build=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-private-dev qt6-svg-dev
+  zlib1g-dev libpng-dev
   libglib2.0-dev libxcb1-dev libxcb-shape0-dev libxcb-res0-dev libxcb-composite0-dev libxcb-render0-dev libxcb-xinput-dev libxcb-xfixes0-dev libcanberra-dev libical-dev
   # LLVM's linker: the sanitizer builds link many large test programs, twice as fast as with ld.bfd
   lld

@@ -3,6 +3,8 @@
 #include "app/MenuBarExtra.h"
 #include "model/DockStore.h"
 #include "platform/AppCatalog.h"
+#include "platform/Background.h"
+#include "platform/LogCategories.h"
 #include "platform/XdgEnvironment.h"
 #include "platform/files/Defaults.h"
 #include "platform/linux/dbus/DockBusService.h"
@@ -99,6 +101,7 @@ int main(int argc, char** argv)
 {
     // Before Qt, GLib or the lock read them.
     platform::XdgEnvironment::ignoreRelativePaths();
+    keepPictureReadersQuiet();
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -218,6 +221,7 @@ int main(int argc, char** argv)
         QMetaObject::invokeMethod(&delegate, &AppDelegate::openSettings, Qt::QueuedConnection);
 
     const int status = app.exec();
-    // A change that could not be written has been said; the status says it too.
-    return delegate.ending().savedEverything ? status : 1;
+    // A change that could not be written has been said; the status says it too. Workers still
+    // drawing or reading get a moment to end before anything is destroyed under them.
+    return platform::endProgram(delegate.ending().savedEverything ? status : 1);
 }

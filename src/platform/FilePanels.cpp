@@ -28,6 +28,14 @@ SharedFilePanels& sharedPanels()
 
 } // namespace
 
+QStringList FilePanels::imageFilters(const QStringList& suffixes)
+{
+    QStringList patterns;
+    for (const QString& suffix : suffixes)
+        patterns.append(QStringLiteral("*.") + suffix);
+    return {QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')))};
+}
+
 FilePanels& FilePanels::shared()
 {
     return sharedPanels();

@@ -37,6 +37,10 @@ public:
     // The chosen file; none when the user cancelled.
     virtual std::optional<QUrl> save(const SaveRequest& request) = 0;
 
+    // The filter of an open panel for pictures: "Images (*.png *.svg …)" of the file endings
+    // `suffixes` ("png", "svg").
+    static QStringList imageFilters(const QStringList& suffixes);
+
     // The process-wide panels: they forward to the backend installed with setShared() (not
     // owned; references taken earlier reach it too) and, until then, cancel every request,
     // which is what a process without a display should see.

@@ -1,5 +1,6 @@
 #include "system/DesktopScriptRunner.h"
 
+#include "platform/Background.h"
 #include "platform/files/Defaults.h"
 
 #include <QByteArray>
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <future>
 #include <memory>
-#include <thread>
 
 namespace orvik {
 namespace {
@@ -28,7 +28,8 @@ template <typename Result>
 std::optional<Result> runWithin(QDeadlineTimer deadline, std::function<Result()> work) {
     auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
     std::future<Result> result = task->get_future();
-    std::thread([task] { (*task)(); }).detach();
+    if (!platform::startWorker([task] { (*task)(); }))
+        return std::nullopt;
     const auto waitMs = deadline.isForever()
                             ? std::chrono::milliseconds::max()
                             : std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()));

@@ -1,5 +1,6 @@
 #include "system/ScriptQueue.h"
 
+#include "platform/Background.h"
 #include "system/ScriptRunner.h"
 
 #include <QMetaObject>
@@ -23,7 +24,7 @@ ScriptQueue::~ScriptQueue()
 void ScriptQueue::run(const QString& text, Answered answered)
 {
     ++m_pending;
-    m_thread.start([this, text, answered = std::move(answered)]() mutable {
+    platform::startOn(m_thread, [this, text, answered = std::move(answered)]() mutable {
         std::optional<QString> answer = m_runner.run(text);
         // The queue waits for this thread before it goes, so it is there to receive this.
         QMetaObject::invokeMethod(

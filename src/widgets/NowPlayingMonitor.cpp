@@ -1,6 +1,7 @@
 #include "widgets/NowPlayingMonitor.h"
 
 #include "model/DockStore.h"
+#include "platform/Background.h"
 #include "platform/linux/network/LoadedHttpFetcher.h"
 #include "system/DesktopScriptRunner.h"
 #include "system/ScriptRunner.h"
@@ -83,7 +84,7 @@ void NowPlayingMonitor::refresh()
     const quint64 poll = ++m_latestPoll;
     // A poll that has not started yet would only be superseded by this one.
     m_asking.clear();
-    m_asking.start([this, poll, scripts = &m_scripts, isRunning = m_isRunning] {
+    platform::startOn(m_asking, [this, poll, scripts = &m_scripts, isRunning = m_isRunning] {
         QList<NowPlayingTrack> collected = askPlayers(*scripts, isRunning);
         // The monitor waits for this thread before it goes, so it is there to receive this.
         QMetaObject::invokeMethod(
@@ -189,8 +190,8 @@ void NowPlayingMonitor::send(const QString& command)
     // time bound, which a player that does not answer uses up: both wait on the command thread,
     // one command after another in the order they were sent.
     ++m_commandsUnderWay;
-    m_commanding.start([this, player, text = ScriptTexts::playerCommand(player, *known), scripts = &m_scripts,
-                        isRunning = m_isRunning] {
+    platform::startOn(m_commanding, [this, player, text = ScriptTexts::playerCommand(player, *known),
+                                     scripts = &m_scripts, isRunning = m_isRunning] {
         const bool sent = isRunning && isRunning(player);
         if (sent)
             scripts->run(text);

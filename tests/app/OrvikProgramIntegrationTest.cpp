@@ -8,6 +8,8 @@
 
 #include "ChildProcess.h"
 #include "FullFileSystem.h"
+#include "GuiPing.h"
+#include "LargePictures.h"
 #include "PointerDrive.h"
 #include "StoreFixture.h"
 
@@ -31,6 +33,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <sys/ptrace.h>
@@ -90,15 +94,16 @@ QRect windowGeometry(const QString& id)
     return QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT"));
 }
 
-// The memory process `pid` holds, in megabytes.
-qint64 residentMegabytes(qint64 pid)
+// A memory figure of process `pid` from its status, in MiB: "VmRSS" what it holds now, "VmHWM"
+// the most it has held so far.
+qint64 memoryMiB(qint64 pid, const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() / 1024;
     }
     return -1;
 }
@@ -341,10 +346,89 @@ protected:
             QJsonDocument::fromJson(onDisk(configHome).data(DockStore::settingsKey)).object());
     }
 
+    // A launcher in the user's applications named `name` whose Icon= is `icon`, pinned to the dock.
+    void pinLauncher(const QString& name, const QString& icon)
+    {
+        const QString launcher = writeFile(QStringLiteral(".local/share/applications/%1.desktop").arg(name),
+                                           "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() +
+                                               "\nExec=true\nIcon=" + icon.toUtf8() + "\n");
+        store().addApps({QUrl::fromLocalFile(launcher)});
+        defaults().flush();
+    }
+    // The same with the theme icon `name`, found in the user's hicolor folder `folder` as `file`.
+    void pinLauncherWithThemeIcon(const QString& name, const QString& folder, const QString& file,
+                                  const QByteArray& picture)
+    {
+        writeFile(QStringLiteral(".local/share/icons/hicolor/%1/apps/%2").arg(folder, file), picture);
+        pinLauncher(name, name);
+    }
+
     QProcess m_orvik;
     // Standard error is read by the test instead of passed on.
     bool m_captureErrors = false;
 };
+
+// Icons that are costly to draw (an interlaced PNG of 8000 by 8000 pixels, 250 KB on disk; an SVG
+// of 40,000 paths; one of translucent layers that takes seconds) or broken never hold the GUI
+// thread: it answers the window manager's pings from the moment the dock is on screen, and
+// nothing is printed of what the pictures' decoders say.
+TEST_F(OrvikProgramIntegrationTest, CostlyIconsNeverHoldTheGuiThread)
+{
+    pinLauncherWithThemeIcon(QStringLiteral("orvik-test-interlaced"), QStringLiteral("48x48"),
+                             QStringLiteral("orvik-test-interlaced.png"), test::solidPng(8000, 8000, true));
+    pinLauncherWithThemeIcon(QStringLiteral("orvik-test-paths"), QStringLiteral("scalable"),
+                             QStringLiteral("orvik-test-paths.svg"), test::manyPathsSvg(40000));
+    pinLauncherWithThemeIcon(QStringLiteral("orvik-test-cut"), QStringLiteral("48x48"),
+                             QStringLiteral("orvik-test-cut.png"), test::solidPng(48, 48, false).chopped(30));
+    pinLauncher(QStringLiteral("orvik-test-layers"),
+                writeFile(QStringLiteral("Pictures/layers.svg"), test::layeredSvg(4000)));
+    pinLauncher(
+        QStringLiteral("orvik-test-undefined"),
+        writeFile(QStringLiteral("Pictures/undefined.svg"),
+                  "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                  "width='48' height='48'><use xlink:href='#nowhere'/><rect width='48' height='48' "
+                  "fill='url(#nothing)'/></svg>"));
+    m_captureErrors = true;
+    startOrvik();
+    const qint64 pid = m_orvik.processId();
+    QString window;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(window = dockWindow(pid)).isEmpty(); }, 30000));
+    test::GuiPing ping;
+    ASSERT_TRUE(ping.isConnected());
+    const qint64 longestMs = ping.longestWaitMs(window.toUInt(), 8000);
+    const qint64 peakMiB = memoryMiB(pid, "VmHWM");
+    std::printf("costly icons: longest wait for a ping %lld ms, peak memory %lld MiB\n",
+                static_cast<long long>(longestMs), static_cast<long long>(peakMiB));
+    RecordProperty("longestPingMs", int(longestMs));
+    EXPECT_GE(longestMs, 0);
+    EXPECT_LE(longestMs, 1000);
+    m_orvik.terminate();
+    EXPECT_TRUE(waitForFinish());
+    EXPECT_EQ(newErrors().toStdString(), "");
+}
+
+// A termination signal that comes while SVG icons are being drawn (one of 40,000 paths, 3 MB, and
+// one whose drawing takes seconds) ends the dock normally, with nothing said: the optimised
+// program draws them from 0.1 to 0.4 s after it is on screen, a sanitized one later.
+TEST_F(OrvikProgramIntegrationTest, ATerminationSignalWhileAnIconIsDrawnEndsWithStatusZero)
+{
+    pinLauncher(QStringLiteral("orvik-test-paths"),
+                writeFile(QStringLiteral("Pictures/paths.svg"), test::manyPathsSvg(40000)));
+    pinLauncher(QStringLiteral("orvik-test-layers"),
+                writeFile(QStringLiteral("Pictures/layers.svg"), test::layeredSvg(4000)));
+    m_captureErrors = true;
+    for (const int delayMs : {100, 300, 700, 1200, 1800}) {
+        startOrvik();
+        const qint64 pid = m_orvik.processId();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hasDockWindow(pid); }, 30000));
+        QTest::qWait(delayMs);
+        m_orvik.terminate();
+        ASSERT_TRUE(m_orvik.waitForFinished(20000));
+        EXPECT_EQ(m_orvik.exitStatus(), QProcess::NormalExit) << delayMs << " ms";
+        EXPECT_EQ(m_orvik.exitCode(), 0) << delayMs << " ms";
+        EXPECT_EQ(newErrors().toStdString(), "") << delayMs << " ms";
+    }
+}
 
 TEST_F(OrvikProgramIntegrationTest, ShowsTheDockAndKeepsTheFirstStartStateThroughATerminationSignal)
 {
@@ -946,7 +1030,7 @@ TEST_F(OrvikProgramIntegrationTest, ATileDraggedOffAndBackWhileTheDockIsHeldStil
         return shot.pixelColor(3, 0) == root && shot.pixelColor(shot.width() - 4, 0) == root;
     };
     ASSERT_TRUE(QTest::qWaitFor(rootBesideThePlate, 5000));
-    const qint64 restingMegabytes = residentMegabytes(pid);
+    const qint64 restingMegabytes = memoryMiB(pid, "VmRSS");
 
     const auto glide = [](const QPoint& from, const QPoint& to) {
         for (int i = 1; i <= 6; ++i)
@@ -995,7 +1079,7 @@ TEST_F(OrvikProgramIntegrationTest, ATileDraggedOffAndBackWhileTheDockIsHeldStil
     EXPECT_TRUE(waitForIdle(pid)) << "the dock is still busy";
     EXPECT_TRUE(QTest::qWaitFor(rootBesideThePlate, 5000));
     EXPECT_EQ(windowGeometry(window), panel);
-    EXPECT_LT(residentMegabytes(pid), restingMegabytes + 200) << "from " << restingMegabytes << " MB at rest";
+    EXPECT_LT(memoryMiB(pid, "VmRSS"), restingMegabytes + 200) << "from " << restingMegabytes << " MB at rest";
     const Finished settingsRequest =
         runToEnd({QStringLiteral("--settings")}, QProcessEnvironment::systemEnvironment());
     EXPECT_EQ(settingsRequest.exitCode, 0) << settingsRequest.err.constData();

@@ -53,5 +53,5 @@ int main(int argc, char** argv)
     orvik::platform::useFileWorkers(QStringLiteral(ORVIK_FILE_WORKER));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return orvik::test::endTests(RUN_ALL_TESTS(), home);
 }

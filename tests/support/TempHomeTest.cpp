@@ -1,10 +1,14 @@
 #include "TempHomeTest.h"
 
+#include "platform/Background.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvik::test {
 namespace {
@@ -85,6 +89,15 @@ ScopedEnvironment::~ScopedEnvironment()
         qputenv(m_name.constData(), m_previous);
     else
         qunsetenv(m_name.constData());
+}
+
+int endTests(int result, QTemporaryDir& home)
+{
+    if (platform::Workers::shared().finish(platform::workersEndWait))
+        return result;
+    home.remove();
+    std::fflush(nullptr);
+    ::_exit(result);
 }
 
 } // namespace orvik::test

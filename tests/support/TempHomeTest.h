@@ -39,6 +39,11 @@ private:
 // Points HOME and the XDG base folders (config, data, cache) at folders inside `path`.
 void exportHome(const QString& path);
 
+// The end of a test program's main(): the workers the tests left running are told to stop and end
+// before the application and the static objects go; if one is still held (by a file system that
+// does not answer), `home` is removed and the process ends here with `result`.
+int endTests(int result, QTemporaryDir& home);
+
 // Sets an environment variable for the life of the object.
 class ScopedEnvironment {
 public:

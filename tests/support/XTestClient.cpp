@@ -14,16 +14,23 @@
 
 namespace orvik::test {
 
-XTestClient::XTestClient(const QByteArray& display)
+xcb_connection_t* connectToDisplay(const QByteArray& display, std::uint32_t* root)
 {
     int screenNumber = 0;
-    m_connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
-    if (xcb_connection_has_error(m_connection))
-        return;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    xcb_connection_t* connection =
+        xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
+    if (xcb_connection_has_error(connection))
+        return connection;
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
         xcb_screen_next(&screens);
-    m_root = screens.data->root;
+    *root = screens.data->root;
+    return connection;
+}
+
+XTestClient::XTestClient(const QByteArray& display)
+{
+    m_connection = connectToDisplay(display, &m_root);
 }
 
 XTestClient::~XTestClient()

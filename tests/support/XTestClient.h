@@ -94,6 +94,10 @@ private:
     QList<std::uint32_t> m_deleteRequests;
 };
 
+// A connection of its own to $DISPLAY (or `display`), with the root window of its screen in
+// `*root` when it connected; the caller disconnects it.
+xcb_connection_t* connectToDisplay(const QByteArray& display, std::uint32_t* root);
+
 // Runs the event loop until `condition` holds or `timeoutMs` passes; returns the condition.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 

@@ -3,11 +3,12 @@
 #include "model/DockStore.h"
 #include "platform/AppBundle.h"
 #include "platform/AppCatalog.h"
-#include "platform/Background.h"
 #include "platform/FileKinds.h"
 #include "platform/files/FileName.h"
 #include "platform/linux/themes/IconThemeSetup.h"
 #include "platform/linux/themes/ImageFile.h"
+#include "platform/linux/themes/PictureQueue.h"
+#include "platform/linux/themes/Pictures.h"
 #include "platform/linux/themes/Symbols.h"
 #include "platform/linux/themes/ThemeIconEngine.h"
 
@@ -50,18 +51,40 @@ std::optional<QImage> loadImage(const QString& file, int side)
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-QIcon themeIcon(const QString& name)
+const QString genericApp = QStringLiteral("application-x-executable");
+const QString genericFile = QStringLiteral("text-x-generic");
+const QString genericFolder = QStringLiteral("folder");
+
+// The theme icon drawn for `path` when the picture of `name` cannot be (beyond its budget,
+// broken): the generic icon of what the path is.
+QString genericIconFor(const QString& path, const QString& name)
+{
+    QString generic;
+    if (platform::isAppBundle(path)) {
+        generic = genericApp;
+    } else if (path.startsWith(QLatin1String("::"))) {
+        return {}; // the Trash's own icons
+    } else if (name.startsWith(QLatin1String("folder")) || name.startsWith(QLatin1String("user-"))) {
+        generic = genericFolder;
+    } else {
+        generic = genericFile;
+    }
+    return generic == name ? QString() : generic;
+}
+
+QIcon themeIcon(const QString& name, const QString& path)
 {
     if (name.isEmpty()) {
         return {};
     }
     platform::ensureIconThemeFallbacks();
-    QIcon icon = platform::ThemeIconEngine::icon(name);
+    QIcon icon = platform::ThemeIconEngine::icon(name, genericIconFor(path, name));
     if (icon.isNull()) {
         // Older entries write "Icon=foo.png" for a themed name.
         for (const char* suffix : {".png", ".svg", ".xpm"}) {
             if (name.endsWith(QLatin1String(suffix))) {
-                icon = platform::ThemeIconEngine::icon(name.chopped(4));
+                icon =
+                    platform::ThemeIconEngine::icon(name.chopped(4), genericIconFor(path, name.chopped(4)));
                 break;
             }
         }
@@ -69,10 +92,10 @@ QIcon themeIcon(const QString& name)
     return icon;
 }
 
-QIcon firstThemeIcon(std::initializer_list<QString> names)
+QIcon firstThemeIcon(std::initializer_list<QString> names, const QString& path)
 {
     for (const QString& name : names) {
-        QIcon icon = themeIcon(name);
+        QIcon icon = themeIcon(name, path);
         if (!icon.isNull()) {
             return icon;
         }
@@ -149,6 +172,7 @@ IconCache::IconCache(Sources sources, qint64 pixelBudgetBytes, QObject* parent)
     if (m_sources.kinds) {
         connect(m_sources.kinds, &platform::FileKinds::learnt, this, &IconCache::kindsLearnt);
     }
+    connect(&platform::Pictures::shared(), &platform::Pictures::arrived, this, &IconCache::picturesArrived);
 }
 
 IconCache::~IconCache() = default;
@@ -210,7 +234,7 @@ QStringList IconCache::iconPackCandidates(const QString& bundleId, const QString
     return names;
 }
 
-std::optional<QImage> IconCache::storedCustomIcon(const QString& path) const
+std::optional<QString> IconCache::storedCustomIconFile(const QString& path) const
 {
     if (!m_sources.customIcons) {
         return std::nullopt;
@@ -220,7 +244,7 @@ std::optional<QImage> IconCache::storedCustomIcon(const QString& path) const
     if (it == custom.constEnd()) {
         return std::nullopt;
     }
-    return loadImage(*it, iconPoints * rasterScale());
+    return *it;
 }
 
 QStringList IconCache::imageFiles(const QString& path, const std::optional<platform::AppEntry>& entry) const
@@ -252,8 +276,10 @@ QStringList IconCache::imageFiles(const QString& path, const std::optional<platf
 
 std::optional<QImage> IconCache::customIcon(const QString& path) const
 {
-    if (auto image = storedCustomIcon(path)) {
-        return image;
+    if (const std::optional<QString> file = storedCustomIconFile(path)) {
+        if (auto image = loadImage(*file, iconPoints * rasterScale())) {
+            return image;
+        }
     }
     std::optional<platform::AppEntry> entry;
     if (m_sources.catalog && platform::isAppBundle(path)) {
@@ -288,58 +314,51 @@ void IconCache::startLoads()
 {
     m_loadScheduled = false;
     const QHash<QString, QStringList> toLoad = std::exchange(m_toLoad, {});
-    if (toLoad.isEmpty()) {
-        return;
-    }
-    QHash<QString, quint64> tokens;
     for (auto it = toLoad.cbegin(); it != toLoad.cend(); ++it) {
-        tokens.insert(it.key(), m_loading.value(it.key()));
-    }
-    // A batch on a worker of its own: a folder on a stalled mount holds up its batch only.
-    platform::runInBackground(
-        this,
-        [toLoad, side = iconPoints * rasterScale()] {
-            QHash<QString, QImage> images;
-            for (auto it = toLoad.cbegin(); it != toLoad.cend(); ++it) {
-                QImage image;
-                for (const QString& file : it.value()) {
+        // Each path's files on the picture workers, a few at a time: a file on a stalled mount
+        // holds up its own job only.
+        platform::PictureQueue::shared().post(
+            this,
+            [files = it.value(), side = iconPoints * rasterScale()] {
+                for (const QString& file : files) {
                     if (auto loaded = loadImage(file, side)) {
-                        image = *loaded;
-                        break;
+                        return *loaded;
                     }
                 }
-                images.insert(it.key(), image);
-            }
-            return images;
-        },
-        [this, tokens](const QHash<QString, QImage>& images) {
-            QSet<QString> found;
-            for (auto it = images.cbegin(); it != images.cend(); ++it) {
-                const auto loading = m_loading.constFind(it.key());
-                if (loading == m_loading.cend() || *loading != tokens.value(it.key())) {
-                    continue; // forgotten meanwhile: looked up afresh
-                }
-                m_loading.erase(loading);
-                if (it.value().isNull()) {
-                    continue; // the theme's icon stays
-                }
-                found.insert(it.key());
-            }
-            if (found.isEmpty()) {
-                return;
-            }
-            // In place before anyone is told, so that readers find the images at once.
-            for (const QString& path : std::as_const(found)) {
-                m_icons.insert(path, iconFromImage(images.value(path)));
-                // Known now for good, unless the app is not in the catalog yet.
-                if (!m_sources.catalog || !platform::isAppBundle(path) ||
-                    m_sources.catalog->entryForPath(path)) {
-                    m_standIns.remove(path);
-                }
-            }
-            forgetDerived(found);
-            emit changed();
-        });
+                return QImage();
+            },
+            [this, path = it.key(), token = m_loading.value(it.key())](const QImage& image) {
+                loaded(path, token, image);
+            });
+    }
+}
+
+void IconCache::loaded(const QString& path, quint64 token, const QImage& image)
+{
+    const auto loading = m_loading.constFind(path);
+    if (loading == m_loading.cend() || *loading != token) {
+        return; // forgotten meanwhile: looked up afresh
+    }
+    m_loading.erase(loading);
+    if (image.isNull()) {
+        return; // the theme's icon stays
+    }
+    // In place before anyone is told, so that readers find the image at once.
+    m_icons.insert(path, iconFromImage(image));
+    // Known now for good, unless the app is not in the catalog yet.
+    if (!m_sources.catalog || !platform::isAppBundle(path) || m_sources.catalog->entryForPath(path)) {
+        m_standIns.remove(path);
+    }
+    forgetDerived({path});
+    emit changed();
+}
+
+void IconCache::picturesArrived()
+{
+    // What was drawn without its picture is drawn again; and views that draw theme icons
+    // themselves draw them again.
+    forgetDerived(std::exchange(m_provisional, {}));
+    emit changed();
 }
 
 QIcon IconCache::iconFromImage(const QImage& image) const
@@ -358,12 +377,12 @@ QIcon IconCache::systemIcon(const QString& path, const QString& iconName)
     // An Icon= given as a path is read on a worker (imageFiles); a generic icon stands in.
     QIcon icon;
     if (!QFileInfo(iconName).isAbsolute()) {
-        icon = themeIcon(iconName);
+        icon = themeIcon(iconName, path);
     }
     if (icon.isNull()) {
         // Not known yet, or its icon not installed yet: looked up again when either changes.
         m_standIns.insert(path);
-        icon = firstThemeIcon({QStringLiteral("application-x-executable")});
+        icon = firstThemeIcon({genericApp}, path);
     }
     return icon.isNull() ? placeholderIcon() : icon;
 }
@@ -395,11 +414,11 @@ QIcon IconCache::fileIcon(const QString& path)
         }
     }
     if (folder) {
-        return firstThemeIcon({folderIconName(path), QStringLiteral("folder")});
+        return firstThemeIcon({folderIconName(path), genericFolder}, path);
     }
     const QMimeType mime = QMimeDatabase().mimeTypeForName(
         mimeType.isEmpty() ? QStringLiteral("application/octet-stream") : mimeType);
-    return firstThemeIcon({mime.iconName(), mime.genericIconName(), QStringLiteral("text-x-generic")});
+    return firstThemeIcon({mime.iconName(), mime.genericIconName(), genericFile}, path);
 }
 
 void IconCache::forget(const QSet<QString>& paths)
@@ -494,14 +513,14 @@ QIcon IconCache::icon(const QString& path)
             m_standIns.insert(path);
         }
     }
-    QIcon result;
-    if (auto custom = storedCustomIcon(path)) {
-        result = iconFromImage(*custom);
-    } else {
-        result = systemIcon(path, entry ? entry->iconName : QString());
-        if (const QStringList files = imageFiles(path, entry); !files.isEmpty()) {
-            loadLater(path, files);
-        }
+    // Image files, the custom one first, are read on a worker; the theme's icon stands in.
+    const QIcon result = systemIcon(path, entry ? entry->iconName : QString());
+    QStringList files = imageFiles(path, entry);
+    if (const std::optional<QString> custom = storedCustomIconFile(path)) {
+        files.prepend(*custom);
+    }
+    if (!files.isEmpty()) {
+        loadLater(path, files);
     }
     m_icons.insert(path, result);
     return result;
@@ -515,7 +534,7 @@ QIcon IconCache::trashIcon(bool full)
         return *it;
     }
     ++m_lookups;
-    QIcon icon = themeIcon(full ? QStringLiteral("user-trash-full") : QStringLiteral("user-trash"));
+    QIcon icon = themeIcon(full ? QStringLiteral("user-trash-full") : QStringLiteral("user-trash"), key);
     if (icon.isNull()) {
         icon =
             platform::Symbols::icon(full ? QStringLiteral("trash.fill") : QStringLiteral("trash"), Qt::white);
@@ -524,7 +543,7 @@ QIcon IconCache::trashIcon(bool full)
     return icon;
 }
 
-QImage IconCache::render(const QIcon& icon, int side, bool ownCopy) const
+QImage IconCache::render(const QString& path, const QIcon& icon, int side)
 {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -532,10 +551,16 @@ QImage IconCache::render(const QIcon& icon, int side, bool ownCopy) const
         return image;
     }
     QPixmap source;
-    if (ownCopy && !icon.name().isEmpty()) {
-        source = QPixmap::fromImage(platform::ThemeIconEngine::unsharedPicture(icon.name(), QSize(side, side)));
-    }
-    if (source.isNull()) {
+    if (!icon.name().isEmpty()) {
+        // A theme icon: its picture is read on a worker; until it is ready another size of it,
+        // or nothing, stands in, and the rendering is made again once it is.
+        const platform::Pictures::Picture picture = platform::ThemeIconEngine::picture(
+            icon.name(), genericIconFor(path, icon.name()), QSize(side, side));
+        if (picture.state == platform::Pictures::State::waiting) {
+            m_provisional.insert(path);
+        }
+        source = picture.pixmap;
+    } else {
         source = icon.pixmap(QSize(side, side), 1.0);
     }
     if (source.isNull()) {
@@ -611,10 +636,10 @@ QImage IconCache::trimmedIcon(const QString& path, int side)
     // when the icon's margins took too much of the first.
     const QIcon source = icon(path);
     int renderedAt = std::min(bucketSide(side), largest);
-    QImage result = trimmed(render(source, renderedAt, true));
+    QImage result = trimmed(render(path, source, renderedAt));
     if (longer(result) > 0 && longer(result) < side && renderedAt < largest) {
         renderedAt = std::min(largest, bucketSide((renderedAt * side + longer(result) - 1) / longer(result)));
-        result = trimmed(render(source, renderedAt, true));
+        result = trimmed(render(path, source, renderedAt));
     }
     m_trimmedIcons.insert(path, Trimmed{result, renderedAt});
     return result;
@@ -638,14 +663,15 @@ QPixmap IconCache::pixmap(const QString& path, int side)
 {
     const int bucket = bucketSide(side);
     const QString key = QStringLiteral("plain|%1|%2").arg(bucket).arg(path);
-    return cachedPixels(key, [&] { return render(icon(path), bucket); });
+    return cachedPixels(key, [&] { return render(path, icon(path), bucket); });
 }
 
 QPixmap IconCache::trashPixmap(bool full, int side)
 {
     const int bucket = bucketSide(side);
     const QString key = QStringLiteral("trash|%1|%2").arg(bucket).arg(full ? trashFullKey : trashEmptyKey);
-    return cachedPixels(key, [&] { return render(trashIcon(full), bucket); });
+    const QString& iconKey = full ? trashFullKey : trashEmptyKey;
+    return cachedPixels(key, [&] { return render(iconKey, trashIcon(full), bucket); });
 }
 
 void IconCache::clear()
@@ -657,6 +683,7 @@ void IconCache::clear()
     m_appIconNames.clear();
     m_toLoad.clear();
     m_loading.clear();
+    m_provisional.clear();
     emit changed();
 }
 

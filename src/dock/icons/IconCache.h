@@ -34,12 +34,13 @@ class FileKinds;
 // Nothing here looks at a file or folder the dock shows: what a path is (a folder, a file of
 // some type) comes from FileKinds, which the workers listing folders fill and which looks up on
 // a worker what else is asked. Until it knows, a path's icon is guessed from its name, and
-// drawn again once it knows. Image files that may lie anywhere (the icon pack's, an app's
-// Icon= given as a path) are read on a worker too, the theme's icon standing in meanwhile; the
-// custom icons, which the store keeps in the dock's own folder, are read at once. App icons
-// that could not be found are looked up again when the catalog reads apps again, or icons are
-// installed in the icon themes: those that fell back to a generic one, or whose app now names
-// another.
+// drawn again once it knows. No picture is decoded here either: image files (the custom icons,
+// the icon pack's, an app's Icon= given as a path) are read on the picture workers, the theme's
+// icon standing in meanwhile, and the themes' pictures are read there at the sizes drawn, within
+// the pictures' budget; what is drawn before they are ready is drawn again once they are, and a
+// picture beyond its budget gives way to the generic icon. App icons that could not be found are
+// looked up again when the catalog reads apps again, or icons are installed in the icon themes:
+// those that fell back to a generic one, or whose app now names another.
 //
 // Memory: the per-path icons are cheap handles (themed icons render lazily; custom and
 // icon-pack images are kept at 256 px); pixels at the sizes actually drawn live in a cache
@@ -125,8 +126,9 @@ public:
     int lookups() const { return m_lookups; }
     // The paths whose icon is a stand-in until the catalog or FileKinds know more.
     int standInCount() const { return int(m_standIns.size()); }
-    // Whether image files (of the icon pack, or an app's own) are still being read.
-    bool isLoading() const { return !m_loading.isEmpty(); }
+    // Whether image files (custom, of the icon pack, or an app's own) or pictures of the themes
+    // drawn are still being read.
+    bool isLoading() const { return !m_loading.isEmpty() || !m_provisional.isEmpty(); }
 
     // The pixel density icons are rendered for when a raster must be kept (custom images,
     // trimmed icons): 1 or 2.
@@ -139,13 +141,15 @@ signals:
 
 private:
     QIcon systemIcon(const QString& path, const QString& iconName);
-    // The custom icon the store keeps for `path`, read at once.
-    std::optional<QImage> storedCustomIcon(const QString& path) const;
+    // The file of the custom icon the store keeps for `path`.
+    std::optional<QString> storedCustomIconFile(const QString& path) const;
     // The image files that may hold `path`'s icon, in the order they are tried: the icon
     // pack's candidates, then the app's Icon= when it is a path.
     QStringList imageFiles(const QString& path, const std::optional<platform::AppEntry>& entry) const;
     void loadLater(const QString& path, const QStringList& files);
     void startLoads();
+    void loaded(const QString& path, quint64 token, const QImage& image);
+    void picturesArrived();
     QIcon fileIcon(const QString& path);
     // Forgets `paths`' icons and every pixel made from them, and says so.
     void forget(const QSet<QString>& paths);
@@ -155,9 +159,9 @@ private:
     void iconThemesChanged();
     void kindsLearnt(const QStringList& paths);
     QIcon iconFromImage(const QImage& image) const;
-    // `icon` drawn into a square of `side`. A copy kept here alone (`ownCopy`) reads a theme
-    // icon afresh rather than through the theme's shared pictures, which would keep it twice.
-    QImage render(const QIcon& icon, int side, bool ownCopy = false) const;
+    // `path`'s `icon` drawn into a square of `side`; made again once the pictures it waits for
+    // have come, when it had to be made without them.
+    QImage render(const QString& path, const QIcon& icon, int side);
 
     Sources m_sources;
     QHash<QString, QIcon> m_icons;
@@ -178,6 +182,9 @@ private:
     QHash<QString, quint64> m_loading;
     quint64 m_nextLoad = 0;
     bool m_loadScheduled = false;
+    // Paths whose pixels (trimmed forms, renderings) were made while their theme pictures were
+    // still being read.
+    QSet<QString> m_provisional;
     int m_lookups = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "animation/AnimationTransaction.h"
 #include "dock/icons/AppIconWidget.h"
+#include "dock/icons/CustomIcons.h"
 #include "dock/icons/IconCache.h"
 #include "dock/look/SliderRow.h"
 #include "dock/panel/PopoverWindow.h"
@@ -23,9 +24,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -107,28 +108,16 @@ QPixmap centredSymbol(const QString& name, qreal devicePixelRatio)
     return pixmap;
 }
 
-// Images the toolkit can read, the icon format included.
-QStringList customIconFilters()
-{
-    QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
-    if (!patterns.contains(QStringLiteral("*.icns")))
-        patterns.append(QStringLiteral("*.icns"));
-    patterns.removeDuplicates();
-    return {QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')))};
-}
-
 void chooseCustomIcon(const ItemOptionsServices& services, const QString& path)
 {
     if (!services.filePanels || !services.store)
         return;
     platform::FilePanels::OpenRequest request;
     request.prompt = QStringLiteral("Use as Icon");
-    request.nameFilters = customIconFilters();
+    request.nameFilters = CustomIcons::nameFilters();
     const QList<QUrl> chosen = services.filePanels->open(request);
     if (!chosen.isEmpty())
-        services.store->setCustomIcon(path, chosen.first());
+        CustomIcons::take(*services.store, path, chosen.first());
 }
 
 void chooseFolders(const ItemOptionsServices& services)

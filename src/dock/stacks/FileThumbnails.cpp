@@ -1,15 +1,12 @@
 #include "dock/stacks/FileThumbnails.h"
 
 #include "platform/linux/themes/ImageFile.h"
+#include "platform/linux/themes/PictureQueue.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QMimeDatabase>
-#include <QPointer>
 #include <QStandardPaths>
-#include <QThreadPool>
 
 namespace orvik {
 
@@ -24,6 +21,8 @@ QImage cachedThumbnail(const QUrl& url, const QFileInfo& info)
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     platform::ImageFile::Reading png;
     png.format = "png";
+    png.fitInto = QSize(FileThumbnails::side, FileThumbnails::side);
+    png.enlarge = false;
     for (const char* size : {"x-large", "large"}) {
         QImage image = platform::ImageFile::read(
             cache + QStringLiteral("/thumbnails/") + QLatin1String(size) + u'/' + name, png);
@@ -60,18 +59,8 @@ QImage FileThumbnails::read(const QUrl& url)
 
 void FileThumbnails::load(const QUrl& url, QObject* context, std::function<void(const QImage&)> done)
 {
-    QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([url, guard, done = std::move(done)] {
-        QImage image = read(url);
-        // The context is looked at on the GUI thread only, where it lives and dies.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, image = std::move(image), done] {
-                if (guard)
-                    done(image);
-            },
-            Qt::QueuedConnection);
-    });
+    platform::PictureQueue::shared().post(
+        context, [url] { return read(url); }, std::move(done));
 }
 
 } // namespace orvik

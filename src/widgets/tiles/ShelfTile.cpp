@@ -2,6 +2,7 @@
 
 #include "painting/ContinuousRoundedRect.h"
 #include "painting/UIPalette.h"
+#include "platform/linux/themes/Pictures.h"
 #include "platform/linux/themes/ThemeIconEngine.h"
 #include "widgets/ShelfStore.h"
 #include "widgets/tiles/TileDrawing.h"
@@ -42,6 +43,8 @@ ShelfTile::ShelfTile(ShelfStore& shelf, AnimationDriver& driver, QObject* parent
 {
     connect(&m_shelf, &ShelfStore::itemsChanged, this, &ShelfTile::itemsChanged);
     connect(&m_motion, &Glide::moved, this, &TileContent::changed);
+    // The files' icons are read on workers: the pile shows them as they come.
+    connect(&platform::Pictures::shared(), &platform::Pictures::arrived, this, &TileContent::changed);
 }
 
 QList<ShelfTile::Card> ShelfTile::restingPile() const

@@ -254,7 +254,7 @@ TEST_F(IconCacheTest, IconPackImagesAreReadOffTheGuiThreadAndReplaceTheStandIn)
     EXPECT_NE(dominantHue(cache.pixmap(editorPath, 64).toImage()), Hue::green);
     EXPECT_TRUE(cache.isLoading());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isLoading(); }, 10000));
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(dominantHue(cache.pixmap(editorPath, 64).toImage()), Hue::green);
     EXPECT_EQ(cache.lookups(), 1);
 }
@@ -402,6 +402,9 @@ TEST_F(IconCacheTest, TheTrimmedIconIsDrawnAsLargeAsAskedAndAgainOnlyForLarger)
     ASSERT_TRUE(framed.save(file));
     customIcons.insert(editorPath, file);
     IconCache cache = makeCache();
+    // The custom icon is read on a worker.
+    cache.icon(editorPath);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isLoading(); }, 10000));
 
     const auto side = [](const QImage& image) { return std::max(image.width(), image.height()); };
     // Drawn at 40 its middle is 20: drawn again, larger, so that what it shows is 40.

@@ -1,6 +1,7 @@
 #include "dock/popovers/ItemOptionsView.h"
 
 #include "animation/AnimationDriver.h"
+#include "dock/icons/CustomIcons.h"
 #include "dock/icons/IconCache.h"
 #include "dock/look/SliderRow.h"
 #include "dock/panel/DockActivity.h"
@@ -317,8 +318,7 @@ TEST_F(ItemOptionsViewTest, CustomIconIsChosenAfterThePopoverClosed)
     EXPECT_EQ(request.prompt, QStringLiteral("Use as Icon"));
     EXPECT_FALSE(request.allowsMultiple);
     EXPECT_FALSE(request.choosesDirectories);
-    EXPECT_TRUE(request.nameFilters.first().contains(QStringLiteral("*.png")));
-    EXPECT_TRUE(request.nameFilters.first().contains(QStringLiteral("*.icns")));
+    EXPECT_EQ(request.nameFilters, CustomIcons::nameFilters()) << "the formats the dock draws";
     EXPECT_TRUE(view.row(QStringLiteral("Restore Original Icon"))->isVisibleTo(&view));
 }
 

@@ -13,6 +13,7 @@
 #include "system/FolderCache.h"
 
 #include "FakeAppCatalog.h"
+#include "PictureWait.h"
 #include "QtGTestPrinters.h"
 #include "StoreFixture.h"
 
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using namespace orvik;
@@ -110,7 +112,24 @@ protected:
     }
 
     // Draws one tile, its overlays included, on a dark backdrop at twice the pixel density.
+    // Runs `paint`, and once more when it drew without pictures still being read.
+    void settled(const std::function<void()>& paint)
+    {
+        paint();
+        if (icons->isLoading() || platform::Pictures::shared().isWaiting()) {
+            EXPECT_TRUE(test::waitForPictures([this] { return icons->isLoading(); }));
+            paint();
+        }
+    }
+
     QImage render(const DockEntry& entry, const TileState& state, const DockSettings& settings)
+    {
+        QImage image;
+        settled([&] { image = renderOnce(entry, state, settings); });
+        return image;
+    }
+
+    QImage renderOnce(const DockEntry& entry, const TileState& state, const DockSettings& settings)
     {
         const QSizeF tileSize = DockGeometry::entrySize(entry, settings, state.isVertical()) * state.scale;
         const QSizeF canvas(std::max(tileSize.width() + 80, 200.0), tileSize.height() + 90);
@@ -358,6 +377,9 @@ TEST_F(DockEntryViewTest, FadingLabelRepaintsOnlyItsCapsule)
     TileState hovered;
     hovered.showsLabel = true;
     const QRectF frame(100, 100, 48, 48);
+    // Its icon drawn once: the pictures of icons drawn for the first time repaint the whole dock
+    // when they come.
+    render(app, TileState(), settings);
     QSignalSpy everything(tiles.get(), &TilePainter::repaintNeeded);
     QSignalSpy capsule(tiles.get(), &TilePainter::overlayRepaintNeeded);
 
@@ -399,6 +421,8 @@ TEST_F(DockEntryViewTest, AWidgetsLiveLayerIsDrawnAgainOverItsKeptStillPart)
     drawWidgetsWith(widgets);
     const DockEntry entry = entryOf(DockEntry::Content::widget(WidgetKind::clock), QStringLiteral("w"));
     const DockSettings settings = store().settings();
+    // Pictures that icons drawn before still wait for repaint the whole dock when they come.
+    ASSERT_TRUE(test::waitForPictures([this] { return icons->isLoading(); }));
     QSignalSpy everything(tiles.get(), &TilePainter::repaintNeeded);
     QSignalSpy kinds(tiles.get(), &TilePainter::widgetRepaintNeeded);
     // The middle of the tile as `render` places it, in device pixels.
@@ -499,12 +523,12 @@ TEST_F(DockEntryViewTest, ATileDrawsNothingOutsideItsReach)
                 for (const DockEntry& entry : {app, plainApp, fan, trash}) {
                     QImage image(QSize(400, 400) * 2, QImage::Format_ARGB32_Premultiplied);
                     image.setDevicePixelRatio(2);
-                    image.fill(Qt::transparent);
-                    {
+                    settled([&] {
+                        image.fill(Qt::transparent);
                         QPainter painter(&image);
                         painter.setRenderHint(QPainter::Antialiasing);
                         tiles->paint(painter, entry, frame, state, settings);
-                    }
+                    });
                     const QRect reach = (tiles->reach(entry, frame, state, settings).toAlignedRect());
                     const QRect allowed(reach.topLeft() * 2, reach.size() * 2);
                     QRect drawn;

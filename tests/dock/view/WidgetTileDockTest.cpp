@@ -5,6 +5,7 @@
 #include "dock/view/DockView.h"
 #include "model/DockGeometry.h"
 #include "painting/DockColors.h"
+#include "platform/AppCatalog.h"
 #include "platform/files/Defaults.h"
 #include "widgets/PomodoroTimer.h"
 #include "widgets/ShelfStore.h"
@@ -12,9 +13,11 @@
 #include "widgets/tiles/TileClock.h"
 #include "widgets/tiles/WidgetTileFactory.h"
 
+#include "FakeAppCatalog.h"
 #include "FakeNotifications.h"
 #include "FakeSounds.h"
 #include "FakeSystemSensors.h"
+#include "PictureWait.h"
 #include "StoreFixture.h"
 
 #include <QCoreApplication>
@@ -56,11 +59,16 @@ protected:
         shelf = std::make_unique<ShelfStore>(*m_shelfDefaults, sounds);
         pomodoro = std::make_unique<PomodoroTimer>(clock, sounds, notifications,
                                                    [] { return PomodoroTimer::Lengths{}; });
+        // The apps are named by a catalog that knows them all at once: the desktop's own reads
+        // them on a worker and reads them again when a test's home goes, and the names it learns
+        // late repaint the whole dock in the middle of a test of what one tile repaints.
+        platform::AppCatalog::setShared(&m_catalog);
     }
 
     void TearDown() override
     {
         m_view.reset();
+        platform::AppCatalog::setShared(nullptr);
         StoreFixture::TearDown();
     }
 
@@ -101,6 +109,13 @@ protected:
         const QSizeF size = DockGeometry::windowSize(store().entries({}), store().settings(), vertical);
         m_view->resize(qCeil(size.width()), qCeil(size.height()));
         return *m_view;
+    }
+
+    // Waits until the pictures of the apps' icons, read on the picture workers, have come: each
+    // repaints the whole dock when it comes, which a test of what one tile repaints must not meet.
+    void waitForIcons()
+    {
+        ASSERT_TRUE(waitForPictures([this] { return m_icons.isLoading(); }));
     }
 
     // What the view draws by itself, at `scale` device pixels per point.
@@ -159,6 +174,7 @@ private:
     std::unique_ptr<platform::Defaults> m_shelfDefaults;
     DockPointer m_pointer;
     AnimationDriver m_driver{clock};
+    FakeAppCatalog m_catalog;
     IconCache m_icons{IconCache::Sources{}};
     std::unique_ptr<DockView> m_view;
 };
@@ -215,7 +231,7 @@ TEST_F(WidgetTileDockTest, AClockTickRepaintsTheClockTileAloneAndNothingWakesWit
     PaintRecorder paints(view);
     view.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.isEmpty(); }, 5000));
-    QCoreApplication::processEvents();
+    waitForIcons();
     paints.regions.clear();
 
     const DockEntry& clockEntry = view.shownEntries()[7];
@@ -256,6 +272,7 @@ TEST_F(WidgetTileDockTest, AGaugeGlideRepaintsTheGaugeTileAloneAndThenTheDockSle
     PaintRecorder paints(view);
     view.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.isEmpty(); }, 5000));
+    waitForIcons();
     // The first reading arrives and glides in; the labels settle.
     for (int i = 0; i < 2; ++i) {
         clock.advance(2000);

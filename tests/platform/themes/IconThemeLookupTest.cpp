@@ -76,6 +76,14 @@ public:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write((text + groups).toUtf8());
     }
+    // The icon's pixmap at `size` once its picture has been read on a worker.
+    static QPixmap readyPixmap(const QIcon& icon, QSize size)
+    {
+        icon.pixmap(size, 1.0);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !Pictures::shared().isWaiting(); }, 10000));
+        return icon.pixmap(size, 1.0);
+    }
+
     // A square PNG of `side` pixels filled with `colour`, written by hand: Qt's image writer
     // would load every image plugin into the test for good.
     QString addPng(const QString& file, int side, QColor colour = Qt::red)
@@ -271,14 +279,14 @@ TEST_F(IconThemeLookupTest, AThemeIconIsReadAtTheSizeAskedWithoutTheImagePlugins
 
     const QIcon folder = ThemeIconEngine::icon(QStringLiteral("folder"));
     ASSERT_FALSE(folder.isNull());
-    const QPixmap shown = folder.pixmap(QSize(56, 56), 1.0);
+    const QPixmap shown = readyPixmap(folder, QSize(56, 56));
     EXPECT_EQ(shown.size(), QSize(56, 56));
     EXPECT_EQ(shown.toImage().pixelColor(28, 28), QColor(Qt::blue));
 
     // A picture keeps its shape; a small one is kept for the lists that paint it again.
     const QIcon drawn = ThemeIconEngine::icon(QStringLiteral("drawn"));
     ASSERT_FALSE(drawn.isNull());
-    EXPECT_EQ(drawn.pixmap(QSize(40, 40), 1.0).size(), QSize(40, 20));
+    EXPECT_EQ(readyPixmap(drawn, QSize(40, 40)).size(), QSize(40, 20));
     EXPECT_EQ(drawn.pixmap(QSize(40, 40), 1.0).toImage().pixelColor(20, 10), QColor(0, 255, 0));
     QImage painted(40, 40, QImage::Format_ARGB32_Premultiplied);
     painted.fill(Qt::transparent);
@@ -316,27 +324,59 @@ TEST_F(IconThemeLookupTest, AThemeIconIsReadAtTheSizeAskedWithoutTheImagePlugins
     EXPECT_FALSE(maps.readAll().contains("/imageformats/"));
 }
 
-TEST_F(IconThemeLookupTest, AnUnsharedPictureIsReadAfreshAndLeavesTheSharedOnesAlone)
+// A theme icon's picture is read on a worker: until it is ready the icon draws another size of
+// it, or nothing, and Pictures says when it has come. Pictures are kept for every icon of the
+// name. One that cannot be read gives way to the fallback icon's.
+TEST_F(IconThemeLookupTest, PicturesAreReadOnWorkersAndKeptForEveryIconOfTheirName)
 {
-    // The file is rewritten between reads: a picture kept among the shared ones shows its old
-    // colour, one read afresh the new.
     const QString file = themeFolder(QStringLiteral("Child")) + QStringLiteral("/64x64/apps/tool.png");
-    const auto colourOf = [](const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); };
+    const auto colourOf = [](const QPixmap& pixmap) {
+        const QImage image = pixmap.toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    // The picture once it is no longer waited for.
+    const auto settled = [](const QString& name, const QString& fallback, QSize size) {
+        Pictures::Picture picture;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return (picture = ThemeIconEngine::picture(name, fallback, size)).state !=
+                       Pictures::State::waiting;
+            },
+            10000));
+        return picture;
+    };
     addPng(file, 64, Qt::red);
-    const QIcon tool = ThemeIconEngine::icon(QStringLiteral("tool"));
-    ASSERT_FALSE(tool.isNull());
+    const Pictures::Picture first = ThemeIconEngine::picture(QStringLiteral("tool"), {}, QSize(64, 64));
+    EXPECT_EQ(first.state, Pictures::State::waiting);
+    EXPECT_TRUE(first.pixmap.isNull()) << "no size of it is ready to stand in";
+    QSignalSpy arrived(&Pictures::shared(), &Pictures::arrived);
+    const Pictures::Picture ready = settled(QStringLiteral("tool"), {}, QSize(64, 64));
+    ASSERT_EQ(ready.state, Pictures::State::ready);
+    EXPECT_EQ(colourOf(ready.pixmap), QColor(Qt::red));
+    EXPECT_GE(arrived.count(), 1);
 
-    const QImage own = ThemeIconEngine::unsharedPicture(QStringLiteral("tool"), QSize(64, 64));
-    EXPECT_EQ(own.size(), QSize(64, 64));
-    EXPECT_EQ(colourOf(own), QColor(Qt::red));
+    // Kept: the file's new colour shows only in sizes read since.
     addPng(file, 64, Qt::blue);
-    EXPECT_EQ(colourOf(tool.pixmap(QSize(64, 64), 1.0).toImage()), QColor(Qt::blue)) << "the unshared read kept nothing";
-    addPng(file, 64, Qt::green);
-    EXPECT_EQ(colourOf(tool.pixmap(QSize(64, 64), 1.0).toImage()), QColor(Qt::blue)) << "the icon's own read is shared";
-    EXPECT_EQ(colourOf(ThemeIconEngine::unsharedPicture(QStringLiteral("tool"), QSize(64, 64))), QColor(Qt::green));
+    EXPECT_EQ(colourOf(ThemeIconEngine::picture(QStringLiteral("tool"), {}, QSize(64, 64)).pixmap),
+              QColor(Qt::red));
+    const Pictures::Picture smaller = ThemeIconEngine::picture(QStringLiteral("tool"), {}, QSize(32, 32));
+    EXPECT_EQ(smaller.state, Pictures::State::waiting);
+    EXPECT_EQ(smaller.pixmap.size(), QSize(32, 32)) << "the kept size stands in, fitted";
+    EXPECT_EQ(colourOf(smaller.pixmap), QColor(Qt::red));
+    EXPECT_EQ(colourOf(settled(QStringLiteral("tool"), {}, QSize(32, 32)).pixmap), QColor(Qt::blue));
 
-    EXPECT_TRUE(ThemeIconEngine::unsharedPicture(QStringLiteral("missing"), QSize(64, 64)).isNull());
-    EXPECT_TRUE(ThemeIconEngine::unsharedPicture(QStringLiteral("tool"), QSize()).isNull());
+    // A file that is no picture: the fallback's picture is drawn instead.
+    QFile broken(themeFolder(QStringLiteral("Child")) + QStringLiteral("/64x64/apps/broken.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\x89PNG\r\n\x1a\n but nothing after");
+    broken.close();
+    const Pictures::Picture fallback =
+        settled(QStringLiteral("broken"), QStringLiteral("tool"), QSize(64, 64));
+    EXPECT_EQ(fallback.state, Pictures::State::ready);
+    EXPECT_EQ(colourOf(fallback.pixmap), QColor(Qt::red));
+    EXPECT_EQ(ThemeIconEngine::picture(QStringLiteral("broken"), {}, QSize(64, 64)).state,
+              Pictures::State::failed);
+    EXPECT_FALSE(Pictures::shared().isWaiting());
 }
 
 } // namespace

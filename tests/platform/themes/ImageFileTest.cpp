@@ -1,9 +1,10 @@
 // Pictures read from files the dock does not own: an SVG that links a named pipe is drawn
 // without the link, and a named pipe posing as a picture is passed over, both at once; no
-// worker is left waiting in open().
+// worker is left waiting in open(). What a picture costs to draw is bounded.
 #include "platform/linux/themes/ImageFile.h"
 #include "platform/linux/themes/ThemeIconEngine.h"
 
+#include "LargePictures.h"
 #include "PngBytes.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,100 @@ TEST_F(ImageFileTest, OnlyRegularFilesAreRead)
         bool hung = false;
         EXPECT_TRUE(readWithin([&] { return ThemeIconEngine::read(path, QSize(32, 32)); }, &hung).isNull());
         EXPECT_FALSE(hung);
+    }
+}
+
+// The header of a BMP picture of `width` by `height` pixels, 24 bits each, with no pixels.
+QByteArray bmpHeader(int width, int height)
+{
+    QByteArray bytes(54, '\0');
+    const auto put = [&bytes](int at, quint32 value) { qToLittleEndian(value, bytes.data() + at); };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, 54);
+    put(10, 54);
+    put(14, 40);
+    put(18, quint32(width));
+    put(22, quint32(height));
+    bytes[26] = 1;
+    bytes[28] = 24;
+    return bytes;
+}
+
+// A picture is decoded at about the size it is shown, within its budget of pixels, bytes and
+// time: one beyond it is not drawn, whatever its header claims, and costs little to refuse.
+TEST_F(ImageFileTest, APictureIsDrawnWithinItsBudgetOrNotAtAll)
+{
+    const QColor blue(40, 120, 200);
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='32'>"
+                           "<rect width='32' height='32' fill='#2878c8'/></svg>";
+    QByteArray hugePng = test::solidPng(16, 16, false);
+    // The header claims 200,000 by 200,000 pixels; its CRC is not looked at before the size.
+    qToBigEndian(quint32(200000), hugePng.data() + 16);
+    qToBigEndian(quint32(200000), hugePng.data() + 20);
+    ImageFile::Budget quick;
+    quick.milliseconds = 50;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QSize fitInto;
+        ImageFile::Budget budget;
+        QSize drawn; // 0 by 0: not drawn
+    } cases[] = {
+        {"an interlaced PNG of 8000 by 8000 pixels, read from its first pass",
+         test::solidPng(8000, 8000, true),
+         QSize(256, 256),
+         {},
+         QSize(256, 256)},
+        {"a PNG read a row at a time and averaged down",
+         test::solidPng(2000, 1000, false),
+         QSize(64, 64),
+         {},
+         QSize(64, 32)},
+        {"a small interlaced PNG read whole",
+         test::solidPng(300, 300, true),
+         QSize(600, 600),
+         {},
+         QSize(600, 600)},
+        {"an interlaced PNG too large to hold, shown larger than its first pass",
+         test::solidPng(6000, 6000, true),
+         QSize(1024, 1024),
+         {},
+         QSize(0, 0)},
+        {"a PNG claiming more pixels than the budget", hugePng, QSize(64, 64), {}, QSize(0, 0)},
+        {"a PNG cut short", test::solidPng(64, 64, false).left(100), QSize(64, 64), {}, QSize(0, 0)},
+        {"a BMP claiming more pixels than are held at once",
+         bmpHeader(20000, 20000),
+         QSize(64, 64),
+         {},
+         QSize(0, 0)},
+        {"an SVG", svg, QSize(64, 64), {}, QSize(64, 64)},
+        {"a compressed SVG", test::gzipped(svg), QSize(64, 64), {}, QSize(64, 64)},
+        {"an SVG of more elements than the budget",
+         test::manyPathsSvg(ImageFile::Budget().svgElements),
+         QSize(64, 64),
+         {},
+         QSize(0, 0)},
+        {"a compressed SVG inflating beyond the budget",
+         test::gzipped(svg.chopped(6) + QByteArray(ImageFile::Budget().svgBytes, ' ') + "</svg>"),
+         QSize(64, 64),
+         {},
+         QSize(0, 0)},
+        {"an SVG not drawn within its time", test::layeredSvg(3000), QSize(256, 256), quick, QSize(0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageFile::Reading reading;
+        reading.fitInto = c.fitInto;
+        reading.budget = c.budget;
+        QElapsedTimer timer;
+        timer.start();
+        const QImage image = ImageFile::decode(c.bytes, reading);
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_EQ(image.size(), c.drawn);
+        if (!image.isNull()) {
+            EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), blue);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "DiskDefaults.h"
 #include "PageHost.h"
+#include "PictureWait.h"
 #include "SettingsFixture.h"
 #include "XTestClient.h"
 
@@ -164,12 +165,18 @@ TEST_F(IconsPageTest, ShapeTilesFollowTheSampleAppsCustomIcon)
     const auto middle = [tile] {
         return tile->grab().toImage().pixelColor(tile->miniatureFrame().center().toPoint());
     };
-    QCoreApplication::processEvents();
+    // Pictures are read on workers: each shows once it has come.
+    const auto settled = [&] {
+        return test::waitForPictures([&storeIcons] { return storeIcons.isLoading(); });
+    };
+    middle();
+    ASSERT_TRUE(settled());
     const QColor themed = middle();
 
     counter.paints = 0;
     store().setCustomIcon(app, QUrl::fromLocalFile(fixturePng()));
     ASSERT_TRUE(test::waitUntil([&] { return counter.paints > 0; }, 2000));
+    ASSERT_TRUE(settled());
     const QColor custom = middle();
     EXPECT_GT(custom.red(), 200);
     EXPECT_LT(custom.green(), 60);
@@ -177,6 +184,7 @@ TEST_F(IconsPageTest, ShapeTilesFollowTheSampleAppsCustomIcon)
     counter.paints = 0;
     store().removeCustomIcon(app);
     ASSERT_TRUE(test::waitUntil([&] { return counter.paints > 0; }, 2000));
+    ASSERT_TRUE(settled());
     EXPECT_EQ(middle(), themed);
     // The page goes before the cache it draws from.
     m_host = test::PageHost();

@@ -20,7 +20,6 @@
 #include <future>
 #include <mutex>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace orvik::platform {
@@ -267,7 +266,7 @@ void GioAppCatalog::startBuild() {
     const QStringList data = dataFolders();
     const FolderWatch::Registrar registrar = m_changes->registrar();
     QPointer<GioAppCatalog> guard(this);
-    std::thread([build, folders, data, registrar, guard]() mutable {
+    startWorker([build, folders, data, registrar, guard]() mutable {
         auto index = std::make_shared<Index>();
         QSet<QString> seen;
         QStringList applicationFolders;
@@ -304,7 +303,7 @@ void GioAppCatalog::startBuild() {
                     guard->watch(build);
             },
             Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 void GioAppCatalog::adopt(const std::shared_ptr<Build>& build) {
@@ -540,7 +539,7 @@ QString GioAppCatalog::defaultAppPathForMimeType(const QString& mimeType) {
         lookup = std::make_shared<DefaultLookup>();
         lookup->answer = promise->get_future().share();
         m_defaultLookups.insert(mimeType, lookup);
-        std::thread([promise, type = mimeType.toUtf8()] {
+        startWorker([promise, type = mimeType.toUtf8()] {
             DefaultLookup::Answer answer;
             GObjectPtr<GAppInfo> info(g_app_info_get_default_for_type(type.constData(), FALSE));
             if (info && G_IS_DESKTOP_APP_INFO(info.get())) {
@@ -549,7 +548,7 @@ QString GioAppCatalog::defaultAppPathForMimeType(const QString& mimeType) {
                     QFile::decodeName(g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(info.get()))));
             }
             promise->set_value(answer);
-        }).detach();
+        });
     }
     const auto wait = std::chrono::milliseconds(lookup->waitedInVain ? 0 : kDefaultLookupMs);
     if (lookup->answer.wait_for(wait) != std::future_status::ready) {

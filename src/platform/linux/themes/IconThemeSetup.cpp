@@ -1,6 +1,7 @@
 #include "platform/linux/themes/IconThemeSetup.h"
 
 #include "platform/linux/themes/IconThemeLookup.h"
+#include "platform/linux/themes/Pictures.h"
 
 #include <QDir>
 #include <QIcon>
@@ -62,6 +63,7 @@ void refreshIconThemes()
     // than answer from what it read before.
     QIcon::setThemeSearchPaths(QIcon::themeSearchPaths());
     IconThemeLookup::shared().reload();
+    Pictures::shared().forget();
 }
 
 } // namespace orvik::platform

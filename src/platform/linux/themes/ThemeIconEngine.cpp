@@ -1,10 +1,7 @@
 #include "platform/linux/themes/ThemeIconEngine.h"
 
 #include "platform/linux/themes/IconThemeLookup.h"
-#include "platform/linux/themes/ImageFile.h"
 
-#include <QCache>
-#include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -12,18 +9,11 @@
 namespace orvik::platform {
 namespace {
 
-QCache<QString, QPixmap>& smallPictures()
-{
-    // About sixty pictures of 64 pixels.
-    static QCache<QString, QPixmap> pictures(1024 * 1024);
-    return pictures;
-}
-
 // The file of the theme icon `name` for pictures of `size`; empty for an empty size or a name no
 // theme has.
 QString fileFor(const QString& name, const QSize& size)
 {
-    if (!size.isValid() || size.isEmpty()) {
+    if (name.isEmpty() || !size.isValid() || size.isEmpty()) {
         return {};
     }
     return IconThemeLookup::shared().find(name, std::max(size.width(), size.height()));
@@ -31,60 +21,37 @@ QString fileFor(const QString& name, const QSize& size)
 
 } // namespace
 
-QIcon ThemeIconEngine::icon(const QString& name)
+QIcon ThemeIconEngine::icon(const QString& name, const QString& fallback)
 {
     if (!IconThemeLookup::shared().contains(name)) {
         return {};
     }
-    return QIcon(new ThemeIconEngine(name));
+    return QIcon(new ThemeIconEngine(name, fallback == name ? QString() : fallback));
 }
 
-ThemeIconEngine::ThemeIconEngine(QString name)
+ThemeIconEngine::ThemeIconEngine(QString name, QString fallback)
     : m_name(std::move(name))
+    , m_fallback(std::move(fallback))
 {
 }
 
 QImage ThemeIconEngine::read(const QString& file, const QSize& size)
 {
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    if (!size.isValid() || size.isEmpty() ||
-        (suffix != QLatin1String("png") && suffix != QLatin1String("svg") &&
-         suffix != QLatin1String("xpm"))) {
-        return {};
-    }
-    // The format named, never guessed: guessing asks every image plugin installed, and loads
-    // them all for good.
-    ImageFile::Reading reading;
-    reading.format = suffix.toLatin1();
-    reading.fitInto = size;
-    return ImageFile::read(file, reading);
+    return Pictures::read(file, size, ImageFile::smallBudget());
 }
 
-QImage ThemeIconEngine::unsharedPicture(const QString& name, const QSize& size)
+Pictures::Picture ThemeIconEngine::picture(const QString& name, const QString& fallback, QSize size)
 {
-    const QString file = fileFor(name, size);
-    return file.isEmpty() ? QImage() : read(file, size);
+    Pictures::Picture picture = Pictures::shared().picture(fileFor(name, size), size);
+    if (picture.state == Pictures::State::failed && !fallback.isEmpty() && fallback != name) {
+        return Pictures::shared().picture(fileFor(fallback, size), size);
+    }
+    return picture;
 }
 
 QPixmap ThemeIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state)
 {
-    const QString file = fileFor(m_name, size);
-    if (file.isEmpty()) {
-        return {};
-    }
-    const int side = std::max(size.width(), size.height());
-    // Small pictures are shared by every icon of the name: a folder of a hundred text files
-    // reads the text icon once. Large ones are the caller's to keep.
-    const QString key = QStringLiteral("%1x%2|%3").arg(size.width()).arg(size.height()).arg(file);
-    QPixmap normal;
-    if (const QPixmap* kept = smallPictures().object(key)) {
-        normal = *kept;
-    } else {
-        normal = QPixmap::fromImage(read(file, size));
-        if (!normal.isNull() && side <= largestSharedSide) {
-            smallPictures().insert(key, new QPixmap(normal), qsizetype(normal.width()) * normal.height() * 4);
-        }
-    }
+    const QPixmap normal = picture(m_name, m_fallback, size).pixmap;
     if (mode == QIcon::Normal || normal.isNull()) {
         return normal;
     }
@@ -113,7 +80,7 @@ QSize ThemeIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State)
 
 QIconEngine* ThemeIconEngine::clone() const
 {
-    return new ThemeIconEngine(m_name);
+    return new ThemeIconEngine(m_name, m_fallback);
 }
 
 QString ThemeIconEngine::key() const

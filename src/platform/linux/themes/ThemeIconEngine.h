@@ -1,21 +1,24 @@
 #pragma once
 
+#include "platform/linux/themes/Pictures.h"
+
 #include <QIconEngine>
 #include <QString>
 
 namespace orvik::platform {
 
-// A themed icon that reads its file at the size asked for and keeps nothing large of it: Qt's
-// own theme icons keep each file's full picture (a 512-pixel folder is a mebibyte) for as long
-// as the program runs, and read image files through every image format plugin installed.
-// Pictures up to largestSharedSide are kept, shared by every icon of a name, for the lists and
-// grids that show one icon many times.
+// A themed icon drawn from the pictures of its files (Pictures), read on workers at the sizes
+// asked for: Qt's own theme icons read each file whole on the GUI thread (an interlaced PNG of
+// 8000 by 8000 pixels held it for seconds), keep each file's full picture for as long as the
+// program runs, and read image files through every image format plugin installed. Until its
+// picture is ready the icon draws another size of it, or nothing; a picture that cannot be read
+// (beyond its budget, broken) gives way to the fallback icon's, when there is one.
 class ThemeIconEngine : public QIconEngine {
 public:
-    // A null QIcon when no theme has `name`.
-    static QIcon icon(const QString& name);
+    // A null QIcon when no theme has `name`. `fallback` is drawn when `name`'s picture cannot be.
+    static QIcon icon(const QString& name, const QString& fallback = {});
 
-    explicit ThemeIconEngine(QString name);
+    explicit ThemeIconEngine(QString name, QString fallback = {});
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
@@ -25,17 +28,16 @@ public:
     QString iconName() override { return m_name; }
     bool isNull() override;
 
-    // The picture in `file` (PNG, SVG or XPM, by its ending) fitted into `size`, its shape kept;
-    // a null image for other files.
+    // The picture of the theme icon `name` at `size` as pixmap() draws it, or `fallback`'s when
+    // it cannot be read.
+    static Pictures::Picture picture(const QString& name, const QString& fallback, QSize size);
+    // The picture in `file` (PNG, SVG or XPM, by its ending) fitted into `size`, read now on the
+    // calling thread within the small pictures' budget; a null image for other files.
     static QImage read(const QString& file, const QSize& size);
-    // The theme icon `name` read afresh at `size`, as pixmap() draws it, but not kept among the
-    // shared pictures: for a caller that keeps its own copy. Null when no theme has it.
-    static QImage unsharedPicture(const QString& name, const QSize& size);
 
 private:
-    static constexpr int largestSharedSide = 128;
-
     QString m_name;
+    QString m_fallback;
 };
 
 } // namespace orvik::platform

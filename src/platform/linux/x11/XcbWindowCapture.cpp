@@ -1,5 +1,7 @@
 #include "platform/linux/x11/XcbWindowCapture.h"
 
+#include "platform/Background.h"
+
 #include "platform/linux/x11/XcbReply.h"
 
 #include <QElapsedTimer>
@@ -549,8 +551,9 @@ void XcbWindowCapture::finishWindow(const std::shared_ptr<Job>& job, int index, 
     };
     // Scaling six large windows smoothly takes tens of milliseconds: off the GUI thread.
     if (scaling)
-        m_scaling->start(
-            [prepare, images = std::move(images), sizes]() mutable { prepare(std::move(images), sizes); });
+        startOn(*m_scaling, [prepare, images = std::move(images), sizes]() mutable {
+            prepare(std::move(images), sizes);
+        });
     else
         prepare(std::move(images), sizes);
 }

@@ -1,6 +1,7 @@
 #include "settings/pages/icons/CustomIconCell.h"
 
 #include "dock/icons/AppIconWidget.h"
+#include "dock/icons/CustomIcons.h"
 #include "model/DockStore.h"
 #include "painting/ContinuousRoundedRect.h"
 #include "painting/TextLines.h"
@@ -9,7 +10,6 @@
 #include "platform/FilePanels.h"
 #include "platform/linux/themes/Symbols.h"
 #include "settings/blocks/SettingsStyle.h"
-#include "settings/pages/icons/CustomIconImage.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -168,7 +168,7 @@ void CustomIconCell::chooseImage()
     platform::FilePanels::OpenRequest request;
     request.title = QStringLiteral("Choose Icon");
     request.prompt = QStringLiteral("Use as Icon");
-    request.nameFilters = iconImageNameFilters();
+    request.nameFilters = CustomIcons::nameFilters();
     // The panel runs its own event loop, in which this cell may go away: the answer goes to the
     // store with the path captured here.
     const QString path = m_path;
@@ -177,22 +177,14 @@ void CustomIconCell::chooseImage()
     const QList<QUrl> urls = m_panels.open(request);
     if (urls.isEmpty())
         return;
-    if (isAcceptableIconImage(urls.first()))
-        store.setCustomIcon(path, urls.first());
-    else
-        store.beep();
+    CustomIcons::take(store, path, urls.first());
     if (self)
         self->refresh();
 }
 
 bool CustomIconCell::takeImage(const QUrl& url)
 {
-    if (!isAcceptableIconImage(url)) {
-        m_store.beep();
-        return false;
-    }
-    m_store.setCustomIcon(m_path, url);
-    return true;
+    return CustomIcons::take(m_store, m_path, url);
 }
 
 void CustomIconCell::dragEnterEvent(QDragEnterEvent* event)

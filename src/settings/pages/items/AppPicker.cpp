@@ -26,7 +26,13 @@ public:
         : QAbstractListModel(parent)
         , m_icons(icons)
         , m_pinned(std::move(pinned))
-    {}
+    {
+        // Icons' pictures come from workers: the rows show them as they come.
+        connect(&m_icons, &IconCache::changed, this, [this] {
+            if (!m_shown.isEmpty())
+                emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole});
+        });
+    }
 
     void setApps(QList<platform::AppEntry> apps, const QString& search)
     {

@@ -1,6 +1,7 @@
 #include "settings/pages/items/ItemRow.h"
 
 #include "dock/icons/AppIconWidget.h"
+#include "dock/icons/CustomIcons.h"
 #include "dock/icons/IconCache.h"
 #include "dock/look/SliderRow.h"
 #include "dock/panel/PopoverWindow.h"
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -42,17 +42,6 @@ const SliderRow::Range spacerRange{ItemRow::spacerMinimum, ItemRow::spacerMaximu
 QString scaleText(double scale)
 {
     return SliderRow::multiplierFormat(scale).chopped(1);
-}
-
-// The image types the custom-icon panel offers: whatever the image readers take, icns included.
-QStringList imageFilters()
-{
-    QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
-    if (!patterns.contains(QStringLiteral("*.icns")))
-        patterns.append(QStringLiteral("*.icns"));
-    return {QStringLiteral("Images (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')')};
 }
 
 QString resizeButtonStyle(bool resized)
@@ -349,11 +338,11 @@ void ItemRow::chooseCustomIcon()
     DockStore* store = &m_store;
     platform::FilePanels::OpenRequest request;
     request.prompt = QStringLiteral("Use as Icon");
-    request.nameFilters = imageFilters();
+    request.nameFilters = CustomIcons::nameFilters();
     const QList<QUrl> chosen = m_panels.open(request);
     if (chosen.isEmpty())
         return;
-    store->setCustomIcon(path, chosen.first());
+    CustomIcons::take(*store, path, chosen.first());
 }
 
 void ItemRow::showSize()
