@@ -41,7 +41,17 @@ void FolderCache::refreshAll() {
     m_dockFolders = m_folders ? m_folders() : QList<Folder>();
     followFolders();
     for (const Folder& folder : std::as_const(m_dockFolders))
-        reload(folder.path, folder.sort);
+        reloadShown(folder);
+}
+
+void FolderCache::reloadShown(const Folder& folder) {
+    reload(folder.path, folder.sort);
+    // A stack may show the folder in a sort just chosen, before the dock's items are read again;
+    // one listing serves them all.
+    for (const StackSort sort : allCases<StackSort>()) {
+        if (sort != folder.sort && m_contents.contains(key(folder.path, sort)))
+            reload(folder.path, sort);
+    }
 }
 
 bool FolderCache::isDockFolder(const QString& path) const {
@@ -68,7 +78,7 @@ void FolderCache::changed(const QSet<QString>& watched) {
         const auto watch = m_watches.constFind(folder.path);
         if (watched.contains(QString()) ||
             (watch != m_watches.cend() && watched.contains(watch->watched)))
-            reload(folder.path, folder.sort);
+            reloadShown(folder);
     }
 }
 

@@ -67,8 +67,8 @@ public:
 
     const Contents& contents() const { return m_contents; }
 
-    // Reloads every folder of the dock, in item order, and stops watching (and polling) the
-    // folders that left it.
+    // Reloads every folder of the dock, in item order (each in every sort a listing of it is held
+    // in), and stops watching (and polling) the folders that left it.
     void refreshAll();
     // Lists the folder on a worker and keeps the listing when it differs from the one held. The
     // listing starts once the current turn of the event loop is over, serving every sort asked
@@ -111,6 +111,8 @@ private:
         QList<StackSort> running;
         QList<StackSort> waiting;
     };
+    // Lists the folder again in its item's sort and in every other sort a listing of it is held in.
+    void reloadShown(const Folder& folder);
     void startListing(const QString& path);
     void keep(const QString& listingKey, Listing fresh);
     bool isDockFolder(const QString& path) const;

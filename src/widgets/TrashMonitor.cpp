@@ -238,7 +238,7 @@ void TrashMonitor::askForCount() {
     });
 }
 
-void TrashMonitor::moveToTrash(const QList<QUrl>& urls) {
+void TrashMonitor::moveToTrash(const QList<QUrl>& urls, std::function<void()> moved) {
     QStringList paths;
     for (const QUrl& url : urls) {
         if (url.isLocalFile() && !url.toLocalFile().isEmpty())
@@ -246,14 +246,17 @@ void TrashMonitor::moveToTrash(const QList<QUrl>& urls) {
     }
     if (paths.isEmpty()) {
         m_sounds.beep();
+        if (moved)
+            moved();
         return;
     }
     // The sound (or the beep) once every file has gone or stayed.
     struct Batch {
         qsizetype left = 0;
         int moved = 0;
+        std::function<void()> done;
     };
-    const auto batch = std::make_shared<Batch>(Batch{paths.size(), 0});
+    const auto batch = std::make_shared<Batch>(Batch{paths.size(), 0, std::move(moved)});
     ++m_movesRunning;
     for (const QString& path : std::as_const(paths)) {
         m_work.moveToTrash(path, this, [this, batch](const QString& inTrash) {
@@ -273,13 +276,15 @@ void TrashMonitor::moveToTrash(const QList<QUrl>& urls) {
             --m_movesRunning;
             if (batch->moved == 0) {
                 m_sounds.beep();
-                return;
+            } else {
+                playDockSound(QStringLiteral("drag to trash"));
+                ++m_generation;
+                setFull(true);
+                if (m_hasTrash && m_hasTrash())
+                    check();
             }
-            playDockSound(QStringLiteral("drag to trash"));
-            ++m_generation;
-            setFull(true);
-            if (m_hasTrash && m_hasTrash())
-                check();
+            if (batch->done)
+                batch->done();
         });
     }
 }

@@ -80,8 +80,8 @@ public:
     // The folders whose changes the kernel reports now.
     QStringList watchedFolders() const { return m_changes.watched(); }
     // Moves the local files among `urls` to the Trash; once they have gone, plays the Trash sound,
-    // or beeps when none could be moved.
-    void moveToTrash(const QList<QUrl>& urls);
+    // or beeps when none could be moved, then calls `moved` (when set).
+    void moveToTrash(const QList<QUrl>& urls, std::function<void()> moved = {});
     // Asks for confirmation, then erases everything in the Trash.
     void emptyTrash();
 

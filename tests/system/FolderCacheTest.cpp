@@ -208,6 +208,26 @@ TEST_F(FolderCacheTest, ReportedChangesAreListedAndOnlyRealOnesPublished) {
     EXPECT_EQ(m_clock.activeTimers(), 0);
 }
 
+// A stack switched to another sort shows the folder in it before the cache reads the dock's items
+// again; a change reported meanwhile reaches that listing too, one listing serving both sorts.
+TEST_F(FolderCacheTest, AChangeReachesEverySortTheFolderIsShownIn) {
+    touch(QStringLiteral("one.txt"));
+    m_folders = {{folder(), StackSort::name}};
+    const auto cache = makeCache();
+    settle(*cache);
+    cache->listing(folder(), StackSort::kind);
+    settle(*cache);
+    ASSERT_EQ(names(cache->contents().value(folder() + "|kind")), QStringList({"one.txt"}));
+    const int before = cache->listingCount();
+
+    touch(QStringLiteral("two.txt"));
+    EXPECT_TRUE(seenThroughReports(*cache, [&] {
+        return names(cache->contents().value(folder() + "|kind")) == QStringList({"one.txt", "two.txt"});
+    }));
+    EXPECT_EQ(names(cache->contents().value(folder() + "|name")), QStringList({"one.txt", "two.txt"}));
+    EXPECT_EQ(cache->listingCount(), before + 1);
+}
+
 // A stack of a folder that is not there yet shows it once it is made.
 TEST_F(FolderCacheTest, AMissingFolderIsSeenWhenItIsMade) {
     const QString later = folder() + QStringLiteral("/later/inner");

@@ -267,8 +267,15 @@ TEST_F(TrashMonitorTest, MovingPlaysTheSoundOnceWhenAnyFileMoved) {
     const QUrl remote(QStringLiteral("https://example.org/file.txt"));
     QSignalSpy changes(m_monitor.get(), &TrashMonitor::isFullChanged);
 
-    m_monitor->moveToTrash({missing, movable, remote});
+    // Whoever shows the file's folder is told once the move has ended, not before.
+    QStringList told;
+    m_monitor->moveToTrash({missing, movable, remote}, [&] {
+        told << (QFileInfo::exists(movable.toLocalFile()) ? QStringLiteral("still there")
+                                                          : QStringLiteral("gone"));
+    });
+    EXPECT_TRUE(told.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_monitor->isMoving(); }, 10000));
+    EXPECT_EQ(told, QStringList{QStringLiteral("gone")});
 
     EXPECT_EQ(m_sounds.played(), QStringList{QStringLiteral("drag to trash")});
     EXPECT_EQ(m_sounds.beeps(), 0);
@@ -292,8 +299,10 @@ TEST_F(TrashMonitorTest, NothingMovedOnlyBeeps) {
     };
     for (const QList<QUrl>& urls : drops) {
         m_sounds.clear();
-        m_monitor->moveToTrash(urls);
+        int told = 0;
+        m_monitor->moveToTrash(urls, [&] { ++told; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return !m_monitor->isMoving(); }, 10000));
+        EXPECT_EQ(told, 1);
         EXPECT_EQ(m_sounds.beeps(), 1);
         EXPECT_TRUE(m_sounds.played().isEmpty());
         EXPECT_FALSE(m_monitor->isFull());

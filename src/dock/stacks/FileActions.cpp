@@ -4,6 +4,8 @@
 #include "system/AppLauncher.h"
 #include "widgets/TrashMonitor.h"
 
+#include <utility>
+
 namespace orvik {
 
 FileActions FileActions::shared()
@@ -14,7 +16,9 @@ FileActions FileActions::shared()
             AppLauncher::shared().openURLString(QString::fromUtf8(url.toEncoded()));
     };
     actions.showInFileManager = [](const QList<QUrl>& urls) { platform::FileManagerWindow::showItems(urls); };
-    actions.moveToTrash = [](const QList<QUrl>& urls) { TrashMonitor::shared().moveToTrash(urls); };
+    actions.moveToTrash = [](const QList<QUrl>& urls, std::function<void()> moved) {
+        TrashMonitor::shared().moveToTrash(urls, std::move(moved));
+    };
     return actions;
 }
 

@@ -15,8 +15,9 @@ struct FileActions {
     std::function<void(const QUrl& url)> open;
     // Shows files selected in the file manager.
     std::function<void(const QList<QUrl>& urls)> showInFileManager;
-    // TrashMonitor: moves files to the Trash (beeping when none could be moved).
-    std::function<void(const QList<QUrl>& urls)> moveToTrash;
+    // TrashMonitor: moves files to the Trash (beeping when none could be moved), then calls `moved`
+    // once every file has gone or stayed.
+    std::function<void(const QList<QUrl>& urls, std::function<void()> moved)> moveToTrash;
 
     static FileActions shared();
 };

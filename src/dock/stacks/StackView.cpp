@@ -287,11 +287,14 @@ QMenu* StackView::makeContextMenu(const QUrl& url)
         },
         QStringLiteral("Move to Trash"),
         [this, url] {
+            // The popover stays open; the grid follows the cache once the folder is listed again,
+            // after the move, which runs on a worker.
             if (m_services.actions.moveToTrash)
-                m_services.actions.moveToTrash({url});
-            // The popover stays open; the grid follows the cache once the folder is listed again.
-            if (m_services.folders)
-                m_services.folders->reload(m_path, m_sort);
+                m_services.actions.moveToTrash({url}, [folders = QPointer<FolderCache>(m_services.folders),
+                                                       path = m_path, sort = m_sort] {
+                    if (folders)
+                        folders->reload(path, sort);
+                });
         });
 }
 

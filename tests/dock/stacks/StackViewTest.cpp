@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 using namespace orvik;
 using orvik::test::waitUntil;
@@ -41,10 +43,10 @@ protected:
         StackView::Services services = stackServices();
         services.actions.open = [this](const QUrl& url) { opened << url; };
         services.actions.showInFileManager = [this](const QList<QUrl>& urls) { shown << urls; };
-        services.actions.moveToTrash = [this](const QList<QUrl>& urls) {
+        // The move runs on a worker; finishTrashing() ends it.
+        services.actions.moveToTrash = [this](const QList<QUrl>& urls, std::function<void()> moved) {
             trashed << urls;
-            for (const QUrl& url : urls)
-                QFile::remove(url.toLocalFile());
+            m_trashing.append({urls, std::move(moved)});
         };
         m_view = std::make_unique<StackView>(
             folder, sort, item.id, [this] { ++dismissals; }, services);
@@ -57,9 +59,19 @@ protected:
 
     QPoint cellCentre(int index) const { return m_view->grid().cellRect(index).center().toPoint(); }
 
+    void finishTrashing()
+    {
+        for (const auto& [urls, moved] : std::exchange(m_trashing, {})) {
+            for (const QUrl& url : urls)
+                QFile::remove(url.toLocalFile());
+            moved();
+        }
+    }
+
     QList<QUrl> opened;
     QList<QUrl> shown;
     QList<QUrl> trashed;
+    QList<std::pair<QList<QUrl>, std::function<void()>>> m_trashing;
     int dismissals = 0;
     std::unique_ptr<StackView> m_view;
 };
@@ -221,6 +233,9 @@ TEST_F(StackViewTest, TheContextMenuShowsInTheFileManagerAndMovesToTheTrashKeepi
     delete menu;
     EXPECT_EQ(trashed, QList<QUrl>{a});
     EXPECT_EQ(dismissals, 1);
+    // Whatever was listed while the file was still there, the folder is listed after the move.
+    EXPECT_TRUE(waitUntil([&] { return !m_folders->isBusy(); }));
+    finishTrashing();
     EXPECT_TRUE(waitUntil([&] { return view.entries() == QList<QUrl>{b}; }));
 }
 

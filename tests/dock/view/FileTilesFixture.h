@@ -90,7 +90,9 @@ protected:
             m_opener->openUrl(url);
         };
         actions.showInFileManager = [this](const QList<QUrl>& urls) { shownInFileManager << urls; };
-        actions.moveToTrash = [this](const QList<QUrl>& urls) { m_trash->moveToTrash(urls); };
+        actions.moveToTrash = [this](const QList<QUrl>& urls, std::function<void()> moved) {
+            m_trash->moveToTrash(urls, std::move(moved));
+        };
         return actions;
     }
 
