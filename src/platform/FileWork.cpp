@@ -15,6 +15,9 @@ class NoFileWork final : public FileWork {
 public:
     void probe(const QStringList&, QObject*, std::function<void(QHash<QString, FileKind>)>) override {}
     void findPresence(const QStringList&, QObject*, std::function<void(QHash<QString, Presence>)>) override {}
+    void readLaunchers(const QStringList&, const QStringList&, QObject*,
+                       std::function<void(QHash<QString, LauncherFile>)>) override
+    {}
     void list(const QString&, const QList<ListOrder>&, int, bool, const FolderWatch::Registrar&, QObject*,
               std::function<void(Listed)>) override
     {}

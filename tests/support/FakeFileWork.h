@@ -55,6 +55,9 @@ public:
     {
         m_presenceAsked.append({paths, context, std::move(done)});
     }
+    void readLaunchers(const QStringList&, const QStringList&, QObject*,
+                       std::function<void(QHash<QString, platform::LauncherFile>)>) override
+    {}
     void list(const QString&, const QList<ListOrder>&, int, bool, const platform::FolderWatch::Registrar&,
               QObject*, std::function<void(Listed)>) override
     {}

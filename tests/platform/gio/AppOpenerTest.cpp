@@ -20,9 +20,11 @@
 
 using orvik::platform::GioAppCatalog;
 using orvik::platform::GioAppOpener;
+using orvik::platform::LauncherFile;
 using orvik::platform::LauncherTrust;
 using orvik::platform::launcherTrust;
 using orvik::platform::LaunchOutcome;
+using orvik::platform::readLauncher;
 
 namespace {
 
@@ -129,7 +131,18 @@ TEST_F(LaunchTrustTest, ALauncherRunsFromTheApplicationsFoldersOrWhenTheUserMade
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(launcherTrust(c.path, c.folders), c.expected);
+        // Read, it is judged alike, and its text comes with it whenever it is a launcher.
+        const LauncherFile read = readLauncher(c.path, c.folders);
+        EXPECT_EQ(read.trust, c.expected);
+        EXPECT_EQ(read.text.startsWith("[Desktop Entry]"), c.expected != LauncherTrust::notALauncher);
     }
+    // Larger than any launcher: judged, but its text is not read.
+    const QString huge = make("share/applications/huge.desktop");
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(QByteArray(LauncherFile::largestBytes, '#'));
+    file.close();
+    EXPECT_EQ(readLauncher(huge, {apps()}), (LauncherFile{LauncherTrust::trusted, {}}));
 }
 
 TEST_F(LaunchTrustTest, RefusesAnotherUsersFileOutsideTheFolders)

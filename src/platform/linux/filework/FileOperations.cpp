@@ -63,6 +63,15 @@ QHash<QString, FileWork::Presence> FileOperations::findPresence(const QStringLis
     return found;
 }
 
+QHash<QString, LauncherFile> FileOperations::readLaunchers(const QStringList& paths,
+                                                           const QStringList& applicationFolders)
+{
+    QHash<QString, LauncherFile> launchers;
+    for (const QString& path : paths)
+        launchers.insert(path, readLauncher(path, applicationFolders));
+    return launchers;
+}
+
 FileWork::Listed FileOperations::list(const QString& folder, const QList<FileWork::ListOrder>& orders,
                                       int limit, bool withKinds, const FolderWatch::Registrar* registrar,
                                       Reach reach)

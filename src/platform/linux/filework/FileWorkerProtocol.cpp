@@ -115,6 +115,12 @@ QCborMap FileWorkerProtocol::findPresence(const QStringList& paths)
     return request(QStringLiteral("presence"), {{QStringLiteral("paths"), array(paths)}});
 }
 
+QCborMap FileWorkerProtocol::readLaunchers(const QStringList& paths, const QStringList& applicationFolders)
+{
+    return request(QStringLiteral("launchers"), {{QStringLiteral("paths"), array(paths)},
+                                                 {QStringLiteral("folders"), array(applicationFolders)}});
+}
+
 QCborMap FileWorkerProtocol::list(const QString& folder, const QList<FileWork::ListOrder>& orders, int limit,
                                   bool withKinds)
 {
@@ -166,6 +172,14 @@ QCborMap FileWorkerProtocol::answer(const QCborMap& request)
         for (auto it = presence.cbegin(); it != presence.cend(); ++it)
             found.insert(it.key(), it->exists);
         result(found);
+    } else if (op == QLatin1String("launchers")) {
+        QCborMap read;
+        const QHash<QString, LauncherFile> launchers = FileOperations::readLaunchers(
+            strings(request[QStringLiteral("paths")]), strings(request[QStringLiteral("folders")]));
+        for (auto it = launchers.cbegin(); it != launchers.cend(); ++it)
+            read.insert(it.key(), QCborMap{{QStringLiteral("trust"), int(it->trust)},
+                                           {QStringLiteral("text"), it->text}});
+        result(read);
     } else if (op == QLatin1String("list")) {
         QList<FileWork::ListOrder> orders;
         for (const QCborValue& order : request[QStringLiteral("orders")].toArray()) {
@@ -214,6 +228,24 @@ QHash<QString, FileWork::Presence> FileWorkerProtocol::presence(const QCborValue
     const QCborMap map = answer[QStringLiteral("result")].toMap();
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         out.insert(it.key().toString(), {it.value().toBool(), true});
+    return out;
+}
+
+QHash<QString, LauncherFile> FileWorkerProtocol::launchers(const QCborValue& answer, const QStringList& paths)
+{
+    QHash<QString, LauncherFile> out;
+    const QCborMap map = answer[QStringLiteral("result")].toMap();
+    for (const QString& path : paths) {
+        const QCborValue read = map.value(path);
+        const qint64 trust = read[QStringLiteral("trust")].toInteger(-1);
+        LauncherFile launcher;
+        if (trust >= int(LauncherTrust::trusted) && trust <= int(LauncherTrust::notUsersOwn))
+            launcher.trust = LauncherTrust(trust);
+        launcher.text = read[QStringLiteral("text")].toByteArray();
+        if (launcher.text.size() > LauncherFile::largestBytes)
+            launcher = {};
+        out.insert(path, launcher);
+    }
     return out;
 }
 

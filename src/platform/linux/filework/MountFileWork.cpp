@@ -124,6 +124,20 @@ void MountFileWork::findPresence(const QStringList& paths, QObject* context,
         &FileWorkerProtocol::findPresence, &FileWorkerProtocol::presence, std::move(done));
 }
 
+void MountFileWork::readLaunchers(const QStringList& paths, const QStringList& applicationFolders,
+                                  QObject* context, std::function<void(QHash<QString, LauncherFile>)> done)
+{
+    split<QHash<QString, LauncherFile>>(
+        paths, context,
+        [applicationFolders](const QStringList& here) {
+            return FileOperations::readLaunchers(here, applicationFolders);
+        },
+        [applicationFolders](const QStringList& there) {
+            return FileWorkerProtocol::readLaunchers(there, applicationFolders);
+        },
+        &FileWorkerProtocol::launchers, std::move(done));
+}
+
 void MountFileWork::list(const QString& folder, const QList<ListOrder>& orders, int limit, bool withKinds,
                          const FolderWatch::Registrar& registrar, QObject* context,
                          std::function<void(Listed)> done)
