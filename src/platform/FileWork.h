@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace orvik::platform {
@@ -23,7 +24,8 @@ enum class TrashState { Empty, HasItems, Unreadable };
 
 // The one way to the files and folders that the dock shows but does not keep: the folders of
 // stacks and what they hold, the files on the shelf, files dropped on the dock, the launchers it
-// pins and starts, the Trash. None
+// pins and starts, files the user chooses to read or write, pictures a player names, the Trash.
+// None
 // of it runs on the GUI thread: each answer is handed to `done` there, unless `context` has gone
 // by then.
 //
@@ -93,6 +95,13 @@ public:
     // groups as probe() is.
     virtual void readLaunchers(const QStringList& paths, const QStringList& applicationFolders,
                                QObject* context, std::function<void(QHash<QString, LauncherFile>)> done) = 0;
+    // Each of `paths` read whole when it is a regular file of at most `largest` bytes (nothing
+    // otherwise, StoredFile::read), answered in groups as probe() is.
+    virtual void readFiles(const QStringList& paths, qint64 largest, QObject* context,
+                           std::function<void(QHash<QString, std::optional<QByteArray>>)> done) = 0;
+    // Writes `bytes` to `path` whole or not at all (writeFileAtomically); gives why it did not.
+    virtual void writeFile(const QString& path, const QByteArray& bytes, QObject* context,
+                           std::function<void(std::optional<QString>)> done) = 0;
     // Moves (or copies) each of `sources` into `folder` under a free name (FileMover); gives the
     // new paths of those that went.
     virtual void moveIntoFolder(const QStringList& sources, const QString& folder, QObject* context,
