@@ -7,6 +7,7 @@
 #include "FakeClock.h"
 #include "FakeSounds.h"
 #include "Heartbeat.h"
+#include "LogCapture.h"
 #include "RecordingScriptRunner.h"
 #include "StallingFileSystem.h"
 #include "StoreFixture.h"
@@ -21,6 +22,8 @@
 #include "platform/files/TrashEmptier.h"
 #include "platform/linux/filework/FileMover.h"
 #include "platform/linux/filework/MountFileWork.h"
+#include "platform/linux/gio/GioAppCatalog.h"
+#include "platform/linux/gio/GioAppOpener.h"
 #include "system/FolderCache.h"
 #include "widgets/TrashMonitor.h"
 
@@ -283,6 +286,38 @@ TEST_F(StalledMountIntegrationTest, FilesDroppedFromTheStalledMountLeaveTheDockA
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const DockItem& item) {
         return item.kind.asFolder() && item.kind.asFolder()->path == folder;
     }));
+}
+
+// A launcher of the stalled mount tapped, and a file of it opened: neither waits in the dock, and
+// each is given up once its time is out, said so, never started once the mount answers again.
+TEST_F(StalledMountIntegrationTest, AStartFromTheStalledMountIsGivenUpInTime)
+{
+    platform::GioAppCatalog catalog;
+    platform::GioAppOpener opener(catalog);
+    const qint64 allowedGapMs = allowedHeartbeatGapMs();
+    stall();
+    LogCapture log;
+    Heartbeat heartbeat;
+    QElapsedTimer waiting;
+    waiting.start();
+    std::optional<platform::LaunchOutcome> outcome;
+    opener.openApp(m_mount + QStringLiteral("/Apps/app.desktop"), {},
+                   [&](platform::LaunchOutcome answer) { outcome = answer; });
+    opener.openUrl(QUrl::fromLocalFile(m_mount + QStringLiteral("/Stack/a.txt")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+    RecordProperty("givenUpMs", int(waiting.elapsed()));
+    EXPECT_FALSE(outcome->started);
+    EXPECT_FALSE(outcome->refused());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return log.warningsContaining(QStringLiteral("gave no answer")).size() == 2; }, 5000))
+        << log.warnings().join(u'\n').toStdString();
+    EXPECT_LE(heartbeat.longestGapMs(), allowedGapMs);
+    EXPECT_EQ(threadsWaitingOnAFileSystem(), QStringList());
+
+    // Once the mount answers again, what was given up stays so.
+    release();
+    QTest::qWait(1500);
+    EXPECT_FALSE(outcome->started);
 }
 
 // Two memory file systems of its own, so that a drop onto a folder crosses from one to the other.

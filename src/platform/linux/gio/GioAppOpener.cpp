@@ -111,21 +111,20 @@ void GioAppOpener::openApp(const QString& appPath, const QList<QUrl>& urls,
     // would come as a surprise.
     struct Start {
         std::function<void(LaunchOutcome)> finished;
+        // Ended, or begun.
         bool settled = false;
-        // Ends the start with `outcome` unless it has ended or begun; true when it did.
-        bool settle(LaunchOutcome outcome)
+        void settle(LaunchOutcome outcome)
         {
-            if (std::exchange(settled, true))
-                return false;
+            settled = true;
             if (finished)
                 finished(outcome);
-            return true;
         }
     };
     auto start = std::make_shared<Start>(Start{std::move(finished)});
     QTimer::singleShot(fileWaitMs, &m_catalog, [start, appPath] {
-        if (!start->settled)
-            reportFailure(appPath, noAnswer());
+        if (start->settled)
+            return;
+        reportFailure(appPath, noAnswer());
         start->settle({});
     });
     QPointer<AppCatalog> catalog(&m_catalog);
@@ -193,7 +192,7 @@ void GioAppOpener::openFile(const QUrl& url)
                 reportFailure(shown, noAnswer());
                 return;
             }
-            if (!kind->exists || kind->mimeType.isEmpty()) {
+            if (!kind->exists) {
                 reportFailure(shown, QStringLiteral("there is no such file"));
                 return;
             }

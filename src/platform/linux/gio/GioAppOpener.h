@@ -9,9 +9,10 @@ class AppCatalog;
 // Launching through GIO: Exec= field codes are expanded by GIO into an argument vector and the
 // program is spawned directly, never through a shell; D-Bus-activatable apps are activated.
 //
-// The launcher, and a file opened with its handler, are looked at through FileWork, never by
-// GIO on a thread of the dock: a file of a mount that stops answering holds up only its own
-// start, which is given up when no answer has come within `fileWaitMs`.
+// Whether a launcher may be started, what one outside the applications folders says, and what a
+// file opened with its handler is, are read through FileWork, never by GIO on a thread of the
+// dock: a file of a mount that stops answering holds up only its own start, which is given up
+// when it has not begun within `fileWaitMs`.
 class GioAppOpener final : public AppOpener {
 public:
     static constexpr int fileWaitMs = 3000;
