@@ -52,8 +52,9 @@ struct DroppedFiles {
     // start it (platform::launcherTrust() with `applicationFolders`): one that arrived in a
     // download runs whatever its Exec= line says, under whatever name it gives itself. One that
     // is not trusted is refused with the store's beep and told to `refused`. Whether a launcher
-    // is trusted is read on a worker, so a drop that brings any lands when the answer comes;
-    // one without lands at once. `urls` come from load(), so folders carry their mark.
+    // is trusted is asked of FileWork, so a drop that brings any lands when the answer comes (a
+    // launcher not told within lookMs is refused as none); one without lands at once. `urls` come
+    // from load(), so folders carry their mark.
     static void addToDock(DockStore& store, const QList<QUrl>& urls, std::optional<qsizetype> index,
                           const QStringList& applicationFolders, const Refusal& refused = {});
 };
