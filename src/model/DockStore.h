@@ -36,6 +36,7 @@ class Clock;
 class Defaults;
 class Desktops;
 class FilePanels;
+class FileWork;
 class RandomSource;
 } // namespace platform
 
@@ -71,6 +72,8 @@ public:
         platform::RandomSource* random = nullptr;
         platform::Desktops* desktops = nullptr;
         platform::FilePanels* filePanels = nullptr;
+        // Reads and writes the theme files the user chooses; unset, FileWork::shared().
+        platform::FileWork* files = nullptr;
         // The user's Downloads folder for the first-run dock; empty when there is none.
         QString downloadsFolder;
         // Where copies of custom icon images are kept.
@@ -244,10 +247,14 @@ public:
     // ===== Themes and theme files (DockStoreThemes.cpp) =====================================
     void saveCurrentAsTheme(const QString& name);
     void deleteTheme(QUuid id);
-    // Asks where to save and writes the theme file; a cancel or a failed write changes nothing.
+    // Asks where to save and writes the theme file through FileWork (the place chosen may lie on a
+    // mount that stops answering); a cancel or a failed write changes nothing.
     void exportTheme(const DockTheme& theme);
-    // Asks for theme files and adds each readable one as a new saved theme with a new id.
+    // Asks for theme files and adds each readable one as a new saved theme with a new id, in the
+    // order chosen, once FileWork has read them all; a file not read within themeReadMs is not
+    // added.
     void importThemes();
+    static constexpr int themeReadMs = 10000;
     // Convenience for the themes page: change the settings in place (one change each).
     void applyThemePreset(DockThemePreset preset);
     void applySavedTheme(const DockTheme& theme);

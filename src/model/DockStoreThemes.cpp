@@ -3,10 +3,9 @@
 #include "model/RandomLook.h"
 #include "model/ThemeFile.h"
 #include "model/ThemeLook.h"
-#include "platform/files/AtomicFile.h"
 #include "platform/FilePanels.h"
+#include "platform/FileWork.h"
 #include "platform/RandomSource.h"
-#include "platform/files/StoredFile.h"
 
 namespace orvik {
 
@@ -15,14 +14,9 @@ namespace {
 // A theme file is a few hundred bytes; anything much larger is not one and is not read whole.
 constexpr qint64 largestThemeFile = 1024 * 1024;
 
-std::optional<DockTheme> readThemeFile(const QUrl& url)
+platform::FileWork& filesOf(const DockStore::Services& services)
 {
-    if (!url.isLocalFile())
-        return std::nullopt;
-    const platform::StoredFile file = platform::StoredFile::read(url.toLocalFile(), largestThemeFile);
-    if (file.state != platform::StoredFile::State::read)
-        return std::nullopt;
-    return ThemeFile::decode(file.bytes);
+    return services.files ? *services.files : platform::FileWork::shared();
 }
 
 } // namespace
@@ -54,7 +48,7 @@ void DockStore::exportTheme(const DockTheme& theme)
     if (!url || !url->isLocalFile())
         return;
     // Written whole or not at all; a failed write leaves any earlier file as it was.
-    platform::writeFileAtomically(url->toLocalFile(), data);
+    filesOf(m_services).writeFile(url->toLocalFile(), data, this, [](const std::optional<QString>&) {});
 }
 
 void DockStore::importThemes()
@@ -65,14 +59,28 @@ void DockStore::importThemes()
     request.title = QStringLiteral("Import Themes");
     request.nameFilters = ThemeFile::openNameFilters();
     request.allowsMultiple = true;
-    const QList<QUrl> urls = m_services.filePanels->open(request);
-    for (const QUrl& url : urls) {
-        std::optional<DockTheme> theme = readThemeFile(url);
-        if (!theme)
-            continue;
-        theme->id = QUuid::createUuid();
-        mutateSavedThemes([&](QList<DockTheme>& themes) { themes.append(std::move(*theme)); });
+    QStringList paths;
+    for (const QUrl& url : m_services.filePanels->open(request)) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
     }
+    QStringList unique = paths;
+    unique.removeDuplicates();
+    platform::FileWork::gather<std::optional<QByteArray>>(
+        unique, themeReadMs, this,
+        [&files = filesOf(m_services), unique, this](auto answered) {
+            files.readFiles(unique, largestThemeFile, this, std::move(answered));
+        },
+        [this, paths](const QHash<QString, std::optional<QByteArray>>& read) {
+            for (const QString& path : paths) {
+                const std::optional<QByteArray> bytes = read.value(path);
+                std::optional<DockTheme> theme = bytes ? ThemeFile::decode(*bytes) : std::nullopt;
+                if (!theme)
+                    continue;
+                theme->id = QUuid::createUuid();
+                mutateSavedThemes([&](QList<DockTheme>& themes) { themes.append(std::move(*theme)); });
+            }
+        });
 }
 
 void DockStore::applyThemePreset(DockThemePreset preset)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,16 +51,10 @@ bool liesIn(const QByteArray& file, const QStringList& folders)
     return false;
 }
 
-} // namespace
-
-LauncherTrust launcherTrust(const QString& path, const QStringList& applicationFolders)
+// What a regular file that lies at `file` (resolved) and has `status` may do.
+LauncherTrust trustOf(const QByteArray& file, const struct stat& status,
+                      const QStringList& applicationFolders)
 {
-    if (!path.endsWith(QLatin1String(".desktop")))
-        return LauncherTrust::notALauncher;
-    const QByteArray file = location(path);
-    struct stat status {};
-    if (file.isEmpty() || ::stat(file.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return LauncherTrust::notALauncher;
     if (liesIn(file, applicationFolders))
         return LauncherTrust::trusted;
     if (status.st_uid != ::geteuid())
@@ -69,6 +64,59 @@ LauncherTrust launcherTrust(const QString& path, const QStringList& applicationF
     if ((status.st_mode & S_IXUSR) == 0)
         return LauncherTrust::notExecutable;
     return LauncherTrust::trusted;
+}
+
+// Up to `largest` bytes from `fd`; empty when there are more.
+QByteArray readWhole(int fd, qint64 largest)
+{
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return {};
+    QByteArray text = file.read(largest + 1);
+    return text.size() > largest ? QByteArray() : text;
+}
+
+// The launcher at `path`, and with `withText` its text.
+LauncherFile examine(const QString& path, const QStringList& applicationFolders, bool withText)
+{
+    LauncherFile launcher;
+    if (!path.endsWith(QLatin1String(".desktop")))
+        return launcher;
+    const QByteArray file = location(path);
+    struct stat status {};
+    // Looked at before it is opened: a named pipe or a device is never opened.
+    if (file.isEmpty() || ::stat(file.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return launcher;
+    if (!withText) {
+        launcher.trust = trustOf(file, status, applicationFolders);
+        return launcher;
+    }
+    const int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        // Judged all the same; a launcher that cannot be read fails to start.
+        launcher.trust = trustOf(file, status, applicationFolders);
+        return launcher;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+        launcher.trust = trustOf(file, opened, applicationFolders);
+        if (opened.st_size <= LauncherFile::largestBytes)
+            launcher.text = readWhole(fd, LauncherFile::largestBytes);
+    }
+    ::close(fd);
+    return launcher;
+}
+
+} // namespace
+
+LauncherTrust launcherTrust(const QString& path, const QStringList& applicationFolders)
+{
+    return examine(path, applicationFolders, false).trust;
+}
+
+LauncherFile readLauncher(const QString& path, const QStringList& applicationFolders)
+{
+    return examine(path, applicationFolders, true);
 }
 
 } // namespace orvik::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,23 @@ enum class LauncherTrust {
 // folder) a regular file is trusted; elsewhere it must be the user's own, writable by nobody else,
 // and executable. Reads the file system: for workers.
 LauncherTrust launcherTrust(const QString& path, const QStringList& applicationFolders);
+
+// A launcher file as the dock reads it: whether it may be started, and what it says.
+struct LauncherFile {
+    // Larger files are no launcher anybody wrote, and their text is not read.
+    static constexpr qint64 largestBytes = 1 << 20;
+
+    LauncherTrust trust = LauncherTrust::notALauncher;
+    // The text of a launcher (trusted or not) that could be read whole.
+    QByteArray text;
+
+    bool operator==(const LauncherFile&) const = default;
+};
+
+// launcherTrust() of the file at `path` and its text, both of the one file opened, so that what
+// is started is what was judged. Only a regular file is opened, without waiting. Reads the file
+// system: for workers.
+LauncherFile readLauncher(const QString& path, const QStringList& applicationFolders);
 
 // How a start asked of an AppOpener ended.
 struct LaunchOutcome {

@@ -15,6 +15,15 @@ class NoFileWork final : public FileWork {
 public:
     void probe(const QStringList&, QObject*, std::function<void(QHash<QString, FileKind>)>) override {}
     void findPresence(const QStringList&, QObject*, std::function<void(QHash<QString, Presence>)>) override {}
+    void readLaunchers(const QStringList&, const QStringList&, QObject*,
+                       std::function<void(QHash<QString, LauncherFile>)>) override
+    {}
+    void readFiles(const QStringList&, qint64, QObject*,
+                   std::function<void(QHash<QString, std::optional<QByteArray>>)>) override
+    {}
+    void writeFile(const QString&, const QByteArray&, QObject*,
+                   std::function<void(std::optional<QString>)>) override
+    {}
     void list(const QString&, const QList<ListOrder>&, int, bool, const FolderWatch::Registrar&, QObject*,
               std::function<void(Listed)>) override
     {}

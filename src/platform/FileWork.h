@@ -1,15 +1,21 @@
 #pragma once
 
+#include "platform/AppOpener.h"
 #include "platform/FileKinds.h"
 #include "platform/FolderWatch.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace orvik::platform {
 
@@ -17,7 +23,9 @@ namespace orvik::platform {
 enum class TrashState { Empty, HasItems, Unreadable };
 
 // The one way to the files and folders that the dock shows but does not keep: the folders of
-// stacks and what they hold, the files on the shelf, files dropped on a folder, the Trash. None
+// stacks and what they hold, the files on the shelf, files dropped on the dock, the launchers it
+// pins and starts, files the user chooses to read or write, pictures a player names, the Trash.
+// None
 // of it runs on the GUI thread: each answer is handed to `done` there, unless `context` has gone
 // by then.
 //
@@ -83,6 +91,17 @@ public:
     virtual void list(const QString& folder, const QList<ListOrder>& orders, int limit, bool withKinds,
                       const FolderWatch::Registrar& registrar, QObject* context,
                       std::function<void(Listed)> done) = 0;
+    // What each of `paths` is as a launcher (readLauncher() by `applicationFolders`), answered in
+    // groups as probe() is.
+    virtual void readLaunchers(const QStringList& paths, const QStringList& applicationFolders,
+                               QObject* context, std::function<void(QHash<QString, LauncherFile>)> done) = 0;
+    // Each of `paths` read whole when it is a regular file of at most `largest` bytes (nothing
+    // otherwise, StoredFile::read), answered in groups as probe() is.
+    virtual void readFiles(const QStringList& paths, qint64 largest, QObject* context,
+                           std::function<void(QHash<QString, std::optional<QByteArray>>)> done) = 0;
+    // Writes `bytes` to `path` whole or not at all (writeFileAtomically); gives why it did not.
+    virtual void writeFile(const QString& path, const QByteArray& bytes, QObject* context,
+                           std::function<void(std::optional<QString>)> done) = 0;
     // Moves (or copies) each of `sources` into `folder` under a free name (FileMover); gives the
     // new paths of those that went.
     virtual void moveIntoFolder(const QStringList& sources, const QString& folder, QObject* context,
@@ -99,6 +118,41 @@ public:
     // nothing seen was left behind.
     virtual void emptyTrash(const TrashPlaces& places, qint64 takenNs, QObject* context,
                             std::function<void(bool)> done) = 0;
+
+    // Gathers what `ask` answers about `paths` (in groups, as probe() does) into one answer for
+    // `done`: once every path has its answer, or after `waitMs` with those that came by then. For
+    // what must happen soon or not at all (a drop, a start): an answer that comes later, once the
+    // mount answers again, is dropped. `done` runs once, on the GUI thread, never from within
+    // this call, and not once `context` has gone.
+    template <typename Value>
+    static void gather(const QStringList& paths, int waitMs, QObject* context,
+                       const std::function<void(std::function<void(QHash<QString, Value>)>)>& ask,
+                       std::function<void(QHash<QString, Value>)> done)
+    {
+        struct Gathering {
+            QHash<QString, Value> answers;
+            QSet<QString> left;
+            std::function<void(QHash<QString, Value>)> done;
+        };
+        auto gathering = std::make_shared<Gathering>();
+        gathering->left = QSet<QString>(paths.begin(), paths.end());
+        gathering->done = std::move(done);
+        const auto finish = [gathering] {
+            if (auto answered = std::exchange(gathering->done, {}))
+                answered(std::exchange(gathering->answers, {}));
+        };
+        QTimer::singleShot(gathering->left.isEmpty() ? 0 : waitMs, context, finish);
+        if (gathering->left.isEmpty())
+            return;
+        ask([gathering, finish](const QHash<QString, Value>& group) {
+            for (auto it = group.cbegin(); it != group.cend(); ++it) {
+                if (gathering->left.remove(it.key()))
+                    gathering->answers.insert(it.key(), it.value());
+            }
+            if (gathering->left.isEmpty())
+                finish();
+        });
+    }
 
 protected:
     explicit FileWork(QObject* parent = nullptr);

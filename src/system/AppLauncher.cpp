@@ -6,7 +6,6 @@
 #include "system/LauncherRefusals.h"
 #include "system/RunningAppsMonitor.h"
 
-#include <QFileInfo>
 #include <QPointer>
 
 namespace orvik {
@@ -39,13 +38,14 @@ const QString spotifyBundleId = QStringLiteral("com.spotify.client");
 
 AppLauncher::AppLauncher(platform::AppOpener& opener, platform::AppCatalog& catalog,
                          RunningAppsMonitor& monitor, LaunchAnimator& animator, platform::Clock& clock,
-                         QObject* parent)
+                         platform::FileWork& files, QObject* parent)
     : QObject(parent)
     , m_opener(opener)
     , m_catalog(catalog)
     , m_monitor(monitor)
     , m_animator(animator)
     , m_clock(clock)
+    , m_files(files)
 {
     // An app seen running has finished starting.
     connect(&m_monitor, &RunningAppsMonitor::regularAppPathsChanged, this, [this] {
@@ -117,12 +117,20 @@ void AppLauncher::tellRefusal(const QString& path, const platform::LaunchOutcome
 
 void AppLauncher::openFirstExisting(const QStringList& paths)
 {
-    for (const QString& path : paths) {
-        if (!path.isEmpty() && QFileInfo::exists(path)) {
-            launch(path);
-            return;
-        }
-    }
+    QStringList candidates = paths;
+    candidates.removeAll(QString());
+    candidates.removeDuplicates();
+    platform::FileWork::gather<platform::FileWork::Presence>(
+        candidates, lookMs, this,
+        [this, candidates](auto answered) { m_files.findPresence(candidates, this, std::move(answered)); },
+        [this, candidates](const QHash<QString, platform::FileWork::Presence>& presence) {
+            for (const QString& path : candidates) {
+                if (presence.value(path).exists) {
+                    launch(path);
+                    return;
+                }
+            }
+        });
 }
 
 void AppLauncher::openFirstInstalled(const QStringList& desktopIds)

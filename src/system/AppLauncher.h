@@ -4,6 +4,7 @@
 #include "platform/AppCatalog.h"
 #include "platform/AppOpener.h"
 #include "platform/Clock.h"
+#include "platform/FileWork.h"
 
 #include <QHash>
 #include <QList>
@@ -34,8 +35,14 @@ public:
     // The URL scheme of the other platform's settings panes that some callers still pass.
     static constexpr char settingsPaneScheme[] = "x-apple.systempreferences";
 
+    // How long openFirstExisting() waits to be told which paths exist; a path not told by then
+    // counts as missing.
+    static constexpr int lookMs = 3000;
+
+    // `files` tells which paths exist.
     AppLauncher(platform::AppOpener& opener, platform::AppCatalog& catalog, RunningAppsMonitor& monitor,
-                LaunchAnimator& animator, platform::Clock& clock, QObject* parent = nullptr);
+                LaunchAnimator& animator, platform::Clock& clock,
+                platform::FileWork& files = platform::FileWork::shared(), QObject* parent = nullptr);
     ~AppLauncher() override;
 
     // The process-wide launcher over the shared monitor, animator and catalog.
@@ -56,7 +63,8 @@ public:
     // Opens `urls` with the app of `appPath`, with the same bounce rule. Failures are not
     // reported, but for a refused launcher; a bounce then lasts its full time.
     void openFiles(const QList<QUrl>& urls, const QString& appPath);
-    // Launches the first path that exists; nothing when none does.
+    // Launches the first path that exists, once FileWork has told (within lookMs); nothing when
+    // none does.
     void openFirstExisting(const QStringList& paths);
     // Opens the URL `text` spells; nothing when it spells none. A settings-pane URL opens the
     // desktop's matching settings tool when there is one, else it is only recorded.
@@ -83,6 +91,7 @@ private:
     RunningAppsMonitor& m_monitor;
     LaunchAnimator& m_animator;
     platform::Clock& m_clock;
+    platform::FileWork& m_files;
     PlayerSource m_playerSource;
     RefusalNotice m_refusalNotice;
     // Starts asked for and not yet seen running, by path, with when they were asked for: a

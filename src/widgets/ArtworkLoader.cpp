@@ -1,8 +1,8 @@
 #include "widgets/ArtworkLoader.h"
 
 #include "platform/Background.h"
+#include "platform/FileWork.h"
 #include "platform/HttpFetcher.h"
-#include "platform/files/StoredFile.h"
 #include "platform/linux/themes/ImageFile.h"
 
 #include <QObject>
@@ -19,13 +19,6 @@ QImage decoded(const QByteArray& bytes)
     return platform::ImageFile::decode(bytes, {});
 }
 
-// Reads a regular file of at most maximumBytes. A named pipe or a device would never end.
-QImage readLocalFile(const QString& path)
-{
-    const platform::StoredFile file = platform::StoredFile::read(path, ArtworkLoader::maximumBytes);
-    return file.state == platform::StoredFile::State::read ? decoded(file.bytes) : QImage();
-}
-
 // Decodes `work`'s image away from the GUI thread (a local file may sit on a stalled mount) and
 // hands it to `done` on the GUI thread, unless `context` is gone by then.
 void runOffThread(std::function<QImage()> work, const QObject* context, std::function<void(QImage)> done)
@@ -35,16 +28,31 @@ void runOffThread(std::function<QImage()> work, const QObject* context, std::fun
 
 } // namespace
 
-ArtworkLoader::ArtworkLoader(platform::HttpFetcher& http)
+ArtworkLoader::ArtworkLoader(platform::HttpFetcher& http, platform::FileWork* files)
     : m_http(http)
+    , m_files(files)
 {}
 
 void ArtworkLoader::load(const QUrl& url, const QObject* context, std::function<void(QImage)> done)
 {
     const QString scheme = url.scheme().toLower();
     if (url.isLocalFile()) {
+        // A regular file of at most maximumBytes: a named pipe or a device would never end.
         const QString path = url.toLocalFile();
-        runOffThread([path] { return readLocalFile(path); }, context, std::move(done));
+        platform::FileWork& files = m_files ? *m_files : platform::FileWork::shared();
+        QPointer<const QObject> guard(context);
+        files.readFiles(
+            {path}, maximumBytes, const_cast<QObject*>(context),
+            [guard, path, done = std::move(done)](const QHash<QString, std::optional<QByteArray>>& read) {
+                if (!guard)
+                    return;
+                const std::optional<QByteArray> bytes = read.value(path);
+                if (!bytes) {
+                    done(QImage());
+                    return;
+                }
+                runOffThread([bytes = *bytes] { return decoded(bytes); }, guard.data(), done);
+            });
         return;
     }
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {

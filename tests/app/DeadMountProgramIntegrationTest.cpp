@@ -1,7 +1,8 @@
 // The real program beside a mount that has stopped answering (a FUSE file system that hangs, as
 // a network share or a file-system daemon may): whether the mount is elsewhere on the machine,
-// holds a folder stack or a file on the shelf, the dock comes on screen, its GUI thread goes on,
-// and a termination signal ends the process for good: its parent can reap it at once.
+// holds a folder stack, a pinned launcher or a file on the shelf, the dock comes on screen, its
+// GUI thread goes on, a tap on the tile changes nothing of that, and a termination signal ends
+// the process for good: its parent can reap it at once.
 #include "model/DockItem.h"
 #include "widgets/ShelfStore.h"
 
@@ -152,6 +153,19 @@ protected:
         return clock.elapsed();
     }
 
+    // Clicks the dock's only tile; where it is, or an empty point when the dock shows no window.
+    QRect tapTheOnlyTile()
+    {
+        const QList<QByteArray> shown = windowsShown(m_orvik.processId());
+        if (shown.size() != 1)
+            return {};
+        const QRect dock = geometryOf(shown.front());
+        const QPoint tile(dock.center().x(), dock.bottom() - 40);
+        xdotool({QStringLiteral("mousemove"), QString::number(tile.x()), QString::number(tile.y()),
+                 QStringLiteral("click"), QStringLiteral("1")});
+        return dock;
+    }
+
     // The longest the GUI thread spent waiting in the kernel, uninterruptibly, during `ms`.
     qint64 longestKernelWaitMs(int ms)
     {
@@ -200,6 +214,8 @@ TEST_F(DeadMountProgramIntegrationTest, ADeadMountElsewhereOrUnderAStackEndsNoDo
         QList<DockItem> items;
         // Whether the mount is looked at, which only a file worker may do.
         bool lookedAt;
+        // Whether the only tile is tapped.
+        bool tapped = false;
     } cases[] = {
         // The Trash looks at the trash folders of other mounts, but not of this one.
         {"elsewhere", {DockItem::make(DockItem::Kind::trash())}, false},
@@ -207,6 +223,11 @@ TEST_F(DeadMountProgramIntegrationTest, ADeadMountElsewhereOrUnderAStackEndsNoDo
         {"under a stack",
          {DockItem::make(DockItem::Kind::folder(onMount(QStringLiteral("Stack")), StackSort::name)),
           DockItem::make(DockItem::Kind::trash())},
+         true},
+        // The launcher is read for its name and icon, and again when its tile is tapped.
+        {"a pinned launcher, tapped",
+         {DockItem::make(DockItem::Kind::app(onMount(QStringLiteral("Apps/app.desktop"))))},
+         true,
          true},
     };
     for (const auto& c : cases) {
@@ -217,6 +238,10 @@ TEST_F(DeadMountProgramIntegrationTest, ADeadMountElsewhereOrUnderAStackEndsNoDo
         ASSERT_GE(mapped, 0) << "the dock never came on screen";
         // Time for the first looks at the stack and the Trash, which wait on the mount.
         EXPECT_LT(longestKernelWaitMs(2000), 1000);
+        if (c.tapped) {
+            EXPECT_FALSE(tapTheOnlyTile().isEmpty());
+            EXPECT_LT(longestKernelWaitMs(2000), 1000);
+        }
         EXPECT_EQ(childrenNamed(m_orvik.processId(), "orvik-file-work") > 0, c.lookedAt);
         const qint64 ended = terminate();
         RecordProperty(std::string("terminationMs ") + c.name, int(ended));
@@ -239,12 +264,7 @@ TEST_F(DeadMountProgramIntegrationTest, AShelfFileOnADeadMountNeitherHoldsTheDoc
 
     // A click on the shelf, the dock's only tile, opens the shelf's panel, which prunes the
     // shelf's files that are gone.
-    const QList<QByteArray> before = windowsShown(m_orvik.processId());
-    ASSERT_EQ(before.size(), 1);
-    const QRect dock = geometryOf(before.front());
-    const QPoint tile(dock.center().x(), dock.bottom() - 40);
-    xdotool({QStringLiteral("mousemove"), QString::number(tile.x()), QString::number(tile.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_FALSE(tapTheOnlyTile().isEmpty());
     QElapsedTimer opening;
     opening.start();
     // The panel is 420 pt wide, wider than the dock of one tile or its hover label.

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,8 @@ TEST_F(DockStoreThemesTest, ExportThenImportGivesAnEqualThemeWithANewId)
     store().exportTheme(original);
     ASSERT_EQ(panels.saveRequests().size(), 1);
     EXPECT_EQ(panels.saveRequests()[0].proposedName, QStringLiteral("Night Drive.orviktheme"));
-    EXPECT_EQ(readAll(path), ThemeFile::encode(original));
+    // Written by a worker: the place chosen may be a mount that stops answering.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(path) == ThemeFile::encode(original); }, 5000));
     // The file keeps the theme's own id and name.
     const QJsonObject json = QJsonDocument::fromJson(readAll(path)).object();
     EXPECT_EQ(json.value(QStringLiteral("name")).toString(), QStringLiteral("Night Drive"));
@@ -111,7 +113,8 @@ TEST_F(DockStoreThemesTest, ExportThenImportGivesAnEqualThemeWithANewId)
     EXPECT_TRUE(panels.openRequests()[0].allowsMultiple);
     EXPECT_EQ(panels.openRequests()[0].nameFilters, ThemeFile::openNameFilters());
 
-    ASSERT_EQ(store().savedThemes().size(), 3);
+    // Read by a worker.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store().savedThemes().size() == 3; }, 5000));
     const DockTheme& first = store().savedThemes()[1];
     const DockTheme& second = store().savedThemes()[2];
     EXPECT_EQ(withoutID(first), withoutID(original));
@@ -139,7 +142,7 @@ TEST_F(DockStoreThemesTest, ImportSkipsFilesThatAreNoTheme)
                        QUrl::fromLocalFile(garbage), QUrl::fromLocalFile(last)});
     store().importThemes();
 
-    ASSERT_EQ(store().savedThemes().size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store().savedThemes().size() == 2; }, 5000));
     EXPECT_EQ(store().savedThemes()[0].name, QStringLiteral("one"));
     EXPECT_EQ(store().savedThemes()[1].name, QStringLiteral("three"));
 }
@@ -154,7 +157,7 @@ TEST_F(DockStoreThemesTest, AHostileThemeFileIsClampedBeforeItIsKept)
     panels.scriptOpen({QUrl::fromLocalFile(themeFile(QStringLiteral("evil.orviktheme"), QJsonDocument(json).toJson()))});
     store().importThemes();
 
-    ASSERT_EQ(store().savedThemes().size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store().savedThemes().size() == 1; }, 5000));
     const DockTheme& theme = store().savedThemes()[0];
     EXPECT_EQ(theme.iconSize, 28);
     EXPECT_EQ(theme.borderWidth, 4);

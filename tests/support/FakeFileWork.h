@@ -55,6 +55,15 @@ public:
     {
         m_presenceAsked.append({paths, context, std::move(done)});
     }
+    void readLaunchers(const QStringList&, const QStringList&, QObject*,
+                       std::function<void(QHash<QString, platform::LauncherFile>)>) override
+    {}
+    void readFiles(const QStringList&, qint64, QObject*,
+                   std::function<void(QHash<QString, std::optional<QByteArray>>)>) override
+    {}
+    void writeFile(const QString&, const QByteArray&, QObject*,
+                   std::function<void(std::optional<QString>)>) override
+    {}
     void list(const QString&, const QList<ListOrder>&, int, bool, const platform::FolderWatch::Registrar&,
               QObject*, std::function<void(Listed)>) override
     {}

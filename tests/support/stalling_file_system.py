@@ -1,14 +1,18 @@
 # A small read-only file system, mounted with FUSE, that stops answering while its control file
 # exists: every look at a file (getattr) but at its root, every listing (readdir) and every read
 # waits until the control file is gone, as a network share or a file-system daemon that hangs.
+# It holds a folder "Stack" of two text files and a folder "Apps" with a launcher its owner may
+# run.
 #   stalling_file_system.py MOUNT_POINT CONTROL_FILE
 import errno, os, stat, sys, time
 from fusepy import FUSE, FuseOSError, Operations
 
 CONTROL = sys.argv[2]
 NOW = time.time()
-DIRS = {'/', '/Stack'}
-FILES = {'/Stack/a.txt': b'a', '/Stack/b.txt': b'bb'}
+DIRS = {'/', '/Stack', '/Apps'}
+FILES = {'/Stack/a.txt': b'a', '/Stack/b.txt': b'bb',
+         '/Apps/app.desktop': b'[Desktop Entry]\nType=Application\nName=Far App\nExec=true\n'}
+EXECUTABLE = {'/Apps/app.desktop'}
 
 class Stalling(Operations):
     def _wait(self):
@@ -21,7 +25,8 @@ class Stalling(Operations):
         if path in DIRS:
             return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_atime=NOW, st_mtime=NOW, st_ctime=NOW)
         if path in FILES:
-            return dict(st_mode=stat.S_IFREG | 0o644, st_nlink=1, st_size=len(FILES[path]),
+            mode = 0o755 if path in EXECUTABLE else 0o644
+            return dict(st_mode=stat.S_IFREG | mode, st_nlink=1, st_size=len(FILES[path]),
                         st_atime=NOW, st_mtime=NOW, st_ctime=NOW)
         raise FuseOSError(errno.ENOENT)
 

@@ -1,6 +1,7 @@
 #include "FakeAppCatalog.h"
 #include "FakeAppOpener.h"
 #include "FakeClock.h"
+#include "FakeFileWork.h"
 #include "FakeProcessTable.h"
 #include "FakeWindowSystem.h"
 #include "QtGTestPrinters.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -176,11 +178,25 @@ TEST_F(AppLauncherTest, OpensDroppedFilesWithTheApp)
 
 TEST_F(AppLauncherTest, OpensTheFirstPathThatExists)
 {
-    launcher.openFirstExisting({folder.path() + "/missing.desktop", editor(), term()});
+    // Which paths exist is asked, never looked at here.
+    test::FakeFileWork files;
+    AppLauncher asking{opener, catalog, monitor, animator, clock, files};
+    const QString missing = folder.path() + "/missing.desktop";
+    const auto answer = [&] {
+        files.answerPresence([&](const QString& path) {
+            return std::optional<platform::FileWork::Presence>({path != missing, false});
+        });
+    };
+    asking.openFirstExisting({missing, editor(), term()});
+    EXPECT_TRUE(opener.starts.isEmpty());
+    answer();
     EXPECT_EQ(opener.startedPaths(), QStringList{editor()});
 
-    launcher.openFirstExisting({folder.path() + "/missing.desktop", QString()});
-    launcher.openFirstExisting({});
+    asking.openFirstExisting({missing, QString()});
+    EXPECT_EQ(files.presenceAsked(), QStringList{missing});
+    answer();
+    asking.openFirstExisting({});
+    QCoreApplication::processEvents();
     EXPECT_EQ(opener.starts.size(), 1);
     EXPECT_EQ(animator.launching().size(), 1); // no bounce for what isn't there
 }
@@ -206,7 +222,7 @@ TEST_F(AppLauncherTest, SettingsPanesOpenTheDesktopsToolOrAreRecorded)
 
     const QString panel = install("gnome-bluetooth-panel.desktop", "Bluetooth");
     launcher.openURLString("x-apple.systempreferences:com.apple.BluetoothSettings");
-    EXPECT_EQ(opener.startedPaths(), QStringList{panel});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opener.startedPaths() == QStringList{panel}; }, 5000));
     EXPECT_EQ(launcher.ignoredSettingsPanes().size(), 1);
 }
 
@@ -235,8 +251,10 @@ TEST_F(AppLauncherTest, WidgetTapsOpenTheirApps)
     for (const auto& c : cases) {
         opener.starts.clear();
         launcher.performWidgetAction(c.kind);
-        EXPECT_EQ(opener.startedPaths(), c.expected.isEmpty() ? QStringList() : QStringList{c.expected})
-            << rawValue(c.kind).toStdString();
+        // Which candidate is there is told by a worker.
+        const QStringList expected = c.expected.isEmpty() ? QStringList() : QStringList{c.expected};
+        EXPECT_TRUE(QTest::qWaitFor([&] { return opener.startedPaths() == expected; }, 5000));
+        EXPECT_EQ(opener.startedPaths(), expected) << rawValue(c.kind).toStdString();
         animator.stop(c.expected);
         clock.advance(8000); // past the guard against starting an app twice
     }

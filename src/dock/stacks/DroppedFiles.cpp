@@ -4,45 +4,71 @@
 #include "model/DockStore.h"
 #include "platform/AppBundle.h"
 #include "platform/AppOpener.h"
-#include "platform/Background.h"
+#include "platform/FileKinds.h"
+#include "platform/FileWork.h"
 #include "system/LauncherRefusals.h"
 
-#include <QFileInfo>
 #include <QMimeData>
 
 #include <algorithm>
 
 namespace orvik {
 
-QList<QUrl> DroppedFiles::localFiles(const QMimeData* mime)
+namespace {
+
+bool isLocalFile(const QUrl& url)
+{
+    return url.isLocalFile() && !url.toLocalFile().isEmpty();
+}
+
+} // namespace
+
+QList<QUrl> DroppedFiles::localUrls(const QMimeData* mime)
 {
     if (!mime || !mime->hasUrls() || FileDrag::isShelfDrag(mime))
         return {};
-    return localFiles(mime->urls());
+    QList<QUrl> urls = mime->urls();
+    urls.removeIf([](const QUrl& url) { return !isLocalFile(url); });
+    return urls;
 }
 
-QList<QUrl> DroppedFiles::localFiles(const QList<QUrl>& urls)
+bool DroppedFiles::hasLocalFiles(const QMimeData* mime)
+{
+    return !localUrls(mime).isEmpty();
+}
+
+void DroppedFiles::load(const QList<QUrl>& urls, QObject* context,
+                        std::function<void(const QList<QUrl>&)> done)
+{
+    QStringList unmarked;
+    for (const QUrl& url : urls) {
+        if (isLocalFile(url) && !url.toLocalFile().endsWith(u'/'))
+            unmarked.append(url.toLocalFile());
+    }
+    unmarked.removeDuplicates();
+    platform::FileWork::gather<platform::FileKind>(
+        unmarked, lookMs, context,
+        [unmarked, context](std::function<void(QHash<QString, platform::FileKind>)> answered) {
+            platform::FileWork::shared().probe(unmarked, context, std::move(answered));
+        },
+        [urls, done = std::move(done)](const QHash<QString, platform::FileKind>& kinds) {
+            done(marked(urls, kinds));
+        });
+}
+
+QList<QUrl> DroppedFiles::marked(const QList<QUrl>& urls, const QHash<QString, platform::FileKind>& kinds)
 {
     QList<QUrl> files;
     for (const QUrl& url : urls) {
-        if (!url.isLocalFile() || url.toLocalFile().isEmpty())
+        if (!isLocalFile(url))
             continue;
         const QString path = url.toLocalFile();
-        if (!path.endsWith(u'/') && QFileInfo(path).isDir())
+        if (!path.endsWith(u'/') && kinds.value(path).isDirectory)
             files.append(QUrl::fromLocalFile(path + u'/'));
         else
             files.append(url);
     }
     return files;
-}
-
-bool DroppedFiles::hasLocalFiles(const QMimeData* mime)
-{
-    if (!mime || !mime->hasUrls() || FileDrag::isShelfDrag(mime))
-        return false;
-    const QList<QUrl> urls = mime->urls();
-    return std::any_of(urls.begin(), urls.end(),
-                       [](const QUrl& url) { return url.isLocalFile() && !url.toLocalFile().isEmpty(); });
 }
 
 QList<QUrl> DroppedFiles::apps(const QList<QUrl>& urls)
@@ -73,23 +99,26 @@ void DroppedFiles::addToDock(DockStore& store, const QList<QUrl>& urls, std::opt
         store.addFolders(urls);
         return;
     }
-    // The launchers may lie on a mount that stops answering.
-    platform::runInBackground(
-        &store,
-        [dropped, applicationFolders] {
-            QList<platform::LauncherTrust> trust;
-            for (const QUrl& url : dropped)
-                trust.append(platform::launcherTrust(url.toLocalFile(), applicationFolders));
-            return trust;
+    QStringList paths;
+    for (const QUrl& url : dropped)
+        paths.append(url.toLocalFile());
+    paths.removeDuplicates();
+    // A launcher whose mount does not answer in time is left out as no launcher.
+    platform::FileWork::gather<platform::LauncherFile>(
+        paths, lookMs, &store,
+        [paths, applicationFolders, context = &store](auto answered) {
+            platform::FileWork::shared().readLaunchers(paths, applicationFolders, context,
+                                                       std::move(answered));
         },
-        [store = &store, dropped, urls, index, refused](const QList<platform::LauncherTrust>& trust) {
+        [store = &store, dropped, urls, index, refused](const QHash<QString, platform::LauncherFile>& read) {
             QList<QUrl> trusted;
             QList<RefusedLauncher> left;
-            for (qsizetype i = 0; i < dropped.size(); ++i) {
-                if (trust[i] == platform::LauncherTrust::trusted)
-                    trusted.append(dropped[i]);
+            for (const QUrl& url : dropped) {
+                const platform::LauncherTrust trust = read.value(url.toLocalFile()).trust;
+                if (trust == platform::LauncherTrust::trusted)
+                    trusted.append(url);
                 else
-                    left.append({dropped[i].toLocalFile(), trust[i]});
+                    left.append({url.toLocalFile(), trust});
             }
             if (!trusted.isEmpty())
                 store->addApps(trusted, index);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QUrl>
@@ -8,22 +9,37 @@
 #include <optional>
 
 class QMimeData;
+class QObject;
 
 namespace orvik {
+
+namespace platform {
+struct FileKind;
+}
 
 class DockStore;
 struct RefusedLauncher;
 
 // The files of a drop onto the dock, read the way the dock's rules expect them.
 struct DroppedFiles {
-    // The local files among `mime`'s URLs, in drop order; a folder gets its trailing "/" (file
-    // managers leave it off), which is how the store tells folders from files. Empty when the
+    // How long a drop waits to be told what its files are; a file whose mount has not answered
+    // by then is taken as it is spelled.
+    static constexpr int lookMs = 2000;
+
+    // The local files among `mime`'s URLs, in drop order, as they are spelled. Empty when the
     // drop carries no local file, or comes from the file shelf (whose files are for other
-    // programs only): such a drop is refused.
-    static QList<QUrl> localFiles(const QMimeData* mime);
-    static QList<QUrl> localFiles(const QList<QUrl>& urls);
-    // Whether localFiles() would find any, without touching the disk (for drag moves).
+    // programs only): such a drop is refused. Never touches the disk.
+    static QList<QUrl> localUrls(const QMimeData* mime);
+    // Whether localUrls() finds any.
     static bool hasLocalFiles(const QMimeData* mime);
+    // Reads the local files among `urls` the way the dock's rules expect them, in drop order: a
+    // folder gets its trailing "/" (file managers leave it off), which is how the store tells
+    // folders from files. What each one is, FileWork is asked, so a file of a mount that does
+    // not answer holds up only the drop; `done` gets them on the GUI thread, never from within
+    // this call, once all are told or after lookMs, and nothing once `context` has gone.
+    static void load(const QList<QUrl>& urls, QObject* context, std::function<void(const QList<QUrl>&)> done);
+    // The local files among `urls`, each folder among them (by `kinds`) marked.
+    static QList<QUrl> marked(const QList<QUrl>& urls, const QHash<QString, platform::FileKind>& kinds);
     // The dropped apps: the URLs whose path ends in ".desktop" (exactly, case-sensitive).
     static QList<QUrl> apps(const QList<QUrl>& urls);
     static QList<QUrl> nonApps(const QList<QUrl>& urls);
@@ -36,8 +52,9 @@ struct DroppedFiles {
     // start it (platform::launcherTrust() with `applicationFolders`): one that arrived in a
     // download runs whatever its Exec= line says, under whatever name it gives itself. One that
     // is not trusted is refused with the store's beep and told to `refused`. Whether a launcher
-    // is trusted is read on a worker, so a drop that brings any lands when the answer comes;
-    // one without lands at once. `urls` come from localFiles(), so folders carry their mark.
+    // is trusted is asked of FileWork, so a drop that brings any lands when the answer comes (a
+    // launcher not told within lookMs is refused as none); one without lands at once. `urls` come
+    // from load(), so folders carry their mark.
     static void addToDock(DockStore& store, const QList<QUrl>& urls, std::optional<qsizetype> index,
                           const QStringList& applicationFolders, const Refusal& refused = {});
 };

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace orvik {
@@ -872,10 +873,8 @@ void DockView::updateWindowPreview()
 
 // --- Drops -----------------------------------------------------------------------------------
 
-bool DockView::handleBarDrop(const QList<QUrl>& urls)
+bool DockView::handleBarDrop(const QList<QUrl>& files)
 {
-    // Idempotent for URLs that already went through it, and callers may hand in raw ones.
-    const QList<QUrl> files = DroppedFiles::localFiles(urls);
     if (files.isEmpty())
         return false;
     const QStringList folders =
@@ -902,21 +901,23 @@ void DockView::dragMoveEvent(QDragMoveEvent* event)
 
 void DockView::dropEvent(QDropEvent* event)
 {
-    const QList<QUrl> urls = DroppedFiles::localFiles(event->mimeData());
+    const QList<QUrl> urls = DroppedFiles::localUrls(event->mimeData());
     if (urls.isEmpty()) {
         event->ignore();
         return;
     }
+    // Taken at once; what the files are is told by a worker, and they land on the tile they were
+    // dropped on, as it is then.
     const int index = tileIndexAt(toLogical(event->position()));
-    bool accepted = false;
-    if (index >= 0 && m_tileDropHandler)
-        accepted = m_tileDropHandler(m_shown[index], urls);
-    if (!accepted)
-        accepted = handleBarDrop(urls);
-    if (accepted)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    std::optional<DockEntry> target;
+    if (index >= 0)
+        target = m_shown[index];
+    event->acceptProposedAction();
+    DroppedFiles::load(urls, this, [this, target](const QList<QUrl>& files) {
+        if (target && m_tileDropHandler && m_tileDropHandler(*target, files))
+            return;
+        handleBarDrop(files);
+    });
 }
 
 } // namespace orvik

@@ -145,10 +145,10 @@ public:
     // beep says so.
     void setLauncherRefusal(DroppedFiles::Refusal refusal) { m_launcherRefusal = std::move(refusal); }
 
-    // Files dropped on the plate: the trusted apps and the folders among them join the dock,
-    // by the same rule as files dropped on a tile that takes none. Counts as accepted whenever
-    // at least one local file was dropped.
-    bool handleBarDrop(const QList<QUrl>& urls);
+    // Files dropped on the plate, as DroppedFiles::load() read them: the trusted apps and the
+    // folders among them join the dock, by the same rule as files dropped on a tile that takes
+    // none. Counts as accepted whenever at least one local file was dropped.
+    bool handleBarDrop(const QList<QUrl>& files);
 
     QSize sizeHint() const override;
 

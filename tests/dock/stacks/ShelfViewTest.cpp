@@ -265,9 +265,9 @@ TEST(FileDragMark, TheDockRefusesShelfDragsAndTakesStackDrags)
     std::unique_ptr<QMimeData> stackDrag(FileDrag::mimeData(files, FileDrag::Origin::stack));
     EXPECT_EQ(shelfDrag->urls(), files);
     EXPECT_FALSE(DroppedFiles::hasLocalFiles(shelfDrag.get()));
-    EXPECT_TRUE(DroppedFiles::localFiles(shelfDrag.get()).isEmpty());
+    EXPECT_TRUE(DroppedFiles::localUrls(shelfDrag.get()).isEmpty());
     EXPECT_TRUE(DroppedFiles::hasLocalFiles(stackDrag.get()));
-    EXPECT_EQ(DroppedFiles::localFiles(stackDrag.get()), files);
+    EXPECT_EQ(DroppedFiles::localUrls(stackDrag.get()), files);
 }
 
 } // namespace

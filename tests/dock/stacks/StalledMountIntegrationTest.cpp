@@ -1,39 +1,52 @@
 // A folder stack and a trash folder on a FUSE mount that stops answering on demand (every look
 // at a file, getattr, and every listing, readdir): while it stalls, the GUI thread goes on
-// listing, drawing the stack's tile and looking up the icons of files on it, nothing piles up,
-// and no thread of the dock waits on the mount: what waits is in file workers, processes that
-// nothing waits for at the end.
+// listing, drawing the stack's tile, looking up the icons of files on it and taking files of it
+// dropped on the dock, nothing piles up, and no thread of the dock waits on the mount: what waits
+// is in file workers, processes that nothing waits for at the end.
 #include "FakeAlerts.h"
 #include "FakeClock.h"
 #include "FakeSounds.h"
 #include "Heartbeat.h"
+#include "LogCapture.h"
 #include "RecordingScriptRunner.h"
 #include "StallingFileSystem.h"
-#include "TempHomeTest.h"
+#include "StoreFixture.h"
+#include "animation/AnimationDriver.h"
 #include "dock/icons/FolderIcon.h"
 #include "dock/icons/IconCache.h"
+#include "dock/panel/DockPointer.h"
+#include "dock/view/DockEntryController.h"
+#include "dock/view/OffscreenDock.h"
+#include "dock/view/TileActions.h"
 #include "platform/FileKinds.h"
 #include "platform/files/TrashEmptier.h"
 #include "platform/linux/filework/FileMover.h"
 #include "platform/linux/filework/MountFileWork.h"
+#include "platform/linux/gio/GioAppCatalog.h"
+#include "platform/linux/gio/GioAppOpener.h"
 #include "system/FolderCache.h"
 #include "widgets/TrashMonitor.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace orvik::test {
@@ -67,11 +80,11 @@ QStringList threadsWaitingOnAFileSystem()
     return waiting;
 }
 
-class StalledMountIntegrationTest : public TempHomeTest {
+class StalledMountIntegrationTest : public StoreFixture {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
+        StoreFixture::SetUp();
         if (const QString why = StallingFileSystem::unavailable(); !why.isEmpty())
             GTEST_SKIP() << qPrintable(why);
         ASSERT_TRUE(m_dir.isValid());
@@ -82,12 +95,26 @@ protected:
 
     void TearDown() override
     {
+        m_watchdogDone = true;
+        if (m_watchdog.joinable())
+            m_watchdog.join();
         m_fileSystem.reset();
-        TempHomeTest::TearDown();
+        StoreFixture::TearDown();
     }
 
     void stall() { m_fileSystem->stall(); }
     void release() { m_fileSystem->release(); }
+    // Lets the mount answer again after `ms`, from a thread of its own: a GUI thread that waits
+    // on the mount then ends the test with its figures instead of hanging it.
+    void releaseAfter(int ms)
+    {
+        m_watchdog = std::thread([this, ms] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            while (!m_watchdogDone && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            release();
+        });
+    }
 
     QTemporaryDir m_dir;
     std::unique_ptr<StallingFileSystem> m_fileSystem;
@@ -97,6 +124,8 @@ protected:
     FakeAlerts m_alerts;
     RecordingScriptRunner m_scripts{false};
     platform::TrashEmptier m_emptier;
+    std::thread m_watchdog;
+    std::atomic<bool> m_watchdogDone = false;
 };
 
 TEST_F(StalledMountIntegrationTest, AStalledStackAndTrashNeitherFreezeTheDockNorPileUp)
@@ -190,6 +219,105 @@ TEST_F(StalledMountIntegrationTest, AStalledStackAndTrashNeitherFreezeTheDockNor
             << rawValue(sort).toStdString();
     // The mount takes no files: the dropped one stays where it was.
     EXPECT_TRUE(QFileInfo::exists(dropped));
+}
+
+// Files of the mount dropped on the dock's plate and on a stack's tile while it stalls: the
+// drop is taken at once, the GUI thread goes on while a file worker is asked what they are, and
+// what is not told within its time lands as it is spelled (a folder of the mount that nobody
+// could look at is no stack). Once the mount answers, a drop of its folder lands as a stack.
+TEST_F(StalledMountIntegrationTest, FilesDroppedFromTheStalledMountLeaveTheDockAnswering)
+{
+    const QString local = homePath() + QStringLiteral("/Local");
+    QDir().mkpath(local);
+    store().setItems({DockItem::make(DockItem::Kind::folder(local, StackSort::name)),
+                      DockItem::make(DockItem::Kind::trash())});
+    const QList<DockItem> before = store().items();
+    FolderCache cache(m_clock, [&] { return QList<FolderCache::Folder>{{local, StackSort::name}}; });
+    DockPointer pointer;
+    AnimationDriver driver{m_clock};
+    OffscreenDock dock(store(), m_clock, pointer, driver, false);
+    TileActions actions;
+    actions.moveFilesIntoFolder = [&](const QList<QUrl>& urls, const QString& folder) {
+        cache.moveFilesIntoFolder(urls, folder);
+    };
+    DockEntryController controller(*dock.view, *dock.tiles, store(), dock.launching, actions);
+    dock.view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isBusy(); }, 20000));
+    const QPointF onPlate(dock.view->presentedPlate().right() - 3, dock.view->presentedPlate().center().y());
+    const QPointF onStack = dock.view->presentedFrame(dock.view->shownEntries().first().id)->center();
+    ASSERT_EQ(dock.view->tileIndexAt(onPlate), -1);
+    const auto drop = [&](const QPointF& point, const QStringList& paths) {
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        QMimeData mime;
+        mime.setUrls(urls);
+        QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(dock.view.get(), &enter);
+        QDropEvent event(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(dock.view.get(), &event);
+        return event.isAccepted();
+    };
+    const QString folder = m_mount + QStringLiteral("/Stack");
+
+    const qint64 allowedGapMs = allowedHeartbeatGapMs();
+    stall();
+    releaseAfter(15000);
+    Heartbeat heartbeat;
+    QElapsedTimer dropping;
+    dropping.start();
+    EXPECT_TRUE(drop(onPlate, {folder, folder + QStringLiteral("/a.txt")}));
+    EXPECT_TRUE(drop(onStack, {folder + QStringLiteral("/b.txt")}));
+    const qint64 droppedMs = dropping.elapsed();
+    RecordProperty("dropMs", int(droppedMs));
+    QTest::qWait(3000);
+    EXPECT_LE(heartbeat.longestGapMs(), allowedGapMs);
+    RecordProperty("longestGapMs", int(heartbeat.longestGapMs()));
+    EXPECT_EQ(threadsWaitingOnAFileSystem(), QStringList());
+    EXPECT_EQ(store().items(), before);
+    // The move into the stack waits in the mount's file worker.
+    EXPECT_TRUE(cache.isMoving());
+
+    release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isMoving(); }, 30000));
+    EXPECT_TRUE(drop(onPlate, {folder}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store().items().size() == before.size() + 1; }, 10000));
+    const QList<DockItem>& items = store().items();
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const DockItem& item) {
+        return item.kind.asFolder() && item.kind.asFolder()->path == folder;
+    }));
+}
+
+// A launcher of the stalled mount tapped, and a file of it opened: neither waits in the dock, and
+// each is given up once its time is out, said so, never started once the mount answers again.
+TEST_F(StalledMountIntegrationTest, AStartFromTheStalledMountIsGivenUpInTime)
+{
+    platform::GioAppCatalog catalog;
+    platform::GioAppOpener opener(catalog);
+    const qint64 allowedGapMs = allowedHeartbeatGapMs();
+    stall();
+    LogCapture log;
+    Heartbeat heartbeat;
+    QElapsedTimer waiting;
+    waiting.start();
+    std::optional<platform::LaunchOutcome> outcome;
+    opener.openApp(m_mount + QStringLiteral("/Apps/app.desktop"), {},
+                   [&](platform::LaunchOutcome answer) { outcome = answer; });
+    opener.openUrl(QUrl::fromLocalFile(m_mount + QStringLiteral("/Stack/a.txt")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+    RecordProperty("givenUpMs", int(waiting.elapsed()));
+    EXPECT_FALSE(outcome->started);
+    EXPECT_FALSE(outcome->refused());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return log.warningsContaining(QStringLiteral("gave no answer")).size() == 2; }, 5000))
+        << log.warnings().join(u'\n').toStdString();
+    EXPECT_LE(heartbeat.longestGapMs(), allowedGapMs);
+    EXPECT_EQ(threadsWaitingOnAFileSystem(), QStringList());
+
+    // Once the mount answers again, what was given up stays so.
+    release();
+    QTest::qWait(1500);
+    EXPECT_FALSE(outcome->started);
 }
 
 // Two memory file systems of its own, so that a drop onto a folder crosses from one to the other.

@@ -513,11 +513,11 @@ TEST_F(DockEntryControllerTest, FilesDroppedOnATileGoWhereItsKindSendsThem)
         bool accepted = false;
         dropOn(centre(row.target()), row.urls, &accepted);
         EXPECT_TRUE(accepted);
-        // Launchers are looked at on a worker.
+        // What the files are, and whether launchers are trusted, is told by workers.
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                return pinnedApps() == row.expectedApps && folders() == row.expectedFolders &&
-                       beeps - beepsBefore == (row.beeps ? 1 : 0);
+                return log == row.expectedLog && pinnedApps() == row.expectedApps &&
+                       folders() == row.expectedFolders && beeps - beepsBefore == (row.beeps ? 1 : 0);
             },
             5000));
         EXPECT_EQ(log, row.expectedLog);

@@ -423,6 +423,8 @@ TEST_F(DockViewTest, TileDropsGoToTheTileHandlerFirst)
     QDropEvent event(restingCentre(1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &event);
     EXPECT_TRUE(event.isAccepted());
+    // It lands once a worker has told what the file is.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !target.isEmpty(); }, 5000));
     EXPECT_EQ(target, id(1));
 }
 

@@ -69,7 +69,9 @@ protected:
         bool answered = false;
         ask([&](Answer answer) {
             if constexpr (std::is_same_v<Answer, QHash<QString, FileKind>> ||
-                          std::is_same_v<Answer, QHash<QString, FileWork::Presence>>)
+                          std::is_same_v<Answer, QHash<QString, FileWork::Presence>> ||
+                          std::is_same_v<Answer, QHash<QString, LauncherFile>> ||
+                          std::is_same_v<Answer, QHash<QString, std::optional<QByteArray>>>)
                 gathered.insert(answer);
             else
                 gathered = answer;
@@ -142,6 +144,40 @@ TEST_F(MountFileWorkTest, AMountThatMayStallIsServedByAFileWorkerAsAnyOtherIsSer
         EXPECT_EQ(look.state, TrashState::HasItems);
         EXPECT_TRUE(answerOf<bool>(
             [&](auto done) { m_work->emptyTrash(places, Trash::fileClockNs(), &m_context, done); }));
+
+        // Launchers: judged and read alike, whichever side reads them.
+        const QByteArray text = "[Desktop Entry]\nType=Application\nName=N\nExec=true\n";
+        QDir().mkpath(root + QStringLiteral("/Apps"));
+        const QString own = root + QStringLiteral("/Apps/own.desktop");
+        const QString download = root + QStringLiteral("/Apps/download.desktop");
+        write(own, text);
+        write(download, text);
+        QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(download, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        const QString noLauncher = root + QStringLiteral("/Apps/missing.desktop");
+        const auto launchers = answerOf<QHash<QString, LauncherFile>>(
+            [&](auto done) {
+                m_work->readLaunchers({own, download, noLauncher}, {}, &m_context, done);
+            },
+            [](const auto& got) { return got.size() == 3; });
+        EXPECT_EQ(launchers.value(own), (LauncherFile{LauncherTrust::trusted, text}));
+        EXPECT_EQ(launchers.value(download), (LauncherFile{LauncherTrust::notExecutable, text}));
+        EXPECT_EQ(launchers.value(noLauncher), LauncherFile());
+
+        // A file written whole and read back; nothing read of what is no regular file.
+        const QString written = root + QStringLiteral("/Apps/chosen.orviktheme");
+        EXPECT_EQ(answerOf<std::optional<QString>>(
+                      [&](auto done) { m_work->writeFile(written, "{}", &m_context, done); }),
+                  std::nullopt);
+        const auto files = answerOf<QHash<QString, std::optional<QByteArray>>>(
+            [&](auto done) {
+                m_work->readFiles({written, noLauncher, root + QStringLiteral("/Apps")}, 1024, &m_context,
+                                  done);
+            },
+            [](const auto& got) { return got.size() == 3; });
+        EXPECT_EQ(files.value(written), QByteArray("{}"));
+        EXPECT_EQ(files.value(noLauncher), std::nullopt);
+        EXPECT_EQ(files.value(root + QStringLiteral("/Apps")), std::nullopt);
 
         // Work on the mount that may stall ran in a file worker; the rest never started one.
         EXPECT_EQ(m_work->workerProcesses().size(), away ? 1 : 0);

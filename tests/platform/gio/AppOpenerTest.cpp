@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "QtGTestPrinters.h"
 
 #include "platform/AppOpener.h"
@@ -20,9 +21,11 @@
 
 using orvik::platform::GioAppCatalog;
 using orvik::platform::GioAppOpener;
+using orvik::platform::LauncherFile;
 using orvik::platform::LauncherTrust;
 using orvik::platform::launcherTrust;
 using orvik::platform::LaunchOutcome;
+using orvik::platform::readLauncher;
 
 namespace {
 
@@ -129,7 +132,18 @@ TEST_F(LaunchTrustTest, ALauncherRunsFromTheApplicationsFoldersOrWhenTheUserMade
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(launcherTrust(c.path, c.folders), c.expected);
+        // Read, it is judged alike, and its text comes with it whenever it is a launcher.
+        const LauncherFile read = readLauncher(c.path, c.folders);
+        EXPECT_EQ(read.trust, c.expected);
+        EXPECT_EQ(read.text.startsWith("[Desktop Entry]"), c.expected != LauncherTrust::notALauncher);
     }
+    // Larger than any launcher: judged, but its text is not read.
+    const QString huge = make("share/applications/huge.desktop");
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(QByteArray(LauncherFile::largestBytes, '#'));
+    file.close();
+    EXPECT_EQ(readLauncher(huge, {apps()}), (LauncherFile{LauncherTrust::trusted, {}}));
 }
 
 TEST_F(LaunchTrustTest, RefusesAnotherUsersFileOutsideTheFolders)
@@ -182,11 +196,18 @@ protected:
                       "Name=Chatty\nExec=" + QFile::encodeName(chatty) +
                           " %u\nMimeType=x-scheme-handler/orvik-test;\n",
                       downloaded);
+        // Opens text files by leaving a mark.
+        writeLauncher(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) +
+                          "/orvik-test-reader.desktop",
+                      "Name=Reader\nExec=touch " + QFile::encodeName(records()) +
+                          "/read %f\nMimeType=text/plain;\n",
+                      downloaded);
         const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QDir().mkpath(config);
         QFile associations(config + "/mimeapps.list");
         EXPECT_TRUE(associations.open(QIODevice::WriteOnly));
-        associations.write("[Default Applications]\nx-scheme-handler/orvik-test=orvik-test-chatty.desktop\n");
+        associations.write("[Default Applications]\nx-scheme-handler/orvik-test=orvik-test-chatty.desktop\n"
+                           "text/plain=orvik-test-reader.desktop\n");
     }
 
     // What openApp() reports for `path`, once it has.
@@ -221,6 +242,25 @@ TEST_F(GioAppOpenerTest, ALauncherFromADownloadRunsOnlyOnceTheUserMarkedItExecut
     EXPECT_TRUE(started->started);
     EXPECT_FALSE(started->refused());
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ran); }, 10000));
+}
+
+// A file is opened by the handler of its type, which a worker tells; a missing one by none, and
+// the failure is said.
+TEST_F(GioAppOpenerTest, AFileOpensWithTheHandlerOfItsTypeAndAMissingOneWithNone)
+{
+    const QString read = records() + "/read";
+    orvik::test::LogCapture log;
+    opener.openUrl(QUrl::fromLocalFile(home() + "/missing.txt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.warningsContaining("missing.txt").isEmpty(); }, 10000));
+    EXPECT_FALSE(QFile::exists(read));
+
+    const QString note = home() + "/note.txt";
+    QFile file(note);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("hello");
+    file.close();
+    opener.openUrl(QUrl::fromLocalFile(note));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(read); }, 10000));
 }
 
 // Points this process's standard output and error at a file while it lives.

@@ -95,6 +95,7 @@ TEST(ItemRowTexts, NamesSubtitlesAndLabelsByKind)
         DockItem::Kind kind;
         QString name;
         QString subtitle;
+        bool appGone = false;
     } cases[] = {
         {DockItem::Kind::folder(QStringLiteral("/home/u/Downloads"), StackSort::dateAdded),
          QStringLiteral("Downloads"), QStringLiteral("Folder Stack")},
@@ -104,12 +105,14 @@ TEST(ItemRowTexts, NamesSubtitlesAndLabelsByKind)
         {DockItem::Kind::separator(), QStringLiteral("Separator"), QStringLiteral("Line")},
         {DockItem::Kind::trash(), QStringLiteral("Trash"), QStringLiteral("Drop files to trash them")},
         {DockItem::Kind::app(QStringLiteral("/nowhere/gone.desktop")), QStringLiteral("gone"),
-         QStringLiteral("App not found")},
+         QStringLiteral("App not found"), true},
+        {DockItem::Kind::app(QStringLiteral("/apps/there.desktop")), QStringLiteral("there"),
+         QStringLiteral("App")},
     };
     for (const auto& c : cases) {
         const DockItem item = DockItem::make(c.kind);
         EXPECT_EQ(ItemRow::displayName(item), c.name);
-        EXPECT_EQ(ItemRow::subtitle(item, false), c.subtitle);
+        EXPECT_EQ(ItemRow::subtitle(item, false, c.appGone), c.subtitle);
     }
 
     DockItem resized = DockItem::make(DockItem::Kind::trash());
@@ -198,6 +201,13 @@ TEST_F(DockItemsPageTest, AddAppThroughThePanelAndTheRowReadsItsName)
     EXPECT_FALSE(panels.openRequests().last().allowsMultiple);
     EXPECT_TRUE(store().customIcons().contains(app));
     EXPECT_EQ(row->subtitleLabel()->text(), QStringLiteral("App \u00B7 custom icon"));
+
+    // Whether the app is there is asked on a worker whenever the row shows it afresh.
+    ASSERT_TRUE(QFile::remove(app));
+    store().removeCustomIcon(app);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return row->subtitleLabel()->text() == QStringLiteral("App not found"); }, 5000))
+        << row->subtitleLabel()->text().toStdString();
 
     // A cancelled panel adds nothing.
     click(page().tile(0));

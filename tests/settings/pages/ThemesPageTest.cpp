@@ -187,12 +187,14 @@ TEST_F(ThemesPageTest, SavedThemesApplyExportImportAndDeleteThroughTheirCards)
     ASSERT_EQ(panels.saveRequests().size(), 1);
     EXPECT_FALSE(panels.saveRequests().at(0).proposedName.contains(QLatin1Char('/')));
     EXPECT_FALSE(panels.saveRequests().at(0).proposedName.startsWith(QLatin1Char('.')));
-    ASSERT_TRUE(QFile::exists(file));
+    // Written and read back by workers.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, 5000));
 
     // Import it back: a second card with a new id and the same look.
     panels.scriptOpen({QUrl::fromLocalFile(file)});
     QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("ThemesPage.importButton")),
                       Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return themesOnDisk().size() == 2; }, 5000));
     const QList<DockTheme> saved = themesOnDisk();
     ASSERT_EQ(saved.size(), 2);
     EXPECT_NE(saved.at(1).id, theme.id);

@@ -1,5 +1,6 @@
 #include "platform/linux/filework/FileOperations.h"
 
+#include "platform/files/StoredFile.h"
 #include "platform/files/Trash.h"
 #include "platform/linux/filework/FileMover.h"
 #include "platform/linux/filework/FolderListing.h"
@@ -61,6 +62,26 @@ QHash<QString, FileWork::Presence> FileOperations::findPresence(const QStringLis
         found.insert(path, {::stat(QFile::encodeName(path).constData(), &status) == 0, mayStall});
     }
     return found;
+}
+
+QHash<QString, LauncherFile> FileOperations::readLaunchers(const QStringList& paths,
+                                                           const QStringList& applicationFolders)
+{
+    QHash<QString, LauncherFile> launchers;
+    for (const QString& path : paths)
+        launchers.insert(path, readLauncher(path, applicationFolders));
+    return launchers;
+}
+
+QHash<QString, std::optional<QByteArray>> FileOperations::readFiles(const QStringList& paths, qint64 largest)
+{
+    QHash<QString, std::optional<QByteArray>> files;
+    for (const QString& path : paths) {
+        StoredFile file = StoredFile::read(path, largest);
+        files.insert(path, file.state == StoredFile::State::read ? std::optional(std::move(file.bytes))
+                                                                 : std::nullopt);
+    }
+    return files;
 }
 
 FileWork::Listed FileOperations::list(const QString& folder, const QList<FileWork::ListOrder>& orders,

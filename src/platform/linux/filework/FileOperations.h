@@ -21,6 +21,9 @@ public:
 
     static QHash<QString, FileKind> probe(const QStringList& paths);
     static QHash<QString, FileWork::Presence> findPresence(const QStringList& paths, bool mayStall);
+    static QHash<QString, LauncherFile> readLaunchers(const QStringList& paths,
+                                                      const QStringList& applicationFolders);
+    static QHash<QString, std::optional<QByteArray>> readFiles(const QStringList& paths, qint64 largest);
     // `registrar` (null in the file worker) watches the folder before it is read.
     static FileWork::Listed list(const QString& folder, const QList<FileWork::ListOrder>& orders, int limit,
                                  bool withKinds, const FolderWatch::Registrar* registrar, Reach reach);

@@ -1,5 +1,6 @@
 #include "platform/linux/filework/FileWorkerProtocol.h"
 
+#include "platform/files/AtomicFile.h"
 #include "platform/linux/filework/FileOperations.h"
 
 #include <QCborArray>
@@ -115,6 +116,24 @@ QCborMap FileWorkerProtocol::findPresence(const QStringList& paths)
     return request(QStringLiteral("presence"), {{QStringLiteral("paths"), array(paths)}});
 }
 
+QCborMap FileWorkerProtocol::readLaunchers(const QStringList& paths, const QStringList& applicationFolders)
+{
+    return request(QStringLiteral("launchers"), {{QStringLiteral("paths"), array(paths)},
+                                                 {QStringLiteral("folders"), array(applicationFolders)}});
+}
+
+QCborMap FileWorkerProtocol::readFiles(const QStringList& paths, qint64 largest)
+{
+    return request(QStringLiteral("read"),
+                   {{QStringLiteral("paths"), array(paths)}, {QStringLiteral("largest"), largest}});
+}
+
+QCborMap FileWorkerProtocol::writeFile(const QString& path, const QByteArray& bytes)
+{
+    return request(QStringLiteral("write"),
+                   {{QStringLiteral("path"), path}, {QStringLiteral("bytes"), bytes}});
+}
+
 QCborMap FileWorkerProtocol::list(const QString& folder, const QList<FileWork::ListOrder>& orders, int limit,
                                   bool withKinds)
 {
@@ -166,6 +185,28 @@ QCborMap FileWorkerProtocol::answer(const QCborMap& request)
         for (auto it = presence.cbegin(); it != presence.cend(); ++it)
             found.insert(it.key(), it->exists);
         result(found);
+    } else if (op == QLatin1String("launchers")) {
+        QCborMap read;
+        const QHash<QString, LauncherFile> launchers = FileOperations::readLaunchers(
+            strings(request[QStringLiteral("paths")]), strings(request[QStringLiteral("folders")]));
+        for (auto it = launchers.cbegin(); it != launchers.cend(); ++it)
+            read.insert(it.key(), QCborMap{{QStringLiteral("trust"), int(it->trust)},
+                                           {QStringLiteral("text"), it->text}});
+        result(read);
+    } else if (op == QLatin1String("read")) {
+        QCborMap read;
+        const QHash<QString, std::optional<QByteArray>> files = FileOperations::readFiles(
+            strings(request[QStringLiteral("paths")]), request[QStringLiteral("largest")].toInteger());
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            if (*it)
+                read.insert(it.key(), **it);
+        }
+        result(read);
+    } else if (op == QLatin1String("write")) {
+        const std::optional<QString> failure = writeFileAtomically(
+            request[QStringLiteral("path")].toString(), request[QStringLiteral("bytes")].toByteArray());
+        result(QCborMap{{QStringLiteral("written"), !failure},
+                        {QStringLiteral("why"), failure.value_or(QString())}});
     } else if (op == QLatin1String("list")) {
         QList<FileWork::ListOrder> orders;
         for (const QCborValue& order : request[QStringLiteral("orders")].toArray()) {
@@ -215,6 +256,48 @@ QHash<QString, FileWork::Presence> FileWorkerProtocol::presence(const QCborValue
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         out.insert(it.key().toString(), {it.value().toBool(), true});
     return out;
+}
+
+QHash<QString, LauncherFile> FileWorkerProtocol::launchers(const QCborValue& answer, const QStringList& paths)
+{
+    QHash<QString, LauncherFile> out;
+    const QCborMap map = answer[QStringLiteral("result")].toMap();
+    for (const QString& path : paths) {
+        const QCborValue read = map.value(path);
+        const qint64 trust = read[QStringLiteral("trust")].toInteger(-1);
+        LauncherFile launcher;
+        if (trust >= int(LauncherTrust::trusted) && trust <= int(LauncherTrust::notUsersOwn))
+            launcher.trust = LauncherTrust(trust);
+        launcher.text = read[QStringLiteral("text")].toByteArray();
+        if (launcher.text.size() > LauncherFile::largestBytes)
+            launcher = {};
+        out.insert(path, launcher);
+    }
+    return out;
+}
+
+QHash<QString, std::optional<QByteArray>> FileWorkerProtocol::files(const QCborValue& answer,
+                                                                    const QStringList& paths, qint64 largest)
+{
+    QHash<QString, std::optional<QByteArray>> out;
+    const QCborMap map = answer[QStringLiteral("result")].toMap();
+    for (const QString& path : paths) {
+        const QCborValue bytes = map.value(path);
+        if (bytes.isByteArray() && bytes.toByteArray().size() <= largest)
+            out.insert(path, bytes.toByteArray());
+        else
+            out.insert(path, std::nullopt);
+    }
+    return out;
+}
+
+std::optional<QString> FileWorkerProtocol::written(const QCborValue& answer)
+{
+    const QCborValue result = answer[QStringLiteral("result")];
+    if (result[QStringLiteral("written")].toBool())
+        return std::nullopt;
+    const QString why = result[QStringLiteral("why")].toString();
+    return why.isEmpty() ? QStringLiteral("its file system gave no answer") : why;
 }
 
 FileWork::Listed FileWorkerProtocol::listed(const QCborValue& answer, qsizetype orders)

@@ -30,6 +30,9 @@ public:
     // The requests, without their ids.
     static QCborMap probe(const QStringList& paths);
     static QCborMap findPresence(const QStringList& paths);
+    static QCborMap readLaunchers(const QStringList& paths, const QStringList& applicationFolders);
+    static QCborMap readFiles(const QStringList& paths, qint64 largest);
+    static QCborMap writeFile(const QString& path, const QByteArray& bytes);
     static QCborMap list(const QString& folder, const QList<FileWork::ListOrder>& orders, int limit,
                          bool withKinds);
     static QCborMap moveIntoFolder(const QStringList& sources, const QString& folder);
@@ -45,6 +48,13 @@ public:
     // known by their names alone.
     static QHash<QString, FileKind> kinds(const QCborValue& answer, const QStringList& paths);
     static QHash<QString, FileWork::Presence> presence(const QCborValue& answer, const QStringList& paths);
+    // A launcher of `paths` the answer does not hold is none.
+    static QHash<QString, LauncherFile> launchers(const QCborValue& answer, const QStringList& paths);
+    // A file of `paths` the answer does not hold, or holds larger than `largest`, was not read.
+    static QHash<QString, std::optional<QByteArray>> files(const QCborValue& answer, const QStringList& paths,
+                                                           qint64 largest);
+    // Why the file was not written; an answer that never came says so.
+    static std::optional<QString> written(const QCborValue& answer);
     static FileWork::Listed listed(const QCborValue& answer, qsizetype orders);
     static QStringList paths(const QCborValue& answer);
     static FileWork::TrashLook trashLook(const QCborValue& answer);

@@ -1,6 +1,7 @@
 #include "platform/linux/filework/MountFileWork.h"
 
 #include "platform/Background.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/files/Trash.h"
 #include "platform/linux/filework/FileOperations.h"
 #include "platform/linux/filework/FileWorkerProcess.h"
@@ -122,6 +123,42 @@ void MountFileWork::findPresence(const QStringList& paths, QObject* context,
     split<QHash<QString, Presence>>(
         paths, context, [](const QStringList& here) { return FileOperations::findPresence(here, false); },
         &FileWorkerProtocol::findPresence, &FileWorkerProtocol::presence, std::move(done));
+}
+
+void MountFileWork::readLaunchers(const QStringList& paths, const QStringList& applicationFolders,
+                                  QObject* context, std::function<void(QHash<QString, LauncherFile>)> done)
+{
+    split<QHash<QString, LauncherFile>>(
+        paths, context,
+        [applicationFolders](const QStringList& here) {
+            return FileOperations::readLaunchers(here, applicationFolders);
+        },
+        [applicationFolders](const QStringList& there) {
+            return FileWorkerProtocol::readLaunchers(there, applicationFolders);
+        },
+        &FileWorkerProtocol::launchers, std::move(done));
+}
+
+void MountFileWork::readFiles(const QStringList& paths, qint64 largest, QObject* context,
+                              std::function<void(QHash<QString, std::optional<QByteArray>>)> done)
+{
+    split<QHash<QString, std::optional<QByteArray>>>(
+        paths, context,
+        [largest](const QStringList& here) { return FileOperations::readFiles(here, largest); },
+        [largest](const QStringList& there) { return FileWorkerProtocol::readFiles(there, largest); },
+        [largest](const QCborValue& answer, const QStringList& there) {
+            return FileWorkerProtocol::files(answer, there, largest);
+        },
+        std::move(done));
+}
+
+void MountFileWork::writeFile(const QString& path, const QByteArray& bytes, QObject* context,
+                              std::function<void(std::optional<QString>)> done)
+{
+    route<std::optional<QString>>(
+        {path}, context, [path, bytes] { return writeFileAtomically(path, bytes); },
+        [path, bytes](const QString&) { return FileWorkerProtocol::writeFile(path, bytes); },
+        &FileWorkerProtocol::written, std::move(done));
 }
 
 void MountFileWork::list(const QString& folder, const QList<ListOrder>& orders, int limit, bool withKinds,

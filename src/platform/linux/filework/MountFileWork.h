@@ -45,6 +45,12 @@ public:
                std::function<void(QHash<QString, FileKind>)> done) override;
     void findPresence(const QStringList& paths, QObject* context,
                       std::function<void(QHash<QString, Presence>)> done) override;
+    void readLaunchers(const QStringList& paths, const QStringList& applicationFolders, QObject* context,
+                       std::function<void(QHash<QString, LauncherFile>)> done) override;
+    void readFiles(const QStringList& paths, qint64 largest, QObject* context,
+                   std::function<void(QHash<QString, std::optional<QByteArray>>)> done) override;
+    void writeFile(const QString& path, const QByteArray& bytes, QObject* context,
+                   std::function<void(std::optional<QString>)> done) override;
     void list(const QString& folder, const QList<ListOrder>& orders, int limit, bool withKinds,
               const FolderWatch::Registrar& registrar, QObject* context,
               std::function<void(Listed)> done) override;

@@ -2,6 +2,7 @@
 
 #include "platform/Background.h"
 #include "platform/Clock.h"
+#include "platform/FileWork.h"
 #include "platform/FolderChanges.h"
 #include "platform/OutsideText.h"
 #include "platform/linux/gio/GLibIncludes.h"
@@ -60,8 +61,6 @@ struct GioAppCatalog::DefaultLookup {
 
 namespace {
 
-// Larger files are no launcher anybody wrote.
-constexpr qint64 kMaxDesktopFileBytes = 1 << 20;
 // Subfolders of an applications folder deeper than this are not read.
 constexpr int kMaxFolderDepth = 6;
 // How long a question about default apps may wait for GIO's answer on its worker.
@@ -73,11 +72,13 @@ QString takeString(char* text) {
     return result;
 }
 
-std::shared_ptr<GioAppCatalog::Record> makeRecord(GDesktopAppInfo* info, const QString& desktopId) {
+std::shared_ptr<GioAppCatalog::Record> makeRecord(GDesktopAppInfo* info, const QString& path,
+                                                  const QString& desktopId)
+{
     auto record = std::make_shared<GioAppCatalog::Record>();
     record->info.reset(info);
     AppEntry& entry = record->entry;
-    entry.path = QDir::cleanPath(QFile::decodeName(g_desktop_app_info_get_filename(info)));
+    entry.path = path;
     entry.desktopId = desktopId;
     entry.name = boundedText(g_app_info_get_name(G_APP_INFO(info)));
     entry.iconName = takeString(g_desktop_app_info_get_string(info, "Icon"));
@@ -103,7 +104,7 @@ bool isReadableRegularFile(const QByteArray& path) {
         return false;
     struct stat status {};
     const bool regular =
-        ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kMaxDesktopFileBytes;
+        ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= LauncherFile::largestBytes;
     ::close(fd);
     return regular;
 }
@@ -187,7 +188,7 @@ void readApplications(const QString& folder, const QString& prefix, int depth, Q
             g_object_unref(info);
             continue;
         }
-        auto record = makeRecord(info, id);
+        auto record = makeRecord(info, QDir::cleanPath(path), id);
         index.byId.insert(id, record);
         index.byPath.insert(record->entry.path, record);
         index.sorted.append(std::move(record));
@@ -382,9 +383,16 @@ QStringList GioAppCatalog::watchedFolders() const {
     return m_changes->watched();
 }
 
-GDesktopAppInfo* GioAppCatalog::readAppInfoFile(const QString& path) {
-    int parsed = 0;
-    return readDesktopFile(cleanAbsolute(path), parsed);
+GDesktopAppInfo* GioAppCatalog::appInfoFromText(const QByteArray& text)
+{
+    if (text.isEmpty())
+        return nullptr;
+    GKeyFile* keys = g_key_file_new();
+    GDesktopAppInfo* info = nullptr;
+    if (g_key_file_load_from_data(keys, text.constData(), gsize(text.size()), G_KEY_FILE_NONE, nullptr))
+        info = g_desktop_app_info_new_from_keyfile(keys);
+    g_key_file_unref(keys);
+    return info;
 }
 
 bool GioAppCatalog::waitForIndex(int timeoutMs) {
@@ -492,25 +500,53 @@ void GioAppCatalog::startOutsideReads() {
     struct Read {
         Records records;
         int parsed = 0;
-    };
-    // Each batch on a worker of its own: a file on a stalled mount holds up its batch only.
-    runInBackground(
-        this,
-        [paths, folders] {
-            Read read;
-            for (const QString& path : paths) {
-                std::shared_ptr<Record> record;
-                if (GDesktopAppInfo* info = readDesktopFile(path, read.parsed)) {
-                    QString id = desktopIdForPath(path, folders);
-                    if (id.isEmpty())
-                        id = QFileInfo(path).fileName();
-                    record = makeRecord(info, id);
-                }
-                read.records.insert(path, record);
+        void take(const QString& path, GDesktopAppInfo* info, const QStringList& folders)
+        {
+            std::shared_ptr<Record> record;
+            if (info) {
+                QString id = desktopIdForPath(path, folders);
+                if (id.isEmpty())
+                    id = QFileInfo(path).fileName();
+                record = makeRecord(info, path, id);
             }
-            return read;
-        },
-        [this](Read read) { takeOutside(read.records, read.parsed); });
+            records.insert(path, record);
+        }
+    };
+    QStringList installed;
+    QStringList elsewhere;
+    for (const QString& path : paths)
+        (liesIn(path, folders) ? installed : elsewhere).append(path);
+    // A launcher in an applications folder is read from its file, as the index reads them, on a
+    // worker of its own.
+    if (!installed.isEmpty()) {
+        runInBackground(
+            this,
+            [installed, folders] {
+                Read read;
+                for (const QString& path : installed)
+                    read.take(path, readDesktopFile(path, read.parsed), folders);
+                return read;
+            },
+            [this](Read read) { takeOutside(read.records, read.parsed); });
+    }
+    // Any other may be a file of a mount that stops answering, which only that mount's file worker
+    // may look at: it is read through FileWork and parsed from its text.
+    if (!elsewhere.isEmpty()) {
+        FileWork::shared().readLaunchers(
+            elsewhere, folders, this, [this, folders](const QHash<QString, LauncherFile>& launchers) {
+                runInBackground(
+                    this,
+                    [launchers, folders] {
+                        Read read;
+                        for (auto it = launchers.cbegin(); it != launchers.cend(); ++it) {
+                            read.parsed += it->text.isEmpty() ? 0 : 1;
+                            read.take(it.key(), appInfoFromText(it->text), folders);
+                        }
+                        return read;
+                    },
+                    [this](Read read) { takeOutside(read.records, read.parsed); });
+            });
+    }
 }
 
 void GioAppCatalog::takeOutside(const Records& records, int parsed) {

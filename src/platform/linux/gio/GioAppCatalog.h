@@ -26,9 +26,10 @@ class FolderChanges;
 // and pixmaps folders: an app installed, changed or removed while the dock runs is read again
 // (once for a burst of changes), and icons installed meanwhile are announced by iconsChanged().
 //
-// The GIO objects are kept with the index, so launching reuses them. A file outside the
-// applications folders is read on a worker when first asked for; changed() tells when it is
-// known. No file is parsed twice.
+// The GIO objects are kept with the index, so launching reuses them. A file outside the index is
+// read when first asked for, and changed() tells when it is known: one in the applications
+// folders on a worker, any other (which may lie on a mount that stops answering) through
+// FileWork, and parsed from its text. No file is parsed twice.
 class GioAppCatalog final : public AppCatalog {
     Q_OBJECT
 
@@ -54,9 +55,10 @@ public:
     // known. Never calls `done` from within this call.
     void readAppInfo(const QString& path, std::function<void(GDesktopAppInfo*)> done);
 
-    // GIO's reading of the .desktop file at `path` (a new reference; null when it is no regular
-    // file or no application entry). It may wait on the file system: for workers only.
-    static GDesktopAppInfo* readAppInfoFile(const QString& path);
+    // GIO's reading of a launcher's text (a new reference; null when it is no application entry).
+    // Known by its text alone, it has no file: its Exec= code %k stands for nothing, and it is
+    // never started over the session bus. GIO looks for its TryExec= program: for workers only.
+    static GDesktopAppInfo* appInfoFromText(const QByteArray& text);
 
     // Reads the folders again now; the index read so far answers until the new one is ready.
     void reload();

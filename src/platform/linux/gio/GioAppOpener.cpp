@@ -1,13 +1,19 @@
 #include "platform/linux/gio/GioAppOpener.h"
 
 #include "platform/Background.h"
+#include "platform/FileWork.h"
 #include "platform/LogCategories.h"
+#include "platform/linux/gio/DefaultHandler.h"
 #include "platform/linux/gio/GLibIncludes.h"
 #include "platform/linux/gio/GioAppCatalog.h"
 #include "platform/linux/gio/GioLaunch.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
 
 namespace orvik::platform {
 
@@ -17,6 +23,11 @@ namespace {
 void reportFailure(const QString& what, const QString& reason)
 {
     qCWarning(lcPlatform).noquote() << QStringLiteral("Cannot open %1: %2").arg(what, reason);
+}
+
+QString noAnswer()
+{
+    return QStringLiteral("its file system gave no answer within %1 s").arg(GioAppOpener::fileWaitMs / 1000);
 }
 
 QString refusalReason(LauncherTrust trust)
@@ -94,30 +105,57 @@ GioAppOpener::GioAppOpener(AppCatalog& catalog)
 void GioAppOpener::openApp(const QString& appPath, const QList<QUrl>& urls,
                            std::function<void(LaunchOutcome)> finished)
 {
-    // Whether the file may be started, and what it says, are read off the GUI thread: the
-    // launcher may lie on a mount that stops answering.
+    // Whether the file may be started, and what it says, are read through FileWork: the launcher
+    // may lie on a mount that stops answering, whose file worker alone looks at it. A start that
+    // has not begun within fileWaitMs is given up: one that came once the mount answers again
+    // would come as a surprise.
+    struct Start {
+        std::function<void(LaunchOutcome)> finished;
+        // Ended, or begun.
+        bool settled = false;
+        void settle(LaunchOutcome outcome)
+        {
+            settled = true;
+            if (finished)
+                finished(outcome);
+        }
+    };
+    auto start = std::make_shared<Start>(Start{std::move(finished)});
+    QTimer::singleShot(fileWaitMs, &m_catalog, [start, appPath] {
+        if (start->settled)
+            return;
+        reportFailure(appPath, noAnswer());
+        start->settle({});
+    });
     QPointer<AppCatalog> catalog(&m_catalog);
-    runInBackground(
-        &m_catalog,
-        [appPath, folders = m_catalog.applicationFolders()] { return launcherTrust(appPath, folders); },
-        [catalog, appPath, urls, finished = std::move(finished)](LauncherTrust trust) mutable {
-            if (trust != LauncherTrust::trusted) {
+    FileWork::shared().readLaunchers(
+        {appPath}, m_catalog.applicationFolders(), &m_catalog,
+        [catalog, start, appPath, urls](const QHash<QString, LauncherFile>& read) {
+            const LauncherFile launcher = read.value(appPath);
+            if (start->settled)
+                return;
+            if (launcher.trust != LauncherTrust::trusted) {
                 qCWarning(lcPlatform).noquote()
-                    << QStringLiteral("Not starting %1: %2.").arg(appPath, refusalReason(trust));
-                if (finished)
-                    finished({false, trust});
+                    << QStringLiteral("Not starting %1: %2.").arg(appPath, refusalReason(launcher.trust));
+                start->settle({false, launcher.trust});
                 return;
             }
-            auto launch = [appPath, urls, finished = std::move(finished)](GDesktopAppInfo* read) mutable {
-                launchApp(GObjectPtr<GDesktopAppInfo>(read), appPath, urls, std::move(finished));
+            auto launch = [start, appPath, urls](GDesktopAppInfo* read) {
+                GObjectPtr<GDesktopAppInfo> info(read);
+                if (start->settled)
+                    return;
+                start->settled = true;
+                launchApp(std::move(info), appPath, urls, std::move(start->finished));
             };
+            // The catalog reads it as it reads every launcher it knows; another from the text
+            // just judged.
             if (auto* gioCatalog = qobject_cast<GioAppCatalog*>(catalog.data())) {
                 gioCatalog->readAppInfo(appPath, std::move(launch));
                 return;
             }
             runInBackground(
-                catalog.data(), [appPath] { return GioAppCatalog::readAppInfoFile(appPath); },
-                [launch = std::move(launch)](GDesktopAppInfo* read) mutable { launch(read); });
+                QCoreApplication::instance(),
+                [text = launcher.text] { return GioAppCatalog::appInfoFromText(text); }, std::move(launch));
         });
 }
 
@@ -125,12 +163,45 @@ void GioAppOpener::openUrl(const QUrl& url)
 {
     if (!url.isValid() || url.isEmpty())
         return;
+    if (url.isLocalFile()) {
+        openFile(url);
+        return;
+    }
     // The handler is found the way GIO's own default open finds it (a handler of the scheme,
     // else of the file's type, learnt off the GUI thread), and started as every app is.
     auto* pending = new PendingOpen{url.toEncoded(), url.toDisplayString()};
     GFile* file = g_file_new_for_uri(pending->uri.constData());
     g_file_query_default_handler_async(file, G_PRIORITY_DEFAULT, nullptr, &defaultHandlerFound, pending);
     g_object_unref(file);
+}
+
+void GioAppOpener::openFile(const QUrl& url)
+{
+    // What the file is, which chooses its handler, is asked of FileWork: GIO would look at it on
+    // a thread of the dock, which a mount that stops answering holds for good.
+    const QString path = url.toLocalFile();
+    const QString shown = url.toDisplayString(QUrl::PreferLocalFile);
+    FileWork::gather<FileKind>(
+        {path}, fileWaitMs, &m_catalog,
+        [path, context = &m_catalog](auto answered) {
+            FileWork::shared().probe({path}, context, std::move(answered));
+        },
+        [path, shown, uri = QString::fromUtf8(url.toEncoded())](const QHash<QString, FileKind>& kinds) {
+            const auto kind = kinds.constFind(path);
+            if (kind == kinds.cend()) {
+                reportFailure(shown, noAnswer());
+                return;
+            }
+            if (!kind->exists) {
+                reportFailure(shown, QStringLiteral("there is no such file"));
+                return;
+            }
+            const QByteArray type = kind->mimeType.toUtf8();
+            launchDefaultHandler(uri, type.constData(), [shown, type] {
+                reportFailure(shown,
+                              QStringLiteral("no app opens files of type %1").arg(QString::fromUtf8(type)));
+            });
+        });
 }
 
 } // namespace orvik::platform

@@ -27,9 +27,10 @@ GList* uriList(const QList<QByteArray>& uris)
     return list;
 }
 
+// An entry known by its text alone has no file, and so no name on the bus: GIO spawns it.
 bool startsOverTheBus(GAppInfo* app)
 {
-    return G_IS_DESKTOP_APP_INFO(app) &&
+    return G_IS_DESKTOP_APP_INFO(app) && g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(app)) &&
            g_desktop_app_info_get_boolean(G_DESKTOP_APP_INFO(app), G_KEY_FILE_DESKTOP_KEY_DBUS_ACTIVATABLE);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/AppBundle.h"
 #include "platform/AppCatalog.h"
 #include "platform/FilePanels.h"
+#include "platform/FileWork.h"
 #include "platform/OutsideText.h"
 #include "platform/linux/themes/Symbols.h"
 #include "settings/blocks/RemoveButton.h"
@@ -190,11 +191,11 @@ ItemRow::ItemRow(const SettingsContext& context, const DockItem& item, QWidget* 
     connect(this, &HoverRow::hoveredChanged, m_remove, &RemoveButton::setAlert);
     row->addWidget(m_remove);
 
-    connect(&m_store, &DockStore::customIconsChanged, this, &ItemRow::refresh);
+    connect(&m_store, &DockStore::customIconsChanged, this, &ItemRow::renew);
     // An app's name comes from the installed apps, which are read on a worker.
     if (item.kind.asApp())
-        connect(&platform::AppCatalog::shared(), &platform::AppCatalog::changed, this, &ItemRow::refresh);
-    refresh();
+        connect(&platform::AppCatalog::shared(), &platform::AppCatalog::changed, this, &ItemRow::renew);
+    renew();
 }
 
 void ItemRow::setItem(const DockItem& item)
@@ -202,7 +203,13 @@ void ItemRow::setItem(const DockItem& item)
     if (m_item == item)
         return;
     m_item = item;
+    renew();
+}
+
+void ItemRow::renew()
+{
     refresh();
+    lookForApp();
 }
 
 double ItemRow::spacerWidth() const
@@ -217,7 +224,7 @@ void ItemRow::refresh()
     bool custom = false;
     if (const auto* app = m_item.kind.asApp())
         custom = m_store.customIcons().contains(app->path);
-    const QString line = subtitle(m_item, custom);
+    const QString line = subtitle(m_item, custom, m_appGone);
     if (m_subtitle->text() != line)
         m_subtitle->setText(line);
 
@@ -285,11 +292,33 @@ QString ItemRow::displayName(const DockItem& item)
     return {};
 }
 
-QString ItemRow::subtitle(const DockItem& item, bool hasCustomIcon)
+void ItemRow::lookForApp()
+{
+    const auto* app = m_item.kind.asApp();
+    // One question at a time, a file of a mount that does not answer asking nothing more; one
+    // wanted meanwhile is asked once the answer has come.
+    m_lookAgain = m_lookingForApp;
+    if (!app || m_lookingForApp)
+        return;
+    m_lookingForApp = true;
+    platform::FileWork::shared().findPresence(
+        {app->path}, this,
+        [this, path = app->path](const QHash<QString, platform::FileWork::Presence>& found) {
+            m_lookingForApp = false;
+            const auto* app = m_item.kind.asApp();
+            const bool gone = !found.value(path).exists;
+            if (app && app->path == path && gone != std::exchange(m_appGone, gone))
+                refresh();
+            if (std::exchange(m_lookAgain, false) || !app || app->path != path)
+                lookForApp();
+        });
+}
+
+QString ItemRow::subtitle(const DockItem& item, bool hasCustomIcon, bool appGone)
 {
     switch (item.kind.which()) {
     case DockItem::Kind::Case::app:
-        if (!QFileInfo::exists(item.kind.asApp()->path))
+        if (appGone)
             return QStringLiteral("App not found");
         return hasCustomIcon ? QStringLiteral("App \u00B7 custom icon") : QStringLiteral("App");
     case DockItem::Kind::Case::folder:

@@ -41,7 +41,8 @@ public:
 
     // The first and second lines for `item` (`customIcons` holds the apps with a custom icon).
     static QString displayName(const DockItem& item);
-    static QString subtitle(const DockItem& item, bool hasCustomIcon);
+    // `appGone`: the app's file was found gone.
+    static QString subtitle(const DockItem& item, bool hasCustomIcon, bool appGone);
     // The scales as "1.5×1.0" (a missing one counts as 1); empty when the item has none.
     static QString resizeText(const DockItem& item);
     static bool isResized(const DockItem& item);
@@ -69,7 +70,12 @@ public:
     static constexpr double spacerMaximum = SettingsRanges::spacerWidth.maximum;
 
 private:
+    // Shows the item afresh, and asks again whether its app is there.
+    void renew();
     void refresh();
+    // Asks whether the app's file is there, through FileWork: it may lie on a mount that stops
+    // answering. The subtitle follows the answer.
+    void lookForApp();
     // The folder's or the Trash's picture.
     void refreshIcon();
     double spacerWidth() const;
@@ -80,6 +86,9 @@ private:
     platform::FilePanels& m_panels;
     TrashMonitor* m_trash = nullptr;
     DockItem m_item;
+    bool m_appGone = false;
+    bool m_lookingForApp = false;
+    bool m_lookAgain = false;
 
     QToolButton* m_iconButton = nullptr;
     QLabel* m_iconLabel = nullptr;
