@@ -66,7 +66,7 @@ function(orvik_library name dir)
     # A batch of a unity build reads its headers once anyway: there the precompiled header would
     # cost more to make than it saves.
     if(count GREATER 3 AND NOT ORVIK_UNITY_BUILD)
-        if(name MATCHES "^orvik_(model|platform|platform_(files|filework|kernel|programs|gio|dbus|calendars|x11|network)|animation)$")
+        if(name MATCHES "^orvik_(model|platform|platform_(files|folders|filework|kernel|programs|gio|dbus|calendars|x11|network)|animation)$")
             target_precompile_headers(${name} PRIVATE ${ORVIK_PCH_CORE})
         else()
             target_precompile_headers(${name} PRIVATE ${ORVIK_PCH_GUI})

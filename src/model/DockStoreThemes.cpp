@@ -4,7 +4,7 @@
 #include "model/ThemeFile.h"
 #include "model/ThemeLook.h"
 #include "platform/FilePanels.h"
-#include "platform/FileWork.h"
+#include "platform/folders/FileWork.h"
 #include "platform/RandomSource.h"
 
 namespace orvik {

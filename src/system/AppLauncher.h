@@ -4,7 +4,7 @@
 #include "platform/AppCatalog.h"
 #include "platform/AppOpener.h"
 #include "platform/Clock.h"
-#include "platform/FileWork.h"
+#include "platform/folders/FileWork.h"
 
 #include <QHash>
 #include <QList>

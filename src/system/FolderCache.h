@@ -2,9 +2,9 @@
 
 #include "model/StackSort.h"
 #include "platform/Clock.h"
-#include "platform/FileKinds.h"
-#include "platform/FileWork.h"
-#include "platform/FolderChanges.h"
+#include "platform/folders/FileKinds.h"
+#include "platform/folders/FileWork.h"
+#include "platform/folders/FolderChanges.h"
 #include "system/NeededPoll.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "widgets/ArtworkLoader.h"
 
 #include "platform/Background.h"
-#include "platform/FileWork.h"
+#include "platform/folders/FileWork.h"
 #include "platform/HttpFetcher.h"
 #include "platform/linux/themes/ImageFile.h"
 

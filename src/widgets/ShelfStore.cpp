@@ -1,6 +1,6 @@
 #include "widgets/ShelfStore.h"
 
-#include "platform/FileWork.h"
+#include "platform/folders/FileWork.h"
 #include "platform/files/Defaults.h"
 #include "platform/Sounds.h"
 #include "platform/linux/themes/CanberraSounds.h"

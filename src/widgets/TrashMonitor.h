@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/Clock.h"
-#include "platform/FileWork.h"
+#include "platform/folders/FileWork.h"
 #include "platform/files/Trash.h"
 #include "platform/files/TrashEmptier.h"
-#include "platform/FolderChanges.h"
+#include "platform/folders/FolderChanges.h"
 #include "system/NeededPoll.h"
 #include "system/ScriptQueue.h"
 

@@ -5,7 +5,7 @@
 #include "FileClock.h"
 #include "RecordingScriptRunner.h"
 #include "TempHomeTest.h"
-#include "platform/FolderChanges.h"
+#include "platform/folders/FolderChanges.h"
 #include "system/ScriptTexts.h"
 
 #include <gtest/gtest.h>

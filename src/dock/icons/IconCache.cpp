@@ -3,7 +3,7 @@
 #include "model/DockStore.h"
 #include "platform/AppBundle.h"
 #include "platform/AppCatalog.h"
-#include "platform/FileKinds.h"
+#include "platform/folders/FileKinds.h"
 #include "platform/files/FileName.h"
 #include "platform/linux/themes/IconThemeSetup.h"
 #include "platform/linux/themes/ImageFile.h"

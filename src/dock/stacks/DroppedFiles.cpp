@@ -4,8 +4,8 @@
 #include "model/DockStore.h"
 #include "platform/AppBundle.h"
 #include "platform/AppOpener.h"
-#include "platform/FileKinds.h"
-#include "platform/FileWork.h"
+#include "platform/folders/FileKinds.h"
+#include "platform/folders/FileWork.h"
 #include "system/LauncherRefusals.h"
 
 #include <QMimeData>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileWork.h"
+#include "platform/folders/FileWork.h"
 #include "platform/files/MountTable.h"
 
 #include <QByteArray>

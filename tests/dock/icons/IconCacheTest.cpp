@@ -3,8 +3,8 @@
 
 #include "FakeAppCatalog.h"
 #include "TempHomeTest.h"
-#include "platform/FileKinds.h"
-#include "platform/FileWork.h"
+#include "platform/folders/FileKinds.h"
+#include "platform/folders/FileWork.h"
 
 #include <QDir>
 #include <QFile>

@@ -18,7 +18,7 @@
 #include "dock/view/DockEntryController.h"
 #include "dock/view/OffscreenDock.h"
 #include "dock/view/TileActions.h"
-#include "platform/FileKinds.h"
+#include "platform/folders/FileKinds.h"
 #include "platform/files/TrashEmptier.h"
 #include "platform/linux/filework/FileMover.h"
 #include "platform/linux/filework/MountFileWork.h"

@@ -5,7 +5,7 @@
 #include "dock/view/DockEntryView.h"
 #include "model/DockGeometry.h"
 #include "platform/Clock.h"
-#include "platform/FileKinds.h"
+#include "platform/folders/FileKinds.h"
 #include "platform/linux/gio/GioAppCatalog.h"
 #include "platform/linux/themes/IconThemeSetup.h"
 

@@ -2,8 +2,8 @@
 
 #include "platform/Background.h"
 #include "platform/Clock.h"
-#include "platform/FileWork.h"
-#include "platform/FolderChanges.h"
+#include "platform/folders/FileWork.h"
+#include "platform/folders/FolderChanges.h"
 #include "platform/OutsideText.h"
 #include "platform/linux/gio/GLibIncludes.h"
 

@@ -1,7 +1,7 @@
 #include "platform/linux/gio/GioAppOpener.h"
 
 #include "platform/Background.h"
-#include "platform/FileWork.h"
+#include "platform/folders/FileWork.h"
 #include "platform/LogCategories.h"
 #include "platform/linux/gio/DefaultHandler.h"
 #include "platform/linux/gio/GLibIncludes.h"

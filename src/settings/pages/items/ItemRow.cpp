@@ -12,7 +12,7 @@
 #include "platform/AppBundle.h"
 #include "platform/AppCatalog.h"
 #include "platform/FilePanels.h"
-#include "platform/FileWork.h"
+#include "platform/folders/FileWork.h"
 #include "platform/OutsideText.h"
 #include "platform/linux/themes/Symbols.h"
 #include "settings/blocks/RemoveButton.h"

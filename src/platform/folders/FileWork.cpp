@@ -1,4 +1,4 @@
-#include "platform/FileWork.h"
+#include "platform/folders/FileWork.h"
 
 namespace orvik::platform {
 namespace {

@@ -1,5 +1,5 @@
 // What files and folders are, found on workers and read by the GUI thread.
-#include "platform/FileKinds.h"
+#include "platform/folders/FileKinds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/FileKinds.h"
+#include "platform/folders/FileKinds.h"
 
-#include "platform/FileWork.h"
+#include "platform/folders/FileWork.h"
 
 #include <QFile>
 #include <QFileInfo>

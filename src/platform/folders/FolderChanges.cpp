@@ -1,4 +1,4 @@
-#include "platform/FolderChanges.h"
+#include "platform/folders/FolderChanges.h"
 
 #include <algorithm>
 #include <limits>

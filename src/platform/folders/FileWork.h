@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/AppOpener.h"
-#include "platform/FileKinds.h"
-#include "platform/FolderWatch.h"
+#include "platform/folders/FileKinds.h"
+#include "platform/folders/FolderWatch.h"
 
 #include <QHash>
 #include <QList>

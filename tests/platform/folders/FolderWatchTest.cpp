@@ -1,6 +1,6 @@
 // The kernel's reports of changed folders, on real folders: which changes are reported, what is
 // watched in place of a missing folder, arrivals by name, and folders no longer watched.
-#include "platform/FolderWatch.h"
+#include "platform/folders/FolderWatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Answers FileWork gives in groups, gathered into one for what must happen soon or not at all.
-#include "platform/FileWork.h"
+#include "platform/folders/FileWork.h"
 
 #include "FakeFileWork.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
-#include "platform/FolderWatch.h"
+#include "platform/folders/FolderWatch.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "platform/FolderWatch.h"
+#include "platform/folders/FolderWatch.h"
 
 #include <QDir>
 #include <QFile>
