@@ -16,18 +16,6 @@
 
 namespace orvik::platform {
 
-namespace {
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const QByteArray& name)
-{
-    XcbReply<xcb_intern_atom_reply_t> answer(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.constData()),
-        nullptr));
-    return answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-} // namespace
-
 XcbCompositing::XcbCompositing(Unconnected)
     : Compositing(nullptr)
 {}

@@ -7,21 +7,9 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace orvik::platform {
-
-namespace {
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-} // namespace
 
 XcbPanelStacking::XcbPanelStacking(xcb_connection_t* connection)
     : m_connection(connection)

@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 #include "platform/linux/x11/XcbCompositing.h"
 #include "platform/linux/x11/XcbPanelStacking.h"
+#include "platform/linux/x11/XcbReply.h"
 #include "platform/linux/x11/XcbRootConnection.h"
 #include "platform/linux/x11/XcbWorkArea.h"
 
@@ -22,15 +23,6 @@
 namespace orvik::platform {
 
 namespace {
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
-}
 
 bool hasShapeExtension(xcb_connection_t* connection)
 {

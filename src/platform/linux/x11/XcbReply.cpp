@@ -32,4 +32,11 @@ QString propertyText(const xcb_get_property_reply_t* reply)
     return QString::fromUtf8(raw);
 }
 
+xcb_atom_t internAtom(xcb_connection_t* connection, QByteArrayView name)
+{
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
 } // namespace orvik::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <xcb/xcb.h>
@@ -28,5 +29,8 @@ std::vector<std::uint32_t> propertyItems(const xcb_get_property_reply_t* reply);
 QByteArray propertyBytes(const xcb_get_property_reply_t* reply);
 // The value as UTF-8 text up to its first NUL, which some clients count in the length.
 QString propertyText(const xcb_get_property_reply_t* reply);
+
+// The atom of `name`, asked of the server and waited for; XCB_ATOM_NONE when it does not answer.
+xcb_atom_t internAtom(xcb_connection_t* connection, QByteArrayView name);
 
 } // namespace orvik::platform
