@@ -2,6 +2,7 @@
 
 #include "model/DockStore.h"
 #include "platform/FilePanels.h"
+#include "platform/files/StoredFile.h"
 #include "platform/linux/themes/ImageFile.h"
 
 namespace orvik {
@@ -13,7 +14,12 @@ QStringList CustomIcons::nameFilters()
 
 bool CustomIcons::isAcceptable(const QUrl& url)
 {
-    return url.isLocalFile() && platform::ImageFile::isDrawable(url.toLocalFile());
+    if (!url.isLocalFile())
+        return false;
+    const platform::StoredFile file =
+        platform::StoredFile::read(url.toLocalFile(), platform::ImageFile::largestFile);
+    return file.state == platform::StoredFile::State::read &&
+           platform::ImageFile::isDrawable(url.toLocalFile(), file.bytes);
 }
 
 bool CustomIcons::take(DockStore& store, const QString& key, const QUrl& image)
