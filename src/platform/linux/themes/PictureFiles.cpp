@@ -1,5 +1,6 @@
 #include "platform/linux/themes/PictureFiles.h"
 
+#include "platform/Background.h"
 #include "platform/folders/FileWork.h"
 #include "platform/linux/themes/PictureQueue.h"
 
@@ -59,24 +60,29 @@ void advance(const std::shared_ptr<Search>& search)
         return;
     }
     search->trying = true;
-    const QString file = search->files.at(search->next);
-    search->work->readFiles(
-        {file}, PictureFiles::largestFile, search->context,
-        [search, file](const QHash<QString, std::optional<QByteArray>>& read) {
-            const std::optional<QByteArray> bytes = read.value(file);
-            if (!bytes || bytes->isEmpty()) {
-                tried(search);
-                return;
-            }
-            search->queue->post(
-                search->context,
-                [decode = search->decode, file, bytes = *bytes] { return decode(file, bytes); },
-                [search](const QImage& image) {
-                    if (image.isNull())
-                        tried(search);
-                    else
-                        finish(search, image);
+    // Read and decoded within a lane of the picture workers, so that however many icons are asked
+    // for, only a few files' bytes are held at once.
+    search->queue->postLater(
+        search->context,
+        [work = search->work, queue = search->queue, decode = search->decode,
+         file = search->files.at(search->next)](PictureQueue::Done finished) {
+            work->readFiles(
+                {file}, PictureFiles::largestFile, queue,
+                [queue, decode, file, finished](const QHash<QString, std::optional<QByteArray>>& read) {
+                    const std::optional<QByteArray> bytes = read.value(file);
+                    if (!bytes || bytes->isEmpty()) {
+                        finished(QImage());
+                        return;
+                    }
+                    runInBackground(
+                        queue, [decode, file, bytes = *bytes] { return decode(file, bytes); }, finished);
                 });
+        },
+        [search](const QImage& image) {
+            if (image.isNull())
+                tried(search);
+            else
+                finish(search, image);
         });
 }
 

@@ -16,7 +16,8 @@ class PictureQueue;
 // The picture of the first of several files that gives one (an icon's custom image, then the icon
 // pack's, then the app's own), from files that may lie on a mount that stops answering: FileWork
 // tells which of them are there and reads them (a file worker does it for such a mount), and the
-// picture workers decode the bytes. So no thread of the dock waits on such a mount, and a file
+// picture workers decode the bytes; a file is read and decoded within one of their lanes, so only
+// a few files' bytes are held at once. No thread of the dock waits on such a mount, and a file
 // there that never answers holds back only the files after it.
 class PictureFiles {
 public:
