@@ -357,6 +357,10 @@ TEST_F(StalledMountIntegrationTest, PicturesOfTheStalledMountLeaveTheDockAnsweri
         return middle.red() > 200 && middle.green() < 60 && middle.blue() < 60;
     };
     const QStringList apps{launcher, packed, kept, chosen};
+    // The generic icon that stands in is drawn once first, while the mount answers (a first
+    // drawing of an SVG icon costs a good part of the allowed gap on a sanitized build).
+    icons.pixmap(catalog.add(QStringLiteral("plain.desktop"), QStringLiteral("Plain")).path, 48);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !icons.isLoading(); }, 10000));
 
     const qint64 allowedGapMs = allowedHeartbeatGapMs();
     stall();
