@@ -6,11 +6,12 @@
 #include "model/SettingsRanges.h"
 #include "model/UuidText.h"
 #include "platform/Clock.h"
-#include "platform/files/Defaults.h"
 #include "platform/Desktops.h"
 #include "platform/FilePanels.h"
 #include "platform/LogCategories.h"
 #include "platform/RandomSource.h"
+#include "platform/files/Defaults.h"
+#include "platform/folders/FileWork.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -216,6 +217,10 @@ void DockStore::invalidateIconCaches() {
 void DockStore::beep() {
     if (m_beep)
         m_beep();
+}
+
+platform::FileWork& DockStore::files() const {
+    return m_services.files ? *m_services.files : platform::FileWork::shared();
 }
 
 // --- Saving ------------------------------------------------------------------------------

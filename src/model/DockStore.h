@@ -8,15 +8,16 @@
 #include "model/DockEntry.h"
 #include "model/DockThemePreset.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QString>
-#include <QUuid>
 #include <QSet>
+#include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QUuid>
 #include <QVariant>
 
 #include <cstdint>
@@ -202,9 +203,18 @@ public:
     void addWidget(WidgetKind kind);
     bool hasTrash() const;
     bool hasWidget(WidgetKind kind) const;
-    // Copies the image into iconsDirectory() as "<UUID>.<extension>" and maps `key` to the copy;
-    // beeps and changes nothing when the copy fails.
-    void setCustomIcon(QString key, const QUrl& image);
+    // What a caller may require of a custom icon's bytes before they are copied (that the dock
+    // draws them), given the image's path; asked on a worker.
+    using CustomIconCheck = std::function<bool(const QString& path, const QByteArray& bytes)>;
+    // Reads the image whole through FileWork (it may lie on a mount that stops answering) and, once
+    // `check` (when given) has passed it, writes it whole into iconsDirectory() as
+    // "<UUID>.<extension>" and maps `key` to the copy. Beeps and changes nothing when the image is
+    // not read within customIconReadMs or is larger than largestCustomIcon, when `check` refuses
+    // it, or when the copy fails. A later choice for the key, or its removal, wins over a choice
+    // still being read or copied.
+    void setCustomIcon(QString key, const QUrl& image, CustomIconCheck check = {});
+    static constexpr int customIconReadMs = 5000;
+    static constexpr qint64 largestCustomIcon = 32 * 1024 * 1024;
     void removeCustomIcon(QString key);
     // The folder of custom icon copies, created when missing.
     QString iconsDirectory() const;
@@ -309,9 +319,21 @@ private:
     EncodedCache<QList<DockTheme>> m_encodedThemes;
     EncodedCache<QList<DockProfile>> m_encodedProfiles;
 
+    // The way to the files the user chooses (custom icons, theme files).
+    platform::FileWork& files() const;
+
     // ===== Item operations (DockStoreItems.cpp) and profiles (DockStoreProfiles.cpp) ========
     void recoverDanglingActiveProfile();
+    // Writes the bytes of a chosen custom icon into the icons folder and maps `key` to the copy,
+    // unless `choice` is no longer the latest for `key`.
+    void copyCustomIcon(const QString& key, const QString& source, const QByteArray& bytes, quint64 choice);
+    bool isLatestCustomIconChoice(const QString& key, quint64 choice) const;
+    // The choice for `key` has ended: the copy mapped, or (beeping) not.
+    void endCustomIconChoice(const QString& key, bool copied);
     std::function<QString(const QString&)> m_normalizeAppPath;
+    // The latest choice of a custom icon for each key still being read or copied, or removed.
+    QHash<QString, quint64> m_customIconChoices;
+    quint64 m_nextCustomIconChoice = 0;
 };
 
 } // namespace orvik

@@ -6,10 +6,11 @@
 #include "model/UuidText.h"
 #include "platform/AppBundle.h"
 #include "platform/AppCatalog.h"
+#include "platform/Background.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/folders/FileWork.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -227,25 +228,78 @@ QString DockStore::iconsDirectory() const {
     return folder;
 }
 
-void DockStore::setCustomIcon(QString key, const QUrl& image) {
-    const QString folder = iconsDirectory();
+void DockStore::setCustomIcon(QString key, const QUrl& image, CustomIconCheck check) {
+    const quint64 choice = ++m_nextCustomIconChoice;
+    m_customIconChoices.insert(key, choice);
     const std::optional<QString> source = standardizedLocalPath(image);
-    if (folder.isEmpty() || !source) {
-        beep();
+    if (!source) {
+        endCustomIconChoice(key, false);
         return;
     }
-    const QString extension = QFileInfo(*source).suffix();
+    const QString path = *source;
+    platform::FileWork::gather<std::optional<QByteArray>>(
+        {path}, customIconReadMs, this,
+        [&work = files(), path, this](auto answered) {
+            work.readFiles({path}, largestCustomIcon, this, std::move(answered));
+        },
+        [this, key, path, choice, check](const QHash<QString, std::optional<QByteArray>>& read) {
+            if (!isLatestCustomIconChoice(key, choice))
+                return;
+            const std::optional<QByteArray> bytes = read.value(path);
+            if (!bytes) {
+                endCustomIconChoice(key, false);
+                return;
+            }
+            if (!check) {
+                copyCustomIcon(key, path, *bytes, choice);
+                return;
+            }
+            platform::runInBackground(
+                this, [check, path, bytes = *bytes] { return check(path, bytes); },
+                [this, key, path, bytes = *bytes, choice](bool passed) {
+                    if (!isLatestCustomIconChoice(key, choice))
+                        return;
+                    if (passed)
+                        copyCustomIcon(key, path, bytes, choice);
+                    else
+                        endCustomIconChoice(key, false);
+                });
+        });
+}
+
+void DockStore::copyCustomIcon(const QString& key, const QString& source, const QByteArray& bytes,
+                               quint64 choice) {
+    const QString folder = iconsDirectory();
+    if (folder.isEmpty()) {
+        endCustomIconChoice(key, false);
+        return;
+    }
+    const QString extension = QFileInfo(source).suffix();
     const QString name = uuidText(QUuid::createUuid()) + QLatin1Char('.') +
                          (extension.isEmpty() ? QStringLiteral("png") : extension);
     const QString copy = QDir(folder).filePath(name);
-    if (!QFileInfo(*source).isFile() || !QFile::copy(*source, copy)) {
+    files().writeFile(copy, bytes, this, [this, key, copy, choice](const std::optional<QString>& failure) {
+        if (!isLatestCustomIconChoice(key, choice))
+            return;
+        endCustomIconChoice(key, !failure);
+        if (!failure)
+            mutateCustomIcons([&](QMap<QString, QString>& icons) { icons.insert(key, copy); });
+    });
+}
+
+bool DockStore::isLatestCustomIconChoice(const QString& key, quint64 choice) const {
+    return m_customIconChoices.value(key) == choice;
+}
+
+void DockStore::endCustomIconChoice(const QString& key, bool copied) {
+    m_customIconChoices.remove(key);
+    if (!copied)
         beep();
-        return;
-    }
-    mutateCustomIcons([&](QMap<QString, QString>& icons) { icons.insert(key, copy); });
 }
 
 void DockStore::removeCustomIcon(QString key) {
+    // A choice still being read or copied comes too late.
+    m_customIconChoices.remove(key);
     mutateCustomIcons([&](QMap<QString, QString>& icons) { icons.remove(key); });
 }
 

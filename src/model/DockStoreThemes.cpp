@@ -14,11 +14,6 @@ namespace {
 // A theme file is a few hundred bytes; anything much larger is not one and is not read whole.
 constexpr qint64 largestThemeFile = 1024 * 1024;
 
-platform::FileWork& filesOf(const DockStore::Services& services)
-{
-    return services.files ? *services.files : platform::FileWork::shared();
-}
-
 } // namespace
 
 void DockStore::saveCurrentAsTheme(const QString& name)
@@ -48,7 +43,7 @@ void DockStore::exportTheme(const DockTheme& theme)
     if (!url || !url->isLocalFile())
         return;
     // Written whole or not at all; a failed write leaves any earlier file as it was.
-    filesOf(m_services).writeFile(url->toLocalFile(), data, this, [](const std::optional<QString>&) {});
+    files().writeFile(url->toLocalFile(), data, this, [](const std::optional<QString>&) {});
 }
 
 void DockStore::importThemes()
@@ -68,8 +63,8 @@ void DockStore::importThemes()
     unique.removeDuplicates();
     platform::FileWork::gather<std::optional<QByteArray>>(
         unique, themeReadMs, this,
-        [&files = filesOf(m_services), unique, this](auto answered) {
-            files.readFiles(unique, largestThemeFile, this, std::move(answered));
+        [&work = files(), unique, this](auto answered) {
+            work.readFiles(unique, largestThemeFile, this, std::move(answered));
         },
         [this, paths](const QHash<QString, std::optional<QByteArray>>& read) {
             for (const QString& path : paths) {

@@ -1,11 +1,12 @@
 // The real program beside a mount that has stopped answering (a FUSE file system that hangs, as
 // a network share or a file-system daemon may): whether the mount is elsewhere on the machine,
-// holds a folder stack, a pinned launcher or a file on the shelf, the dock comes on screen, its
-// GUI thread goes on, a tap on the tile changes nothing of that, and a termination signal ends
-// the process for good: its parent can reap it at once.
+// holds a folder stack, a pinned launcher, a file on the shelf or the pictures of icons, the dock
+// comes on screen, its GUI thread goes on, a tap on the tile changes nothing of that, and a
+// termination signal ends the process for good: its parent can reap it at once.
 #include "model/DockItem.h"
 #include "widgets/ShelfStore.h"
 
+#include "GuiPing.h"
 #include "StallingFileSystem.h"
 #include "StoreFixture.h"
 
@@ -276,6 +277,41 @@ TEST_F(DeadMountProgramIntegrationTest, AShelfFileOnADeadMountNeitherHoldsTheDoc
     EXPECT_TRUE(QTest::qWaitFor(panelShown, 10000)) << "the shelf's panel never opened";
     RecordProperty("shelfOpenedMs", int(opening.elapsed()));
     EXPECT_LT(longestKernelWaitMs(2000), 1000);
+    const qint64 ended = terminate();
+    RecordProperty("terminationMs", int(ended));
+    EXPECT_GE(ended, 0) << "the dock is still there 15 s after SIGTERM";
+    EXPECT_LT(ended, 5000);
+}
+
+// Icons whose pictures lie on the dead mount: the icon pack's folder, a launcher's Icon= given as
+// a path, and a custom icon kept there. The dock comes on screen with icons that stand in, answers
+// the window manager's pings, asks a file worker for the pictures and ends at once on SIGTERM.
+TEST_F(DeadMountProgramIntegrationTest, PicturesOnADeadMountNeitherHoldTheDockBackNorItsEnd)
+{
+    const QString picture = onMount(QStringLiteral("Pictures/icon.png"));
+    const auto launcher = [&](const QString& name, const QString& icon) {
+        return writeFile(QStringLiteral(".local/share/applications/") + name + QStringLiteral(".desktop"),
+                         "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() +
+                             "\nExec=true\nIcon=" + icon.toUtf8() + "\n");
+    };
+    const QString farIcon = launcher(QStringLiteral("orvik-test-far-icon"), picture);
+    const QString kept = launcher(QStringLiteral("orvik-test-kept"), QStringLiteral("folder"));
+    store().setIconPackPath(onMount(QStringLiteral("Pictures")));
+    store().setCustomIcons({{kept, picture}});
+    seed({DockItem::make(DockItem::Kind::app(farIcon)), DockItem::make(DockItem::Kind::app(kept))});
+    const qint64 mapped = startWithTheMountStalled();
+    RecordProperty("mappedMs", int(mapped));
+    ASSERT_GE(mapped, 0) << "the dock never came on screen";
+    const QList<QByteArray> shown = windowsShown(m_orvik.processId());
+    ASSERT_FALSE(shown.isEmpty());
+    GuiPing ping;
+    ASSERT_TRUE(ping.isConnected());
+    const qint64 longestPingMs = ping.longestWaitMs(shown.front().toUInt(), 3000);
+    RecordProperty("longestPingMs", int(longestPingMs));
+    EXPECT_GE(longestPingMs, 0);
+    EXPECT_LE(longestPingMs, 1000);
+    EXPECT_LT(longestKernelWaitMs(500), 500);
+    EXPECT_GT(childrenNamed(m_orvik.processId(), "orvik-file-work"), 0);
     const qint64 ended = terminate();
     RecordProperty("terminationMs", int(ended));
     EXPECT_GE(ended, 0) << "the dock is still there 15 s after SIGTERM";

@@ -5,12 +5,15 @@
 #include "model/UuidText.h"
 #include "platform/linux/gio/GioAppCatalog.h"
 
+#include "FakeFileWork.h"
 #include "StoreFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -307,8 +310,11 @@ TEST_F(DockStoreItemsTest, CustomIconsAreCopiedUnderNewNames) {
     const QString bare = writeFile(QStringLiteral("Pictures/bare"), "png bytes");
     takeSaves();
 
+    // Read and copied on workers: the file may lie on a mount that stops answering.
     store().setCustomIcon(QStringLiteral("/apps/a.desktop"), file(photo));
     store().setCustomIcon(QStringLiteral("/apps/b.desktop"), file(bare));
+    EXPECT_TRUE(store().customIcons().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store().customIcons().size() == 2; }, 10000));
     EXPECT_EQ(takeSaves(), 2);
     EXPECT_EQ(invalidations, 2);
 
@@ -327,12 +333,14 @@ TEST_F(DockStoreItemsTest, CustomIconsAreCopiedUnderNewNames) {
 
     // A new image for the same app is a new copy; the old one stays.
     store().setCustomIcon(QStringLiteral("/apps/a.desktop"), file(bare));
-    EXPECT_NE(store().customIcons().value(QStringLiteral("/apps/a.desktop")), photoCopy);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store().customIcons().value(QStringLiteral("/apps/a.desktop")) != photoCopy; }, 10000));
+    EXPECT_EQ(takeSaves(), 1);
     EXPECT_TRUE(QFileInfo::exists(photoCopy));
 
     store().removeCustomIcon(QStringLiteral("/apps/a.desktop"));
     store().removeCustomIcon(QStringLiteral("/apps/none.desktop"));
-    EXPECT_EQ(takeSaves(), 3);
+    EXPECT_EQ(takeSaves(), 2);
     EXPECT_FALSE(store().customIcons().contains(QStringLiteral("/apps/a.desktop")));
     EXPECT_TRUE(QFileInfo::exists(photoCopy));
     EXPECT_EQ(beeps, 0);
@@ -342,13 +350,66 @@ TEST_F(DockStoreItemsTest, AnIconThatCannotBeCopiedBeepsAndChangesNothing) {
     QSignalSpy changed(&store(), &DockStore::customIconsChanged);
     const QString folder = homePath() + QStringLiteral("/Pictures");
     QDir().mkpath(folder);
+    // Larger than a custom icon is read.
+    const QString large = writeFile(QStringLiteral("Pictures/large.png"));
+    QFile(large).resize(DockStore::largestCustomIcon + 1);
 
-    store().setCustomIcon(QStringLiteral("/apps/a.desktop"),
-                          file(homePath() + QStringLiteral("/missing.png")));
-    store().setCustomIcon(QStringLiteral("/apps/a.desktop"), file(folder));
-    store().setCustomIcon(QStringLiteral("/apps/a.desktop"), QUrl(QStringLiteral("https://h/icon.png")));
-    EXPECT_EQ(beeps, 3);
+    for (const QUrl& image : {file(homePath() + QStringLiteral("/missing.png")), file(folder), file(large),
+                              QUrl(QStringLiteral("https://h/icon.png"))}) {
+        const int before = beeps;
+        store().setCustomIcon(QStringLiteral("/apps/a.desktop"), image);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return beeps == before + 1; }, 10000))
+            << image.toString().toStdString();
+    }
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(takeSaves(), 0);
     EXPECT_TRUE(store().customIcons().isEmpty());
+    EXPECT_TRUE(QDir(dataHome() + QStringLiteral("/Orvik/Icons")).isEmpty());
+}
+
+// The image is read and copied while the user may choose again or take the icon away: the last
+// word for an app wins, whichever answer comes first.
+TEST_F(DockStoreItemsTest, ALaterChoiceOrARemovalWinsOverAChoiceStillBeingReadOrCopied) {
+    test::FakeFileWork work;
+    DockStore::Services withWork = services();
+    withWork.files = &work;
+    DockStore own(withWork);
+    int refusals = 0;
+    own.setBeep([&] { ++refusals; });
+    const QString a = QStringLiteral("/apps/a.desktop");
+    const QString b = QStringLiteral("/apps/b.desktop");
+    const auto read = [&](qsizetype index, const QByteArray& bytes) {
+        const test::FakeFileWork::ReadAsked asked = work.readsAsked.at(index);
+        asked.done({{asked.paths.first(), bytes}});
+    };
+
+    own.setCustomIcon(a, file(QStringLiteral("/p/first.JPG")));
+    own.setCustomIcon(a, file(QStringLiteral("/p/second.png")));
+    ASSERT_EQ(work.readsAsked.size(), 2);
+    EXPECT_EQ(work.readsAsked.at(0).largest, DockStore::largestCustomIcon);
+    read(1, "second");
+    ASSERT_EQ(work.writesAsked.size(), 1);
+    EXPECT_EQ(work.writesAsked.at(0).bytes, QByteArray("second"));
+    // The first choice's answer comes last: it is no longer wanted, nothing is copied of it.
+    read(0, "first");
+    EXPECT_EQ(work.writesAsked.size(), 1);
+    work.writesAsked.at(0).done(std::nullopt);
+    EXPECT_EQ(own.customIcons().value(a), work.writesAsked.at(0).path);
+    EXPECT_TRUE(work.writesAsked.at(0).path.endsWith(QLatin1String(".png")));
+
+    // Taken away while its copy is written: the copy is not mapped.
+    own.setCustomIcon(b, file(QStringLiteral("/p/third.png")));
+    read(2, "third");
+    ASSERT_EQ(work.writesAsked.size(), 2);
+    own.removeCustomIcon(b);
+    work.writesAsked.at(1).done(std::nullopt);
+    EXPECT_FALSE(own.customIcons().contains(b));
+
+    // A copy that fails beeps.
+    own.setCustomIcon(b, file(QStringLiteral("/p/fourth.png")));
+    read(3, "fourth");
+    ASSERT_EQ(work.writesAsked.size(), 3);
+    work.writesAsked.at(2).done(QStringLiteral("No space left on device"));
+    EXPECT_FALSE(own.customIcons().contains(b));
+    EXPECT_EQ(refusals, 1);
 }

@@ -9,10 +9,24 @@
 namespace orvik::test {
 
 // FileWork whose answers the test gives, or never gives (a mount that does not answer): each
-// request waits until answered. Only the presence of files is kept; anything else is never
-// answered.
+// request waits until answered. The presence of files, files read and files written are kept;
+// anything else is never answered.
 class FakeFileWork final : public platform::FileWork {
 public:
+    struct ReadAsked {
+        QStringList paths;
+        qint64 largest = 0;
+        std::function<void(QHash<QString, std::optional<QByteArray>>)> done;
+    };
+    struct WriteAsked {
+        QString path;
+        QByteArray bytes;
+        std::function<void(std::optional<QString>)> done;
+    };
+    // The reads and writes asked for, in order; a test answers one by calling its `done`.
+    QList<ReadAsked> readsAsked;
+    QList<WriteAsked> writesAsked;
+
     struct PresenceAsked {
         QStringList paths;
         QPointer<QObject> context;
@@ -58,12 +72,16 @@ public:
     void readLaunchers(const QStringList&, const QStringList&, QObject*,
                        std::function<void(QHash<QString, platform::LauncherFile>)>) override
     {}
-    void readFiles(const QStringList&, qint64, QObject*,
-                   std::function<void(QHash<QString, std::optional<QByteArray>>)>) override
-    {}
-    void writeFile(const QString&, const QByteArray&, QObject*,
-                   std::function<void(std::optional<QString>)>) override
-    {}
+    void readFiles(const QStringList& paths, qint64 largest, QObject* context,
+                   std::function<void(QHash<QString, std::optional<QByteArray>>)> done) override
+    {
+        readsAsked.append({paths, largest, guarded(context, std::move(done))});
+    }
+    void writeFile(const QString& path, const QByteArray& bytes, QObject* context,
+                   std::function<void(std::optional<QString>)> done) override
+    {
+        writesAsked.append({path, bytes, guarded(context, std::move(done))});
+    }
     void list(const QString&, const QList<ListOrder>&, int, bool, const platform::FolderWatch::Registrar&,
               QObject*, std::function<void(Listed)>) override
     {}
@@ -77,6 +95,16 @@ public:
     void emptyTrash(const TrashPlaces&, qint64, QObject*, std::function<void(bool)>) override {}
 
 private:
+    // `done`, which does nothing once `context` has gone, as FileWork's answers.
+    template <typename Answer>
+    static std::function<void(Answer)> guarded(QObject* context, std::function<void(Answer)> done)
+    {
+        return [context = QPointer<QObject>(context), done = std::move(done)](Answer answer) {
+            if (context)
+                done(std::move(answer));
+        };
+    }
+
     QList<PresenceAsked> m_presenceAsked;
 };
 

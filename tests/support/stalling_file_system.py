@@ -1,17 +1,27 @@
 # A small read-only file system, mounted with FUSE, that stops answering while its control file
 # exists: every look at a file (getattr) but at its root, every listing (readdir) and every read
 # waits until the control file is gone, as a network share or a file-system daemon that hangs.
-# It holds a folder "Stack" of two text files and a folder "Apps" with a launcher its owner may
-# run.
+# It holds a folder "Stack" of two text files, a folder "Apps" with a launcher its owner may run,
+# and a folder "Pictures" with "icon.png", a red square of 16 pixels.
 #   stalling_file_system.py MOUNT_POINT CONTROL_FILE
-import errno, os, stat, sys, time
+import errno, os, stat, struct, sys, time, zlib
 from fusepy import FUSE, FuseOSError, Operations
+
+
+def png(side, rgba):
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    rows = b''.join(b'\0' + bytes(rgba) * side for _ in range(side))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', side, side, 8, 6, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+
 
 CONTROL = sys.argv[2]
 NOW = time.time()
-DIRS = {'/', '/Stack', '/Apps'}
+DIRS = {'/', '/Stack', '/Apps', '/Pictures'}
 FILES = {'/Stack/a.txt': b'a', '/Stack/b.txt': b'bb',
-         '/Apps/app.desktop': b'[Desktop Entry]\nType=Application\nName=Far App\nExec=true\n'}
+         '/Apps/app.desktop': b'[Desktop Entry]\nType=Application\nName=Far App\nExec=true\n',
+         '/Pictures/icon.png': png(16, (255, 0, 0, 255))}
 EXECUTABLE = {'/Apps/app.desktop'}
 
 class Stalling(Operations):

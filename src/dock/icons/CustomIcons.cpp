@@ -3,27 +3,30 @@
 #include "model/DockStore.h"
 #include "platform/FilePanels.h"
 #include "platform/linux/themes/ImageFile.h"
+#include "platform/linux/themes/PictureFiles.h"
 
 namespace orvik {
+
+// A custom icon is read as the icons are: a file the dock would not read for drawing is refused.
+static_assert(DockStore::largestCustomIcon == platform::PictureFiles::largestFile);
 
 QStringList CustomIcons::nameFilters()
 {
     return platform::FilePanels::imageFilters(platform::ImageFile::drawableSuffixes());
 }
 
-bool CustomIcons::isAcceptable(const QUrl& url)
+bool CustomIcons::isAcceptable(const QString& path, const QByteArray& bytes)
 {
-    return url.isLocalFile() && platform::ImageFile::isDrawable(url.toLocalFile());
+    return platform::ImageFile::isDrawable(path, bytes);
 }
 
-bool CustomIcons::take(DockStore& store, const QString& key, const QUrl& image)
+void CustomIcons::take(DockStore& store, const QString& key, const QUrl& image)
 {
-    if (!isAcceptable(image)) {
+    if (!image.isLocalFile()) {
         store.beep();
-        return false;
+        return;
     }
-    store.setCustomIcon(key, image);
-    return true;
+    store.setCustomIcon(key, image, &CustomIcons::isAcceptable);
 }
 
 } // namespace orvik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -16,10 +17,13 @@ class DockStore;
 struct CustomIcons {
     // The open panel's filter: every format the dock draws.
     static QStringList nameFilters();
-    // Whether `url` may become a custom icon: a local file the dock draws.
-    static bool isAcceptable(const QUrl& url);
-    // Takes `image` as the custom icon of `key` in `store`, or beeps; whether it was taken.
-    static bool take(DockStore& store, const QString& key, const QUrl& image);
+    // Whether `bytes`, the content of the file at `path`, may become a custom icon: a picture the
+    // dock draws. It decodes what it must to tell: asked on a worker.
+    static bool isAcceptable(const QString& path, const QByteArray& bytes);
+    // Takes `image` as the custom icon of `key` in `store` once it has been read and found
+    // acceptable, or beeps: the file is read and checked away from the GUI thread (it may lie on a
+    // mount that stops answering), so the answer comes later.
+    static void take(DockStore& store, const QString& key, const QUrl& image);
 };
 
 } // namespace orvik

@@ -3,11 +3,11 @@
 #include "model/DockStore.h"
 #include "platform/AppBundle.h"
 #include "platform/AppCatalog.h"
-#include "platform/folders/FileKinds.h"
 #include "platform/files/FileName.h"
+#include "platform/folders/FileKinds.h"
 #include "platform/linux/themes/IconThemeSetup.h"
 #include "platform/linux/themes/ImageFile.h"
-#include "platform/linux/themes/PictureQueue.h"
+#include "platform/linux/themes/PictureFiles.h"
 #include "platform/linux/themes/Pictures.h"
 #include "platform/linux/themes/Symbols.h"
 #include "platform/linux/themes/ThemeIconEngine.h"
@@ -26,12 +26,10 @@
 namespace orvik {
 namespace {
 
-// Reads an image file, stretched to a square of `side` pixels as every cached icon is.
-std::optional<QImage> loadImage(const QString& file, int side)
+// The picture in `bytes`, read from `file`, stretched to a square of `side` pixels as every cached
+// icon is.
+QImage decodeIcon(const QString& file, const QByteArray& bytes, int side)
 {
-    if (file.isEmpty()) {
-        return std::nullopt;
-    }
     // Read as its ending says when that names a format a theme uses, without asking every image
     // plugin; anything else, or a file its ending misnames, as its bytes tell.
     const QString suffix = QFileInfo(file).suffix().toLower();
@@ -41,14 +39,25 @@ std::optional<QImage> loadImage(const QString& file, int side)
     }
     reading.guessOnFailure = true;
     reading.fitInto = QSize(side, side);
-    QImage image = platform::ImageFile::read(file, reading);
+    QImage image = platform::ImageFile::decode(bytes, reading);
     if (image.isNull()) {
-        return std::nullopt;
+        return image;
     }
     if (image.size() != QSize(side, side)) {
         image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The first picture of `files` that draws, read through FileWork (any of them may lie on a mount
+// that stops answering) and decoded on the picture workers at the size every icon is kept at.
+void readFirstPicture(const QStringList& files, QObject* context, std::function<void(const QImage&)> done)
+{
+    platform::PictureFiles::first(
+        files,
+        [side = IconCache::iconPoints * IconCache::rasterScale()](
+            const QString& file, const QByteArray& bytes) { return decodeIcon(file, bytes, side); },
+        context, std::move(done));
 }
 
 const QString genericApp = QStringLiteral("application-x-executable");
@@ -250,6 +259,9 @@ std::optional<QString> IconCache::storedCustomIconFile(const QString& path) cons
 QStringList IconCache::imageFiles(const QString& path, const std::optional<platform::AppEntry>& entry) const
 {
     QStringList files;
+    if (const std::optional<QString> custom = storedCustomIconFile(path)) {
+        files << *custom;
+    }
     // The icon pack serves apps only.
     if (!platform::isAppBundle(path)) {
         return files;
@@ -274,13 +286,9 @@ QStringList IconCache::imageFiles(const QString& path, const std::optional<platf
     return files;
 }
 
-std::optional<QImage> IconCache::customIcon(const QString& path) const
+void IconCache::customIcon(const QString& path, QObject* context,
+                           std::function<void(const QImage&)> done) const
 {
-    if (const std::optional<QString> file = storedCustomIconFile(path)) {
-        if (auto image = loadImage(*file, iconPoints * rasterScale())) {
-            return image;
-        }
-    }
     std::optional<platform::AppEntry> entry;
     if (m_sources.catalog && platform::isAppBundle(path)) {
         entry = m_sources.catalog->entryForPath(path);
@@ -290,12 +298,7 @@ std::optional<QImage> IconCache::customIcon(const QString& path) const
     if (entry && QFileInfo(entry->iconName).isAbsolute()) {
         files.removeLast();
     }
-    for (const QString& file : std::as_const(files)) {
-        if (auto image = loadImage(file, iconPoints * rasterScale())) {
-            return image;
-        }
-    }
-    return std::nullopt;
+    readFirstPicture(files, context, std::move(done));
 }
 
 void IconCache::loadLater(const QString& path, const QStringList& files)
@@ -315,21 +318,11 @@ void IconCache::startLoads()
     m_loadScheduled = false;
     const QHash<QString, QStringList> toLoad = std::exchange(m_toLoad, {});
     for (auto it = toLoad.cbegin(); it != toLoad.cend(); ++it) {
-        // Each path's files on the picture workers, a few at a time: a file on a stalled mount
-        // holds up its own job only.
-        platform::PictureQueue::shared().post(
-            this,
-            [files = it.value(), side = iconPoints * rasterScale()] {
-                for (const QString& file : files) {
-                    if (auto loaded = loadImage(file, side)) {
-                        return *loaded;
-                    }
-                }
-                return QImage();
-            },
-            [this, path = it.key(), token = m_loading.value(it.key())](const QImage& image) {
-                loaded(path, token, image);
-            });
+        // A file on a mount that stopped answering holds up its own path only, and no thread here.
+        readFirstPicture(it.value(), this,
+                         [this, path = it.key(), token = m_loading.value(it.key())](const QImage& image) {
+                             loaded(path, token, image);
+                         });
     }
 }
 
@@ -513,12 +506,9 @@ QIcon IconCache::icon(const QString& path)
             m_standIns.insert(path);
         }
     }
-    // Image files, the custom one first, are read on a worker; the theme's icon stands in.
+    // Image files, the custom one first, are read on the workers; the theme's icon stands in.
     const QIcon result = systemIcon(path, entry ? entry->iconName : QString());
-    QStringList files = imageFiles(path, entry);
-    if (const std::optional<QString> custom = storedCustomIconFile(path)) {
-        files.prepend(*custom);
-    }
+    const QStringList files = imageFiles(path, entry);
     if (!files.isEmpty()) {
         loadLater(path, files);
     }

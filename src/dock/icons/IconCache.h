@@ -35,9 +35,10 @@ class FileKinds;
 // some type) comes from FileKinds, which the workers listing folders fill and which looks up on
 // a worker what else is asked. Until it knows, a path's icon is guessed from its name, and
 // drawn again once it knows. No picture is decoded here either: image files (the custom icons,
-// the icon pack's, an app's Icon= given as a path) are read on the picture workers, the theme's
-// icon standing in meanwhile, and the themes' pictures are read there at the sizes drawn, within
-// the pictures' budget; what is drawn before they are ready is drawn again once they are, and a
+// the icon pack's, an app's Icon= given as a path) are read through FileWork, as any of them may
+// lie on a mount that stops answering, and decoded on the picture workers, the theme's icon
+// standing in meanwhile; the themes' pictures are read on those workers at the sizes drawn,
+// within the pictures' budget; what is drawn before they are ready is drawn again once they are, and a
 // picture beyond its budget gives way to the generic icon. App icons that could not be found are
 // looked up again when the catalog reads apps again, or icons are installed in the icon themes:
 // those that fell back to a generic one, or whose app now names another.
@@ -78,9 +79,10 @@ public:
     // --- Lookups -------------------------------------------------------------------------
     // The icon for `path`, never null; cached under the path.
     QIcon icon(const QString& path);
-    // The custom or icon-pack image for `path`, or none. Not cached by itself. It reads image
-    // files where it stands; icon() has the icon pack read on a worker.
-    std::optional<QImage> customIcon(const QString& path) const;
+    // The custom or icon-pack image for `path`, or a null image when it has none, handed to `done`
+    // on the GUI thread once read (not once `context` has gone). Not cached by itself: the files
+    // are read as icon() reads them, through FileWork and on the picture workers.
+    void customIcon(const QString& path, QObject* context, std::function<void(const QImage&)> done) const;
     // The full or empty Trash icon, never null; cached under its key.
     QIcon trashIcon(bool full);
 
@@ -143,8 +145,8 @@ private:
     QIcon systemIcon(const QString& path, const QString& iconName);
     // The file of the custom icon the store keeps for `path`.
     std::optional<QString> storedCustomIconFile(const QString& path) const;
-    // The image files that may hold `path`'s icon, in the order they are tried: the icon
-    // pack's candidates, then the app's Icon= when it is a path.
+    // The image files that may hold `path`'s icon, in the order they are tried: its custom icon,
+    // the icon pack's candidates, then the app's Icon= when it is a path.
     QStringList imageFiles(const QString& path, const std::optional<platform::AppEntry>& entry) const;
     void loadLater(const QString& path, const QStringList& files);
     void startLoads();

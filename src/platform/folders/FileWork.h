@@ -24,10 +24,9 @@ enum class TrashState { Empty, HasItems, Unreadable };
 
 // The one way to the files and folders that the dock shows but does not keep: the folders of
 // stacks and what they hold, the files on the shelf, files dropped on the dock, the launchers it
-// pins and starts, files the user chooses to read or write, pictures a player names, the Trash.
-// None
-// of it runs on the GUI thread: each answer is handed to `done` there, unless `context` has gone
-// by then.
+// pins and starts, files the user chooses to read or write, pictures a player names, the pictures
+// of icons that are files, the Trash. None of it runs on the GUI thread: each answer is handed to
+// `done` there, unless `context` has gone by then.
 //
 // Any of these may lie on a mount that stops answering, and a thread that waits on such a mount
 // can be neither woken nor killed: it would keep the whole process from ending. So the work goes

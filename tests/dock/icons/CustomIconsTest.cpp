@@ -57,12 +57,17 @@ TEST_F(CustomIconsTest, APictureIsTakenExactlyWhenTheDockDrawsIt)
 
         // The check the choosers make agrees, and a refusal beeps and keeps nothing.
         const int beepsBefore = beeps;
-        EXPECT_EQ(CustomIcons::take(store(), app, QUrl::fromLocalFile(file)), c.drawn);
+        CustomIcons::take(store(), app, QUrl::fromLocalFile(file));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return store().customIcons().contains(app) || beeps > beepsBefore; }, 10000));
         EXPECT_EQ(store().customIcons().contains(app), c.drawn);
         EXPECT_EQ(beeps - beepsBefore, c.drawn ? 0 : 1);
         store().removeCustomIcon(app);
     }
-    EXPECT_FALSE(CustomIcons::isAcceptable(QUrl(QStringLiteral("https://example.com/icon.png"))));
+    const int beepsBefore = beeps;
+    CustomIcons::take(store(), app, QUrl(QStringLiteral("https://example.com/icon.png")));
+    EXPECT_EQ(beeps, beepsBefore + 1);
+    EXPECT_TRUE(store().customIcons().isEmpty());
 }
 
 } // namespace

@@ -220,7 +220,10 @@ TEST_F(IconCacheTest, HostileDisplayNameReadsNothingOutsideThePack)
     writeImage(homePath() + "/outside.webp", Qt::red);
     packPath = pack;
     IconCache cache = makeCache();
-    EXPECT_FALSE(cache.customIcon(hostile).has_value());
+    std::optional<QImage> custom;
+    cache.customIcon(hostile, &cache, [&](const QImage& image) { custom = image; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return custom.has_value(); }, 10000));
+    EXPECT_TRUE(custom->isNull());
     EXPECT_NE(hueOf(cache, hostile), Hue::red);
 }
 

@@ -1,25 +1,29 @@
 // A folder stack and a trash folder on a FUSE mount that stops answering on demand (every look
 // at a file, getattr, and every listing, readdir): while it stalls, the GUI thread goes on
-// listing, drawing the stack's tile, looking up the icons of files on it and taking files of it
-// dropped on the dock, nothing piles up, and no thread of the dock waits on the mount: what waits
-// is in file workers, processes that nothing waits for at the end.
+// listing, drawing the stack's tile, looking up the icons of files on it, drawing icons whose
+// pictures lie on it and taking files and pictures of it, nothing piles up, and no thread of the
+// dock waits on the mount: what waits is in file workers, processes that nothing waits for at the
+// end.
 #include "FakeAlerts.h"
+#include "FakeAppCatalog.h"
 #include "FakeClock.h"
 #include "FakeSounds.h"
 #include "Heartbeat.h"
 #include "LogCapture.h"
+#include "PngBytes.h"
 #include "RecordingScriptRunner.h"
 #include "StallingFileSystem.h"
 #include "StoreFixture.h"
 #include "animation/AnimationDriver.h"
+#include "dock/icons/CustomIcons.h"
 #include "dock/icons/FolderIcon.h"
 #include "dock/icons/IconCache.h"
 #include "dock/panel/DockPointer.h"
 #include "dock/view/DockEntryController.h"
 #include "dock/view/OffscreenDock.h"
 #include "dock/view/TileActions.h"
-#include "platform/folders/FileKinds.h"
 #include "platform/files/TrashEmptier.h"
+#include "platform/folders/FileKinds.h"
 #include "platform/linux/filework/FileMover.h"
 #include "platform/linux/filework/MountFileWork.h"
 #include "platform/linux/gio/GioAppCatalog.h"
@@ -318,6 +322,85 @@ TEST_F(StalledMountIntegrationTest, AStartFromTheStalledMountIsGivenUpInTime)
     release();
     QTest::qWait(1500);
     EXPECT_FALSE(outcome->started);
+}
+
+// Icons whose pictures lie on the stalled mount (an icon pack's folder, a launcher's Icon= given
+// as a path, a custom icon kept there) and a picture of it chosen as a custom icon: the GUI thread
+// goes on drawing the icons that stand in, no thread of the dock waits on the mount, and the
+// chosen picture, not read in its time, is refused with the beep of a failed copy. Once the mount
+// answers, its pictures are drawn, and the picture chosen again is copied and drawn.
+TEST_F(StalledMountIntegrationTest, PicturesOfTheStalledMountLeaveTheDockAnswering)
+{
+    const QString picture = m_mount + QStringLiteral("/Pictures/icon.png");
+    FakeAppCatalog catalog;
+    platform::AppEntry& withIconPath =
+        catalog.add(QStringLiteral("far-icon.desktop"), QStringLiteral("Far Icon"));
+    withIconPath.iconName = picture;
+    const QString launcher = withIconPath.path;
+    // The pack's picture is named after this one's desktop id.
+    const QString packed = catalog.add(QStringLiteral("icon.desktop"), QStringLiteral("Packed")).path;
+    const QString kept = catalog.add(QStringLiteral("kept.desktop"), QStringLiteral("Kept")).path;
+    // A custom icon of the home comes before the pack's files, which wait on the mount.
+    const QString local = catalog.add(QStringLiteral("local.desktop"), QStringLiteral("Local")).path;
+    const QString chosen = catalog.add(QStringLiteral("chosen.desktop"), QStringLiteral("Chosen")).path;
+    std::optional<QString> pack = m_mount + QStringLiteral("/Pictures");
+    IconCache icons(
+        IconCache::Sources{[&] { return store().customIcons(); }, [&] { return pack; }, &catalog});
+    store().setIconCachesInvalidator([&] { icons.clear(); });
+    store().setCustomIcons(
+        {{kept, picture}, {local, writeFile(QStringLiteral("green.png"), pngOf(Qt::green, 16))}});
+    const auto middleOf = [&](const QString& path) {
+        return icons.pixmap(path, 48).toImage().pixelColor(24, 24);
+    };
+    const auto isRed = [&](const QString& path) {
+        const QColor middle = middleOf(path);
+        return middle.red() > 200 && middle.green() < 60 && middle.blue() < 60;
+    };
+    const QStringList apps{launcher, packed, kept, chosen};
+    // The generic icon that stands in is drawn once first, while the mount answers (a first
+    // drawing of an SVG icon costs a good part of the allowed gap on a sanitized build).
+    icons.pixmap(catalog.add(QStringLiteral("plain.desktop"), QStringLiteral("Plain")).path, 48);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !icons.isLoading(); }, 10000));
+
+    const qint64 allowedGapMs = allowedHeartbeatGapMs();
+    stall();
+    releaseAfter(15000);
+    const int beepsBefore = beeps;
+    Heartbeat heartbeat;
+    QElapsedTimer running;
+    running.start();
+    CustomIcons::take(store(), chosen, QUrl::fromLocalFile(picture));
+    QElapsedTimer drawing;
+    drawing.start();
+    while (drawing.elapsed() < 3000) {
+        for (const QString& app : apps)
+            icons.pixmap(app, 48);
+        icons.pixmap(local, 48);
+        QTest::qWait(20);
+    }
+    EXPECT_LE(heartbeat.longestGapMs(), allowedGapMs);
+    RecordProperty("longestGapMs", int(heartbeat.longestGapMs()));
+    EXPECT_EQ(threadsWaitingOnAFileSystem(), QStringList());
+    EXPECT_TRUE(icons.isLoading());
+    for (const QString& app : apps)
+        EXPECT_FALSE(isRed(app)) << app.toStdString();
+    EXPECT_EQ(middleOf(local), QColor(Qt::green));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return beeps > beepsBefore; }, DockStore::customIconReadMs + 2000));
+    RecordProperty("refusedMs", int(running.elapsed()));
+    EXPECT_FALSE(store().customIcons().contains(chosen));
+
+    release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !icons.isLoading(); }, 30000));
+    for (const QString& app : {launcher, packed, kept})
+        EXPECT_TRUE(isRed(app)) << app.toStdString();
+    CustomIcons::take(store(), chosen, QUrl::fromLocalFile(picture));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store().customIcons().contains(chosen); }, 10000));
+    EXPECT_TRUE(store().customIcons().value(chosen).startsWith(dataHome() + QStringLiteral("/Orvik/Icons/")));
+    icons.pixmap(chosen, 48);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !icons.isLoading(); }, 10000));
+    EXPECT_TRUE(isRed(chosen));
+    EXPECT_EQ(beeps, beepsBefore + 1);
+    store().setIconCachesInvalidator({});
 }
 
 // Two memory file systems of its own, so that a drop onto a folder crosses from one to the other.

@@ -50,5 +50,33 @@ TEST(PictureQueue, AFewPicturesAreMadeAtOnceAndAStalledOneIsLeftBehind)
     EXPECT_TRUE(dropped);
 }
 
+// A job that reads its file first (through FileWork) holds its lane until it hands its picture on.
+TEST(PictureQueue, AJobThatHandsItsPictureOnLaterHoldsItsLaneUntilThen)
+{
+    PictureQueue queue(1, 60000);
+    QObject context;
+    PictureQueue::Done finish;
+    bool laterDone = false;
+    queue.postLater(
+        &context, [&](PictureQueue::Done finished) { finish = std::move(finished); },
+        [&](const QImage& image) { laterDone = !image.isNull(); });
+    std::atomic<bool> started{false};
+    bool nextDone = false;
+    queue.post(
+        &context,
+        [&] {
+            started = true;
+            return QImage(1, 1, QImage::Format_ARGB32);
+        },
+        [&](const QImage&) { nextDone = true; });
+    QTest::qWait(100);
+    ASSERT_TRUE(finish);
+    EXPECT_FALSE(started.load());
+    finish(QImage(1, 1, QImage::Format_ARGB32));
+    EXPECT_TRUE(laterDone);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nextDone; }, 5000));
+    EXPECT_EQ(queue.pending(), 0);
+}
+
 } // namespace
 } // namespace orvik::platform

@@ -199,7 +199,8 @@ TEST_F(DockItemsPageTest, AddAppThroughThePanelAndTheRowReadsItsName)
     click(row->iconButton());
     EXPECT_EQ(panels.openRequests().last().prompt, QStringLiteral("Use as Icon"));
     EXPECT_FALSE(panels.openRequests().last().allowsMultiple);
-    EXPECT_TRUE(store().customIcons().contains(app));
+    // Taken once a worker has read it and found it a picture.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store().customIcons().contains(app); }, 10000));
     EXPECT_EQ(row->subtitleLabel()->text(), QStringLiteral("App \u00B7 custom icon"));
 
     // Whether the app is there is asked on a worker whenever the row shows it afresh.

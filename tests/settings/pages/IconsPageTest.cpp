@@ -203,7 +203,8 @@ TEST_F(IconsPageTest, CustomIconsAreTakenOnlyFromReadableLocalImageFiles)
     EXPECT_FALSE(cell->restoreButton()->isVisible());
     EXPECT_EQ(cell->toolTip(), QStringLiteral("Click, or drag an image onto it"));
 
-    // Refused: a folder, a file that is no image, a remote address, a missing file.
+    // Dropped, and refused once read, with a beep: a folder, a file that is no image, a remote
+    // address, a missing file. A drop of nothing is no drop.
     const QString folder = homePath() + QStringLiteral("/pictures/folder.png");
     QDir().mkpath(folder + QStringLiteral("/inner"));
     const QString text = writeFile(QStringLiteral("pictures/notes.png"), "just some text");
@@ -211,16 +212,18 @@ TEST_F(IconsPageTest, CustomIconsAreTakenOnlyFromReadableLocalImageFiles)
                             QUrl(QStringLiteral("https://example.com/icon.png")),
                             QUrl::fromLocalFile(homePath() + QStringLiteral("/missing.png"))}) {
         const int before = beeps;
-        EXPECT_FALSE(drop(cell, {url})) << url.toString().toStdString();
-        EXPECT_EQ(beeps, before + 1);
+        EXPECT_TRUE(drop(cell, {url})) << url.toString().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return beeps == before + 1; }, 10000))
+            << url.toString().toStdString();
     }
+    EXPECT_FALSE(drop(cell, {}));
     EXPECT_TRUE(store().customIcons().isEmpty());
     EXPECT_EQ(copiesInIconFolder(), 0);
 
     // A PNG dropped with others: the first one is taken, copied into the icon folder.
     const QString png = fixturePng();
     EXPECT_TRUE(drop(cell, {QUrl::fromLocalFile(png), QUrl::fromLocalFile(text)}));
-    ASSERT_TRUE(store().customIcons().contains(app));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store().customIcons().contains(app); }, 10000));
     const QString copy = store().customIcons().value(app);
     EXPECT_TRUE(copy.startsWith(dataHome() + QStringLiteral("/Orvik/Icons/")));
     EXPECT_TRUE(QFileInfo(copy).isFile());
@@ -243,11 +246,11 @@ TEST_F(IconsPageTest, CustomIconsAreTakenOnlyFromReadableLocalImageFiles)
     panels.scriptOpen({QUrl::fromLocalFile(folder)});
     const int before = beeps;
     QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(beeps, before + 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return beeps == before + 1; }, 10000));
     EXPECT_TRUE(store().customIcons().isEmpty());
     panels.scriptOpen({QUrl::fromLocalFile(png)});
     QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_TRUE(store().customIcons().contains(app));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store().customIcons().contains(app); }, 10000));
     saveScreenshot(m_host.settledPage(), QStringLiteral("icons-page.png"));
 }
 

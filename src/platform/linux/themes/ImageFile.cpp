@@ -416,18 +416,16 @@ const QStringList& ImageFile::drawableSuffixes()
     return suffixes;
 }
 
-bool ImageFile::isDrawable(const QString& path)
+bool ImageFile::isDrawable(const QString& name, const QByteArray& bytes)
 {
-    const StoredFile file = StoredFile::read(path, largestFile);
-    if (file.state != StoredFile::State::read || file.bytes.isEmpty())
+    if (bytes.isEmpty())
         return false;
     // As the reader takes a file: in the format its ending names, else in the one its bytes tell.
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (isSvgFormat(suffix.toLatin1()) && looksDrawable(file.bytes, suffix.toLatin1(), Budget()))
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (isSvgFormat(suffix.toLatin1()) && looksDrawable(bytes, suffix.toLatin1(), Budget()))
         return true;
-    const QByteArray format = guessedFormat(file.bytes);
-    return drawableSuffixes().contains(QString::fromLatin1(format)) &&
-           looksDrawable(file.bytes, format, Budget());
+    const QByteArray format = guessedFormat(bytes);
+    return drawableSuffixes().contains(QString::fromLatin1(format)) && looksDrawable(bytes, format, Budget());
 }
 
 QByteArray ImageFile::withoutOutsideLinks(const QByteArray& svg)

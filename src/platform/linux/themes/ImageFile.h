@@ -65,10 +65,10 @@ struct ImageFile {
     // is checked against: the endings of the formats read here ("png", "svg", "svgz", "jpg", and
     // whatever else the image plugins installed read), lower-case.
     static const QStringList& drawableSuffixes();
-    // Whether `path` is a regular file the dock draws: what it holds is a picture of a format read
-    // here (as its ending names it, or as its bytes tell), within its budget by what its header
-    // says; an SVG is read and checked whole, though not drawn.
-    static bool isDrawable(const QString& path);
+    // Whether `bytes`, the content of the file `name`, is a picture the dock draws: one of a format
+    // read here (as the name's ending names it, or as the bytes tell), within its budget by what its
+    // header says; an SVG is read and checked whole, though not drawn.
+    static bool isDrawable(const QString& name, const QByteArray& bytes);
 
     // The SVG document `svg` without any link to what lies outside it: an image (or anything
     // else) that names a file or an address is left out, and so are style sheets named in

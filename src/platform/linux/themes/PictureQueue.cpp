@@ -23,6 +23,14 @@ PictureQueue& PictureQueue::shared()
 
 void PictureQueue::post(QObject* context, Job job, Done done)
 {
+    postLater(
+        context,
+        [this, job = std::move(job)](Done finished) { runInBackground(this, job, std::move(finished)); },
+        std::move(done));
+}
+
+void PictureQueue::postLater(QObject* context, LaterJob job, Done done)
+{
     m_waiting.push_back(Waiting{context, std::move(job), std::move(done)});
     startWaiting();
 }
@@ -44,13 +52,12 @@ void PictureQueue::startWaiting()
         const quint64 id = m_nextJob++;
         m_running[id].since.start();
         --free;
-        runInBackground(this, std::move(next.job),
-                        [this, id, context = next.context, done = std::move(next.done)](const QImage& image) {
-                            m_running.remove(id);
-                            if (context && done)
-                                done(image);
-                            startWaiting();
-                        });
+        next.job([this, id, context = next.context, done = std::move(next.done)](const QImage& image) {
+            m_running.remove(id);
+            if (context && done)
+                done(image);
+            startWaiting();
+        });
     }
     if (m_running.isEmpty())
         m_stallCheck.stop();

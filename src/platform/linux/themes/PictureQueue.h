@@ -13,8 +13,8 @@
 namespace orvik::platform {
 
 // Pictures made off the GUI thread a few at a time: at most `lanes` jobs run at once, in the order
-// they were asked for, so that decoding never takes more memory and processor time than that,
-// however many pictures a folder or the shelf asks for. A job that has run longer than
+// they were asked for, so that reading and decoding never take more memory and processor time
+// than that, however many pictures a folder or the shelf asks for. A job that has run longer than
 // `stalledMs` is held by a file that does not answer (a stalled mount): it no longer counts, and
 // the next job starts beside it. The jobs run on the dock's own workers, never on Qt's global
 // thread pool, which Qt's own painting waits on.
@@ -23,6 +23,10 @@ class PictureQueue : public QObject {
 public:
     using Job = std::function<QImage()>;
     using Done = std::function<void(const QImage&)>;
+    // A job that hands its picture on when it has it (read through FileWork, then decoded with
+    // runInBackground()): it takes its lane from when it is started on the GUI thread until it
+    // calls `finished` there, once, never from within the call.
+    using LaterJob = std::function<void(Done finished)>;
 
     static constexpr int defaultLanes = 2;
     static constexpr int defaultStalledMs = 5000;
@@ -36,6 +40,7 @@ public:
     // Runs `job` on a worker and hands its picture to `done` here, on the GUI thread, unless
     // `context` is gone by then; a job whose context went before it started is dropped.
     void post(QObject* context, Job job, Done done);
+    void postLater(QObject* context, LaterJob job, Done done);
     // Jobs waiting or running, stalled ones included.
     int pending() const { return int(m_waiting.size() + m_running.size()); }
     // Jobs running that still count against the lanes.
@@ -44,7 +49,7 @@ public:
 private:
     struct Waiting {
         QPointer<QObject> context;
-        Job job;
+        LaterJob job;
         Done done;
     };
     struct Running {

@@ -182,11 +182,6 @@ void CustomIconCell::chooseImage()
         self->refresh();
 }
 
-bool CustomIconCell::takeImage(const QUrl& url)
-{
-    return CustomIcons::take(m_store, m_path, url);
-}
-
 void CustomIconCell::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls() && !event->mimeData()->urls().isEmpty())
@@ -198,10 +193,12 @@ void CustomIconCell::dragEnterEvent(QDragEnterEvent* event)
 void CustomIconCell::dropEvent(QDropEvent* event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !takeImage(urls.first())) {
+    if (urls.isEmpty()) {
         event->ignore();
         return;
     }
+    // Taken once read and found to be a picture the dock draws; refused with a beep otherwise.
+    CustomIcons::take(m_store, m_path, urls.first());
     event->acceptProposedAction();
 }
 

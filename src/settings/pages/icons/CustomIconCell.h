@@ -33,9 +33,6 @@ public:
 
     // Opens the image panel; a chosen image that can be taken becomes the icon.
     void chooseImage();
-    // Takes the image at `url` as the icon when it is a readable local image file; else beeps.
-    // Returns whether it was taken.
-    bool takeImage(const QUrl& url);
 
     void refresh();
 
