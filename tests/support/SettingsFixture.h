@@ -6,7 +6,7 @@
 #include "dock/view/DockView.h"
 #include "platform/linux/x11/DesktopPicture.h"
 #include "settings/blocks/SettingsContext.h"
-#include "settings/blocks/WallpaperBackground.h"
+#include "settings/blocks/WallpaperPicture.h"
 
 #include "FakeAppCatalog.h"
 #include "StoreFixture.h"
@@ -14,20 +14,40 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QWidget>
+
+#include <utility>
 
 namespace orvik::test {
 
-// A desktop picture the test chooses (none unless set), counting how often it is read.
+// A desktop picture the test chooses (none unless set), counting how often it is read. It answers
+// on the next turn of the event loop, or, while `holding`, when the test calls answer().
 class FakeDesktopPicture final : public platform::DesktopPicture {
 public:
-    QImage picture() override
+    void read(QSize fitInto, QObject* context, Done done) override
     {
         ++reads;
-        return image;
+        asked = fitInto;
+        m_context = context;
+        m_done = std::move(done);
+        if (!holding)
+            QMetaObject::invokeMethod(
+                context, [this] { answer(); }, Qt::QueuedConnection);
+    }
+    void answer()
+    {
+        if (auto done = std::exchange(m_done, {}); done && m_context)
+            done(image);
     }
     QImage image;
+    bool holding = false;
     int reads = 0;
+    QSize asked;
+
+private:
+    QPointer<QObject> m_context;
+    Done m_done;
 };
 
 // A settings context over the test store and defaults, a private icon cache, the fake file
@@ -39,14 +59,14 @@ protected:
     {
         StoreFixture::SetUp();
         platform::DesktopPicture::setShared(&desktopPicture);
-        WallpaperBackground::resetForTesting();
+        WallpaperPicture::shared().resetForTesting();
     }
 
     void TearDown() override
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         platform::DesktopPicture::setShared(nullptr);
-        WallpaperBackground::resetForTesting();
+        WallpaperPicture::shared().resetForTesting();
         StoreFixture::TearDown();
     }
 

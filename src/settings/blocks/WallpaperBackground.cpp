@@ -1,28 +1,16 @@
 #include "settings/blocks/WallpaperBackground.h"
 
-#include "platform/linux/x11/DesktopPicture.h"
+#include "settings/blocks/WallpaperPicture.h"
 
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace orvik {
 
 namespace {
-
-struct LoadedPicture {
-    bool loaded = false;
-    std::optional<QImage> picture;
-};
-
-LoadedPicture& loadedPicture()
-{
-    static LoadedPicture state;
-    return state;
-}
 
 // The platform's named indigo, purple and orange in their dark-appearance values.
 const QColor darkIndigo(94, 92, 230);
@@ -36,42 +24,17 @@ WallpaperBackground::WallpaperBackground(QWidget* parent)
 {
     setObjectName(QStringLiteral("WallpaperBackground"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-const std::optional<QImage>& WallpaperBackground::desktopPicture()
-{
-    LoadedPicture& state = loadedPicture();
-    if (!state.loaded) {
-        state.loaded = true;
-        state.picture = redrawn(platform::DesktopPicture::shared().picture());
-    }
-    return state.picture;
-}
-
-std::optional<QImage> WallpaperBackground::redrawn(const QImage& picture)
-{
-    if (picture.isNull())
-        return std::nullopt;
-    const double width = std::max(picture.width(), 1);
-    const int height = std::max(1, static_cast<int>(std::lround(picture.height() * redrawnWidth / width)));
-    // Redrawing to a far taller copy would only cost memory; such strips are cut to a square.
-    const int boundedHeight = std::min(height, redrawnWidth * 4);
-    QImage copy = picture.convertToFormat(QImage::Format_RGB32)
-                      .scaled(redrawnWidth, boundedHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    copy.setDevicePixelRatio(1);
-    return copy;
-}
-
-void WallpaperBackground::resetForTesting()
-{
-    loadedPicture() = LoadedPicture{};
+    connect(&WallpaperPicture::shared(), &WallpaperPicture::arrived, this, [this] {
+        m_cache = QPixmap();
+        update();
+    });
 }
 
 void WallpaperBackground::paint(QPainter& painter, const QRectF& rect)
 {
     if (rect.isEmpty())
         return;
-    if (const auto& picture = desktopPicture()) {
+    if (const auto& picture = WallpaperPicture::shared().picture()) {
         // Aspect fill: scale until both sides are covered, centred, the rest cut off by the clip.
         const QSizeF source = picture->size();
         const double scale = std::max(rect.width() / source.width(), rect.height() / source.height());

@@ -28,6 +28,9 @@
 #include "platform/linux/filework/MountFileWork.h"
 #include "platform/linux/gio/GioAppCatalog.h"
 #include "platform/linux/gio/GioAppOpener.h"
+#include "platform/linux/x11/FreedesktopDesktopPicture.h"
+#include "settings/blocks/WallpaperBackground.h"
+#include "settings/blocks/WallpaperPicture.h"
 #include "system/FolderCache.h"
 #include "widgets/TrashMonitor.h"
 
@@ -42,6 +45,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -327,8 +331,9 @@ TEST_F(StalledMountIntegrationTest, AStartFromTheStalledMountIsGivenUpInTime)
 // Icons whose pictures lie on the stalled mount (an icon pack's folder, a launcher's Icon= given
 // as a path, a custom icon kept there) and a picture of it chosen as a custom icon: the GUI thread
 // goes on drawing the icons that stand in, no thread of the dock waits on the mount, and the
-// chosen picture, not read in its time, is refused with the beep of a failed copy. Once the mount
-// answers, its pictures are drawn, and the picture chosen again is copied and drawn.
+// chosen picture, not read in its time, is refused with the beep of a failed copy. The settings
+// window's backdrop, whose desktop picture GNOME's setting names there, draws its gradient at once.
+// Once the mount answers, its pictures are drawn, and the picture chosen again is copied and drawn.
 TEST_F(StalledMountIntegrationTest, PicturesOfTheStalledMountLeaveTheDockAnswering)
 {
     const QString picture = m_mount + QStringLiteral("/Pictures/icon.png");
@@ -362,6 +367,16 @@ TEST_F(StalledMountIntegrationTest, PicturesOfTheStalledMountLeaveTheDockAnsweri
     icons.pixmap(catalog.add(QStringLiteral("plain.desktop"), QStringLiteral("Plain")).path, 48);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !icons.isLoading(); }, 10000));
 
+    platform::FreedesktopDesktopPicture desktop([&] { return std::optional<QString>(picture); });
+    platform::DesktopPicture::setShared(&desktop);
+    WallpaperPicture::shared().resetForTesting();
+    const auto forgetDesktop = qScopeGuard([] {
+        platform::DesktopPicture::setShared(nullptr);
+        WallpaperPicture::shared().resetForTesting();
+    });
+    WallpaperBackground backdrop;
+    backdrop.resize(320, 200);
+
     const qint64 allowedGapMs = allowedHeartbeatGapMs();
     stall();
     releaseAfter(15000);
@@ -369,6 +384,9 @@ TEST_F(StalledMountIntegrationTest, PicturesOfTheStalledMountLeaveTheDockAnsweri
     Heartbeat heartbeat;
     QElapsedTimer running;
     running.start();
+    const QImage waiting = backdrop.grab().toImage();
+    RecordProperty("backdropMs", int(running.elapsed()));
+    EXPECT_EQ(waiting.pixelColor(0, 0), QColor(94, 92, 230)); // the gradient's indigo
     CustomIcons::take(store(), chosen, QUrl::fromLocalFile(picture));
     QElapsedTimer drawing;
     drawing.start();
@@ -393,6 +411,8 @@ TEST_F(StalledMountIntegrationTest, PicturesOfTheStalledMountLeaveTheDockAnsweri
     ASSERT_TRUE(QTest::qWaitFor([&] { return !icons.isLoading(); }, 30000));
     for (const QString& app : {launcher, packed, kept})
         EXPECT_TRUE(isRed(app)) << app.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WallpaperPicture::shared().picture().has_value(); }, 10000));
+    EXPECT_EQ(backdrop.grab().toImage().pixelColor(160, 100), QColor(Qt::red));
     CustomIcons::take(store(), chosen, QUrl::fromLocalFile(picture));
     ASSERT_TRUE(QTest::qWaitFor([&] { return store().customIcons().contains(chosen); }, 10000));
     EXPECT_TRUE(store().customIcons().value(chosen).startsWith(dataHome() + QStringLiteral("/Orvik/Icons/")));

@@ -2,8 +2,6 @@
 #include "settings/blocks/ActionTile.h"
 #include "settings/blocks/ColorRow.h"
 #include "settings/blocks/ElidedLabel.h"
-#include "settings/blocks/layouts/FlowChips.h"
-#include "settings/blocks/layouts/KeyedWidgetList.h"
 #include "settings/blocks/MiniDock.h"
 #include "settings/blocks/SettingsButton.h"
 #include "settings/blocks/SettingsCard.h"
@@ -11,6 +9,9 @@
 #include "settings/blocks/ToggleRow.h"
 #include "settings/blocks/ToggleSwitch.h"
 #include "settings/blocks/WallpaperBackground.h"
+#include "settings/blocks/WallpaperPicture.h"
+#include "settings/blocks/layouts/FlowChips.h"
+#include "settings/blocks/layouts/KeyedWidgetList.h"
 
 #include "SettingsFixture.h"
 #include "XTestClient.h"
@@ -21,11 +22,11 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
-#include <QScreen>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -263,45 +264,81 @@ TEST_F(SettingsBlocksTest, MiniDockDrawsThePlaceholderInTheWidgetTileColour)
     saveScreenshot(three, QStringLiteral("settings-mini-dock.png"));
 }
 
-TEST_F(SettingsBlocksTest, WallpaperIsTheDesktopPictureReadOnceElseTheGradient)
+TEST_F(SettingsBlocksTest, WallpaperIsTheDesktopPictureOnceItComesElseTheGradient)
 {
-    EXPECT_EQ(WallpaperBackground::redrawn(QImage()), std::nullopt);
+    EXPECT_EQ(WallpaperPicture::redrawn(QImage()), std::nullopt);
     QImage wide(2800, 1800, QImage::Format_RGB32);
     wide.fill(Qt::darkCyan);
-    EXPECT_EQ(WallpaperBackground::redrawn(wide)->size(), QSize(1400, 900));
+    EXPECT_EQ(WallpaperPicture::redrawn(wide)->size(), QSize(1400, 900));
     QImage small(700, 350, QImage::Format_RGB32);
     small.fill(Qt::darkCyan);
-    EXPECT_EQ(WallpaperBackground::redrawn(small)->size(), QSize(1400, 700));
+    EXPECT_EQ(WallpaperPicture::redrawn(small)->size(), QSize(1400, 700));
     // A thin strip is not blown up into an image of millions of rows.
     QImage strip(1, 20000, QImage::Format_RGB32);
     strip.fill(Qt::darkCyan);
-    EXPECT_LE(WallpaperBackground::redrawn(strip)->height(), 5600);
+    EXPECT_LE(WallpaperPicture::redrawn(strip)->height(), 5600);
 
-    // No picture: indigo at the top left, orange at the bottom right.
+    const auto isGradient = [](const QImage& image) {
+        return near(image.pixelColor(0, 0), QColor(94, 92, 230), 8) &&
+               near(image.pixelColor(image.width() - 1, image.height() - 1), QColor(255, 159, 10), 8);
+    };
+    const auto isPicture = [](const QImage& image) {
+        return near(image.pixelColor(0, 0), QColor(10, 120, 40)) &&
+               near(image.pixelColor(image.width() - 1, image.height() - 1), QColor(10, 120, 40));
+    };
+    QSignalSpy arrived(&WallpaperPicture::shared(), &WallpaperPicture::arrived);
+
+    // No picture: indigo at the top left, orange at the bottom right, before and after the answer.
     WallpaperBackground gradient;
     gradient.resize(300, 200);
-    QImage image = render(gradient);
-    EXPECT_TRUE(near(image.pixelColor(0, 0), QColor(94, 92, 230), 8))
-        << image.pixelColor(0, 0).name().toStdString();
-    EXPECT_TRUE(near(image.pixelColor(299, 199), QColor(255, 159, 10), 8));
-    EXPECT_EQ(desktopPicture.reads, 1);
+    EXPECT_TRUE(isGradient(render(gradient)));
+    EXPECT_EQ(desktopPicture.asked, QSize(1400, 5600)); // read at about the size it is shown
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(isGradient(render(gradient)));
+    EXPECT_EQ(arrived.count(), 0);
 
-    // The picture is read once per process: later backdrops reuse it.
-    WallpaperBackground::resetForTesting();
+    // A picture that does not come at once: the backdrops draw the gradient without waiting for
+    // it, and each that drew it draws again once it comes, with the picture.
+    WallpaperPicture::shared().resetForTesting();
     desktopPicture.reads = 0;
+    desktopPicture.holding = true;
     desktopPicture.image = QImage(400, 300, QImage::Format_RGB32);
     desktopPicture.image.fill(QColor(10, 120, 40));
     WallpaperBackground first;
     first.resize(200, 100);
+    QWidget miniature; // as a card drawing its own miniature over the backdrop
+    miniature.resize(60, 40);
+    WallpaperPicture::shared().redrawOnArrival(&miniature);
+    for (QWidget* widget : {static_cast<QWidget*>(&first), &miniature}) {
+        widget->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
+    }
+    EXPECT_TRUE(isGradient(render(first)));
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    PaintCount firstPaints;
+    PaintCount miniaturePaints;
+    first.installEventFilter(&firstPaints);
+    miniature.installEventFilter(&miniaturePaints);
+    QTest::qWait(50);
+    EXPECT_EQ(firstPaints.paints + miniaturePaints.paints, 0);
+    desktopPicture.answer();
+    EXPECT_EQ(arrived.count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return firstPaints.paints > 0 && miniaturePaints.paints > 0; }, 2000));
+    EXPECT_TRUE(isPicture(render(first)));
+
+    // Read once per process: a later backdrop draws the picture at once.
     WallpaperBackground second;
     second.resize(50, 300);
-    for (WallpaperBackground* backdrop : {&first, &second}) {
-        image = render(*backdrop);
-        EXPECT_TRUE(near(image.pixelColor(0, 0), QColor(10, 120, 40)));
-        EXPECT_TRUE(
-            near(image.pixelColor(backdrop->width() - 1, backdrop->height() - 1), QColor(10, 120, 40)));
-    }
+    EXPECT_TRUE(isPicture(render(second)));
     EXPECT_EQ(desktopPicture.reads, 1);
+    EXPECT_EQ(arrived.count(), 1);
 }
 
 TEST_F(SettingsBlocksTest, SettingsCardHeaderShowsOnlyWhatItIsGiven)

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
+
+#include <functional>
+
+class QObject;
 
 namespace orvik::platform {
 
@@ -8,10 +13,15 @@ namespace orvik::platform {
 // desktop publishes (see FreedesktopDesktopPicture); tests install a fake.
 class DesktopPicture {
 public:
+    using Done = std::function<void(const QImage&)>;
+
     virtual ~DesktopPicture() = default;
 
-    // The picture, or a null image when there is none or it cannot be read.
-    virtual QImage picture() = 0;
+    // Reads the picture away from the GUI thread, fitted into `fitInto` (its shape kept, made
+    // larger as well as smaller), and hands it to `done` on the GUI thread: a null image when there
+    // is none, or it cannot be read within the budget of a picture from outside. Never from within
+    // this call, and not once `context` has gone. Called on the GUI thread.
+    virtual void read(QSize fitInto, QObject* context, Done done) = 0;
 
     // The process-wide source: the backend installed with setShared() (not owned), else the
     // freedesktop backend.

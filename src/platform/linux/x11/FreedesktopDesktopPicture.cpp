@@ -1,18 +1,21 @@
 #include "platform/linux/x11/FreedesktopDesktopPicture.h"
 
 #include "platform/linux/gio/GLibIncludes.h"
+#include "platform/linux/themes/ImageFile.h"
+#include "platform/linux/themes/PictureFiles.h"
+#include "platform/linux/themes/PictureQueue.h"
 #include "platform/linux/x11/RootBackground.h"
 #include "platform/linux/x11/XcbRootConnection.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QScreen>
 #include <QUrl>
 
 #include <xcb/xcb.h>
 
 #include <memory>
+#include <utility>
 
 namespace orvik::platform {
 
@@ -29,17 +32,42 @@ struct Connection {
 
 } // namespace
 
-QImage FreedesktopDesktopPicture::picture()
+FreedesktopDesktopPicture::FreedesktopDesktopPicture(SettingFile settingFile)
+    : m_settingFile(std::move(settingFile))
+{}
+
+void FreedesktopDesktopPicture::read(QSize fitInto, QObject* context, Done done)
 {
-    QImage image = rootPixmap();
-    if (!image.isNull())
-        return image;
-    if (const auto file = settingFile())
-        return readImage(*file);
-    return {};
+    // The screens are Qt's, read on the GUI thread only; the server is asked on a worker.
+    PictureQueue::shared().post(
+        context,
+        [screen = firstScreen(), fitInto] {
+            const QImage image = rootPixmap(screen);
+            return image.isNull() ? image
+                                  : image.scaled(fitInto, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        },
+        [settingFile = m_settingFile, fitInto, context, done = std::move(done)](const QImage& image) {
+            if (!image.isNull()) {
+                done(image);
+            } else if (const auto file = settingFile()) {
+                readFile(*file, fitInto, context, done);
+            } else {
+                done({});
+            }
+        });
 }
 
-QImage FreedesktopDesktopPicture::rootPixmap(const QByteArray& displayName)
+QRect FreedesktopDesktopPicture::firstScreen()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return {};
+    const QRect logical = screens.first()->geometry();
+    const qreal ratio = screens.first()->devicePixelRatio();
+    return QRect(QPointF(logical.topLeft() * ratio).toPoint(), QSizeF(logical.size() * ratio).toSize());
+}
+
+QImage FreedesktopDesktopPicture::rootPixmap(const QRect& screen, const QByteArray& displayName)
 {
     if (displayName.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"))
         return {};
@@ -54,18 +82,10 @@ QImage FreedesktopDesktopPicture::rootPixmap(const QByteArray& displayName)
     if (size.isEmpty())
         return {};
 
-    // The part on the first screen, in device pixels; the whole pixmap when the screens are
-    // not known.
+    // The part on the screen; the whole pixmap when the screen is not known or lies beside it.
     QRect area(QPoint(0, 0), size);
-    if (const QList<QScreen*> screens = QGuiApplication::screens(); !screens.isEmpty()) {
-        const QRect logical = screens.first()->geometry();
-        const qreal ratio = screens.first()->devicePixelRatio();
-        const QRect device(QPointF(logical.topLeft() * ratio).toPoint(),
-                           QSizeF(logical.size() * ratio).toSize());
-        const QRect onScreen = area.intersected(device);
-        if (!onScreen.isEmpty())
-            area = onScreen;
-    }
+    if (const QRect onScreen = area.intersected(screen); !onScreen.isEmpty())
+        area = onScreen;
     if (area.width() > maximumSide || area.height() > maximumSide)
         area.setSize(area.size().boundedTo(QSize(maximumSide, maximumSide)));
     return readDrawableArea(c, pixmap, area);
@@ -117,18 +137,19 @@ std::optional<QString> FreedesktopDesktopPicture::localPath(const QString& uri)
     return path;
 }
 
-QImage FreedesktopDesktopPicture::readImage(const QString& path)
+void FreedesktopDesktopPicture::readFile(const QString& path, QSize fitInto, QObject* context, Done done)
 {
-    // Only regular files: a named pipe would block the reader.
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > maximumSide || size.height() > maximumSide))
-        reader.setScaledSize(size.scaled(maximumSide, maximumSide, Qt::KeepAspectRatio));
-    return reader.read();
+    PictureFiles::first(
+        {path},
+        [fitInto](const QString& file, const QByteArray& bytes) {
+            // As its ending names it, else as its bytes tell.
+            ImageFile::Reading reading;
+            reading.format = QFileInfo(file).suffix().toLower().toLatin1();
+            reading.guessOnFailure = true;
+            reading.fitInto = fitInto;
+            return ImageFile::decode(bytes, reading);
+        },
+        context, std::move(done));
 }
 
 } // namespace orvik::platform

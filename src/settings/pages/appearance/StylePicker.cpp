@@ -4,6 +4,7 @@
 #include "painting/ContinuousRoundedRect.h"
 #include "painting/UIPalette.h"
 #include "settings/blocks/WallpaperBackground.h"
+#include "settings/blocks/WallpaperPicture.h"
 #include "widgets/tiles/StandardColor.h"
 
 #include <QLinearGradient>
@@ -70,6 +71,8 @@ StylePicker::StylePicker(std::function<BackgroundStyle()> get, std::function<voi
           [set](int index) { set(backgroundStyles.at(index)); }, parent)
 {
     setObjectName(QStringLiteral("StylePicker"));
+    // The glass miniature draws the desktop picture.
+    WallpaperPicture::shared().redrawOnArrival(this);
     for (BackgroundStyle style : backgroundStyles) {
         ChoiceTile::Look look;
         look.miniatureHeight = miniatureHeight;

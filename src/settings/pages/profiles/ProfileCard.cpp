@@ -9,6 +9,7 @@
 #include "settings/blocks/PinnedAppPaths.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/WallpaperBackground.h"
+#include "settings/blocks/WallpaperPicture.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +36,7 @@ public:
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        WallpaperPicture::shared().redrawOnArrival(this);
     }
 
     QSize sizeHint() const override

@@ -5,6 +5,7 @@
 #include "platform/linux/themes/Symbols.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/WallpaperBackground.h"
+#include "settings/blocks/WallpaperPicture.h"
 
 #include <QEasingCurve>
 #include <QFontMetrics>
@@ -32,6 +33,7 @@ ThemeCard::ThemeCard(const QString& title, bool isSelected, Preview preview, QWi
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    WallpaperPicture::shared().redrawOnArrival(this);
 }
 
 void ThemeCard::setTitle(const QString& title)
