@@ -35,7 +35,7 @@ GuiPing::GuiPing(const QByteArray& display)
     m_protocols = internAtom(m_connection, "WM_PROTOCOLS");
     m_ping = internAtom(m_connection, "_NET_WM_PING");
     // The answers are sent to the root window, for whoever listens to its structure (as Qt sends
-    // them) or its substructure (as the specification has it).
+    // them) or its substructure (as window managers following the EWMH conventions expect).
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(m_connection);
