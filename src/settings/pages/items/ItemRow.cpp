@@ -304,7 +304,7 @@ void ItemRow::lookForApp()
             const bool gone = !found.value(path).exists;
             if (app && app->path == path && gone != std::exchange(m_appGone, gone))
                 refresh();
-            if (std::exchange(m_lookAgain, false) || !app || app->path != path)
+            if (std::exchange(m_lookAgain, false))
                 lookForApp();
         });
 }
