@@ -83,8 +83,8 @@ double TimingCurve::slope(double x) const
     const double t = parameterFor(x);
     // Where the curve's x stands still (both ends of the linear curve, the start of an ease-out)
     // the slope is the limit of dy/dx, taken through the first derivatives that do not vanish.
-    // It is finite wherever y stands still too; the velocity a spring takes over from here must
-    // never be a stand-in for "very steep".
+    // It is finite wherever y stands still too: velocity() answers a timed motion's speed through
+    // it, and that speed must never be a stand-in for "very steep".
     constexpr double still = 1e-9;
     const double dx = bezierDerivative(m_x1, m_x2, t);
     const double dy = bezierDerivative(m_y1, m_y2, t);

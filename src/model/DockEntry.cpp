@@ -2,19 +2,11 @@
 
 #include "model/UuidText.h"
 #include "platform/AppBundle.h"
-#include "platform/OutsideText.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "platform/files/FileName.h"
 
 namespace orvik {
 
 namespace {
-
-QString fileDisplayName(const QString& path) {
-    const QString name = platform::withoutBidiControls(QFileInfo(QDir::cleanPath(path)).fileName());
-    return name.isEmpty() ? platform::withoutBidiControls(path) : name;
-}
 
 QString withoutSuffix(QString name, QLatin1StringView suffix) {
     if (name.endsWith(suffix, Qt::CaseSensitive))
@@ -68,7 +60,7 @@ std::optional<QString> DockEntry::label() const {
         return withoutSuffix(withoutSuffix(name, QLatin1StringView(".desktop")), QLatin1StringView(".app"));
     }
     case Content::Case::folder:
-        return fileDisplayName(content.asFolder()->path);
+        return platform::fileDisplayName(content.asFolder()->path);
     case Content::Case::widget:
         return title(content.asWidget()->kind);
     case Content::Case::trash:

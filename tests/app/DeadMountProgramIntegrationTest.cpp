@@ -7,6 +7,7 @@
 #include "widgets/ShelfStore.h"
 
 #include "GuiPing.h"
+#include "ProcFiles.h"
 #include "StallingFileSystem.h"
 #include "StoreFixture.h"
 
@@ -14,7 +15,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -75,30 +75,15 @@ QRect geometryOf(const QByteArray& window)
     return rect;
 }
 
-// The state letter of the process's main thread, its GUI thread ('S' asleep, 'D' waiting in the
-// kernel uninterruptibly, 'Z' ended but not reaped).
-char mainThreadState(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
-    const QByteArray line = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const qsizetype close = line.lastIndexOf(") ");
-    return close < 0 ? '?' : line.at(close + 2);
-}
-
 // The processes whose parent is `pid` and whose name starts with `name`.
 int childrenNamed(qint64 pid, const QByteArray& name)
 {
     int count = 0;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile file(QStringLiteral("/proc/%1/stat").arg(entry));
-        const QByteArray line = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        const qsizetype open = line.indexOf(" (");
-        const qsizetype close = line.lastIndexOf(") ");
-        if (open < 0 || close < 0)
-            continue;
-        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (fields.size() > 1 && fields[1].toLongLong() == pid &&
-            line.mid(open + 2, close - open - 2).startsWith(name))
+        bool isProcess = false;
+        const qint64 process = entry.toLongLong(&isProcess);
+        const QList<QByteArray> fields = isProcess ? statFields(process) : QList<QByteArray>();
+        if (fields.size() > 3 && fields[3].toLongLong() == pid && fields[1].startsWith(name))
             ++count;
     }
     return count;
@@ -175,7 +160,7 @@ protected:
         QElapsedTimer waiting;
         qint64 longest = 0;
         while (clock.elapsed() < ms) {
-            if (mainThreadState(m_orvik.processId()) == 'D') {
+            if (threadState(m_orvik.processId()) == 'D') {
                 if (!waiting.isValid())
                     waiting.start();
                 longest = std::max(longest, waiting.elapsed());

@@ -11,6 +11,7 @@
 #include "GuiPing.h"
 #include "LargePictures.h"
 #include "PointerDrive.h"
+#include "ProcFiles.h"
 #include "StoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -98,14 +99,8 @@ QRect windowGeometry(const QString& id)
 // the most it has held so far.
 qint64 memoryMiB(qint64 pid, const QByteArray& field)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() / 1024;
-    }
-    return -1;
+    const qint64 kib = test::memoryKiB(pid, field);
+    return kib < 0 ? -1 : kib / 1024;
 }
 
 // The process id the running dock wrote into its lock.
@@ -305,14 +300,10 @@ protected:
     {
         if (pid <= 0)
             return false;
-        const QString stat = QStringLiteral("/proc/%1/task/%1/stat").arg(pid);
         QElapsedTimer asleep;
         return QTest::qWaitFor(
             [&] {
-                QFile file(stat);
-                const QByteArray line = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-                const qsizetype close = line.lastIndexOf(") ");
-                if (close < 0 || line.mid(close + 2, 1) != "S")
+                if (threadState(pid) != 'S')
                     asleep.invalidate();
                 else if (!asleep.isValid())
                     asleep.start();
@@ -921,10 +912,8 @@ TEST_F(OrvikProgramIntegrationTest, TheSessionBusGoingAwayLeavesTheDockRunningAn
         10000));
     const auto pid = m_orvik.processId();
     const auto cpuTicks = [pid] {
-        QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-        const QByteArray line = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(") ") + 2).split(' ');
-        return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
+        const QList<QByteArray> fields = statFields(pid);
+        return fields.size() > 14 ? fields.at(13).toLongLong() + fields.at(14).toLongLong() : -1;
     };
     QTest::qWait(3000);
     const qint64 before = cpuTicks();

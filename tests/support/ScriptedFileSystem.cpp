@@ -43,8 +43,11 @@ QString ScriptedFileSystem::unavailable()
 {
     if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/dev/fuse")))
         return QStringLiteral("mounting a FUSE file system needs root and /dev/fuse");
-    if (!QFileInfo(python).isExecutable() ||
-        QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import fusepy")}) != 0)
+    // Asked of Python once for the whole test program, not before every test.
+    static const bool hasFusepy =
+        QFileInfo(python).isExecutable() &&
+        QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import fusepy")}) == 0;
+    if (!hasFusepy)
         return QStringLiteral("python3-fusepy is not installed");
     return {};
 }

@@ -28,6 +28,17 @@ xcb_connection_t* connectToDisplay(const QByteArray& display, std::uint32_t* roo
     return connection;
 }
 
+std::uint32_t internAtom(xcb_connection_t* connection, const QByteArray& name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr);
+    if (!reply)
+        return 0;
+    const std::uint32_t value = reply->atom;
+    std::free(reply);
+    return value;
+}
+
 XTestClient::XTestClient(const QByteArray& display)
 {
     m_connection = connectToDisplay(display, &m_root);
@@ -94,13 +105,7 @@ bool XTestClient::waitForWindowManager(int timeoutMs)
 
 std::uint32_t XTestClient::atom(const QByteArray& name)
 {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(name.size()), name.constData()), nullptr);
-    if (!reply)
-        return 0;
-    const std::uint32_t value = reply->atom;
-    std::free(reply);
-    return value;
+    return internAtom(m_connection, name);
 }
 
 void XTestClient::resize(std::uint32_t window, int width, int height)

@@ -97,6 +97,8 @@ private:
 // A connection of its own to $DISPLAY (or `display`), with the root window of its screen in
 // `*root` when it connected; the caller disconnects it.
 xcb_connection_t* connectToDisplay(const QByteArray& display, std::uint32_t* root);
+// The atom called `name` on `connection`, made if it is not there yet; 0 without an answer.
+std::uint32_t internAtom(xcb_connection_t* connection, const QByteArray& name);
 
 // Runs the event loop until `condition` holds or `timeoutMs` passes; returns the condition.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);

@@ -92,8 +92,7 @@ void AppIconView::paint(QPainter& painter, const QRectF& frame, const QString& p
         const double side = std::min(frame.width(), frame.height());
         const QRectF target(frame.center().x() - side / 2.0, frame.center().y() - side / 2.0, side, side);
         const QPixmap pixmap = cache.pixmap(path, boundedSide(side * scale, painter.device()));
-        if (!pixmap.isNull())
-            drawScaledPixmap(painter, target, pixmap, QRectF(pixmap.rect()));
+        drawScaledPixmap(painter, target, pixmap, QRectF(pixmap.rect()));
     } else {
         // Render at a bucketed size with the frame's aspect, then draw scaled to the frame.
         const double longer = std::max(frame.width(), frame.height()) * scale;
@@ -118,8 +117,7 @@ void AppIconView::paint(QPainter& painter, const QRectF& frame, const QString& p
                 std::max(bucket, IconCache::bucketSide(static_cast<int>(std::ceil(magnified * scale))));
             return renderShaped(cache.trimmedIcon(path, masterSide), size, fraction);
         });
-        if (!pixmap.isNull())
-            drawScaledPixmap(painter, frame, pixmap, QRectF(pixmap.rect()));
+        drawScaledPixmap(painter, frame, pixmap, QRectF(pixmap.rect()));
     }
     painter.restore();
 }

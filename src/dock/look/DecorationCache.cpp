@@ -41,14 +41,14 @@ void DecorationCache::draw(QPainter& painter, const QRectF& frame, double margin
         paint(painter);
         painter.restore();
     };
-    if (!(logical.width() <= PictureBounds::largestSide && logical.height() <= PictureBounds::largestSide)) {
+    const std::optional<QSize> whole = PictureBounds::pixelsFor(logical, painter.device());
+    if (!whole) {
         drawStraight();
         return;
     }
-    const QSize device(static_cast<int>(std::ceil(logical.width())),
-                       static_cast<int>(std::ceil(logical.height())));
+    const QSize device = *whole;
     const qint64 bytes = qint64(device.width()) * device.height() * 4;
-    if (bytes > decorations().maxCost() || !PictureBounds::fits(device, painter.device())) {
+    if (bytes > decorations().maxCost()) {
         drawStraight();
         return;
     }

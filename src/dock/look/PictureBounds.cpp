@@ -5,7 +5,6 @@
 #include <QScreen>
 #include <QWidget>
 
-#include <algorithm>
 #include <cmath>
 
 namespace orvik {
@@ -40,15 +39,15 @@ bool PictureBounds::fits(const QSize& pixels, const QPaintDevice* device)
     return !pixels.isEmpty() && pixels.width() <= screen.width() && pixels.height() <= screen.height();
 }
 
-QSize PictureBounds::bounded(const QSize& pixels, const QPaintDevice* device)
+std::optional<QSize> PictureBounds::pixelsFor(const QSizeF& pixels, const QPaintDevice* device)
 {
-    const QSize screen = screenPixels(device);
-    if (pixels.isEmpty() || (pixels.width() <= screen.width() && pixels.height() <= screen.height()))
-        return pixels;
-    const double shrink =
-        std::min(double(screen.width()) / pixels.width(), double(screen.height()) / pixels.height());
-    return QSize(std::clamp(static_cast<int>(std::floor(pixels.width() * shrink)), 1, screen.width()),
-                 std::clamp(static_cast<int>(std::floor(pixels.height() * shrink)), 1, screen.height()));
+    if (!(pixels.width() <= largestSide && pixels.height() <= largestSide))
+        return std::nullopt;
+    const QSize whole(static_cast<int>(std::ceil(pixels.width())),
+                      static_cast<int>(std::ceil(pixels.height())));
+    if (!fits(whole, device))
+        return std::nullopt;
+    return whole;
 }
 
 } // namespace orvik

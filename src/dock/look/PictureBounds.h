@@ -2,6 +2,8 @@
 
 #include <QSize>
 
+#include <optional>
+
 class QPaintDevice;
 
 namespace orvik {
@@ -22,8 +24,9 @@ public:
     static QSize screenPixels(const QPaintDevice* device);
     // Whether a picture of `pixels` may be made for a painter on `device`.
     static bool fits(const QSize& pixels, const QPaintDevice* device);
-    // `pixels` made no larger than the screen on either side, keeping its aspect.
-    static QSize bounded(const QSize& pixels, const QPaintDevice* device);
+    // The whole pixels a picture of `pixels` (each side rounded up) takes for a painter on
+    // `device`, or none where it may not be made.
+    static std::optional<QSize> pixelsFor(const QSizeF& pixels, const QPaintDevice* device);
 };
 
 } // namespace orvik

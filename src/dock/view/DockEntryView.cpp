@@ -491,12 +491,8 @@ void DockEntryView::paintLayered(QPainter& painter, const DockEntry& entry, cons
     // A layer larger than the screen (or one that cannot be made) is not made: the tile is drawn
     // as it is, without its glow.
     QImage layer;
-    if (pixels.width() <= PictureBounds::largestSide && pixels.height() <= PictureBounds::largestSide) {
-        const QSize size(static_cast<int>(std::ceil(pixels.width())),
-                         static_cast<int>(std::ceil(pixels.height())));
-        if (PictureBounds::fits(size, painter.device()))
-            layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    }
+    if (const std::optional<QSize> size = PictureBounds::pixelsFor(pixels, painter.device()))
+        layer = QImage(*size, QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull()) {
         paintContent(painter, entry, frame, state, settings);
         return;

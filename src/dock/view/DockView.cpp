@@ -873,14 +873,13 @@ void DockView::updateWindowPreview()
 
 // --- Drops -----------------------------------------------------------------------------------
 
-bool DockView::handleBarDrop(const QList<QUrl>& files)
+void DockView::handleBarDrop(const QList<QUrl>& files)
 {
     if (files.isEmpty())
-        return false;
+        return;
     const QStringList folders =
         m_applicationFolders ? m_applicationFolders() : platform::AppCatalog::shared().applicationFolders();
     DroppedFiles::addToDock(m_store, files, std::nullopt, folders, m_launcherRefusal);
-    return true;
 }
 
 void DockView::dragEnterEvent(QDragEnterEvent* event)

@@ -147,8 +147,8 @@ public:
 
     // Files dropped on the plate, as DroppedFiles::load() read them: the trusted apps and the
     // folders among them join the dock, by the same rule as files dropped on a tile that takes
-    // none. Counts as accepted whenever at least one local file was dropped.
-    bool handleBarDrop(const QList<QUrl>& files);
+    // none. None dropped, nothing happens.
+    void handleBarDrop(const QList<QUrl>& files);
 
     QSize sizeHint() const override;
 

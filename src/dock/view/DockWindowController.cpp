@@ -271,17 +271,7 @@ QList<QRect> DockWindowController::inputRegion() const
     const bool vertical = DockLayout::isVertical(settings.position);
     const double depth =
         DockLayout::pointerBandDepth(settings, DockGeometry::maxThickness(m_view->entries(), settings, vertical));
-    const QSize size = m_panel->size();
-    const int band = std::min(static_cast<int>(std::ceil(depth)), vertical ? size.width() : size.height());
-    switch (settings.position) {
-    case DockPosition::left:
-        return {QRect(0, 0, band, size.height())};
-    case DockPosition::right:
-        return {QRect(size.width() - band, 0, band, size.height())};
-    case DockPosition::bottom:
-        break;
-    }
-    return {QRect(0, size.height() - band, size.width(), band)};
+    return {DockPlacement::restBand(QRect(QPoint(0, 0), m_panel->size()), settings.position, depth)};
 }
 
 void DockWindowController::updateInputRegion()

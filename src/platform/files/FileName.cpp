@@ -1,5 +1,10 @@
 #include "platform/files/FileName.h"
 
+#include "platform/OutsideText.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 namespace orvik::platform {
 
 bool isSingleFileName(const QString& name)
@@ -17,6 +22,12 @@ QString homeAbbreviated(const QString& path, const QString& home)
     if (path.startsWith(home + QLatin1Char('/')))
         return QLatin1Char('~') + path.mid(home.size());
     return path;
+}
+
+QString fileDisplayName(const QString& path)
+{
+    const QString name = withoutBidiControls(QFileInfo(QDir::cleanPath(path)).fileName());
+    return name.isEmpty() ? withoutBidiControls(path) : name;
 }
 
 } // namespace orvik::platform

@@ -12,4 +12,9 @@ bool isSingleFileName(const QString& name);
 // and "/home/ann/x", not "/home/anna").
 QString homeAbbreviated(const QString& path, const QString& home);
 
+// The name a list shows for the file or folder at `path`: its last component, without the
+// characters that turn text around (see withoutBidiControls()); the whole path where it has none
+// ("/").
+QString fileDisplayName(const QString& path);
+
 } // namespace orvik::platform

@@ -15,7 +15,6 @@
 #include "platform/files/Defaults.h"
 #include "system/AppLauncher.h"
 #include "system/LaunchAnimator.h"
-#include "system/LauncherRefusals.h"
 #include "system/RunningAppsMonitor.h"
 #include "widgets/CalendarMonitor.h"
 #include "widgets/PomodoroTimer.h"
@@ -35,9 +34,7 @@ SettingsContext SettingsContext::system()
     context.filePanels = &platform::FilePanels::shared();
     context.running = &RunningAppsMonitor::shared();
     context.appCatalog = &platform::AppCatalog::shared();
-    context.refuseLaunchers = [](const QList<RefusedLauncher>& refused) {
-        LauncherRefusals::shared().tell(LauncherRefusals::Act::pin, refused);
-    };
+    context.refuseLaunchers = TileActions::shared().refuseLaunchers;
     DockStore* store = context.store;
     RunningAppsMonitor* running = context.running;
     context.makePreviewDock = [store, running](QWidget* parent) {

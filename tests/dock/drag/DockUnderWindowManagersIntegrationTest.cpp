@@ -636,7 +636,7 @@ TEST_F(DockUnderWindowManagerTest, AWindowManagerStartedAfterTheDockGetsItOnScre
     ASSERT_TRUE(startOpenbox(openbox));
     m_dock->panel().show();
     EXPECT_TRUE(waitUntil(onScreenInPlace, 5000)) << text(m_x.rootGeometry(panelId()));
-    const QRect plate = view().presentedPlate().translated(view().mapToGlobal(QPointF(0, 0))).toAlignedRect();
+    const QRect plate = plateOnScreen();
     EXPECT_TRUE(waitUntil([&] {
         return drawnPixels(screenshot(plate), plate.topLeft(), plate) > plate.width() * plate.height() / 2;
     }));

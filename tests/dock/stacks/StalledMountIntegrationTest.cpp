@@ -11,6 +11,7 @@
 #include "Heartbeat.h"
 #include "LogCapture.h"
 #include "PngBytes.h"
+#include "ProcFiles.h"
 #include "RecordingScriptRunner.h"
 #include "StallingFileSystem.h"
 #include "StoreFixture.h"
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -62,7 +64,7 @@ namespace {
 
 int threadCount()
 {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    return int(taskIds(QCoreApplication::applicationPid()).size());
 }
 
 QStringList names(const FolderCache::Listing& listing)

@@ -11,9 +11,10 @@
 
 #include "Heartbeat.h"
 #include "PointerDrive.h"
+#include "ProcFiles.h"
 #include "RealDockFixture.h"
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QImage>
 #include <QTest>
 
@@ -30,14 +31,8 @@ namespace {
 // The most memory this process has held resident so far, in KiB.
 qint64 peakResidentKiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').constFirst().toLongLong();
-    }
-    return 0;
+    const qint64 kib = test::memoryKiB(QCoreApplication::applicationPid(), "VmHWM");
+    return kib < 0 ? 0 : kib;
 }
 
 class LongNameIntegrationTest : public test::RealDockFixture {};

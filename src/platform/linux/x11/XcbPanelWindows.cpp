@@ -17,6 +17,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -340,7 +341,7 @@ void XcbPanelWindows::setKeptRoom(QWindow& window, Qt::Edge edge, const QRect& b
         QSize(int(std::lround(band.width() * ratio)), int(std::lround(band.height() * ratio))));
     // Left, right, top, bottom, then the stretch of each; all 0 keeps nothing, which a window
     // manager that keeps a panel's whole window without a strut must be told outright.
-    std::uint32_t strut[12] = {};
+    std::array<std::uint32_t, 12> strut = {};
     if (!native.isEmpty()) {
         switch (edge) {
         case Qt::LeftEdge:
@@ -365,8 +366,15 @@ void XcbPanelWindows::setKeptRoom(QWindow& window, Qt::Edge edge, const QRect& b
             break;
         }
     }
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
-                        internAtom(connection, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
+    // Written again unchanged, it would only have the window manager lay its windows out again.
+    const auto id = static_cast<std::uint32_t>(window.winId());
+    const auto sent = m_struts.constFind(id);
+    if (sent != m_struts.constEnd() && sent.value() == strut)
+        return;
+    m_struts.insert(id, strut);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(id),
+                        internAtom(connection, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12,
+                        strut.data());
     xcb_flush(connection);
 }
 
@@ -501,6 +509,7 @@ bool XcbPanelWindows::nativeEventFilter(const QByteArray& eventType, void* messa
         m_regions.remove(window);
         m_visibleRegions.remove(window);
         m_panels.remove(window);
+        m_struts.remove(window);
         m_frameRefused.remove(window);
         m_awaitingFrame.remove(window);
         break;

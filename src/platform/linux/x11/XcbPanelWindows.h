@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QWindow>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -106,6 +107,8 @@ private:
     QHash<std::uint32_t, Region> m_regions;
     QHash<std::uint32_t, QRegion> m_visibleRegions;
     QHash<std::uint32_t, QPointer<QWindow>> m_panels;
+    // The struts last written, by window.
+    QHash<std::uint32_t, std::array<std::uint32_t, 12>> m_struts;
     bool m_filtering = false;
     std::uint32_t m_frameExtentsAtom = 0;
     // Windows asked for no frame since they were last shown, and those whose answer is to come.

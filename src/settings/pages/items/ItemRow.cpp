@@ -12,8 +12,8 @@
 #include "platform/AppBundle.h"
 #include "platform/AppCatalog.h"
 #include "platform/FilePanels.h"
+#include "platform/files/FileName.h"
 #include "platform/folders/FileWork.h"
-#include "platform/OutsideText.h"
 #include "platform/linux/themes/Symbols.h"
 #include "settings/blocks/RemoveButton.h"
 #include "settings/blocks/SettingsContext.h"
@@ -22,8 +22,6 @@
 #include "widgets/TrashMonitor.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -275,11 +273,8 @@ QString ItemRow::displayName(const DockItem& item)
             name.chop(4);
         return name;
     }
-    case DockItem::Kind::Case::folder: {
-        const QString path = item.kind.asFolder()->path;
-        const QString name = platform::withoutBidiControls(QFileInfo(QDir::cleanPath(path)).fileName());
-        return name.isEmpty() ? platform::withoutBidiControls(path) : name;
-    }
+    case DockItem::Kind::Case::folder:
+        return platform::fileDisplayName(item.kind.asFolder()->path);
     case DockItem::Kind::Case::widget:
         return title(item.kind.asWidget()->kind);
     case DockItem::Kind::Case::spacer:
@@ -309,7 +304,7 @@ void ItemRow::lookForApp()
             const bool gone = !found.value(path).exists;
             if (app && app->path == path && gone != std::exchange(m_appGone, gone))
                 refresh();
-            if (std::exchange(m_lookAgain, false) || !app || app->path != path)
+            if (std::exchange(m_lookAgain, false))
                 lookForApp();
         });
 }
