@@ -54,12 +54,12 @@ QHash<QString, FileKind> FileOperations::probe(const QStringList& paths)
     return kinds;
 }
 
-QHash<QString, FileWork::Presence> FileOperations::findPresence(const QStringList& paths, bool mayStall)
+QHash<QString, FileWork::Presence> FileOperations::findPresence(const QStringList& paths)
 {
     QHash<QString, FileWork::Presence> found;
     for (const QString& path : paths) {
         struct stat status {};
-        found.insert(path, {::stat(QFile::encodeName(path).constData(), &status) == 0, mayStall});
+        found.insert(path, {::stat(QFile::encodeName(path).constData(), &status) == 0, false});
     }
     return found;
 }

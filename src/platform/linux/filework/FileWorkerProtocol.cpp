@@ -181,7 +181,7 @@ QCborMap FileWorkerProtocol::answer(const QCborMap& request)
     } else if (op == QLatin1String("presence")) {
         QCborMap found;
         const QHash<QString, FileWork::Presence> presence =
-            FileOperations::findPresence(strings(request[QStringLiteral("paths")]), true);
+            FileOperations::findPresence(strings(request[QStringLiteral("paths")]));
         for (auto it = presence.cbegin(); it != presence.cend(); ++it)
             found.insert(it.key(), it->exists);
         result(found);

@@ -120,9 +120,9 @@ void MountFileWork::probe(const QStringList& paths, QObject* context,
 void MountFileWork::findPresence(const QStringList& paths, QObject* context,
                                  std::function<void(QHash<QString, Presence>)> done)
 {
-    split<QHash<QString, Presence>>(
-        paths, context, [](const QStringList& here) { return FileOperations::findPresence(here, false); },
-        &FileWorkerProtocol::findPresence, &FileWorkerProtocol::presence, std::move(done));
+    split<QHash<QString, Presence>>(paths, context, &FileOperations::findPresence,
+                                    &FileWorkerProtocol::findPresence, &FileWorkerProtocol::presence,
+                                    std::move(done));
 }
 
 void MountFileWork::readLaunchers(const QStringList& paths, const QStringList& applicationFolders,
