@@ -107,15 +107,12 @@ XcbWorkArea::XcbWorkArea(const QByteArray& displayName, QObject* parent)
     xcb_connection_t* c = m_server.connection;
     if (!c)
         return;
-    m_atoms.workArea = internAtom(c, "_NET_WORKAREA");
-    m_atoms.strutPartial = internAtom(c, "_NET_WM_STRUT_PARTIAL");
-    m_atoms.strut = internAtom(c, "_NET_WM_STRUT");
-    m_atoms.clientList = internAtom(c, "_NET_CLIENT_LIST");
-    m_atoms.currentDesktop = internAtom(c, "_NET_CURRENT_DESKTOP");
-    m_atoms.supportingCheck = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
-    m_atoms.name = internAtom(c, "_NET_WM_NAME");
-    m_atoms.utf8 = internAtom(c, "UTF8_STRING");
-    m_atoms.managerSelection = internAtom(c, "WM_S" + QByteArray::number(m_server.screenNumber));
+    // In the order of the members of Atoms.
+    const std::vector<xcb_atom_t> atoms =
+        internAtoms(c, {"_NET_WORKAREA", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT", "_NET_CLIENT_LIST",
+                        "_NET_CURRENT_DESKTOP", "_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME", "UTF8_STRING",
+                        "WM_S" + QByteArray::number(m_server.screenNumber)});
+    m_atoms = Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7], atoms[8]};
 
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
     if (xfixes && xfixes->present) {
