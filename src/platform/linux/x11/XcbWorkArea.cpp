@@ -2,6 +2,7 @@
 
 #include "platform/linux/x11/DisplayLoss.h"
 #include "platform/linux/x11/XcbReply.h"
+#include "platform/linux/x11/XcbWindowTree.h"
 
 #include <QGuiApplication>
 #include <QSet>
@@ -273,9 +274,8 @@ void XcbWorkArea::scan()
             if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
                 continue;
             if (geometry) {
-                const int border = geometry->border_width;
-                topRects.insert(node.window, QRect(geometry->x, geometry->y, geometry->width + 2 * border,
-                                                   geometry->height + 2 * border));
+                topRects.insert(node.window, outerRect(geometry->x, geometry->y, geometry->width,
+                                                       geometry->height, geometry->border_width));
             }
             // The room the dock keeps for itself under a tiling window manager is no panel's.
             if (own.contains(node.window)) {
