@@ -1,5 +1,7 @@
 #include "platform/linux/filework/FolderListing.h"
 
+#include "platform/folders/ReadUpTo.h"
+
 #include <QByteArray>
 #include <QCollator>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,18 +28,7 @@ QSet<QString> namesHiddenBy(int folderFd) {
         return names;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxHiddenListBytes) {
-        QByteArray text(qsizetype(st.st_size), '\0');
-        qsizetype done = 0;
-        while (done < text.size()) {
-            const ssize_t got = ::read(fd, text.data() + done, size_t(text.size() - done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            done += got;
-        }
-        text.truncate(done);
-        for (QByteArray line : text.split('\n')) {
+        for (QByteArray line : readUpTo(fd, st.st_size).split('\n')) {
             if (line.endsWith('\r'))
                 line.chop(1);
             if (!line.isEmpty())
