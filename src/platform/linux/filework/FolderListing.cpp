@@ -108,18 +108,34 @@ QString FolderListing::extensionOf(const QString& name) {
 
 std::optional<std::vector<FolderListing::Entry>> FolderListing::read(const QString& folderPath,
                                                                      const QList<Order>& orders,
-                                                                     const QSet<QByteArray>& notLookedAt) {
-    const bool withDates = orders.contains(Order::dateAdded);
-    const bool withExtensions = orders.contains(Order::kind);
+                                                                     const QSet<QByteArray>& notLookedAt)
+{
     const int folderFd =
         ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return std::nullopt;
-    DIR* dir = ::fdopendir(folderFd);
+    std::optional<std::vector<Entry>> entries = read(folderFd, orders, notLookedAt);
+    ::close(folderFd);
+    return entries;
+}
+
+std::optional<std::vector<FolderListing::Entry>> FolderListing::read(int folderFd, const QList<Order>& orders,
+                                                                     const QSet<QByteArray>& notLookedAt)
+{
+    const bool withDates = orders.contains(Order::dateAdded);
+    const bool withExtensions = orders.contains(Order::kind);
+    // The stream owns the descriptor it reads, and closes it: a copy of the caller's.
+    const int readFd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (readFd < 0)
+        return std::nullopt;
+    DIR* dir = ::fdopendir(readFd);
     if (!dir) {
-        ::close(folderFd);
+        ::close(readFd);
         return std::nullopt;
     }
+    // The copy shares the caller's place in the folder, which an earlier reading may have left
+    // at its end.
+    ::rewinddir(dir);
 
     const QSet<QString> hiddenNames = namesHiddenBy(folderFd);
     std::vector<Entry> entries;
@@ -137,7 +153,7 @@ std::optional<std::vector<FolderListing::Entry>> FolderListing::read(const QStri
             entry.extension = extensionOf(entry.name);
         entries.push_back(std::move(entry));
     }
-    ::closedir(dir); // closes folderFd too
+    ::closedir(dir); // closes readFd too
     return entries;
 }
 
