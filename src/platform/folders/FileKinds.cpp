@@ -1,13 +1,13 @@
 #include "platform/folders/FileKinds.h"
 
 #include "platform/folders/FileWork.h"
+#include "platform/folders/ReadUpTo.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QTimer>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,19 +27,8 @@ QByteArray headOf(int folderFd, const QByteArray& nativeName)
     if (fd < 0)
         return head;
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        head.resize(headBytes);
-        qsizetype done = 0;
-        while (done < head.size()) {
-            const ssize_t got = ::read(fd, head.data() + done, size_t(head.size() - done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            done += got;
-        }
-        head.truncate(done);
-    }
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        head = readUpTo(fd, headBytes);
     ::close(fd);
     return head;
 }

@@ -6,6 +6,7 @@
 #include "platform/linux/filework/FolderListing.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <fcntl.h>
@@ -54,12 +55,12 @@ QHash<QString, FileKind> FileOperations::probe(const QStringList& paths)
     return kinds;
 }
 
-QHash<QString, FileWork::Presence> FileOperations::findPresence(const QStringList& paths, bool mayStall)
+QHash<QString, FileWork::Presence> FileOperations::findPresence(const QStringList& paths)
 {
     QHash<QString, FileWork::Presence> found;
     for (const QString& path : paths) {
         struct stat status {};
-        found.insert(path, {::stat(QFile::encodeName(path).constData(), &status) == 0, mayStall});
+        found.insert(path, {::stat(QFile::encodeName(path).constData(), &status) == 0, false});
     }
     return found;
 }
@@ -104,8 +105,13 @@ FileWork::Listed FileOperations::list(const QString& folder, const QList<FileWor
 
     if (withKinds)
         listed.kinds.insert(folder, FileKinds::probe(folder));
+    // Opened once: the kinds are looked at through the folder that was read.
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return listed;
+    const auto closeFolder = qScopeGuard([folderFd] { ::close(folderFd); });
     const std::optional<std::vector<FolderListing::Entry>> entries =
-        FolderListing::read(folder, orders, notLookedAt);
+        FolderListing::read(folderFd, orders, notLookedAt);
     if (!entries)
         return listed;
     QList<int> shown;
@@ -121,9 +127,6 @@ FileWork::Listed FileOperations::list(const QString& folder, const QList<FileWor
 
     // What each listed entry is, looked at through the folder itself, so that a name that is no
     // UTF-8 is found as it is spelled on the disk.
-    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0)
-        return listed;
     for (const int index : std::as_const(shown)) {
         const FolderListing::Entry& entry = (*entries)[size_t(index)];
         if (notLookedAt.contains(entry.nativeName) ||
@@ -132,7 +135,6 @@ FileWork::Listed FileOperations::list(const QString& folder, const QList<FileWor
         const QString path = joined(folder, entry.name);
         listed.kinds.insert(path, FileKinds::probeAt(folderFd, entry.nativeName, path));
     }
-    ::close(folderFd);
     return listed;
 }
 

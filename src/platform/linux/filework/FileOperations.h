@@ -20,7 +20,7 @@ public:
     enum class Reach { answeringMountsOnly, anyMount };
 
     static QHash<QString, FileKind> probe(const QStringList& paths);
-    static QHash<QString, FileWork::Presence> findPresence(const QStringList& paths, bool mayStall);
+    static QHash<QString, FileWork::Presence> findPresence(const QStringList& paths);
     static QHash<QString, LauncherFile> readLaunchers(const QStringList& paths,
                                                       const QStringList& applicationFolders);
     static QHash<QString, std::optional<QByteArray>> readFiles(const QStringList& paths, qint64 largest);

@@ -3,7 +3,6 @@
 #include "platform/linux/filework/FileWorkerProtocol.h"
 
 #include <QFile>
-#include <QSignalBlocker>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -99,7 +98,6 @@ FileWorkerProcess::~FileWorkerProcess()
 {
     // Nobody is told any more: the owner is going.
     m_pending.clear();
-    const QSignalBlocker quiet(this);
     end();
 }
 
@@ -265,7 +263,6 @@ void FileWorkerProcess::end()
     const QHash<qint64, Pending> unanswered = std::exchange(m_pending, {});
     for (const Pending& pending : unanswered)
         pending.answered(QCborValue());
-    emit ended();
 }
 
 } // namespace orvik::platform

@@ -45,10 +45,6 @@ public:
     // How long since it last answered, or was sent its first request.
     qint64 idleMs() const { return m_sinceAnswer.isValid() ? m_sinceAnswer.elapsed() : 0; }
 
-signals:
-    // The worker ended or was let go; its requests have been answered with nothing.
-    void ended();
-
 private:
     struct Pending {
         Answered answered;

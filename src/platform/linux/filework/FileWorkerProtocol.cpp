@@ -12,14 +12,6 @@ namespace {
 const QString opKey = QStringLiteral("op");
 const QString idKey = QStringLiteral("id");
 
-QCborArray array(const QStringList& strings)
-{
-    QCborArray out;
-    for (const QString& text : strings)
-        out.append(text);
-    return out;
-}
-
 QStringList strings(const QCborValue& value)
 {
     QStringList out;
@@ -60,7 +52,8 @@ QHash<QString, FileKind> kindsFrom(const QCborValue& value)
 
 QCborMap placesMap(const FileWork::TrashPlaces& places)
 {
-    return QCborMap{{QStringLiteral("home"), places.home}, {QStringLiteral("mounts"), array(places.mounts)}};
+    return QCborMap{{QStringLiteral("home"), places.home},
+                    {QStringLiteral("mounts"), QCborArray::fromStringList(places.mounts)}};
 }
 
 FileWork::TrashPlaces placesFrom(const QCborMap& request)
@@ -108,24 +101,26 @@ std::optional<QCborMap> FileWorkerProtocol::takeFrame(QByteArray& buffer, bool& 
 
 QCborMap FileWorkerProtocol::probe(const QStringList& paths)
 {
-    return request(QStringLiteral("probe"), {{QStringLiteral("paths"), array(paths)}});
+    return request(QStringLiteral("probe"), {{QStringLiteral("paths"), QCborArray::fromStringList(paths)}});
 }
 
 QCborMap FileWorkerProtocol::findPresence(const QStringList& paths)
 {
-    return request(QStringLiteral("presence"), {{QStringLiteral("paths"), array(paths)}});
+    return request(QStringLiteral("presence"),
+                   {{QStringLiteral("paths"), QCborArray::fromStringList(paths)}});
 }
 
 QCborMap FileWorkerProtocol::readLaunchers(const QStringList& paths, const QStringList& applicationFolders)
 {
-    return request(QStringLiteral("launchers"), {{QStringLiteral("paths"), array(paths)},
-                                                 {QStringLiteral("folders"), array(applicationFolders)}});
+    return request(QStringLiteral("launchers"),
+                   {{QStringLiteral("paths"), QCborArray::fromStringList(paths)},
+                    {QStringLiteral("folders"), QCborArray::fromStringList(applicationFolders)}});
 }
 
 QCborMap FileWorkerProtocol::readFiles(const QStringList& paths, qint64 largest)
 {
-    return request(QStringLiteral("read"),
-                   {{QStringLiteral("paths"), array(paths)}, {QStringLiteral("largest"), largest}});
+    return request(QStringLiteral("read"), {{QStringLiteral("paths"), QCborArray::fromStringList(paths)},
+                                            {QStringLiteral("largest"), largest}});
 }
 
 QCborMap FileWorkerProtocol::writeFile(const QString& path, const QByteArray& bytes)
@@ -148,8 +143,8 @@ QCborMap FileWorkerProtocol::list(const QString& folder, const QList<FileWork::L
 
 QCborMap FileWorkerProtocol::moveIntoFolder(const QStringList& sources, const QString& folder)
 {
-    return request(QStringLiteral("move"),
-                   {{QStringLiteral("sources"), array(sources)}, {QStringLiteral("folder"), folder}});
+    return request(QStringLiteral("move"), {{QStringLiteral("sources"), QCborArray::fromStringList(sources)},
+                                            {QStringLiteral("folder"), folder}});
 }
 
 QCborMap FileWorkerProtocol::lookAtTrash(const FileWork::TrashPlaces& places)
@@ -181,7 +176,7 @@ QCborMap FileWorkerProtocol::answer(const QCborMap& request)
     } else if (op == QLatin1String("presence")) {
         QCborMap found;
         const QHash<QString, FileWork::Presence> presence =
-            FileOperations::findPresence(strings(request[QStringLiteral("paths")]), true);
+            FileOperations::findPresence(strings(request[QStringLiteral("paths")]));
         for (auto it = presence.cbegin(); it != presence.cend(); ++it)
             found.insert(it.key(), it->exists);
         result(found);
@@ -220,16 +215,16 @@ QCborMap FileWorkerProtocol::answer(const QCborMap& request)
             nullptr, FileOperations::Reach::anyMount);
         QCborArray listings;
         for (const QStringList& names : listed.listings)
-            listings.append(array(names));
+            listings.append(QCborArray::fromStringList(names));
         result(QCborMap{{QStringLiteral("listings"), listings},
                         {QStringLiteral("kinds"), kindsMap(listed.kinds)}});
     } else if (op == QLatin1String("move")) {
-        result(array(FileOperations::moveIntoFolder(strings(request[QStringLiteral("sources")]),
-                                                    request[QStringLiteral("folder")].toString())));
+        result(QCborArray::fromStringList(FileOperations::moveIntoFolder(
+            strings(request[QStringLiteral("sources")]), request[QStringLiteral("folder")].toString())));
     } else if (op == QLatin1String("trash.look")) {
         const FileWork::TrashLook look = FileOperations::lookAtTrash(placesFrom(request), nullptr);
         result(QCborMap{{QStringLiteral("state"), int(look.state)},
-                        {QStringLiteral("folders"), array(look.folders)}});
+                        {QStringLiteral("folders"), QCborArray::fromStringList(look.folders)}});
     } else if (op == QLatin1String("trash.move")) {
         result(FileOperations::moveToTrash(request[QStringLiteral("path")].toString(),
                                            request[QStringLiteral("mount")].toString()));

@@ -1,5 +1,7 @@
 #include "platform/linux/filework/FolderListing.h"
 
+#include "platform/folders/ReadUpTo.h"
+
 #include <QByteArray>
 #include <QCollator>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,18 +28,7 @@ QSet<QString> namesHiddenBy(int folderFd) {
         return names;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxHiddenListBytes) {
-        QByteArray text(qsizetype(st.st_size), '\0');
-        qsizetype done = 0;
-        while (done < text.size()) {
-            const ssize_t got = ::read(fd, text.data() + done, size_t(text.size() - done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            done += got;
-        }
-        text.truncate(done);
-        for (QByteArray line : text.split('\n')) {
+        for (QByteArray line : readUpTo(fd, st.st_size).split('\n')) {
             if (line.endsWith('\r'))
                 line.chop(1);
             if (!line.isEmpty())
@@ -118,18 +108,34 @@ QString FolderListing::extensionOf(const QString& name) {
 
 std::optional<std::vector<FolderListing::Entry>> FolderListing::read(const QString& folderPath,
                                                                      const QList<Order>& orders,
-                                                                     const QSet<QByteArray>& notLookedAt) {
-    const bool withDates = orders.contains(Order::dateAdded);
-    const bool withExtensions = orders.contains(Order::kind);
+                                                                     const QSet<QByteArray>& notLookedAt)
+{
     const int folderFd =
         ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return std::nullopt;
-    DIR* dir = ::fdopendir(folderFd);
+    std::optional<std::vector<Entry>> entries = read(folderFd, orders, notLookedAt);
+    ::close(folderFd);
+    return entries;
+}
+
+std::optional<std::vector<FolderListing::Entry>> FolderListing::read(int folderFd, const QList<Order>& orders,
+                                                                     const QSet<QByteArray>& notLookedAt)
+{
+    const bool withDates = orders.contains(Order::dateAdded);
+    const bool withExtensions = orders.contains(Order::kind);
+    // The stream owns the descriptor it reads, and closes it: a copy of the caller's.
+    const int readFd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (readFd < 0)
+        return std::nullopt;
+    DIR* dir = ::fdopendir(readFd);
     if (!dir) {
-        ::close(folderFd);
+        ::close(readFd);
         return std::nullopt;
     }
+    // The copy shares the caller's place in the folder, which an earlier reading may have left
+    // at its end.
+    ::rewinddir(dir);
 
     const QSet<QString> hiddenNames = namesHiddenBy(folderFd);
     std::vector<Entry> entries;
@@ -147,7 +153,7 @@ std::optional<std::vector<FolderListing::Entry>> FolderListing::read(const QStri
             entry.extension = extensionOf(entry.name);
         entries.push_back(std::move(entry));
     }
-    ::closedir(dir); // closes folderFd too
+    ::closedir(dir); // closes readFd too
     return entries;
 }
 

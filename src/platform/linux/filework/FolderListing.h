@@ -36,6 +36,9 @@ public:
     // that may not answer), which are listed by name alone. None when the folder can't be read.
     static std::optional<std::vector<Entry>> read(const QString& folderPath, const QList<Order>& orders,
                                                   const QSet<QByteArray>& notLookedAt = {});
+    // The same for the folder open as `folderFd`, which stays open.
+    static std::optional<std::vector<Entry>> read(int folderFd, const QList<Order>& orders,
+                                                  const QSet<QByteArray>& notLookedAt = {});
 
     // The positions in `entries` of the first `limit` entries in `order`:
     // - dateAdded: newest first;

@@ -15,6 +15,19 @@
 #include <utility>
 
 namespace orvik::platform {
+namespace {
+
+// The folders a look at the trash or its emptying reads: one on a mount that may stall sends it
+// to that mount's worker.
+QStringList trashPaths(const FileWork::TrashPlaces& places)
+{
+    QStringList paths = places.mounts;
+    if (places.home)
+        paths.prepend(Trash::homeTrashPath());
+    return paths;
+}
+
+} // namespace
 
 MountFileWork::MountFileWork(QString program, std::function<MountTable()> mounts, QObject* parent)
     : FileWork(parent)
@@ -120,9 +133,9 @@ void MountFileWork::probe(const QStringList& paths, QObject* context,
 void MountFileWork::findPresence(const QStringList& paths, QObject* context,
                                  std::function<void(QHash<QString, Presence>)> done)
 {
-    split<QHash<QString, Presence>>(
-        paths, context, [](const QStringList& here) { return FileOperations::findPresence(here, false); },
-        &FileWorkerProtocol::findPresence, &FileWorkerProtocol::presence, std::move(done));
+    split<QHash<QString, Presence>>(paths, context, &FileOperations::findPresence,
+                                    &FileWorkerProtocol::findPresence, &FileWorkerProtocol::presence,
+                                    std::move(done));
 }
 
 void MountFileWork::readLaunchers(const QStringList& paths, const QStringList& applicationFolders,
@@ -193,11 +206,9 @@ void MountFileWork::moveIntoFolder(const QStringList& sources, const QString& fo
 void MountFileWork::lookAtTrash(const TrashPlaces& places, const FolderWatch::Registrar& registrar,
                                 QObject* context, std::function<void(TrashLook)> done)
 {
-    QStringList paths = places.mounts;
-    if (places.home)
-        paths.prepend(Trash::homeTrashPath());
     route<TrashLook>(
-        paths, context, [places, registrar] { return FileOperations::lookAtTrash(places, &registrar); },
+        trashPaths(places), context,
+        [places, registrar] { return FileOperations::lookAtTrash(places, &registrar); },
         [places](const QString&) { return FileWorkerProtocol::lookAtTrash(places); },
         &FileWorkerProtocol::trashLook, std::move(done));
 }
@@ -213,11 +224,9 @@ void MountFileWork::moveToTrash(const QString& path, QObject* context, std::func
 void MountFileWork::emptyTrash(const TrashPlaces& places, qint64 takenNs, QObject* context,
                                std::function<void(bool)> done)
 {
-    QStringList paths = places.mounts;
-    if (places.home)
-        paths.prepend(Trash::homeTrashPath());
     route<bool>(
-        paths, context, [places, takenNs] { return FileOperations::emptyTrash(places, takenNs); },
+        trashPaths(places), context,
+        [places, takenNs] { return FileOperations::emptyTrash(places, takenNs); },
         [places, takenNs](const QString&) { return FileWorkerProtocol::emptyTrash(places, takenNs); },
         &FileWorkerProtocol::complete, std::move(done));
 }

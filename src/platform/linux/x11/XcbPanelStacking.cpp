@@ -1,6 +1,7 @@
 #include "platform/linux/x11/XcbPanelStacking.h"
 
 #include "platform/linux/x11/XcbReply.h"
+#include "platform/linux/x11/XcbWindowTree.h"
 
 #include <QRect>
 
@@ -16,21 +17,6 @@ XcbPanelStacking::XcbPanelStacking(xcb_connection_t* connection)
 {
     m_typeAtom = internAtom(connection, "_NET_WM_WINDOW_TYPE");
     m_dockAtom = internAtom(connection, "_NET_WM_WINDOW_TYPE_DOCK");
-}
-
-std::uint32_t XcbPanelStacking::topOf(std::uint32_t window, std::uint32_t root)
-{
-    std::uint32_t current = window;
-    for (int depth = 0; depth < 8; ++depth) {
-        XcbReply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, current), nullptr));
-        if (!tree || tree->parent == XCB_WINDOW_NONE)
-            return 0;
-        if (tree->parent == root)
-            return current;
-        current = tree->parent;
-    }
-    return 0;
 }
 
 bool XcbPanelStacking::isDockWindow(std::uint32_t top)
@@ -86,7 +72,7 @@ std::optional<qint64> XcbPanelStacking::keepAbove(const QList<Panel>& panels, qi
             continue;
         const auto last = m_raisedAt.constFind(panel.window);
         const qint64 since = last != m_raisedAt.constEnd() ? nowMs - *last : raiseIntervalMs;
-        const std::uint32_t top = topOf(panel.window, root);
+        const std::uint32_t top = topLevelOf(m_connection, panel.window, root);
         int index = -1;
         for (int i = 0; i < count && index < 0; ++i) {
             if (children[i] == top)
@@ -94,29 +80,45 @@ std::optional<qint64> XcbPanelStacking::keepAbove(const QList<Panel>& panels, qi
         }
         if (index < 0)
             continue;
+        // Asked for every window above at once, then read: one wait, not two for each window.
+        struct Asked {
+            xcb_get_window_attributes_cookie_t attributes;
+            xcb_get_geometry_cookie_t geometry;
+        };
+        std::vector<Asked> asked;
+        for (int i = index + 1; i < count; ++i)
+            asked.push_back({xcb_get_window_attributes(m_connection, children[i]),
+                             xcb_get_geometry(m_connection, children[i])});
+        bool settled = false;
         for (int i = index + 1; i < count; ++i) {
-            XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-                m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr));
+            const Asked& a = asked[size_t(i - index - 1)];
+            if (settled) {
+                xcb_discard_reply(m_connection, a.attributes.sequence);
+                xcb_discard_reply(m_connection, a.geometry.sequence);
+                continue;
+            }
+            XcbReply<xcb_get_window_attributes_reply_t> attributes(
+                xcb_get_window_attributes_reply(m_connection, a.attributes, nullptr));
+            XcbReply<xcb_get_geometry_reply_t> geometry(
+                xcb_get_geometry_reply(m_connection, a.geometry, nullptr));
             if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
                 continue;
-            XcbReply<xcb_get_geometry_reply_t> geometry(
-                xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, children[i]), nullptr));
             if (!geometry)
                 continue;
-            const QRect rect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
-                             geometry->height + 2 * geometry->border_width);
+            const QRect rect = outerRect(geometry->x, geometry->y, geometry->width, geometry->height,
+                                         geometry->border_width);
             if (!panel.reach.intersects(rect) || !isDockWindow(children[i]))
                 continue;
+            settled = true;
             if (since < raiseIntervalMs) {
                 wait = std::min(wait.value_or(raiseIntervalMs), raiseIntervalMs - since);
-                break;
+                continue;
             }
             // Asked of the window manager (a ConfigureRequest), which raises it within its layer.
             const std::uint32_t above = XCB_STACK_MODE_ABOVE;
             xcb_configure_window(m_connection, panel.window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
             m_raisedAt.insert(panel.window, nowMs);
             raised = true;
-            break;
         }
     }
     if (raised)

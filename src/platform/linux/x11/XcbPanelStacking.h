@@ -37,7 +37,6 @@ public:
     static constexpr int raiseIntervalMs = 1000;
 
 private:
-    std::uint32_t topOf(std::uint32_t window, std::uint32_t root);
     bool isDockWindow(std::uint32_t top);
 
     xcb_connection_t* m_connection;

@@ -31,6 +31,17 @@ bool hasShapeExtension(xcb_connection_t* connection)
     return shape && shape->present;
 }
 
+// Asks for `window` at `rect` (where and how large), in the server's pixels.
+void configureGeometry(xcb_connection_t* connection, xcb_window_t window, const QRect& rect)
+{
+    const std::uint32_t values[] = {std::uint32_t(rect.x()), std::uint32_t(rect.y()),
+                                    std::uint32_t(rect.width()), std::uint32_t(rect.height())};
+    xcb_configure_window(connection, window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+}
+
 } // namespace
 
 XcbPanelWindows& XcbPanelWindows::shared()
@@ -131,14 +142,8 @@ void XcbPanelWindows::nudge(std::uint32_t window)
         return;
     // Both ways (i3 sets the length of its bars and grants only their depth), and where it
     // stands, or a window manager keeping the window's bottom edge in place moves it a pixel.
-    const auto x = std::uint32_t(rect->x());
-    const auto y = std::uint32_t(rect->y());
-    const std::uint32_t larger[] = {x, y, std::uint32_t(rect->width() + 1), std::uint32_t(rect->height() + 1)};
-    const std::uint32_t back[] = {x, y, std::uint32_t(rect->width()), std::uint32_t(rect->height())};
-    const std::uint16_t mask =
-        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
-    xcb_configure_window(connection, window, mask, larger);
-    xcb_configure_window(connection, window, mask, back);
+    configureGeometry(connection, window, QRect(rect->topLeft(), rect->size() + QSize(1, 1)));
+    configureGeometry(connection, window, *rect);
     xcb_flush(connection);
 }
 
@@ -152,11 +157,9 @@ void XcbPanelWindows::remapLostPanels()
         if (!window || !window->isVisible())
             continue;
         const std::uint32_t id = it.key();
-        xcb_get_window_attributes_reply_t* attributes =
-            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr);
-        const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        free(attributes);
-        if (shown)
+        const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr));
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
             continue;
         // Withdrawn as the ICCCM has it (the unmap and a synthetic UnmapNotify to the root), so
         // a window manager that half took the window lets it go before it is mapped again.
@@ -172,13 +175,7 @@ void XcbPanelWindows::remapLostPanels()
         m_frameRefused.remove(id);
         m_awaitingFrame.remove(id);
         // Where Qt has it, which is where the dock asked for it unless it was moved since.
-        const QRect geometry = window->handle()->geometry();
-        const std::uint32_t values[] = {std::uint32_t(geometry.x()), std::uint32_t(geometry.y()),
-                                        std::uint32_t(geometry.width()), std::uint32_t(geometry.height())};
-        xcb_configure_window(connection, id,
-                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                                 XCB_CONFIG_WINDOW_HEIGHT,
-                             values);
+        configureGeometry(connection, id, window->handle()->geometry());
         xcb_map_window(connection, id);
         xcb_flush(connection);
     }
@@ -372,9 +369,10 @@ void XcbPanelWindows::setKeptRoom(QWindow& window, Qt::Edge edge, const QRect& b
     if (sent != m_struts.constEnd() && sent.value() == strut)
         return;
     m_struts.insert(id, strut);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(id),
-                        internAtom(connection, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12,
-                        strut.data());
+    if (!m_strutPartialAtom)
+        m_strutPartialAtom = internAtom(connection, "_NET_WM_STRUT_PARTIAL");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(id), m_strutPartialAtom,
+                        XCB_ATOM_CARDINAL, 32, 12, strut.data());
     xcb_flush(connection);
 }
 
@@ -384,14 +382,10 @@ bool XcbPanelWindows::requestGeometry(QWindow& window, const QRect& frame)
     if (!connection || !window.handle())
         return false;
     const double ratio = window.devicePixelRatio();
-    const std::uint32_t values[] = {std::uint32_t(std::lround(frame.x() * ratio)),
-                                    std::uint32_t(std::lround(frame.y() * ratio)),
-                                    std::uint32_t(std::max(1L, std::lround(frame.width() * ratio))),
-                                    std::uint32_t(std::max(1L, std::lround(frame.height() * ratio)))};
-    xcb_configure_window(connection, static_cast<xcb_window_t>(window.winId()),
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                             XCB_CONFIG_WINDOW_HEIGHT,
-                         values);
+    configureGeometry(connection, static_cast<xcb_window_t>(window.winId()),
+                      QRect(int(std::lround(frame.x() * ratio)), int(std::lround(frame.y() * ratio)),
+                            int(std::max(1L, std::lround(frame.width() * ratio))),
+                            int(std::max(1L, std::lround(frame.height() * ratio)))));
     xcb_flush(connection);
     return true;
 }

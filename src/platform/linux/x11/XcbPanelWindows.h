@@ -111,6 +111,7 @@ private:
     QHash<std::uint32_t, std::array<std::uint32_t, 12>> m_struts;
     bool m_filtering = false;
     std::uint32_t m_frameExtentsAtom = 0;
+    std::uint32_t m_strutPartialAtom = 0;
     // Windows asked for no frame since they were last shown, and those whose answer is to come.
     QSet<std::uint32_t> m_frameRefused;
     QSet<std::uint32_t> m_awaitingFrame;

@@ -39,4 +39,20 @@ xcb_atom_t internAtom(xcb_connection_t* connection, QByteArrayView name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+std::vector<xcb_atom_t> internAtoms(xcb_connection_t* connection, const QList<QByteArray>& names)
+{
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    cookies.reserve(size_t(names.size()));
+    for (const QByteArray& name : names)
+        cookies.push_back(
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.constData()));
+    std::vector<xcb_atom_t> atoms;
+    atoms.reserve(cookies.size());
+    for (const xcb_intern_atom_cookie_t cookie : cookies) {
+        const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+        atoms.push_back(reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE));
+    }
+    return atoms;
+}
+
 } // namespace orvik::platform

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <xcb/xcb.h>
@@ -32,5 +33,7 @@ QString propertyText(const xcb_get_property_reply_t* reply);
 
 // The atom of `name`, asked of the server and waited for; XCB_ATOM_NONE when it does not answer.
 xcb_atom_t internAtom(xcb_connection_t* connection, QByteArrayView name);
+// The atoms of `names` in their order, all asked for before any is waited for: one round trip.
+std::vector<xcb_atom_t> internAtoms(xcb_connection_t* connection, const QList<QByteArray>& names);
 
 } // namespace orvik::platform

@@ -1,6 +1,7 @@
 #include "platform/linux/x11/XcbTopWindows.h"
 
 #include "platform/linux/x11/XcbReply.h"
+#include "platform/linux/x11/XcbWindowTree.h"
 
 #include <QSet>
 
@@ -10,15 +11,6 @@
 #include <utility>
 
 namespace orvik::platform {
-
-namespace {
-
-QRect outerRect(int x, int y, int width, int height, int border)
-{
-    return QRect(x, y, width + 2 * border, height + 2 * border);
-}
-
-} // namespace
 
 XcbTopWindows::XcbTopWindows(xcb_connection_t* connection, std::uint32_t root)
     : m_connection(connection)
@@ -206,22 +198,10 @@ std::uint32_t XcbTopWindows::topOf(std::uint32_t window)
     const std::uint32_t known = m_topOf.value(window);
     if (known && m_windows.contains(known))
         return known;
-    // Up the tree to the root's child: a frame, or a frame's frame.
-    std::uint32_t current = window;
-    for (int depth = 0; depth < 8; ++depth) {
-        XcbReply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, current), nullptr));
-        if (!tree)
-            return 0;
-        if (tree->parent == m_root) {
-            m_topOf.insert(window, current);
-            return current;
-        }
-        if (tree->parent == XCB_WINDOW_NONE)
-            return 0;
-        current = tree->parent;
-    }
-    return 0;
+    const std::uint32_t top = topLevelOf(m_connection, window, m_root);
+    if (top)
+        m_topOf.insert(window, top);
+    return top;
 }
 
 bool XcbTopWindows::isShaped(std::uint32_t top)

@@ -16,8 +16,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -101,20 +101,13 @@ XcbWindowCapture::XcbWindowCapture(const QByteArray& displayName, QObject* paren
     const QByteArray compositorSelection = "_NET_WM_CM_S" + QByteArray::number(m_server.screenNumber);
     const std::array<QByteArray, atomCount> names = {"_NET_ACTIVE_WINDOW", "_NET_CURRENT_DESKTOP",
                                                      "_NET_WM_DESKTOP", compositorSelection};
-    std::array<xcb_intern_atom_cookie_t, atomCount> cookies{};
-    for (int i = 0; i < atomCount; ++i)
-        cookies[i] = xcb_intern_atom(c, 0, uint16_t(names[i].size()), names[i].constData());
     xcb_composite_query_version_cookie_t version{};
     const xcb_query_extension_reply_t* composite = xcb_get_extension_data(c, &xcb_composite_id);
     const bool compositePresent = composite && composite->present;
     if (compositePresent)
         version = xcb_composite_query_version(c, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION);
-    for (int i = 0; i < atomCount; ++i) {
-        if (xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr)) {
-            m_atoms[i] = reply->atom;
-            std::free(reply);
-        }
-    }
+    const std::vector<xcb_atom_t> atoms = internAtoms(c, {names.cbegin(), names.cend()});
+    std::copy(atoms.cbegin(), atoms.cend(), m_atoms.begin());
     if (compositePresent) {
         if (auto* reply = xcb_composite_query_version_reply(c, version, nullptr)) {
             // NameWindowPixmap came with version 0.2.

@@ -13,8 +13,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -139,15 +139,11 @@ XcbWindowSystem::XcbWindowSystem(const QByteArray& displayName, QObject* parent)
     m_connection = server.connection;
     m_root = server.root;
 
-    std::array<xcb_intern_atom_cookie_t, atomCount> cookies{};
-    for (int i = 0; i < atomCount; ++i)
-        cookies[i] = xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(atomNames[i])), atomNames[i]);
-    for (int i = 0; i < atomCount; ++i) {
-        if (xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookies[i], nullptr)) {
-            m_atoms[i] = reply->atom;
-            std::free(reply);
-        }
-    }
+    QList<QByteArray> names;
+    for (const char* name : atomNames)
+        names.append(name);
+    const std::vector<xcb_atom_t> atoms = internAtoms(m_connection, names);
+    std::copy(atoms.cbegin(), atoms.cend(), m_atoms.begin());
     if (m_atoms[netClientList] == XCB_ATOM_NONE) {
         dropConnection();
         return;

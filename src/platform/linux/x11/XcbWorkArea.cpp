@@ -2,6 +2,7 @@
 
 #include "platform/linux/x11/DisplayLoss.h"
 #include "platform/linux/x11/XcbReply.h"
+#include "platform/linux/x11/XcbWindowTree.h"
 
 #include <QGuiApplication>
 #include <QSet>
@@ -107,15 +108,12 @@ XcbWorkArea::XcbWorkArea(const QByteArray& displayName, QObject* parent)
     xcb_connection_t* c = m_server.connection;
     if (!c)
         return;
-    m_atoms.workArea = internAtom(c, "_NET_WORKAREA");
-    m_atoms.strutPartial = internAtom(c, "_NET_WM_STRUT_PARTIAL");
-    m_atoms.strut = internAtom(c, "_NET_WM_STRUT");
-    m_atoms.clientList = internAtom(c, "_NET_CLIENT_LIST");
-    m_atoms.currentDesktop = internAtom(c, "_NET_CURRENT_DESKTOP");
-    m_atoms.supportingCheck = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
-    m_atoms.name = internAtom(c, "_NET_WM_NAME");
-    m_atoms.utf8 = internAtom(c, "UTF8_STRING");
-    m_atoms.managerSelection = internAtom(c, "WM_S" + QByteArray::number(m_server.screenNumber));
+    // In the order of the members of Atoms.
+    const std::vector<xcb_atom_t> atoms =
+        internAtoms(c, {"_NET_WORKAREA", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT", "_NET_CLIENT_LIST",
+                        "_NET_CURRENT_DESKTOP", "_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME", "UTF8_STRING",
+                        "WM_S" + QByteArray::number(m_server.screenNumber)});
+    m_atoms = Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7], atoms[8]};
 
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
     if (xfixes && xfixes->present) {
@@ -276,9 +274,8 @@ void XcbWorkArea::scan()
             if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
                 continue;
             if (geometry) {
-                const int border = geometry->border_width;
-                topRects.insert(node.window, QRect(geometry->x, geometry->y, geometry->width + 2 * border,
-                                                   geometry->height + 2 * border));
+                topRects.insert(node.window, outerRect(geometry->x, geometry->y, geometry->width,
+                                                       geometry->height, geometry->border_width));
             }
             // The room the dock keeps for itself under a tiling window manager is no panel's.
             if (own.contains(node.window)) {
