@@ -50,6 +50,25 @@ template <typename Call> bool guarded(png_structp png, Call call)
     return true;
 }
 
+// Whether every chunk up to IEND lies within `bytes`. libpng sizes a text chunk's buffer from the
+// length the chunk declares before it reads a byte of it, so a few hundred bytes that claim a
+// chunk of two gigabytes would have it ask for two gigabytes; no such chunk can be whole here.
+bool chunksWithin(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const std::size_t size = std::size_t(bytes.size());
+    std::size_t at = 8;
+    while (at + 8 <= size) {
+        const std::size_t length = qFromBigEndian<quint32>(data + at);
+        if (length > size - at - 8)
+            return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + length;
+    }
+    return true;
+}
+
 int ceilDiv(int a, int b)
 {
     return (a + b - 1) / b;
@@ -265,7 +284,7 @@ std::optional<PngPicture::Header> PngPicture::header(const QByteArray& bytes)
 
 QImage PngPicture::read(const QByteArray& bytes, QSize size, const Limits& limits)
 {
-    if (!header(bytes))
+    if (!header(bytes) || !chunksWithin(bytes))
         return {};
     Reader reader(bytes);
     return reader.read(size, limits);
