@@ -45,6 +45,19 @@ QCborMap replaced(const QCborMap& map, const QString& key, const std::optional<Q
     return fresh;
 }
 
+// `map` with each key once, at its first place and with its first value. A file written by hand or
+// damaged may repeat a key: reading gives the first value, and a map rebuilt by replaced() keeps
+// the last, so without this a save of one key would change what another key reads.
+QCborMap withEachKeyOnce(const QCborMap& map)
+{
+    QCborMap once;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (!once.contains(it.key()))
+            once.insert(it.key(), it.value());
+    }
+    return once;
+}
+
 } // namespace
 
 Defaults::Defaults(QString directory, QObject* parent)
@@ -110,7 +123,7 @@ QCborMap& Defaults::load(const QString& domain) const
         QCborParserError error;
         const QCborValue value = QCborValue::fromCbor(file.bytes, &error);
         if (error.error == QCborError::NoError && value.isMap())
-            map = value.toMap();
+            map = withEachKeyOnce(value.toMap());
         else
             keepUndecodable(domain, file);
     }

@@ -5,6 +5,8 @@
 #include "TempHomeTest.h"
 #include "UnprivilegedFiles.h"
 
+#include <QCborArray>
+#include <QCborValue>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,6 +114,26 @@ TEST_F(DefaultsTest, RemovingAKeyAndEqualWritesNotify)
     EXPECT_EQ(changes, 2);
     defaults.flush();
     EXPECT_FALSE(Defaults(dir()).contains(QStringLiteral("k")));
+}
+
+TEST_F(DefaultsTest, AKeyFoundTwiceInTheFileKeepsTheValueReadWhenAnotherKeyIsSaved)
+{
+    // A map that names "items" twice, the second time with a value of another type.
+    QByteArray bytes("\xa3", 1);
+    bytes += QCborValue(QStringLiteral("items")).toCbor() + QCborValue(QCborArray{1, 2}).toCbor();
+    bytes += QCborValue(QStringLiteral("other")).toCbor() + QCborValue(0).toCbor();
+    bytes += QCborValue(QStringLiteral("items")).toCbor() + QCborValue(QStringLiteral("not data")).toCbor();
+    QDir().mkpath(dir());
+    QFile written(file());
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(bytes);
+    written.close();
+    {
+        Defaults defaults(dir());
+        EXPECT_EQ(defaults.array(QStringLiteral("items")).size(), 2);
+        defaults.set(QStringLiteral("other"), 1);
+    }
+    EXPECT_EQ(Defaults(dir()).array(QStringLiteral("items")).size(), 2);
 }
 
 TEST_F(DefaultsTest, UnreadableFilesAreKeptAndReadAsEmpty)
