@@ -2,8 +2,8 @@
 
 #include "model/DockStore.h"
 #include "platform/Alerts.h"
-#include "platform/files/MountTable.h"
 #include "platform/Sounds.h"
+#include "platform/folders/MountTable.h"
 #include "platform/linux/qt/MessageBoxAlerts.h"
 #include "platform/linux/themes/CanberraSounds.h"
 #include "system/ScriptRunner.h"
@@ -63,7 +63,8 @@ TrashMonitor::TrashMonitor(platform::Clock& clock, platform::Sounds& sounds, pla
     , m_hasTrash(std::move(hasTrash))
     , m_usedPaths(std::move(usedPaths))
     , m_work(work)
-    , m_changes(clock, [this](const QSet<QString>&) { check(); })
+    , m_changes(
+          clock, [this](const QSet<QString>&) { check(); }, platform::FolderChanges::Mounts::every)
     , m_poll(clock, fallbackIntervalMs, [this] { check(); })
     , m_countScripts(scripts, QStringLiteral("trash count"))
 {

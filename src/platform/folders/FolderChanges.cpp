@@ -6,13 +6,14 @@
 
 namespace orvik::platform {
 
-FolderChanges::FolderChanges(Clock& clock, Handler handler, QObject* parent)
+FolderChanges::FolderChanges(Clock& clock, Handler handler, Mounts mounts, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
     , m_handler(std::move(handler))
 {
     connect(&m_watch, &FolderWatch::changed, this, &FolderChanges::noteChange);
-    connect(&m_watch, &FolderWatch::mountsChanged, this, [this] { noteChange(QString()); });
+    if (mounts == Mounts::every)
+        connect(&m_watch, &FolderWatch::mountsChanged, this, [this] { noteChange(QString()); });
 }
 
 FolderChanges::~FolderChanges() = default;

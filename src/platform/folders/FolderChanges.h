@@ -29,10 +29,20 @@ public:
     // The shortest time between two reports of one folder.
     static constexpr int minimumIntervalMs = 500;
     // The watched folders (as FolderWatch::Added::watched gave them) that changed; an empty
-    // name among them stands for every folder (the kernel lost track, or a mount came or went).
+    // name among them stands for every folder (the kernel lost track or, for an owner that
+    // follows every mount, a mount came or went).
     using Handler = std::function<void(const QSet<QString>& folders)>;
+    // Which mounts coming or going are a change.
+    enum class Mounts {
+        // Those on a watched folder, above it or among its entries, as a change of that folder.
+        ofWatchedFolders,
+        // Any at all, as a change of every folder: for an owner whose folders are found in the
+        // mount table, such as the trash folders of the mounted volumes.
+        every,
+    };
 
-    FolderChanges(Clock& clock, Handler handler, QObject* parent = nullptr);
+    FolderChanges(Clock& clock, Handler handler, Mounts mounts = Mounts::ofWatchedFolders,
+                  QObject* parent = nullptr);
     ~FolderChanges() override;
 
     FolderWatch::Registrar registrar() const { return m_watch.registrar(); }

@@ -7,7 +7,9 @@
 #include <QSet>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <mutex>
@@ -21,6 +23,8 @@ struct FolderWatch::Shared {
     struct Watch {
         QString path;
         QStringList names; // empty for every entry
+        // The path with its links resolved, as the mount table names places.
+        QString resolved;
     };
 
     ~Shared() {
@@ -65,6 +69,29 @@ bool notifiesEveryChange(const QString& folder) {
     }
 }
 
+// `path` with every link on the way resolved; as it stands when that fails.
+QString resolvedPath(const QString& path)
+{
+    char* resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!resolved)
+        return path;
+    const QString result = QFile::decodeName(resolved);
+    ::free(resolved);
+    return result;
+}
+
+// Whether a mount coming or going at `point` is news for `watch`: the mount is the folder itself
+// or lies above it, so that the folder is another one now, or it is one of the entries watched.
+bool changesFolder(const QString& point, const FolderWatch::Shared::Watch& watch)
+{
+    const QString& folder = watch.resolved;
+    if (point == folder || point == QLatin1String("/") || folder.startsWith(point + QLatin1Char('/')))
+        return true;
+    const qsizetype slash = point.lastIndexOf(QLatin1Char('/'));
+    const QString parent = slash == 0 ? QStringLiteral("/") : point.left(slash);
+    return parent == folder && (watch.names.isEmpty() || watch.names.contains(point.mid(slash + 1)));
+}
+
 FolderWatch::Added addWatch(const std::shared_ptr<FolderWatch::Shared>& shared, const QString& folder,
                             uint32_t mask, const QStringList& names) {
     FolderWatch::Added added;
@@ -80,6 +107,7 @@ FolderWatch::Added addWatch(const std::shared_ptr<FolderWatch::Shared>& shared, 
         const int descriptor =
             ::inotify_add_watch(shared->fd, QFile::encodeName(path).constData(), mask | IN_MASK_ADD);
         if (descriptor >= 0) {
+            const QString resolved = resolvedPath(path);
             {
                 const std::lock_guard lock(shared->mutex);
                 const auto existing = shared->byDescriptor.constFind(descriptor);
@@ -91,7 +119,7 @@ FolderWatch::Added addWatch(const std::shared_ptr<FolderWatch::Shared>& shared, 
                         wantedNames = QStringList(existing->names) << wantedNames;
                     wantedNames.removeDuplicates();
                 }
-                shared->byDescriptor.insert(descriptor, {path, wantedNames});
+                shared->byDescriptor.insert(descriptor, {path, wantedNames, resolved});
             }
             added.watched = path;
             if (path != wanted)
@@ -146,8 +174,10 @@ FolderWatch::FolderWatch(QObject* parent)
     m_mountTable = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     if (m_mountTable >= 0) {
         m_mounts = new QSocketNotifier(m_mountTable, QSocketNotifier::Exception, this);
-        connect(m_mounts, &QSocketNotifier::activated, this, &FolderWatch::mountsChanged);
+        connect(m_mounts, &QSocketNotifier::activated, this, &FolderWatch::readMounts);
     }
+    // Read after the table is followed, so that no change falls between.
+    m_mountsSeen = MountTable::current();
 }
 
 FolderWatch::~FolderWatch() {
@@ -184,6 +214,26 @@ QStringList FolderWatch::watched() const {
     for (const Shared::Watch& watch : std::as_const(m_shared->byDescriptor))
         folders.append(watch.path);
     return folders;
+}
+
+void FolderWatch::readMounts()
+{
+    const MountTable now = MountTable::current();
+    const QSet<QString> points = now.pointsChangedSince(m_mountsSeen);
+    m_mountsSeen = now;
+    QStringList changedFolders;
+    if (!points.isEmpty()) {
+        const std::lock_guard lock(m_shared->mutex);
+        for (const Shared::Watch& watch : std::as_const(m_shared->byDescriptor)) {
+            if (!changedFolders.contains(watch.path) &&
+                std::any_of(points.begin(), points.end(),
+                            [&](const QString& point) { return changesFolder(point, watch); }))
+                changedFolders.append(watch.path);
+        }
+    }
+    for (const QString& folder : std::as_const(changedFolders))
+        emit changed(folder);
+    emit mountsChanged();
 }
 
 void FolderWatch::readEvents() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/folders/MountTable.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,7 +18,9 @@ namespace orvik::platform {
 // Naming a folder to the kernel looks the path up, which on a stalled mount never returns; so
 // folders are added through a Registrar, which a worker may hold and use, while the watch
 // itself (and its signals) live on the GUI thread. The mount table is followed as well: a
-// mount coming or going may bring or take folders with it.
+// mount coming or going on a watched folder, above it or among its entries changes what the
+// folder holds, and is reported as a change of that folder; mounts anywhere else (another
+// program's file system, an AppImage started) are none of its business.
 class FolderWatch final : public QObject {
     Q_OBJECT
 
@@ -74,19 +78,23 @@ public:
     QStringList watched() const;
 
 signals:
-    // Something in `folder` (as Added::watched gave it) changed; empty when the kernel lost
-    // track of events and every folder may have.
+    // Something in `folder` (as Added::watched gave it) changed, or a mount came or went on it,
+    // above it or among its entries; empty when the kernel lost track of events and every folder
+    // may have.
     void changed(const QString& folder);
-    // A file system was mounted or unmounted.
+    // A file system was mounted or unmounted anywhere.
     void mountsChanged();
 
 private:
     void readEvents();
+    void readMounts();
 
     std::shared_ptr<Shared> m_shared;
     QSocketNotifier* m_events = nullptr;
     QSocketNotifier* m_mounts = nullptr;
     int m_mountTable = -1;
+    // The mount table as it was when last read.
+    MountTable m_mountsSeen;
 };
 
 } // namespace orvik::platform

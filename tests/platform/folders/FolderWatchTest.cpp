@@ -1,6 +1,8 @@
 // The kernel's reports of changed folders, on real folders: which changes are reported, what is
-// watched in place of a missing folder, arrivals by name, and folders no longer watched.
+// watched in place of a missing folder, arrivals by name, folders no longer watched, and mounts.
 #include "platform/folders/FolderWatch.h"
+
+#include "StallingFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,46 @@ TEST_F(FolderWatchTest, FoldersLeftOutAreNoLongerReported)
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports().contains(kept); }, 5000));
     EXPECT_FALSE(reports().contains(dropped));
+}
+
+// A mount coming or going is a change of the folders it lands on, lies above or is an entry of,
+// however their paths are spelled; one anywhere else (another program's file system, an AppImage
+// started) is a change of none of them, though it is still told of as a mount.
+TEST_F(FolderWatchTest, AMountIsAChangeOfTheFoldersItTouchesAlone)
+{
+    if (const QString why = test::ScriptedFileSystem::unavailable(); !why.isEmpty())
+        GTEST_SKIP() << qPrintable(why);
+    const QString point = path(QStringLiteral("parent/point"));
+    const QString beside = path(QStringLiteral("beside"));
+    const QString throughLink = path(QStringLiteral("link"));
+    ASSERT_TRUE(QDir().mkpath(point) && QDir().mkpath(beside));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("parent")), throughLink));
+    for (const QString& folder : {point, beside, throughLink})
+        m_watch.registrar().add(folder);
+
+    QSignalSpy spy(&m_watch, &FolderWatch::changed);
+    QSignalSpy mounts(&m_watch, &FolderWatch::mountsChanged);
+    const auto reports = [&] {
+        QStringList folders;
+        for (const QList<QVariant>& report : std::as_const(spy))
+            folders.append(report.value(0).toString());
+        return folders;
+    };
+    const auto expectTouchedAlone = [&](const char* what) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return reports().contains(point) && reports().contains(throughLink); }, 5000))
+            << what << ": " << qPrintable(reports().join(u' '));
+        EXPECT_FALSE(reports().contains(beside)) << what;
+        EXPECT_GE(mounts.count(), 1) << what;
+        spy.clear();
+        mounts.clear();
+    };
+    {
+        test::StallingFileSystem mount(point);
+        ASSERT_TRUE(mount.mount());
+        expectTouchedAlone("mounted");
+    }
+    expectTouchedAlone("unmounted");
 }
 
 // A worker stuck on a stalled mount may finish after the watch has gone.

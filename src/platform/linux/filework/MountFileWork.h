@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/folders/FileWork.h"
-#include "platform/files/MountTable.h"
+#include "platform/folders/MountTable.h"
 
 #include <QCborMap>
 #include <QCborValue>

@@ -45,8 +45,16 @@ struct GioAppCatalog::Build {
     std::shared_ptr<const Index> index; // set once, under the mutex
     bool adopted = false;               // GUI thread only
     bool waitedInVain = false;          // GUI thread only: later questions do not wait again
+    // What is watched so far, under the mutex: the kernel reports a change of a folder as soon as
+    // it is watched, before the build is over.
     QList<FolderWatch::Added> applicationWatches;
     QList<FolderWatch::Added> iconWatches;
+
+    void note(QList<FolderWatch::Added>& watches, const FolderWatch::Added& added)
+    {
+        const std::lock_guard lock(mutex);
+        watches.append(added);
+    }
 };
 
 struct GioAppCatalog::DefaultLookup {
@@ -160,15 +168,19 @@ QList<std::pair<QString, EntryType>> listFolder(const QString& folder) {
 
 // Reads one applications folder (and its subfolders, whose names join the desktop id with
 // "-"). An id already seen in a more important folder is passed over: that file wins, and when
-// it is hidden or no application the id is not installed at all.
+// it is hidden or no application the id is not installed at all. Each folder is watched before
+// it is read, so that a change made while it is read is reported after it.
 void readApplications(const QString& folder, const QString& prefix, int depth, QSet<QString>& seen,
-                      GioAppCatalog::Index& index, QStringList& folders) {
-    folders.append(folder);
+                      GioAppCatalog::Index& index, const FolderWatch::Registrar& registrar,
+                      GioAppCatalog::Build& build)
+{
+    build.note(build.applicationWatches, registrar.add(folder));
     for (const auto& [name, type] : listFolder(folder)) {
         const QString path = folder + QLatin1Char('/') + name;
         if (type == EntryType::folder) {
             if (depth < kMaxFolderDepth)
-                readApplications(path, prefix + name + QLatin1Char('-'), depth + 1, seen, index, folders);
+                readApplications(path, prefix + name + QLatin1Char('-'), depth + 1, seen, index, registrar,
+                                 build);
             continue;
         }
         if (type != EntryType::file || !name.endsWith(QLatin1String(".desktop")))
@@ -241,6 +253,14 @@ bool liesIn(const QString& cleanPath, const QStringList& folders) {
     });
 }
 
+void insertWatched(QSet<QString>& folders, const QList<FolderWatch::Added>& watches)
+{
+    for (const FolderWatch::Added& added : watches) {
+        if (!added.watched.isEmpty())
+            folders.insert(added.watched);
+    }
+}
+
 GDesktopAppInfo* newReference(const GioAppCatalog::Record* record) {
     return record ? G_DESKTOP_APP_INFO(g_object_ref(record->info.get())) : nullptr;
 }
@@ -270,9 +290,8 @@ void GioAppCatalog::startBuild() {
     startWorker([build, folders, data, registrar, guard]() mutable {
         auto index = std::make_shared<Index>();
         QSet<QString> seen;
-        QStringList applicationFolders;
         for (const QString& folder : folders)
-            readApplications(folder, QString(), 0, seen, *index, applicationFolders);
+            readApplications(folder, QString(), 0, seen, *index, registrar, *build);
         std::sort(index->sorted.begin(), index->sorted.end(),
                   [](const auto& a, const auto& b) { return a->entry.desktopId < b->entry.desktopId; });
         {
@@ -291,12 +310,10 @@ void GioAppCatalog::startBuild() {
             },
             Qt::QueuedConnection);
 
-        // Then what is watched, which on a stalled mount may take for ever; the index is in use
+        // Then the icons' folders, which on a stalled mount may take for ever; the index is in use
         // by then.
-        for (const QString& folder : std::as_const(applicationFolders))
-            build->applicationWatches.append(registrar.add(folder));
         for (const QString& folder : iconFolders(data))
-            build->iconWatches.append(registrar.add(folder));
+            build->note(build->iconWatches, registrar.add(folder));
         QMetaObject::invokeMethod(
             application,
             [guard = std::move(guard), build] {
@@ -342,15 +359,14 @@ void GioAppCatalog::watch(const std::shared_ptr<Build>& build) {
     m_applicationWatches.clear();
     m_iconWatches.clear();
     FolderWatch::Watches kept;
-    for (const FolderWatch::Added& added : std::as_const(build->applicationWatches)) {
-        kept.add(added);
-        if (!added.watched.isEmpty())
-            m_applicationWatches.insert(added.watched);
-    }
-    for (const FolderWatch::Added& added : std::as_const(build->iconWatches)) {
-        kept.add(added);
-        if (!added.watched.isEmpty())
-            m_iconWatches.insert(added.watched);
+    {
+        const std::lock_guard lock(build->mutex);
+        for (const FolderWatch::Added& added : std::as_const(build->applicationWatches))
+            kept.add(added);
+        for (const FolderWatch::Added& added : std::as_const(build->iconWatches))
+            kept.add(added);
+        insertWatched(m_applicationWatches, build->applicationWatches);
+        insertWatched(m_iconWatches, build->iconWatches);
     }
     m_changes->keepOnly(kept.folders);
     m_build.reset();
@@ -366,12 +382,21 @@ void GioAppCatalog::reload() {
 }
 
 void GioAppCatalog::foldersChanged(const QSet<QString>& folders) {
+    // A build hands over what it watches once it is over; what it has watched so far counts
+    // already, as the index it reads may have missed the change.
+    QSet<QString> applicationWatches = m_applicationWatches;
+    QSet<QString> iconWatches = m_iconWatches;
+    if (m_build) {
+        const std::lock_guard lock(m_build->mutex);
+        insertWatched(applicationWatches, m_build->applicationWatches);
+        insertWatched(iconWatches, m_build->iconWatches);
+    }
     const bool everything = folders.contains(QString());
     bool applications = everything;
     bool icons = everything;
     for (const QString& folder : folders) {
-        applications = applications || m_applicationWatches.contains(folder);
-        icons = icons || m_iconWatches.contains(folder);
+        applications = applications || applicationWatches.contains(folder);
+        icons = icons || iconWatches.contains(folder);
     }
     if (applications)
         reload();

@@ -1,6 +1,6 @@
 // Which mounts may stop answering, and whether the way to a path leads onto one, told without
 // ever looking at such a mount.
-#include "platform/files/MountTable.h"
+#include "platform/folders/MountTable.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +108,23 @@ TEST(MountTable, AWalkFollowsLinksAndStopsAtAMountThatMayStall)
     // A root on such a mount (a diskless machine): everything lies beyond it.
     const MountTable remoteRoot = MountTable::parse("28 1 0:30 / / rw - nfs4 server:/ rw\n");
     EXPECT_EQ(remoteRoot.walk(base).stallingMount, QStringLiteral("/"));
+}
+
+// A mount made again at the same point is another mount; one whose options alone changed is not.
+TEST(MountTable, TellsThePointsOfTheMountsThatCameOrWent)
+{
+    const MountTable before = MountTable::parse("28 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                                                "50 28 0:40 / /mnt/kept rw - ext4 /dev/sdb rw\n"
+                                                "51 28 0:41 / /mnt/gone rw - fuse.sshfs h:/ rw\n"
+                                                "52 28 0:42 / /mnt/again rw - vfat /dev/sdc rw\n");
+    const MountTable after = MountTable::parse("28 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                                               "50 28 0:40 / /mnt/kept ro - ext4 /dev/sdb ro\n"
+                                               "53 28 0:43 / /mnt/again rw - vfat /dev/sdd rw\n"
+                                               "54 28 0:44 / /media/u/USB\\040Stick rw - vfat /dev/sde rw\n");
+    EXPECT_EQ(after.pointsChangedSince(before),
+              (QSet<QString>{"/mnt/gone", "/mnt/again", "/media/u/USB Stick"}));
+    EXPECT_EQ(before.pointsChangedSince(after), after.pointsChangedSince(before));
+    EXPECT_TRUE(after.pointsChangedSince(after).isEmpty());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "platform/files/MountTable.h"
+#include "platform/folders/MountTable.h"
 
 #include <QFile>
 
@@ -89,6 +89,7 @@ MountTable MountTable::parse(const QByteArray& mountInfo)
         if (fields.size() < 6 || separator < 6 || separator + 1 >= fields.size())
             continue;
         Mount mount;
+        mount.id = fields[0].toInt();
         mount.point = QFile::decodeName(unescaped(fields[4]));
         if (!mount.point.startsWith(u'/'))
             continue;
@@ -126,6 +127,24 @@ MountTable MountTable::current()
         read = true;
     }
     return table;
+}
+
+QSet<QString> MountTable::pointsChangedSince(const MountTable& before) const
+{
+    const auto identities = [](const MountTable& table) {
+        QSet<std::pair<int, QString>> mounts;
+        for (const Mount& mount : table.m_mounts)
+            mounts.insert({mount.id, mount.point});
+        return mounts;
+    };
+    const QSet<std::pair<int, QString>> now = identities(*this);
+    const QSet<std::pair<int, QString>> then = identities(before);
+    QSet<QString> points;
+    for (const auto& [id, point] : now - then)
+        points.insert(point);
+    for (const auto& [id, point] : then - now)
+        points.insert(point);
+    return points;
 }
 
 const MountTable::Mount* MountTable::mountAt(const QString& point) const

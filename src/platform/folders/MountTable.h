@@ -16,6 +16,8 @@ namespace orvik::platform {
 class MountTable {
 public:
     struct Mount {
+        // The kernel's number for the mount; one made again at the same point has another.
+        int id = -1;
         QString point;
         QByteArray type;
         bool readOnly = false;
@@ -32,6 +34,9 @@ public:
 
     // In the order they were mounted.
     const QList<Mount>& mounts() const { return m_mounts; }
+
+    // The points of the mounts that came or went since `before`.
+    QSet<QString> pointsChangedSince(const MountTable& before) const;
 
     // The point of a mount that may stall which the walk to `path` (absolute and clean) enters by
     // name alone, before any link is followed, if any.
