@@ -25,6 +25,19 @@ namespace orvik::platform {
 
 namespace {
 
+bool isRoot(std::uint32_t window)
+{
+    xcb_connection_t* connection = qtXcbConnection();
+    if (!connection)
+        return false;
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem;
+         xcb_screen_next(&screens)) {
+        if (screens.data->root == window)
+            return true;
+    }
+    return false;
+}
+
 bool hasShapeExtension(xcb_connection_t* connection)
 {
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
@@ -420,18 +433,28 @@ void XcbPanelWindows::applyVisible(std::uint32_t window, const std::optional<QRe
     xcb_connection_t* connection = qtXcbConnection();
     if (!connection)
         return;
-    if (!region) {
-        xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
-    } else {
-        std::vector<xcb_rectangle_t> rectangles;
+    std::vector<xcb_rectangle_t> rectangles;
+    if (region) {
         rectangles.reserve(static_cast<size_t>(region->rectCount()));
         for (const QRect& rect : *region)
             rectangles.push_back({static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
                                   static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height())});
-        // A region's rectangles come in bands, top to bottom and left to right in each.
-        xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
-                             window, 0, 0, static_cast<uint32_t>(rectangles.size()), rectangles.data());
     }
+    const auto shape = [&](xcb_window_t target) {
+        if (!region)
+            return xcb_shape_mask_checked(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, target, 0, 0,
+                                          XCB_NONE);
+        // A region's rectangles come in bands, top to bottom and left to right in each.
+        return xcb_shape_rectangles_checked(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                                            XCB_CLIP_ORDERING_YX_BANDED, target, 0, 0,
+                                            static_cast<uint32_t>(rectangles.size()), rectangles.data());
+    };
+    xcb_discard_reply(connection, shape(window).sequence);
+    // The frame is the window manager's and may be gone before its ReparentNotify comes: an
+    // error about it is of no interest.
+    const Frame frame = m_frames.value(window);
+    if (frame.id && frame.followsShape && frame.offset.isNull())
+        xcb_discard_reply(connection, shape(frame.id).sequence);
     xcb_flush(connection);
 }
 
@@ -481,6 +504,31 @@ bool XcbPanelWindows::nativeEventFilter(const QByteArray& eventType, void* messa
         }
         break;
     }
+    case XCB_REPARENT_NOTIFY: {
+        const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+        if (reparent->event != reparent->window)
+            break;
+        if (isRoot(reparent->parent)) {
+            m_frames.remove(reparent->window);
+            break;
+        }
+        m_frames.insert(reparent->window, Frame{reparent->parent, QPoint(reparent->x, reparent->y), false});
+        // Whether the window manager cuts the frame to the window's outline is seen when it does.
+        if (xcb_connection_t* connection = qtXcbConnection(); connection && hasShapeExtension(connection))
+            xcb_discard_reply(connection,
+                              xcb_shape_select_input_checked(connection, reparent->parent, 1).sequence);
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        // A synthetic one gives the place on the screen, not in the frame.
+        if (event->response_type & 0x80)
+            break;
+        const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        const auto frame = m_frames.find(configure->window);
+        if (configure->event == configure->window && frame != m_frames.end())
+            frame->offset = QPoint(configure->x, configure->y);
+        break;
+    }
     case XCB_UNMAP_NOTIFY: {
         // Shown again, it is managed afresh: a window manager may frame it again.
         const auto window = reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window;
@@ -502,6 +550,7 @@ bool XcbPanelWindows::nativeEventFilter(const QByteArray& eventType, void* messa
         const auto window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
         m_regions.remove(window);
         m_visibleRegions.remove(window);
+        m_frames.remove(window);
         m_panels.remove(window);
         m_struts.remove(window);
         m_frameRefused.remove(window);
@@ -509,9 +558,29 @@ bool XcbPanelWindows::nativeEventFilter(const QByteArray& eventType, void* messa
         break;
     }
     default:
+        if (xcb_connection_t* connection = qtXcbConnection()) {
+            const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+            if (shape && shape->present &&
+                (event->response_type & ~0x80) == shape->first_event + XCB_SHAPE_NOTIFY)
+                followFrameShape(*reinterpret_cast<const xcb_shape_notify_event_t*>(event));
+        }
         break;
     }
     return false;
+}
+
+void XcbPanelWindows::followFrameShape(const xcb_shape_notify_event_t& notify)
+{
+    if (notify.shape_kind != XCB_SHAPE_SK_BOUNDING || !notify.shaped)
+        return;
+    for (auto frame = m_frames.begin(); frame != m_frames.end(); ++frame) {
+        if (frame->id != notify.affected_window || frame->followsShape)
+            continue;
+        frame->followsShape = true;
+        const auto visible = m_visibleRegions.constFind(frame.key());
+        if (visible != m_visibleRegions.constEnd())
+            applyVisible(frame.key(), visible.value());
+    }
 }
 
 } // namespace orvik::platform

@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QRegion>
@@ -14,6 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+
+struct xcb_shape_notify_event_t;
 
 namespace orvik::platform {
 
@@ -29,6 +32,13 @@ class XcbPanelStacking;
 // told of a change after it manages the window; a shape set before that is ignored and the
 // frame takes every click. So each window's region is kept and sent again whenever the window
 // is mapped; so is the visible (bounding) region, which the frame follows the same way.
+// The frame takes a new visible region only once the window manager gets round to it, and the
+// server shows the window through the frame's outline: until then, what the window draws where
+// its outline grew stays unseen (the top of a tile magnified under a sweeping pointer, cut off
+// flat). So a frame that the window manager cuts to the window's outline, and that does no more
+// than hold the window (at its corner: a panel asks for no border), is given the window's visible
+// region with the window, before the window's next picture. A frame left whole (i3 keeps its
+// own, black, around a bar) is left as its window manager draws it.
 //
 // Qt learns where a window is from the ConfigureNotify of its own placement, but it asks the
 // server for the position only when it gets round to that event; if the window manager has
@@ -83,6 +93,8 @@ private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void apply(std::uint32_t window, const Region& region);
     void applyVisible(std::uint32_t window, const std::optional<QRegion>& region);
+    // Notes a frame that its window manager cuts to its window's outline.
+    void followFrameShape(const xcb_shape_notify_event_t& notify);
     void startFiltering();
     // `atOnce`: Qt takes the position before this returns rather than on its next turn.
     void syncPosition(QWindow& window, std::uint32_t id, bool atOnce = false);
@@ -106,6 +118,14 @@ private:
 
     QHash<std::uint32_t, Region> m_regions;
     QHash<std::uint32_t, QRegion> m_visibleRegions;
+    // The window manager's frame each window is in, and where in it the window stands.
+    struct Frame {
+        std::uint32_t id = 0;
+        QPoint offset;
+        // The window manager has cut the frame to the window's outline.
+        bool followsShape = false;
+    };
+    QHash<std::uint32_t, Frame> m_frames;
     QHash<std::uint32_t, QPointer<QWindow>> m_panels;
     // The struts last written, by window.
     QHash<std::uint32_t, std::array<std::uint32_t, 12>> m_struts;
