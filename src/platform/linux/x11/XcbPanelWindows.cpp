@@ -273,6 +273,12 @@ void XcbPanelWindows::startFiltering()
         return;
     QCoreApplication::instance()->installNativeEventFilter(this);
     m_filtering = true;
+    // Looked up once: the filter sees every event, the pointer's moves among them.
+    if (xcb_connection_t* connection = qtXcbConnection()) {
+        const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+        if (shape && shape->present)
+            m_shapeNotify = std::uint8_t(shape->first_event + XCB_SHAPE_NOTIFY);
+    }
 }
 
 std::optional<QRect> XcbPanelWindows::serverGeometry(std::uint32_t id)
@@ -558,12 +564,8 @@ bool XcbPanelWindows::nativeEventFilter(const QByteArray& eventType, void* messa
         break;
     }
     default:
-        if (xcb_connection_t* connection = qtXcbConnection()) {
-            const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
-            if (shape && shape->present &&
-                (event->response_type & ~0x80) == shape->first_event + XCB_SHAPE_NOTIFY)
-                followFrameShape(*reinterpret_cast<const xcb_shape_notify_event_t*>(event));
-        }
+        if (m_shapeNotify && (event->response_type & ~0x80) == m_shapeNotify)
+            followFrameShape(*reinterpret_cast<const xcb_shape_notify_event_t*>(event));
         break;
     }
     return false;

@@ -130,6 +130,8 @@ private:
     // The struts last written, by window.
     QHash<std::uint32_t, std::array<std::uint32_t, 12>> m_struts;
     bool m_filtering = false;
+    // The number of the Shape extension's ShapeNotify event; 0 without the extension.
+    std::uint8_t m_shapeNotify = 0;
     std::uint32_t m_frameExtentsAtom = 0;
     std::uint32_t m_strutPartialAtom = 0;
     // Windows asked for no frame since they were last shown, and those whose answer is to come.
