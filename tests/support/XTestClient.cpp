@@ -209,6 +209,15 @@ std::uint32_t XTestClient::topWindowOf(std::uint32_t window)
     return 0;
 }
 
+std::uint32_t XTestClient::topWindowUnderPointer()
+{
+    xcb_query_pointer_reply_t* pointer =
+        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr);
+    const std::uint32_t child = pointer ? pointer->child : 0;
+    std::free(pointer);
+    return child;
+}
+
 QList<std::uint32_t> XTestClient::cardinals(std::uint32_t window, const QByteArray& property)
 {
     return items32(window, property, XCB_GET_PROPERTY_TYPE_ANY, 64);

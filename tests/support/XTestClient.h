@@ -68,6 +68,8 @@ public:
     // they lie, border included; and the one that holds `window`.
     QList<std::pair<std::uint32_t, QRect>> viewableTopWindows();
     std::uint32_t topWindowOf(std::uint32_t window);
+    // The root's child under the pointer, which a click there reaches (0 for the root itself).
+    std::uint32_t topWindowUnderPointer();
     // The 32-bit items of `property` of `window` (CARDINAL, WINDOW, ...); empty when unset.
     QList<std::uint32_t> cardinals(std::uint32_t window, const QByteArray& property);
     // Whether some client owns `selection` ("_NET_WM_CM_S0": a compositing manager runs).
