@@ -8,6 +8,7 @@
 #include "platform/XdgEnvironment.h"
 #include "platform/files/Defaults.h"
 #include "platform/linux/dbus/DockBusService.h"
+#include "platform/linux/dbus/PortalAppearance.h"
 #include "platform/linux/dbus/SessionBusLoss.h"
 #include "platform/linux/filework/MountFileWork.h"
 #include "platform/linux/gio/GioDesktop.h"
@@ -16,6 +17,7 @@
 #include "platform/linux/kernel/TerminationSignals.h"
 #include "platform/linux/x11/DisplayLoss.h"
 #include "platform/linux/x11/X11Session.h"
+#include "platform/linux/x11/XcbTrayColors.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/frame/SettingsWindowController.h"
 
@@ -201,7 +203,8 @@ int main(int argc, char** argv)
                      &AppDelegate::openSettings);
     QObject::connect(&delegate, &AppDelegate::dockOnScreen, &delegate, [&menuBar, &busService, &delegate] {
         menuBar.emplace(
-            DockStore::shared(), [&delegate] { delegate.openSettings(); }, [] { QApplication::quit(); });
+            DockStore::shared(), [&delegate] { delegate.openSettings(); }, [] { QApplication::quit(); },
+            platform::XcbTrayColors::shared(), platform::PortalAppearance::shared());
         busService.publish();
     });
     // A session bus that goes away takes what comes over it, not the dock.

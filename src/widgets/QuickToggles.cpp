@@ -39,12 +39,11 @@ QuickToggles::~QuickToggles() = default;
 
 QuickToggles& QuickToggles::shared()
 {
-    static auto* appearance = new platform::PortalAppearance();
     static auto* wifi = new platform::NetworkManagerWiFi();
     static auto* displays = new platform::XsetDisplayPower();
-    static auto* toggles =
-        new QuickToggles(platform::Clock::system(), ScriptRunner::shared(), *appearance, *wifi, *displays,
-                         [] { return DockStore::shared().hasWidget(WidgetKind::quickToggles); });
+    static auto* toggles = new QuickToggles(
+        platform::Clock::system(), ScriptRunner::shared(), platform::PortalAppearance::shared(), *wifi,
+        *displays, [] { return DockStore::shared().hasWidget(WidgetKind::quickToggles); });
     return *toggles;
 }
 

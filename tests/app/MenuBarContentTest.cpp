@@ -3,6 +3,7 @@
 #include "app/MenuBarContent.h"
 #include "app/MenuBarIcon.h"
 
+#include "Contrast.h"
 #include "StoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -139,10 +140,9 @@ TEST_F(MenuBarContentTest, SettingsAndQuitDoWhatTheyAreGiven)
 }
 
 // The icon is given with y growing upward: the bar sits near the bottom and the dots above it.
-TEST(MenuBarIconTest, IsDrawnWithTheBarAtTheBottomInTheInkForThePanel)
+TEST(MenuBarIconTest, IsDrawnWithTheBarAtTheBottomInItsInk)
 {
-    for (const bool dark : {true, false}) {
-        const QColor ink = menuBarInk(dark);
+    for (const MenuBarInk& ink : {menuBarInk(std::nullopt, true), menuBarInk(std::nullopt, false)}) {
         const QImage image = menuBarImage(ink, 2).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(image.size(), QSize(36, 36));
         // In image pixels (y down): the bar's middle at x 9, y 18 - 5.8; the middle dot at y 18 - 9.3.
@@ -151,15 +151,65 @@ TEST(MenuBarIconTest, IsDrawnWithTheBarAtTheBottomInTheInkForThePanel)
         const QColor mirroredBar = image.pixelColor(18, qRound(5.8 * 2));
         const QColor aboveTheDots = image.pixelColor(18, (18 - 13) * 2);
         EXPECT_GT(bar.alpha(), 200);
-        EXPECT_EQ(bar.red(), ink.red());
+        EXPECT_EQ(bar.red(), ink.fill.red());
         EXPECT_GT(dot.alpha(), 200);
         EXPECT_EQ(mirroredBar.alpha(), 0) << "drawn upside down";
         EXPECT_EQ(aboveTheDots.alpha(), 0);
         // The ring passes through the top edge's middle.
         EXPECT_GT(image.pixelColor(18, 2).alpha(), 100);
     }
-    EXPECT_GT(menuBarInk(true).lightness(), 200);
-    EXPECT_LT(menuBarInk(false).lightness(), 60);
+}
+
+// The ink: the tray's own colour for its icons first, then the desktop's colour scheme, then
+// light on a dark edge.
+TEST(MenuBarIconTest, TakesTheTraysColourElseTheColourSchemeElseAnEdgedInk)
+{
+    const struct {
+        const char* what;
+        std::optional<QColor> tray;
+        std::optional<bool> darkScheme;
+        QColor fill;
+        bool edged;
+    } cases[] = {
+        {"the tray's colour over the scheme", QColor(0xe0, 0xe0, 0xd0), true, QColor(0xe0, 0xe0, 0xd0),
+         false},
+        {"a dark colour of the tray's", QColor(0x30, 0x30, 0x30), std::nullopt, QColor(0x30, 0x30, 0x30),
+         false},
+        {"a dark scheme", std::nullopt, true, QColor(255, 255, 255, 235), false},
+        {"a light scheme", std::nullopt, false, QColor(0, 0, 0, 220), false},
+        {"nothing told", std::nullopt, std::nullopt, QColor(255, 255, 255), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MenuBarInk ink = menuBarInk(c.tray, c.darkScheme);
+        EXPECT_EQ(ink.fill, c.fill);
+        EXPECT_EQ(ink.outline.alpha() > 0, c.edged);
+    }
+}
+
+// Where nothing tells what lies beneath it, the icon reads on a black tray and on a white one,
+// and its edge stays within the image; a plain ink reads on one of them only.
+TEST(MenuBarIconTest, TheEdgedInkReadsOnDarkAndLightTrays)
+{
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const QImage edged = menuBarImage(menuBarInk(std::nullopt, std::nullopt), ratio);
+        for (const QColor& tray :
+             {QColor(Qt::black), QColor(0x33, 0x33, 0x33), QColor(0xee, 0xee, 0xee), QColor(Qt::white)}) {
+            EXPECT_GE(symbolContrast(over(edged, tray), tray), 4.5) << tray.name().toStdString();
+        }
+        if (ratio == 2) {
+            const QImage straight = edged.convertToFormat(QImage::Format_ARGB32);
+            const int last = straight.width() - 1;
+            for (int i = 0; i <= last; ++i) {
+                for (const QPoint& p : {QPoint(i, 0), QPoint(i, last), QPoint(0, i), QPoint(last, i)})
+                    EXPECT_LT(straight.pixelColor(p).alpha(), 32) << p.x() << "," << p.y() << " cut off";
+            }
+        }
+        const QImage dark = menuBarImage(menuBarInk(std::nullopt, false), ratio);
+        EXPECT_LT(symbolContrast(over(dark, Qt::black), Qt::black), 1.5);
+        EXPECT_GE(symbolContrast(over(dark, Qt::white), Qt::white), 4.5);
+    }
 }
 
 } // namespace

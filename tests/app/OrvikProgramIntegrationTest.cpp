@@ -7,6 +7,7 @@
 #include "system/DesktopScriptRunner.h"
 
 #include "ChildProcess.h"
+#include "Contrast.h"
 #include "FullFileSystem.h"
 #include "GuiPing.h"
 #include "LargePictures.h"
@@ -173,6 +174,26 @@ public:
     // The menu's entries as the host sees them.
     QJsonObject layout() { return QJsonDocument::fromJson(command("layout")).object(); }
 
+    // The largest picture of the item's icon as the host gets it; a null image without one.
+    QImage icon()
+    {
+        const QList<QByteArray> words = command("icon").split(' ');
+        if (words.size() != 3)
+            return {};
+        const int width = words[0].toInt();
+        const int height = words[1].toInt();
+        const QByteArray argb = QByteArray::fromHex(words[2]);
+        if (width <= 0 || height <= 0 || argb.size() != qsizetype(width) * height * 4)
+            return {};
+        QImage image(width, height, QImage::Format_ARGB32);
+        // Each pixel's alpha, red, green and blue, in that order (network byte order).
+        for (int i = 0; i < width * height; ++i) {
+            const auto byte = [&](int k) { return static_cast<unsigned char>(argb[i * 4 + k]); };
+            image.setPixel(i % width, i / width, qRgba(byte(1), byte(2), byte(3), byte(0)));
+        }
+        return image;
+    }
+
 private:
     QProcess m_process;
 };
@@ -269,7 +290,8 @@ protected:
     bool waitForSystemDockHiddenAndNoted()
     {
         return QTest::qWaitFor(
-            [this] { return systemDockHidden() && onDisk(configHome()).boolValue(SystemDock::savedKey); }, 10000);
+            [this] { return systemDockHidden() && onDisk(configHome()).boolValue(SystemDock::savedKey); },
+            10000);
     }
 
     void startOrvik(const QStringList& arguments = {}, const QString& program = orvikBinary,
@@ -668,6 +690,12 @@ TEST_F(OrvikProgramIntegrationTest, TheTrayMenuReachesTheHostAndQuitsThroughIt)
     EXPECT_TRUE(entryLabelled(menu, QStringLiteral("Restore System Dock"))
                     .value(QStringLiteral("enabled"))
                     .toBool(true));
+    // Nothing tells the host's colours here: the icon reads on a dark host and on a light one.
+    const QImage icon = host.icon();
+    ASSERT_FALSE(icon.isNull());
+    for (const QColor& background : {QColor(Qt::black), QColor(Qt::white)})
+        EXPECT_GE(test::symbolContrast(test::over(icon, background), background), 4.5)
+            << background.name().toStdString();
 
     // A choice made in the menu, and quitting right after it.
     EXPECT_EQ(host.command("click Left"), "clicked");
@@ -1068,7 +1096,8 @@ TEST_F(OrvikProgramIntegrationTest, ATileDraggedOffAndBackWhileTheDockIsHeldStil
     EXPECT_TRUE(waitForIdle(pid)) << "the dock is still busy";
     EXPECT_TRUE(QTest::qWaitFor(rootBesideThePlate, 5000));
     EXPECT_EQ(windowGeometry(window), panel);
-    EXPECT_LT(memoryMiB(pid, "VmRSS"), restingMegabytes + 200) << "from " << restingMegabytes << " MB at rest";
+    EXPECT_LT(memoryMiB(pid, "VmRSS"), restingMegabytes + 200)
+        << "from " << restingMegabytes << " MB at rest";
     const Finished settingsRequest =
         runToEnd({QStringLiteral("--settings")}, QProcessEnvironment::systemEnvironment());
     EXPECT_EQ(settingsRequest.exitCode, 0) << settingsRequest.err.constData();

@@ -5,7 +5,8 @@ items that register, and reads and clicks their menus over com.canonical.dbusmen
 Protocol on stdout (one line each): "ready" once the name is owned, then
 "registered <bus name> <object path>" for every item. On stdin: "layout" prints the menu as one
 line of JSON; "click <label>" sends a click to the entry with that label and prints "clicked"
-(or "missing")."""
+(or "missing"); "icon" prints the largest of the item's icon pixmaps as "<width> <height> <ARGB
+bytes in hex>"."""
 
 import json
 import sys
@@ -151,6 +152,11 @@ def main():
         try:
             if words[0] == "layout":
                 say(json.dumps(layout(bus, watcher.items[-1])))
+            elif words[0] == "icon":
+                service, path = watcher.items[-1]
+                pixmaps = bus.get_object(service, path).Get(ITEM, "IconPixmap", dbus_interface=PROPERTIES)
+                width, height, data = max(pixmaps, key=lambda pixmap: pixmap[0] * pixmap[1])
+                say("%d %d %s" % (width, height, bytes(data).hex()))
             elif words[0] == "click":
                 entry = find(layout(bus, watcher.items[-1]), words[1])
                 if entry is None:

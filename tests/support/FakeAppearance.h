@@ -9,11 +9,12 @@ class FakeAppearance : public platform::Appearance {
     Q_OBJECT
 
 public:
-    bool dark = false;
+    // Dark, light, or no preference.
+    std::optional<bool> dark = false;
     int reads = 0;
 
     // Answers at once.
-    void readDark(std::function<void(bool)> done) override
+    void readPreference(std::function<void(std::optional<bool>)> done) override
     {
         ++reads;
         done(dark);

@@ -209,6 +209,15 @@ std::uint32_t XTestClient::topWindowOf(std::uint32_t window)
     return 0;
 }
 
+std::uint32_t XTestClient::topWindowUnderPointer()
+{
+    xcb_query_pointer_reply_t* pointer =
+        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr);
+    const std::uint32_t child = pointer ? pointer->child : 0;
+    std::free(pointer);
+    return child;
+}
+
 QList<std::uint32_t> XTestClient::cardinals(std::uint32_t window, const QByteArray& property)
 {
     return items32(window, property, XCB_GET_PROPERTY_TYPE_ANY, 64);
@@ -216,12 +225,35 @@ QList<std::uint32_t> XTestClient::cardinals(std::uint32_t window, const QByteArr
 
 bool XTestClient::hasSelectionOwner(const QByteArray& selection)
 {
+    return selectionOwner(selection) != XCB_WINDOW_NONE;
+}
+
+std::uint32_t XTestClient::selectionOwner(const QByteArray& selection)
+{
     const std::uint32_t name = atom(selection);
     xcb_get_selection_owner_reply_t* reply =
         xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, name), nullptr);
-    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+    const std::uint32_t owner = reply ? reply->owner : std::uint32_t(XCB_WINDOW_NONE);
     std::free(reply);
-    return owned;
+    return owner;
+}
+
+void XTestClient::claimManagerSelection(std::uint32_t window, const QByteArray& selection)
+{
+    const std::uint32_t name = atom(selection);
+    xcb_set_selection_owner(m_connection, window, name, XCB_CURRENT_TIME);
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = m_root;
+    event.type = atom("MANAGER");
+    event.data.data32[0] = XCB_CURRENT_TIME;
+    event.data.data32[1] = name;
+    event.data.data32[2] = window;
+    xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(m_connection);
 }
 
 std::uint32_t XTestClient::create(const Window& window)

@@ -68,10 +68,17 @@ public:
     // they lie, border included; and the one that holds `window`.
     QList<std::pair<std::uint32_t, QRect>> viewableTopWindows();
     std::uint32_t topWindowOf(std::uint32_t window);
+    // The root's child under the pointer, which a click there reaches (0 for the root itself).
+    std::uint32_t topWindowUnderPointer();
     // The 32-bit items of `property` of `window` (CARDINAL, WINDOW, ...); empty when unset.
     QList<std::uint32_t> cardinals(std::uint32_t window, const QByteArray& property);
     // Whether some client owns `selection` ("_NET_WM_CM_S0": a compositing manager runs).
     bool hasSelectionOwner(const QByteArray& selection);
+    // The window that owns `selection` ("_NET_SYSTEM_TRAY_S0": the tray's), 0 for none.
+    std::uint32_t selectionOwner(const QByteArray& selection);
+    // Makes `window` the owner of the manager selection `selection` and announces it with a
+    // MANAGER message to the root window, as a system tray does when it starts.
+    void claimManagerSelection(std::uint32_t window, const QByteArray& selection);
     std::uint32_t rootWindow() const { return m_root; }
     // A pixmap of the root's depth filled with one colour (0xRRGGBB), as a desktop setter
     // leaves its background behind; freed with the connection.

@@ -7,9 +7,11 @@
 // plate, that it goes back when the window manager moves it and stays whole when a panel is
 // clicked or a dock window comes over it, and drags driven by xdotool as a hand would (a press on
 // a tile, seven moves 70 ms apart, a release) that reorder and remove tiles, with the lifted icon
-// following the pointer on the screen and no black where nothing is drawn. Screenshots named
-// after the window manager are written next to the test.
+// following the pointer on the screen and no black where nothing is drawn; with the dock's tray
+// icon in the tray of a bar along the bottom, the dock stands above that bar and the icon reads
+// on it. Screenshots named after the window manager are written next to the test.
 #include "animation/AnimationDriver.h"
+#include "app/MenuBarExtra.h"
 #include "dock/drag/DockDragController.h"
 #include "dock/drag/DragOverlay.h"
 #include "dock/drag/DraggedItemView.h"
@@ -26,9 +28,12 @@
 #include "platform/Clock.h"
 #include "platform/linux/x11/XcbCompositing.h"
 #include "platform/linux/x11/XcbPanelWindows.h"
+#include "platform/linux/x11/XcbTrayColors.h"
 #include "system/LaunchAnimator.h"
 
 #include "ChildProcess.h"
+#include "Contrast.h"
+#include "FakeAppearance.h"
 #include "FakeSounds.h"
 #include "PointerDrive.h"
 #include "QtGTestPrinters.h"
@@ -44,10 +49,13 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace orvik;
 using orvik::test::waitUntil;
@@ -134,6 +142,21 @@ int drawnPixels(const QImage& image, const QPoint& origin, const QRect& rect)
         }
     }
     return count;
+}
+
+// The colour most of the outermost pixels of `cell` have (by lightness, the middle one).
+QColor rimColor(const QImage& cell)
+{
+    QList<QColor> rim;
+    for (int x = 0; x < cell.width(); ++x)
+        rim << cell.pixelColor(x, 0) << cell.pixelColor(x, cell.height() - 1);
+    for (int y = 1; y + 1 < cell.height(); ++y)
+        rim << cell.pixelColor(0, y) << cell.pixelColor(cell.width() - 1, y);
+    if (rim.isEmpty())
+        return {};
+    std::sort(rim.begin(), rim.end(),
+              [](const QColor& a, const QColor& b) { return a.lightness() < b.lightness(); });
+    return rim[rim.size() / 2];
 }
 
 class DockUnderWindowManagerTest : public test::RealDockFixture {
@@ -459,6 +482,96 @@ TEST_F(DockUnderWindowManagerTest, StaysWholeWhenAPanelIsClickedOrADockWindowCom
                        QString::number(plate.center().x() - 100), QString::number(plate.center().y() - 75)}));
     EXPECT_TRUE(waitUntil(plateShown, 3000));
     save(screenshot(plate.adjusted(-120, -100, 120, 0)), "dock-window-over");
+}
+
+// jwm's tray and fluxbox's toolbar keep their room through the window manager's work area
+// alone, and the dock's tray icon lies in them; icewm's taskbar and tint2 hold it too. The dock
+// stands on the work area, above the bar, a click on the bar's middle reaches the bar, and the
+// icon reads against what the tray draws around it.
+TEST_F(DockUnderWindowManagerTest, StandsAboveTheBarThatHoldsItsTrayIconAndTheIconReadsThere)
+{
+    const std::optional<QRect> bar = bottomPanel();
+    if (!bar || !waitUntil([&] { return m_x.hasSelectionOwner("_NET_SYSTEM_TRAY_S0"); }, 3000))
+        GTEST_SKIP() << "no tray in a bar along the bottom";
+    // Nothing tells what the tray draws but the tray itself.
+    test::FakeAppearance appearance;
+    appearance.dark = std::nullopt;
+    MenuBarExtra tray(
+        store(), [] {}, [] {}, platform::XcbTrayColors::shared(), appearance);
+    QRect cell;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            cell = tray.trayIcon().geometry();
+            return !cell.isEmpty() && bar->contains(cell);
+        },
+        5000))
+        << text(cell) << " in " << text(bar);
+
+    ASSERT_NO_FATAL_FAILURE(showDock());
+    const QRect window = *m_x.rootGeometry(panelId());
+    const QList<std::uint32_t> area = m_x.cardinals(m_x.rootWindow(), "_NET_WORKAREA");
+    ASSERT_GE(area.size(), 4);
+    const int areaBottom = static_cast<int>(area[1] + area[3]) - 1;
+    EXPECT_LE(window.bottom(), areaBottom) << text(window) << " beside the work area's bottom " << areaBottom;
+    EXPECT_FALSE(window.intersects(*bar)) << text(window) << " over " << text(bar);
+    const QRect plate = plateOnScreen();
+    EXPECT_LE(std::abs(plate.bottom() + store().settings().bottomOffset - (bar->top() - 1)), 1)
+        << text(plate);
+
+    // What a click on the bar's middle reaches: one of the bar's windows, not the dock's.
+    ASSERT_TRUE(test::movePointer(bar->center()));
+    std::uint32_t under = 0;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            under = m_x.topWindowUnderPointer();
+            const std::optional<QRect> rect = under ? m_x.rootGeometry(under) : std::nullopt;
+            return rect && bar->contains(*rect);
+        },
+        2000))
+        << "under the pointer: " << under << " at " << text(m_x.rootGeometry(under));
+    EXPECT_NE(under, m_x.topWindowOf(panelId()));
+    test::movePointer(QPoint(640, 200));
+
+    // The icon against the tray's background, which the rim of its cell shows: the icon keeps
+    // clear of it.
+    cell = tray.trayIcon().geometry();
+    QImage shot;
+    QColor background;
+    const auto contrast = [&] {
+        shot = screenshot(cell);
+        background = rimColor(shot);
+        return test::symbolContrast(shot, background);
+    };
+    EXPECT_TRUE(waitUntil([&] { return contrast() >= 3; }, 3000))
+        << "contrast " << contrast() << " on " << background.name().toStdString();
+    RecordProperty("trayBackground", background.name().toStdString());
+    RecordProperty("trayIconContrast", QString::number(contrast(), 'f', 1).toStdString());
+    save(screenshot(cell.adjusted(-40, -6, 40, 6)), "tray-icon");
+
+    // A tray that names the colour of its icons has the icon drawn in it.
+    const std::uint32_t manager = m_x.selectionOwner("_NET_SYSTEM_TRAY_S0");
+    const QColor named = background.lightness() < 128 ? QColor(0xf6, 0xd3, 0x2d) : QColor(0x1a, 0x5f, 0xb4);
+    const auto wide = [](int component) { return std::uint32_t(component) * 0x101; };
+    m_x.setCardinals(manager, "_NET_SYSTEM_TRAY_COLORS",
+                     {wide(named.red()), wide(named.green()), wide(named.blue()), 0xffff, 0, 0, 0xffff,
+                      0xffff, 0, 0, 0xffff, 0});
+    const auto restore = qScopeGuard([&] { m_x.setCardinals(manager, "_NET_SYSTEM_TRAY_COLORS", {}); });
+    const auto inNamedColour = [&] {
+        shot = screenshot(cell);
+        int pixels = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                pixels += std::abs(c.red() - named.red()) + std::abs(c.green() - named.green()) +
+                              std::abs(c.blue() - named.blue()) <=
+                          24;
+            }
+        }
+        return pixels >= 20;
+    };
+    EXPECT_TRUE(waitUntil(inNamedColour, 3000));
+    EXPECT_GE(test::symbolContrast(shot, background), 3);
+    save(screenshot(cell.adjusted(-40, -6, 40, 6)), "tray-icon-named-colour");
 }
 
 TEST_F(DockUnderWindowManagerTest, PinnedTileDraggedAlongTheDockIsStoredThere)

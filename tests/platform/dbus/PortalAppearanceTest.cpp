@@ -5,6 +5,7 @@
 #include "ChildProcess.h"
 #include "MockSystemBus.h"
 #include "platform/linux/dbus/ColorSchemeSetting.h"
+#include "platform/linux/gio/GLibIncludes.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,28 @@ TEST_F(PortalAppearanceTest, WithoutAPortalTheSettingIsReadAndItsChangesAnnounce
     ASSERT_TRUE(platform::ColorSchemeSetting::setDark(true));
     EXPECT_TRUE(QTest::qWaitFor([&] { return changed.size() > 0; }, 5000));
     EXPECT_TRUE(readDark(appearance));
+}
+
+// Which look the setting asks for: "default" asks for none, which reads as not dark.
+TEST_F(PortalAppearanceTest, TheSettingAsksForADarkALightOrNoLook)
+{
+    platform::PortalAppearance appearance(bus());
+    const struct {
+        const char* value;
+        std::optional<bool> dark;
+    } cases[] = {{"prefer-dark", true}, {"prefer-light", false}, {"default", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        GSettings* settings = g_settings_new(platform::ColorSchemeSetting::schemaId.toUtf8().constData());
+        ASSERT_TRUE(g_settings_set_string(settings, "color-scheme", c.value));
+        g_settings_sync();
+        g_object_unref(settings);
+        std::optional<std::optional<bool>> preference;
+        appearance.readPreference([&](std::optional<bool> answer) { preference = answer; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return preference.has_value(); }, 5000));
+        EXPECT_EQ(*preference, c.dark);
+        EXPECT_EQ(readDark(appearance), c.dark == true);
+    }
 }
 
 TEST_F(PortalAppearanceTest, ThePortalsColorSchemeSignalIsAnnounced)

@@ -3,7 +3,10 @@
 // dock's own windows never counted.
 #include "platform/linux/x11/XcbWorkArea.h"
 
+#include "platform/linux/x11/XcbPanelWindows.h"
+
 #include "ChildProcess.h"
+#include "PointerDrive.h"
 #include "XTestClient.h"
 
 #include <QGuiApplication>
@@ -116,6 +119,7 @@ TEST_F(WorkAreaIntegrationTest, TheWindowManagersWorkAreaAddsOnlyWhatNoStrutExpl
     QWindow own;
     own.setFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     own.setGeometry(300, h - 170, 400, 170);
+    platform::XcbPanelWindows::shared().prepareDockPanel(own);
     own.show();
     ASSERT_TRUE(waitUntil([&] { return own.isExposed(); }));
     m_x.setCardinals(m_x.rootWindow(), "_NET_WORKAREA", {0, 0, std::uint32_t(w), std::uint32_t(h - 170)});
@@ -124,6 +128,34 @@ TEST_F(WorkAreaIntegrationTest, TheWindowManagersWorkAreaAddsOnlyWhatNoStrutExpl
     m_x.setCardinals(m_x.rootWindow(), "_NET_WORKAREA", {0, 0, std::uint32_t(w), std::uint32_t(h - 200)});
     EXPECT_TRUE(awaitBands(
         area, {{Qt::BottomEdge, QRect(100, h - 30, 300, 30)}, {Qt::BottomEdge, QRect(0, h - 200, w, 200)}}))
+        << describe(area.reservations());
+}
+
+// fluxbox's toolbar and jwm's tray keep their room without a strut, and hold the dock's tray
+// icon: a window of the dock's that reaches exactly as far from the edge as the room kept, but
+// is no room the window manager keeps for the dock.
+TEST_F(WorkAreaIntegrationTest, ABarHoldingTheDocksTrayIconKeepsItsRoom)
+{
+    platform::XcbWorkArea area;
+    const int w = m_size.width();
+    const int h = m_size.height();
+    const std::uint32_t bar = m_x.create({"bar", "Bar", 0, "_NET_WM_WINDOW_TYPE_DOCK", {}, 0, {}});
+    m_windows << bar;
+    m_x.resize(bar, w, 24);
+    ASSERT_TRUE(test::xdotool(
+        {QStringLiteral("windowmove"), QString::number(bar), QStringLiteral("0"), QString::number(h - 24)}));
+    ASSERT_TRUE(waitUntil([&] { return m_x.rootGeometry(m_x.topWindowOf(bar)) == QRect(0, h - 24, w, 24); }))
+        << m_x.rootGeometry(m_x.topWindowOf(bar)).value_or(QRect()).y();
+    // The tray icon, embedded in the bar as a tray embeds it.
+    const std::unique_ptr<QWindow> tray(QWindow::fromWinId(bar));
+    QWindow icon(tray.get());
+    icon.setGeometry(w - 46, 1, 22, 22);
+    icon.show();
+    ASSERT_TRUE(waitUntil([&] { return icon.isExposed(); }));
+    ASSERT_EQ(m_x.topWindowOf(static_cast<std::uint32_t>(icon.winId())), m_x.topWindowOf(bar));
+
+    m_x.setCardinals(m_x.rootWindow(), "_NET_WORKAREA", {0, 0, std::uint32_t(w), std::uint32_t(h - 24)});
+    EXPECT_TRUE(awaitBands(area, {{Qt::BottomEdge, QRect(0, h - 24, w, 24)}}))
         << describe(area.reservations());
 }
 

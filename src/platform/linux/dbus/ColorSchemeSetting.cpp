@@ -17,6 +17,7 @@ const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 
 // The portal's "color-scheme" values.
 constexpr uint portalPrefersDark = 1;
+constexpr uint portalPrefersLight = 2;
 
 struct SchemaDeleter {
     void operator()(GSettingsSchema* schema) const { g_settings_schema_unref(schema); }
@@ -78,6 +79,15 @@ QDBusMessage ColorSchemeSetting::portalQuestion()
 
 std::optional<bool> ColorSchemeSetting::portalAnswer(const QDBusMessage& reply)
 {
+    const std::optional<Scheme> scheme = portalScheme(reply);
+    if (!scheme) {
+        return std::nullopt;
+    }
+    return *scheme == Scheme::dark;
+}
+
+std::optional<ColorSchemeSetting::Scheme> ColorSchemeSetting::portalScheme(const QDBusMessage& reply)
+{
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return std::nullopt;
     }
@@ -85,18 +95,35 @@ std::optional<bool> ColorSchemeSetting::portalAnswer(const QDBusMessage& reply)
     if (value.metaType() != QMetaType::fromType<uint>()) {
         return std::nullopt;
     }
-    return value.toUInt() == portalPrefersDark;
+    switch (value.toUInt()) {
+    case portalPrefersDark:
+        return Scheme::dark;
+    case portalPrefersLight:
+        return Scheme::light;
+    default:
+        return Scheme::noPreference;
+    }
 }
 
 std::optional<bool> ColorSchemeSetting::settingIsDark() {
+    const std::optional<Scheme> scheme = settingScheme();
+    if (!scheme) {
+        return std::nullopt;
+    }
+    return *scheme == Scheme::dark;
+}
+
+std::optional<ColorSchemeSetting::Scheme> ColorSchemeSetting::settingScheme() {
     const GObjectPtr<GSettings> settings = openSettings();
     if (!settings) {
         return std::nullopt;
     }
     gchar* value = g_settings_get_string(settings.get(), key.toUtf8().constData());
-    const bool dark = g_strcmp0(value, "prefer-dark") == 0;
+    const Scheme scheme = g_strcmp0(value, "prefer-dark") == 0    ? Scheme::dark
+                          : g_strcmp0(value, "prefer-light") == 0 ? Scheme::light
+                                                                  : Scheme::noPreference;
     g_free(value);
-    return dark;
+    return scheme;
 }
 
 bool ColorSchemeSetting::setDark(bool dark) {

@@ -29,10 +29,22 @@ PortalAppearance::~PortalAppearance()
                      SLOT(portalSettingChanged(QDBusMessage)));
 }
 
-void PortalAppearance::readDark(std::function<void(bool)> done)
+PortalAppearance& PortalAppearance::shared()
 {
-    const auto fromSetting = [](const std::optional<bool>& portal) {
-        return portal ? *portal : ColorSchemeSetting::settingIsDark().value_or(false);
+    // Not a child of the application: it lives as long as the process.
+    static auto* appearance = new PortalAppearance;
+    return *appearance;
+}
+
+void PortalAppearance::readPreference(std::function<void(std::optional<bool>)> done)
+{
+    using Scheme = ColorSchemeSetting::Scheme;
+    const auto fromSetting = [](std::optional<Scheme> portal) -> std::optional<bool> {
+        const Scheme scheme =
+            portal ? *portal : ColorSchemeSetting::settingScheme().value_or(Scheme::noPreference);
+        if (scheme == Scheme::noPreference)
+            return std::nullopt;
+        return scheme == Scheme::dark;
     };
     if (!m_bus.isConnected()) {
         QMetaObject::invokeMethod(
@@ -46,7 +58,7 @@ void PortalAppearance::readDark(std::function<void(bool)> done)
     connect(call, &QDBusPendingCallWatcher::finished, this,
             [done = std::move(done), fromSetting](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
-                done(fromSetting(ColorSchemeSetting::portalAnswer(finished->reply())));
+                done(fromSetting(ColorSchemeSetting::portalScheme(finished->reply())));
             });
 }
 

@@ -26,9 +26,12 @@ public:
     explicit PortalAppearance(QDBusConnection bus, QObject* parent = nullptr);
     ~PortalAppearance() override;
 
+    // The process-wide instance, on the session bus.
+    static PortalAppearance& shared();
+
     // Asks the portal without waiting, for at most readTimeoutMs; without its answer, the
     // setting answers.
-    void readDark(std::function<void(bool)> done) override;
+    void readPreference(std::function<void(std::optional<bool>)> done) override;
 
     // The portal's signal, taken whole: a slot with typed parameters cannot be connected before
     // the bus has set up its own types. Public, as the bus delivers only to public slots.

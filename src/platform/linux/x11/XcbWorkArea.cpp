@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -112,8 +113,10 @@ XcbWorkArea::XcbWorkArea(const QByteArray& displayName, QObject* parent)
     const std::vector<xcb_atom_t> atoms =
         internAtoms(c, {"_NET_WORKAREA", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT", "_NET_CLIENT_LIST",
                         "_NET_CURRENT_DESKTOP", "_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME", "UTF8_STRING",
-                        "WM_S" + QByteArray::number(m_server.screenNumber)});
-    m_atoms = Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7], atoms[8]};
+                        "WM_S" + QByteArray::number(m_server.screenNumber), "_NET_WM_WINDOW_TYPE",
+                        "_NET_WM_WINDOW_TYPE_DOCK"});
+    m_atoms = Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5],
+                    atoms[6], atoms[7], atoms[8], atoms[9], atoms[10]};
 
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
     if (xfixes && xfixes->present) {
@@ -243,6 +246,7 @@ void XcbWorkArea::scan()
             xcb_get_property_cookie_t whole;
             xcb_query_tree_cookie_t tree;
             xcb_get_geometry_cookie_t geometry;
+            xcb_get_property_cookie_t type;
         };
         std::vector<Asked> asked;
         asked.reserve(level.size());
@@ -256,6 +260,8 @@ void XcbWorkArea::scan()
                 a.tree = xcb_query_tree(c, node.window);
             if (depth == 1)
                 a.geometry = xcb_get_geometry(c, node.window);
+            if (own.contains(node.window))
+                a.type = xcb_get_property(c, 0, node.window, m_atoms.windowType, XCB_ATOM_ATOM, 0, 16);
             asked.push_back(a);
         }
         std::vector<Node> next;
@@ -270,6 +276,8 @@ void XcbWorkArea::scan()
                 depth < panelDepth ? xcb_query_tree_reply(c, a.tree, nullptr) : nullptr);
             XcbReply<xcb_get_geometry_reply_t> geometry(
                 depth == 1 ? xcb_get_geometry_reply(c, a.geometry, nullptr) : nullptr);
+            XcbPropertyReply type(own.contains(node.window) ? xcb_get_property_reply(c, a.type, nullptr)
+                                                            : nullptr);
             // A hidden panel keeps nothing. (Frames may be override-redirect: icewm's are.)
             if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
                 continue;
@@ -277,9 +285,13 @@ void XcbWorkArea::scan()
                 topRects.insert(node.window, outerRect(geometry->x, geometry->y, geometry->width,
                                                        geometry->height, geometry->border_width));
             }
-            // The room the dock keeps for itself under a tiling window manager is no panel's.
+            // The room the dock keeps for itself under a tiling window manager is no panel's. Only
+            // the dock's panels keep room: its tray icon, embedded in another program's bar, has
+            // that bar for its top window, whose room stays the bar's.
             if (own.contains(node.window)) {
-                ownTops.insert(node.top);
+                const std::vector<std::uint32_t> types = propertyItems(type.get());
+                if (std::find(types.begin(), types.end(), m_atoms.dockType) != types.end())
+                    ownTops.insert(node.top);
                 continue;
             }
             const QList<Reservation> bands =

@@ -23,7 +23,7 @@ namespace orvik::platform {
 // the root's children, the clients in their frames and the windows a panel nests its own in.
 // The window manager's _NET_WORKAREA is one rectangle for all displays, so it only adds what no
 // strut explains (fluxbox's toolbar and jwm's tray keep room without one), and not where it is
-// the window manager keeping room for one of the dock's own windows. The dock's own windows,
+// the window manager keeping room for one of the dock's own panels. The dock's own windows,
 // whose strut may tell a tiling window manager what to keep for the dock, are never a panel.
 //
 // Read again, at most every `rescanDelayMs`, when a window appears or goes, a panel moves or
@@ -81,6 +81,8 @@ private:
         std::uint32_t name = 0;
         std::uint32_t utf8 = 0;
         std::uint32_t managerSelection = 0;
+        std::uint32_t windowType = 0;
+        std::uint32_t dockType = 0;
     } m_atoms;
     QList<Reservation> m_reservations;
     // The top windows that hold a panel, so their moves are read again.
