@@ -6,6 +6,7 @@
 #include "platform/files/Trash.h"
 
 #include "Heartbeat.h"
+#include "LogCapture.h"
 #include "ProcFiles.h"
 #include "TempHomeTest.h"
 
@@ -256,6 +257,26 @@ TEST_F(MountFileWorkTest, AWorkerThatEndsLeavesNobodyWaiting)
     // By its contents ("#!/bin/sh") once a worker looks again.
     EXPECT_EQ(kindsOf({script}).value(script).mimeType, QStringLiteral("application/x-shellscript"));
     EXPECT_FALSE(m_work->workerProcesses().contains(ended));
+}
+
+// A broken install, the worker missing where it is looked for: said once, naming where that is,
+// and what it was asked fails as it does when a worker ends.
+TEST_F(MountFileWorkTest, AMissingFileWorkerIsSaidOnceAndItsWorkFails)
+{
+    test::LogCapture log;
+    const QString missing = homePath() + QStringLiteral("/lib/orvik/orvik-file-worker");
+    m_work = makeWork(missing);
+    for (int i = 0; i < 2; ++i) {
+        const auto listed = answerOf<FileWork::Listed>([&](auto done) {
+            FolderWatch watch;
+            m_work->list(m_away, {FileWork::ListOrder::name}, 80, false, watch.registrar(), &m_context, done);
+        });
+        EXPECT_EQ(listed.listings, QList<QStringList>{QStringList()});
+    }
+    const QStringList said = log.warningsContaining(missing);
+    ASSERT_EQ(said.size(), 1) << log.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("(No such file or directory)"))) << said[0].toStdString();
+    EXPECT_TRUE(m_work->workerProcesses().isEmpty());
 }
 
 // A worker that sends what it was not asked is let go as a stalled one is: killed and reaped, the

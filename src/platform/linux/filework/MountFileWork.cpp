@@ -1,6 +1,7 @@
 #include "platform/linux/filework/MountFileWork.h"
 
 #include "platform/Background.h"
+#include "platform/LogCategories.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/Trash.h"
 #include "platform/linux/filework/FileOperations.h"
@@ -9,6 +10,7 @@
 #include "platform/linux/filework/FileWorkerProtocol.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -44,12 +46,13 @@ MountFileWork::~MountFileWork() = default;
 QString MountFileWork::installedWorker()
 {
     const QString folder = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {folder + QStringLiteral("/" ORVIK_FILE_WORKER_NAME),
-                                     folder + QStringLiteral("/" ORVIK_FILE_WORKER_FROM_PROGRAM)}) {
+    const QString installed = QDir::cleanPath(folder + QStringLiteral("/" ORVIK_FILE_WORKER_FROM_PROGRAM));
+    for (const QString& candidate : {folder + QStringLiteral("/" ORVIK_FILE_WORKER_NAME), installed}) {
         if (QFileInfo(candidate).isExecutable())
             return QFileInfo(candidate).absoluteFilePath();
     }
-    return {};
+    // Where it is missing: said when it is first needed.
+    return installed;
 }
 
 template <typename Answer>
@@ -240,7 +243,12 @@ void MountFileWork::send(const QString& mount, const QCborMap& request, QObject*
                          Decode<Answer> decode, std::function<void(Answer)> done)
 {
     FileWorkerProcess* worker = workerFor(mount);
-    worker->start();
+    if (const int error = worker->start();
+        error != 0 && isFirstReport(QStringLiteral("file worker ") + worker->program()))
+        qCWarning(lcPlatform).noquote()
+            << QStringLiteral("The file worker %1 cannot be started (%2): folders and files on network and "
+                              "FUSE mounts cannot be read, and stacks of such folders show as empty.")
+                   .arg(worker->program(), errorText(error));
     // Read once, on the thread that reads the worker's answers: what `done` is handed is moved
     // there, never shared with it.
     worker->send(request, [decode = std::move(decode), guard = QPointer(context),

@@ -39,7 +39,8 @@ public:
                            QObject* parent = nullptr);
     ~MountFileWork() override;
 
-    // The file worker beside the program (a build folder) or where it is installed.
+    // The file worker beside the program (a build folder) or where it is installed; where it
+    // should be installed when it is in neither place.
     static QString installedWorker();
 
     void probe(const QStringList& paths, QObject* context,
