@@ -5,6 +5,9 @@
 
 #include "platform/files/Trash.h"
 
+#include "Heartbeat.h"
+#include "LogCapture.h"
+#include "ProcFiles.h"
 #include "TempHomeTest.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +18,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,13 +49,12 @@ protected:
     }
 
     // The table calls `away` a FUSE mount; it is a plain folder beside `here`.
-    std::unique_ptr<MountFileWork> makeWork()
+    std::unique_ptr<MountFileWork> makeWork(const QString& program = QStringLiteral(ORVIK_FILE_WORKER))
     {
         const QByteArray table = "28 1 254:0 / / rw - ext4 /dev/vda rw\n"
                                  "60 28 0:42 / " +
                                  QFile::encodeName(m_away) + " rw - fuse Daemon rw\n";
-        return std::make_unique<MountFileWork>(QStringLiteral(ORVIK_FILE_WORKER),
-                                               [table] { return MountTable::parse(table); });
+        return std::make_unique<MountFileWork>(program, [table] { return MountTable::parse(table); });
     }
 
     static void write(const QString& path, const QByteArray& contents)
@@ -254,6 +258,115 @@ TEST_F(MountFileWorkTest, AWorkerThatEndsLeavesNobodyWaiting)
     EXPECT_EQ(kindsOf({script}).value(script).mimeType, QStringLiteral("application/x-shellscript"));
     EXPECT_FALSE(m_work->workerProcesses().contains(ended));
 }
+
+// A broken install, the worker missing where it is looked for: said once, naming where that is,
+// and what it was asked fails as it does when a worker ends.
+TEST_F(MountFileWorkTest, AMissingFileWorkerIsSaidOnceAndItsWorkFails)
+{
+    test::LogCapture log;
+    const QString missing = homePath() + QStringLiteral("/lib/orvik/orvik-file-worker");
+    m_work = makeWork(missing);
+    for (int i = 0; i < 2; ++i) {
+        const auto listed = answerOf<FileWork::Listed>([&](auto done) {
+            FolderWatch watch;
+            m_work->list(m_away, {FileWork::ListOrder::name}, 80, false, watch.registrar(), &m_context, done);
+        });
+        EXPECT_EQ(listed.listings, QList<QStringList>{QStringList()});
+    }
+    const QStringList said = log.warningsContaining(missing);
+    ASSERT_EQ(said.size(), 1) << log.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("(No such file or directory)"))) << said[0].toStdString();
+    EXPECT_TRUE(m_work->workerProcesses().isEmpty());
+}
+
+// A worker that sends what it was not asked is let go as a stalled one is: killed and reaped, the
+// request it owed failing as one that timed out does, while the GUI thread goes on and memory
+// stays bounded; the next request goes to a fresh worker. (The hostile worker answers the first
+// listing it is asked for so, then it is the real worker.)
+class HostileFileWorkerTest : public MountFileWorkTest, public testing::WithParamInterface<const char*> {
+protected:
+    // The GUI thread's time on the processor so far, in ms.
+    static qint64 guiThreadCpuMs()
+    {
+        const QList<QByteArray> fields = test::statFields(::getpid(), ::getpid());
+        return (fields.value(13).toLongLong() + fields.value(14).toLongLong()) * 1000 /
+               ::sysconf(_SC_CLK_TCK);
+    }
+    // The most this process has held since now, as VmHWM then tells.
+    static void resetPeakMemory()
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        ASSERT_TRUE(clear.open(QIODevice::WriteOnly));
+        ASSERT_EQ(clear.write("5"), 1);
+    }
+    static qint64 allowedGapMs()
+    {
+        static const qint64 allowed = test::allowedHeartbeatGapMs();
+        return allowed;
+    }
+};
+
+TEST_P(HostileFileWorkerTest, IsLetGoWhileTheGuiThreadGoesOnAndAFreshWorkerTakesTheNextRequest)
+{
+    const QByteArray mode = GetParam();
+    const QString once = homePath() + QStringLiteral("/hostile");
+    write(once, "");
+    test::ScopedEnvironment hostileMode("ORVIK_HOSTILE_WORKER", mode);
+    test::ScopedEnvironment hostileOnce("ORVIK_HOSTILE_WORKER_ONCE", QFile::encodeName(once));
+    m_work = makeWork(QStringLiteral(ORVIK_HOSTILE_FILE_WORKER));
+    const qint64 allowedGap = allowedGapMs();
+    const auto list = [&](const std::function<void(FileWork::Listed)>& done) {
+        FolderWatch watch;
+        m_work->list(m_away, {FileWork::ListOrder::name}, 80, true, watch.registrar(), &m_context, done);
+    };
+
+    resetPeakMemory();
+    const qint64 residentBefore = test::memoryKiB(::getpid(), "VmRSS");
+    const qint64 cpuBefore = guiThreadCpuMs();
+    test::Heartbeat heartbeat;
+    QElapsedTimer watched;
+    watched.start();
+    std::optional<FileWork::Listed> listed;
+    list([&](FileWork::Listed answer) { listed = std::move(answer); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(once + QStringLiteral(".pid")); }, 20000));
+    QFile pidFile(once + QStringLiteral(".pid"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pidFile.size() > 0; }, 5000));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t hostile = pid_t(pidFile.readAll().toLongLong());
+    ASSERT_GT(hostile, 0);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed.has_value(); }, 20000))
+        << "the request was never answered";
+    const qint64 answeredMs = watched.elapsed();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(hostile)); }, 20000))
+        << "the worker was never let go";
+    const qint64 letGoMs = watched.elapsed();
+    const qint64 cpuMs = guiThreadCpuMs() - cpuBefore;
+    const qint64 grownKiB = test::memoryKiB(::getpid(), "VmHWM") - residentBefore;
+    std::printf("a worker that answers %s: answered after %lld ms, let go after %lld ms; GUI thread busy "
+                "%lld ms (%lld %%), longest wait %lld ms (allowed %lld); peak memory +%lld KiB\n",
+                mode.constData(), static_cast<long long>(answeredMs), static_cast<long long>(letGoMs),
+                static_cast<long long>(cpuMs),
+                static_cast<long long>(cpuMs * 100 / std::max<qint64>(1, letGoMs)),
+                static_cast<long long>(heartbeat.longestGapMs()), static_cast<long long>(allowedGap),
+                static_cast<long long>(grownKiB));
+    EXPECT_LE(heartbeat.longestGapMs(), allowedGap);
+    EXPECT_LT(grownKiB, 32 * 1024);
+    // Only an answer to what was asked counts: a first answer stands, anything else fails.
+    if (listed) {
+        EXPECT_EQ(listed->listings,
+                  mode == "twice" ? QList<QStringList>{{"a.txt"}} : QList<QStringList>{QStringList()});
+    }
+    EXPECT_FALSE(m_work->workerProcesses().contains(hostile));
+
+    const auto fresh = answerOf<FileWork::Listed>([&](auto done) { list(done); });
+    EXPECT_EQ(fresh.listings, (QList<QStringList>{{"b.txt", "Folder", "loop", "notes.txt"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HostileFileWorkerTest,
+                         testing::Values("unasked", "twice", "wrongKind", "tooMany", "huge", "garbage",
+                                         "flood"));
 
 } // namespace
 } // namespace orvik::platform

@@ -54,8 +54,9 @@ int FileWorker::run(int argumentCount, char** arguments)
             break;
         received.append(buffer, got);
         bool broken = false;
-        while (const std::optional<QCborMap> request = FileWorkerProtocol::takeFrame(received, broken)) {
-            std::thread([request = *request, &answering] {
+        while (std::optional<FileWorkerProtocol::Frame> request =
+                   FileWorkerProtocol::takeFrame(received, FileWorkerProtocol::maxFrameBytes, broken)) {
+            std::thread([request = std::move(request->message), &answering] {
                 const QByteArray answer = FileWorkerProtocol::frame(FileWorkerProtocol::answer(request));
                 const std::lock_guard lock(answering);
                 if (!writeAll(STDOUT_FILENO, answer))

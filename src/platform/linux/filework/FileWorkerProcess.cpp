@@ -1,5 +1,6 @@
 #include "platform/linux/filework/FileWorkerProcess.h"
 
+#include "platform/linux/filework/FileWorkerAnswers.h"
 #include "platform/linux/filework/FileWorkerProtocol.h"
 
 #include <QFile>
@@ -92,28 +93,33 @@ private:
 FileWorkerProcess::FileWorkerProcess(QString program, QObject* parent)
     : QObject(parent)
     , m_program(std::move(program))
-{}
+{
+    connect(&m_reader, &FileWorkerReader::ended, this, &FileWorkerProcess::end);
+}
 
 FileWorkerProcess::~FileWorkerProcess()
 {
     // Nobody is told any more: the owner is going.
-    m_pending.clear();
+    m_reader.stop();
+    m_reader.dropOwed();
     end();
 }
 
-bool FileWorkerProcess::start()
+int FileWorkerProcess::start()
 {
     if (isRunning())
-        return true;
+        return 0;
     int childInput = -1;
     int childOutput = -1;
-    if (!makePipe(childInput, m_toWorker) || !makePipe(m_fromWorker, childOutput)) {
-        for (const int fd : {childInput, m_toWorker, m_fromWorker, childOutput}) {
+    int fromWorker = -1;
+    if (!makePipe(childInput, m_toWorker) || !makePipe(fromWorker, childOutput)) {
+        const int error = errno;
+        for (const int fd : {childInput, m_toWorker, fromWorker, childOutput}) {
             if (fd >= 0)
                 ::close(fd);
         }
-        m_toWorker = m_fromWorker = -1;
-        return false;
+        m_toWorker = -1;
+        return error;
     }
 
     posix_spawn_file_actions_t actions;
@@ -145,48 +151,31 @@ bool FileWorkerProcess::start()
     ::close(childOutput);
     if (error != 0) {
         ::close(m_toWorker);
-        ::close(m_fromWorker);
-        m_toWorker = m_fromWorker = -1;
-        return false;
+        ::close(fromWorker);
+        m_toWorker = -1;
+        return error;
     }
     m_pid = pid;
     ::fcntl(m_toWorker, F_SETFL, ::fcntl(m_toWorker, F_GETFL) | O_NONBLOCK);
-    ::fcntl(m_fromWorker, F_SETFL, ::fcntl(m_fromWorker, F_GETFL) | O_NONBLOCK);
-    m_readable = new QSocketNotifier(m_fromWorker, QSocketNotifier::Read, this);
-    connect(m_readable, &QSocketNotifier::activated, this, &FileWorkerProcess::readAnswers);
+    ::fcntl(fromWorker, F_SETFL, ::fcntl(fromWorker, F_GETFL) | O_NONBLOCK);
+    m_reader.start(fromWorker);
     m_writable = new QSocketNotifier(m_toWorker, QSocketNotifier::Write, this);
     m_writable->setEnabled(false);
     connect(m_writable, &QSocketNotifier::activated, this, &FileWorkerProcess::writeRequests);
-    m_sinceAnswer.start();
-    return true;
+    return 0;
 }
 
-void FileWorkerProcess::send(QCborMap request, Answered answered)
+void FileWorkerProcess::send(QCborMap request, Read read)
 {
-    if (!isRunning() && !start()) {
-        answered(QCborValue());
+    if (!isRunning()) {
+        read(QCborValue()).delivery();
         return;
     }
     const qint64 id = m_nextId++;
     request.insert(QStringLiteral("id"), id);
-    Pending pending{std::move(answered), {}};
-    pending.sent.start();
-    if (m_pending.isEmpty())
-        m_sinceAnswer.restart();
-    m_pending.insert(id, std::move(pending));
+    m_reader.expect(id, FileWorkerAnswers::largestFrame(request), std::move(read));
     m_unsent += FileWorkerProtocol::frame(request);
     writeRequests();
-}
-
-bool FileWorkerProcess::isStalled(qint64 ms) const
-{
-    if (m_pending.isEmpty() || m_sinceAnswer.elapsed() < ms)
-        return false;
-    for (const Pending& pending : m_pending) {
-        if (pending.sent.elapsed() >= ms)
-            return true;
-    }
-    return false;
 }
 
 void FileWorkerProcess::writeRequests()
@@ -208,61 +197,23 @@ void FileWorkerProcess::writeRequests()
         m_writable->setEnabled(!m_unsent.isEmpty());
 }
 
-void FileWorkerProcess::readAnswers()
-{
-    char buffer[65536];
-    bool closed = false;
-    for (;;) {
-        const ssize_t got = ::read(m_fromWorker, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && errno == EAGAIN)
-            break;
-        if (got <= 0) {
-            closed = true;
-            break;
-        }
-        m_received.append(buffer, got);
-    }
-    bool broken = false;
-    // Answered after the loop: an answer may make its asker send again, or let this worker go.
-    QList<std::pair<Answered, QCborMap>> answers;
-    while (const std::optional<QCborMap> answer = FileWorkerProtocol::takeFrame(m_received, broken)) {
-        const auto pending = m_pending.find((*answer)[QStringLiteral("id")].toInteger());
-        if (pending == m_pending.end())
-            continue;
-        answers.append({std::move(pending->answered), *answer});
-        m_pending.erase(pending);
-        m_sinceAnswer.restart();
-    }
-    if (closed || broken)
-        end();
-    for (const auto& [answered, answer] : answers)
-        answered(answer);
-}
-
 void FileWorkerProcess::end()
 {
     if (m_pid > 0) {
-        // Gone once the event loop is back: this may run from one of their own signals.
-        for (QSocketNotifier* notifier : {m_readable, m_writable}) {
-            notifier->setEnabled(false);
-            notifier->deleteLater();
-        }
-        m_readable = m_writable = nullptr;
+        m_reader.stop();
+        // Gone once the event loop is back: this may run from its own signal.
+        m_writable->setEnabled(false);
+        m_writable->deleteLater();
+        m_writable = nullptr;
         ::close(m_toWorker);
-        ::close(m_fromWorker);
-        m_toWorker = m_fromWorker = -1;
+        m_toWorker = -1;
         // Ended now, or as soon as whatever holds it in the kernel lets go; never waited for.
         ::kill(m_pid, SIGKILL);
         Reaper::reapWhenEnded(m_pid);
         m_pid = -1;
         m_unsent.clear();
-        m_received.clear();
     }
-    const QHash<qint64, Pending> unanswered = std::exchange(m_pending, {});
-    for (const Pending& pending : unanswered)
-        pending.answered(QCborValue());
+    m_reader.failOwed();
 }
 
 } // namespace orvik::platform

@@ -6,6 +6,8 @@
 #include <QCborArray>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace orvik::platform {
 namespace {
 
@@ -27,26 +29,11 @@ QCborMap kindMap(const FileKind& kind)
                     {QStringLiteral("type"), kind.mimeType}};
 }
 
-FileKind kindFrom(const QCborValue& value)
-{
-    return FileKind{value[QStringLiteral("exists")].toBool(), value[QStringLiteral("folder")].toBool(),
-                    value[QStringLiteral("type")].toString()};
-}
-
 QCborMap kindsMap(const QHash<QString, FileKind>& kinds)
 {
     QCborMap out;
     for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
         out.insert(it.key(), kindMap(it.value()));
-    return out;
-}
-
-QHash<QString, FileKind> kindsFrom(const QCborValue& value)
-{
-    QHash<QString, FileKind> out;
-    const QCborMap map = value.toMap();
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        out.insert(it.key().toString(), kindFrom(it.value()));
     return out;
 }
 
@@ -78,25 +65,26 @@ QByteArray FileWorkerProtocol::frame(const QCborMap& message)
     return out + body;
 }
 
-std::optional<QCborMap> FileWorkerProtocol::takeFrame(QByteArray& buffer, bool& broken)
+std::optional<FileWorkerProtocol::Frame> FileWorkerProtocol::takeFrame(QByteArray& buffer, qint64 largest,
+                                                                       bool& broken)
 {
     if (buffer.size() < 4)
         return std::nullopt;
     const qint64 length = qFromLittleEndian<quint32>(buffer.constData());
-    if (length > maxFrameBytes) {
+    if (4 + length > std::min(largest, maxFrameBytes)) {
         broken = true;
         return std::nullopt;
     }
     if (buffer.size() < 4 + length)
         return std::nullopt;
     QCborParserError error;
-    const QCborValue value = QCborValue::fromCbor(buffer.mid(4, length), &error);
+    const QCborValue value = QCborValue::fromCbor(buffer.constData() + 4, length, &error);
     buffer.remove(0, 4 + length);
     if (error.error != QCborError::NoError || !value.isMap()) {
         broken = true;
         return std::nullopt;
     }
-    return value.toMap();
+    return Frame{value.toMap(), 4 + length};
 }
 
 QCborMap FileWorkerProtocol::probe(const QStringList& paths)
@@ -232,108 +220,6 @@ QCborMap FileWorkerProtocol::answer(const QCborMap& request)
         result(FileOperations::emptyTrash(placesFrom(request), request[QStringLiteral("taken")].toInteger()));
     }
     return answer;
-}
-
-QHash<QString, FileKind> FileWorkerProtocol::kinds(const QCborValue& answer, const QStringList& paths)
-{
-    QHash<QString, FileKind> kinds = kindsFrom(answer[QStringLiteral("result")]);
-    for (const QString& path : paths) {
-        if (!kinds.contains(path))
-            kinds.insert(path, FileKinds::byName(path));
-    }
-    return kinds;
-}
-
-QHash<QString, FileWork::Presence> FileWorkerProtocol::presence(const QCborValue& answer, const QStringList&)
-{
-    QHash<QString, FileWork::Presence> out;
-    const QCborMap map = answer[QStringLiteral("result")].toMap();
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        out.insert(it.key().toString(), {it.value().toBool(), true});
-    return out;
-}
-
-QHash<QString, LauncherFile> FileWorkerProtocol::launchers(const QCborValue& answer, const QStringList& paths)
-{
-    QHash<QString, LauncherFile> out;
-    const QCborMap map = answer[QStringLiteral("result")].toMap();
-    for (const QString& path : paths) {
-        const QCborValue read = map.value(path);
-        const qint64 trust = read[QStringLiteral("trust")].toInteger(-1);
-        LauncherFile launcher;
-        if (trust >= int(LauncherTrust::trusted) && trust <= int(LauncherTrust::notUsersOwn))
-            launcher.trust = LauncherTrust(trust);
-        launcher.text = read[QStringLiteral("text")].toByteArray();
-        if (launcher.text.size() > LauncherFile::largestBytes)
-            launcher = {};
-        out.insert(path, launcher);
-    }
-    return out;
-}
-
-QHash<QString, std::optional<QByteArray>> FileWorkerProtocol::files(const QCborValue& answer,
-                                                                    const QStringList& paths, qint64 largest)
-{
-    QHash<QString, std::optional<QByteArray>> out;
-    const QCborMap map = answer[QStringLiteral("result")].toMap();
-    for (const QString& path : paths) {
-        const QCborValue bytes = map.value(path);
-        if (bytes.isByteArray() && bytes.toByteArray().size() <= largest)
-            out.insert(path, bytes.toByteArray());
-        else
-            out.insert(path, std::nullopt);
-    }
-    return out;
-}
-
-std::optional<QString> FileWorkerProtocol::written(const QCborValue& answer)
-{
-    const QCborValue result = answer[QStringLiteral("result")];
-    if (result[QStringLiteral("written")].toBool())
-        return std::nullopt;
-    const QString why = result[QStringLiteral("why")].toString();
-    return why.isEmpty() ? QStringLiteral("its file system gave no answer") : why;
-}
-
-FileWork::Listed FileWorkerProtocol::listed(const QCborValue& answer, qsizetype orders)
-{
-    FileWork::Listed listed;
-    const QCborValue result = answer[QStringLiteral("result")];
-    for (const QCborValue& names : result[QStringLiteral("listings")].toArray())
-        listed.listings.append(strings(names));
-    // One listing per order asked for, whatever came.
-    listed.listings.resize(orders);
-    listed.kinds = kindsFrom(result[QStringLiteral("kinds")]);
-    return listed;
-}
-
-QStringList FileWorkerProtocol::paths(const QCborValue& answer)
-{
-    return strings(answer[QStringLiteral("result")]);
-}
-
-FileWork::TrashLook FileWorkerProtocol::trashLook(const QCborValue& answer)
-{
-    FileWork::TrashLook look;
-    const QCborValue result = answer[QStringLiteral("result")];
-    const qint64 state = result[QStringLiteral("state")].toInteger(-1);
-    // An answer that never came says nothing of the trash there: it is taken as unreadable.
-    look.state = state >= int(TrashState::Empty) && state <= int(TrashState::Unreadable)
-                     ? TrashState(state)
-                     : TrashState::Unreadable;
-    look.folders = strings(result[QStringLiteral("folders")]);
-    look.watches.partial = true;
-    return look;
-}
-
-QString FileWorkerProtocol::path(const QCborValue& answer)
-{
-    return answer[QStringLiteral("result")].toString();
-}
-
-bool FileWorkerProtocol::complete(const QCborValue& answer)
-{
-    return answer[QStringLiteral("result")].toBool();
 }
 
 } // namespace orvik::platform

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QCborMap>
 #include <QCborValue>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -22,10 +21,16 @@ public:
     // Larger frames are never written, and a reader that meets one stops reading.
     static constexpr qint64 maxFrameBytes = 64 * 1024 * 1024;
 
+    struct Frame {
+        QCborMap message;
+        // Its length field included.
+        qint64 bytes = 0;
+    };
     static QByteArray frame(const QCborMap& message);
     // The first whole frame of `buffer`, taken out of it; none while it is incomplete. `broken`
-    // is set when the buffer holds no frame at all.
-    static std::optional<QCborMap> takeFrame(QByteArray& buffer, bool& broken);
+    // is set when the buffer holds no frame at all, or one larger than `largest` bytes: that is
+    // known from its length field, before the rest of it is read.
+    static std::optional<Frame> takeFrame(QByteArray& buffer, qint64 largest, bool& broken);
 
     // The requests, without their ids.
     static QCborMap probe(const QStringList& paths);
@@ -41,25 +46,8 @@ public:
     static QCborMap emptyTrash(const FileWork::TrashPlaces& places, qint64 takenNs);
 
     // The worker's side: carries out `request` (FileOperations) and gives its answer, id and all.
+    // The dock reads it with FileWorkerAnswers.
     static QCborMap answer(const QCborMap& request);
-
-    // The dock's side: what an answer holds. An answer that is missing (the worker ended) or
-    // unreadable gives the empty value of each, but for the kinds of `paths`, which are then
-    // known by their names alone.
-    static QHash<QString, FileKind> kinds(const QCborValue& answer, const QStringList& paths);
-    static QHash<QString, FileWork::Presence> presence(const QCborValue& answer, const QStringList& paths);
-    // A launcher of `paths` the answer does not hold is none.
-    static QHash<QString, LauncherFile> launchers(const QCborValue& answer, const QStringList& paths);
-    // A file of `paths` the answer does not hold, or holds larger than `largest`, was not read.
-    static QHash<QString, std::optional<QByteArray>> files(const QCborValue& answer, const QStringList& paths,
-                                                           qint64 largest);
-    // Why the file was not written; an answer that never came says so.
-    static std::optional<QString> written(const QCborValue& answer);
-    static FileWork::Listed listed(const QCborValue& answer, qsizetype orders);
-    static QStringList paths(const QCborValue& answer);
-    static FileWork::TrashLook trashLook(const QCborValue& answer);
-    static QString path(const QCborValue& answer);
-    static bool complete(const QCborValue& answer);
 };
 
 } // namespace orvik::platform

@@ -1,13 +1,16 @@
 #include "platform/linux/filework/MountFileWork.h"
 
 #include "platform/Background.h"
+#include "platform/LogCategories.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/Trash.h"
 #include "platform/linux/filework/FileOperations.h"
+#include "platform/linux/filework/FileWorkerAnswers.h"
 #include "platform/linux/filework/FileWorkerProcess.h"
 #include "platform/linux/filework/FileWorkerProtocol.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -43,18 +46,19 @@ MountFileWork::~MountFileWork() = default;
 QString MountFileWork::installedWorker()
 {
     const QString folder = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {folder + QStringLiteral("/" ORVIK_FILE_WORKER_NAME),
-                                     folder + QStringLiteral("/" ORVIK_FILE_WORKER_FROM_PROGRAM)}) {
+    const QString installed = QDir::cleanPath(folder + QStringLiteral("/" ORVIK_FILE_WORKER_FROM_PROGRAM));
+    for (const QString& candidate : {folder + QStringLiteral("/" ORVIK_FILE_WORKER_NAME), installed}) {
         if (QFileInfo(candidate).isExecutable())
             return QFileInfo(candidate).absoluteFilePath();
     }
-    return {};
+    // Where it is missing: said when it is first needed.
+    return installed;
 }
 
 template <typename Answer>
 void MountFileWork::route(const QStringList& paths, QObject* context, std::function<Answer()> here,
-                          std::function<QCborMap(const QString& mount)> request,
-                          std::function<Answer(const QCborValue&)> decode, std::function<void(Answer)> done)
+                          std::function<QCborMap(const QString& mount)> request, Decode<Answer> decode,
+                          std::function<void(Answer)> done)
 {
     struct Routed {
         std::optional<Answer> answer;
@@ -78,8 +82,7 @@ void MountFileWork::route(const QStringList& paths, QObject* context, std::funct
             }
             if (!self)
                 return;
-            self->send(routed.mount, request(routed.mount), context,
-                       [decode, done](const QCborValue& answer) { done(decode(answer)); });
+            self->template send<Answer>(routed.mount, request(routed.mount), context, decode, done);
         });
 }
 
@@ -87,7 +90,7 @@ template <typename Answer>
 void MountFileWork::split(const QStringList& paths, QObject* context,
                           std::function<Answer(const QStringList&)> here,
                           std::function<QCborMap(const QStringList&)> request,
-                          std::function<Answer(const QCborValue&, const QStringList&)> decode,
+                          std::function<std::optional<Answer>(const QCborValue&, const QStringList&)> decode,
                           std::function<void(Answer)> done)
 {
     struct Split {
@@ -116,10 +119,10 @@ void MountFileWork::split(const QStringList& paths, QObject* context,
             if (split.answer)
                 done(std::move(*split.answer));
             for (auto it = split.elsewhere.cbegin(); self && it != split.elsewhere.cend(); ++it)
-                self->send(it.key(), request(it.value()), context,
-                           [decode, done, paths = it.value()](const QCborValue& answer) {
-                               done(decode(answer, paths));
-                           });
+                self->template send<Answer>(
+                    it.key(), request(it.value()), context,
+                    [decode, paths = it.value()](const QCborValue& result) { return decode(result, paths); },
+                    done);
         });
 }
 
@@ -127,14 +130,14 @@ void MountFileWork::probe(const QStringList& paths, QObject* context,
                           std::function<void(QHash<QString, FileKind>)> done)
 {
     split<QHash<QString, FileKind>>(paths, context, &FileOperations::probe, &FileWorkerProtocol::probe,
-                                    &FileWorkerProtocol::kinds, std::move(done));
+                                    &FileWorkerAnswers::kinds, std::move(done));
 }
 
 void MountFileWork::findPresence(const QStringList& paths, QObject* context,
                                  std::function<void(QHash<QString, Presence>)> done)
 {
     split<QHash<QString, Presence>>(paths, context, &FileOperations::findPresence,
-                                    &FileWorkerProtocol::findPresence, &FileWorkerProtocol::presence,
+                                    &FileWorkerProtocol::findPresence, &FileWorkerAnswers::presence,
                                     std::move(done));
 }
 
@@ -149,7 +152,7 @@ void MountFileWork::readLaunchers(const QStringList& paths, const QStringList& a
         [applicationFolders](const QStringList& there) {
             return FileWorkerProtocol::readLaunchers(there, applicationFolders);
         },
-        &FileWorkerProtocol::launchers, std::move(done));
+        &FileWorkerAnswers::launchers, std::move(done));
 }
 
 void MountFileWork::readFiles(const QStringList& paths, qint64 largest, QObject* context,
@@ -160,7 +163,7 @@ void MountFileWork::readFiles(const QStringList& paths, qint64 largest, QObject*
         [largest](const QStringList& here) { return FileOperations::readFiles(here, largest); },
         [largest](const QStringList& there) { return FileWorkerProtocol::readFiles(there, largest); },
         [largest](const QCborValue& answer, const QStringList& there) {
-            return FileWorkerProtocol::files(answer, there, largest);
+            return FileWorkerAnswers::files(answer, there, largest);
         },
         std::move(done));
 }
@@ -171,7 +174,7 @@ void MountFileWork::writeFile(const QString& path, const QByteArray& bytes, QObj
     route<std::optional<QString>>(
         {path}, context, [path, bytes] { return writeFileAtomically(path, bytes); },
         [path, bytes](const QString&) { return FileWorkerProtocol::writeFile(path, bytes); },
-        &FileWorkerProtocol::written, std::move(done));
+        &FileWorkerAnswers::written, std::move(done));
 }
 
 void MountFileWork::list(const QString& folder, const QList<ListOrder>& orders, int limit, bool withKinds,
@@ -187,8 +190,8 @@ void MountFileWork::list(const QString& folder, const QList<ListOrder>& orders, 
         [folder, orders, limit, withKinds](const QString&) {
             return FileWorkerProtocol::list(folder, orders, limit, withKinds);
         },
-        [count = orders.size()](const QCborValue& answer) {
-            return FileWorkerProtocol::listed(answer, count);
+        [folder, count = orders.size(), limit](const QCborValue& answer) {
+            return FileWorkerAnswers::listed(answer, folder, count, limit);
         },
         std::move(done));
 }
@@ -200,7 +203,10 @@ void MountFileWork::moveIntoFolder(const QStringList& sources, const QString& fo
         QStringList(sources) << folder, context,
         [sources, folder] { return FileOperations::moveIntoFolder(sources, folder); },
         [sources, folder](const QString&) { return FileWorkerProtocol::moveIntoFolder(sources, folder); },
-        &FileWorkerProtocol::paths, std::move(done));
+        [count = sources.size(), folder](const QCborValue& answer) {
+            return FileWorkerAnswers::moved(answer, count, folder);
+        },
+        std::move(done));
 }
 
 void MountFileWork::lookAtTrash(const TrashPlaces& places, const FolderWatch::Registrar& registrar,
@@ -210,7 +216,8 @@ void MountFileWork::lookAtTrash(const TrashPlaces& places, const FolderWatch::Re
         trashPaths(places), context,
         [places, registrar] { return FileOperations::lookAtTrash(places, &registrar); },
         [places](const QString&) { return FileWorkerProtocol::lookAtTrash(places); },
-        &FileWorkerProtocol::trashLook, std::move(done));
+        [places](const QCborValue& answer) { return FileWorkerAnswers::trashLook(answer, places); },
+        std::move(done));
 }
 
 void MountFileWork::moveToTrash(const QString& path, QObject* context, std::function<void(QString)> done)
@@ -218,7 +225,7 @@ void MountFileWork::moveToTrash(const QString& path, QObject* context, std::func
     route<QString>(
         {path}, context, [path] { return FileOperations::moveToTrash(path, {}); },
         [path](const QString& mount) { return FileWorkerProtocol::moveToTrash(path, mount); },
-        &FileWorkerProtocol::path, std::move(done));
+        &FileWorkerAnswers::inTrash, std::move(done));
 }
 
 void MountFileWork::emptyTrash(const TrashPlaces& places, qint64 takenNs, QObject* context,
@@ -228,17 +235,35 @@ void MountFileWork::emptyTrash(const TrashPlaces& places, qint64 takenNs, QObjec
         trashPaths(places), context,
         [places, takenNs] { return FileOperations::emptyTrash(places, takenNs); },
         [places, takenNs](const QString&) { return FileWorkerProtocol::emptyTrash(places, takenNs); },
-        &FileWorkerProtocol::complete, std::move(done));
+        &FileWorkerAnswers::complete, std::move(done));
 }
 
+template <typename Answer>
 void MountFileWork::send(const QString& mount, const QCborMap& request, QObject* context,
-                         std::function<void(const QCborValue&)> answered)
+                         Decode<Answer> decode, std::function<void(Answer)> done)
 {
-    workerFor(mount)->send(
-        request, [guard = QPointer(context), answered = std::move(answered)](const QCborValue& answer) {
-            if (guard)
-                answered(answer);
-        });
+    FileWorkerProcess* worker = workerFor(mount);
+    if (const int error = worker->start();
+        error != 0 && isFirstReport(QStringLiteral("file worker ") + worker->program()))
+        qCWarning(lcPlatform).noquote()
+            << QStringLiteral("The file worker %1 cannot be started (%2): folders and files on network and "
+                              "FUSE mounts cannot be read, and stacks of such folders show as empty.")
+                   .arg(worker->program(), errorText(error));
+    // Read once, on the thread that reads the worker's answers: what `done` is handed is moved
+    // there, never shared with it.
+    worker->send(request, [decode = std::move(decode), guard = QPointer(context),
+                           done = std::move(done)](const QCborValue& result) mutable {
+        std::optional<Answer> answer = decode(result);
+        const bool answers = answer.has_value();
+        if (!answers)
+            answer = decode(QCborValue());
+        return FileWorkerReader::Reading{
+            [guard = std::move(guard), done = std::move(done), answer = std::move(*answer)]() mutable {
+                if (guard)
+                    done(std::move(answer));
+            },
+            answers};
+    });
     if (!m_idleCheck.isActive())
         m_idleCheck.start();
 }

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <sys/types.h>
 
 namespace orvik::platform {
@@ -38,7 +39,8 @@ public:
                            QObject* parent = nullptr);
     ~MountFileWork() override;
 
-    // The file worker beside the program (a build folder) or where it is installed.
+    // The file worker beside the program (a build folder) or where it is installed; where it
+    // should be installed when it is in neither place.
     static QString installedWorker();
 
     void probe(const QStringList& paths, QObject* context,
@@ -66,24 +68,31 @@ public:
     QList<pid_t> workerProcesses() const;
 
 private:
+    // What a worker's answer holds (FileWorkerAnswers), read on the thread that reads the
+    // worker's answers: nothing when it is no answer to the request.
+    template <typename Answer> using Decode = std::function<std::optional<Answer>(const QCborValue& result)>;
+
     // Does `here` on a thread of the dock when the walks to all of `paths` pass mounts that answer
     // only; otherwise sends the request `request` makes for the mount that may stall to that
     // mount's worker, and `decode` reads its answer.
     template <typename Answer>
     void route(const QStringList& paths, QObject* context, std::function<Answer()> here,
-               std::function<QCborMap(const QString& mount)> request,
-               std::function<Answer(const QCborValue&)> decode, std::function<void(Answer)> done);
+               std::function<QCborMap(const QString& mount)> request, Decode<Answer> decode,
+               std::function<void(Answer)> done);
     // The same for work on each path apart: the paths on mounts that answer are done here, those
     // on each mount that may stall by its worker; `done` runs once for each group, and `decode`
     // reads a worker's answer about the group's paths.
     template <typename Answer>
     void split(const QStringList& paths, QObject* context, std::function<Answer(const QStringList&)> here,
                std::function<QCborMap(const QStringList&)> request,
-               std::function<Answer(const QCborValue&, const QStringList&)> decode,
+               std::function<std::optional<Answer>(const QCborValue&, const QStringList&)> decode,
                std::function<void(Answer)> done);
 
-    void send(const QString& mount, const QCborMap& request, QObject* context,
-              std::function<void(const QCborValue&)> answered);
+    // Sends `request` to a worker of `mount`; `done` gets what `decode` reads of its answer, or
+    // the request's failure, unless `context` has gone.
+    template <typename Answer>
+    void send(const QString& mount, const QCborMap& request, QObject* context, Decode<Answer> decode,
+              std::function<void(Answer)> done);
     FileWorkerProcess* workerFor(const QString& mount);
     void endIdleWorkers();
 
