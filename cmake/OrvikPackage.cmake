@@ -66,5 +66,8 @@ add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/debian/changelog.gz"
 add_custom_target(orvik_debian_docs ALL DEPENDS "${CMAKE_BINARY_DIR}/debian/changelog.gz")
 install(FILES "${CMAKE_BINARY_DIR}/debian/copyright" "${CMAKE_BINARY_DIR}/debian/changelog.gz"
     DESTINATION "${orvik_doc_dir}")
+# What lintian is to take as meant, with the reason, where Debian's tools look for it.
+install(FILES "${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME orvik)
 
 include(CPack)

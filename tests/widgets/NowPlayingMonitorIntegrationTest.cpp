@@ -9,7 +9,7 @@
 #include "FakeClock.h"
 #include "LocalHttpServer.h"
 #include "platform/files/Defaults.h"
-#include "platform/linux/network/NetworkHttpFetcher.h"
+#include "platform/linux/network/module/NetworkHttpFetcher.h"
 #include "system/DesktopScriptRunner.h"
 
 #include <gtest/gtest.h>

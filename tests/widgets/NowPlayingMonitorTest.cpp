@@ -5,7 +5,7 @@
 #include "PngBytes.h"
 #include "RecordingScriptRunner.h"
 #include "TempHomeTest.h"
-#include "platform/linux/network/NetworkHttpFetcher.h"
+#include "platform/linux/network/module/NetworkHttpFetcher.h"
 #include "system/ScriptTexts.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "TempHomeTest.h"
 #include "platform/files/Defaults.h"
 #include "platform/linux/dbus/GeoClueLocation.h"
-#include "platform/linux/network/NetworkHttpFetcher.h"
+#include "platform/linux/network/module/NetworkHttpFetcher.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "LocalHttpServer.h"
 #include "TempHomeTest.h"
 #include "platform/files/Defaults.h"
-#include "platform/linux/network/NetworkHttpFetcher.h"
+#include "platform/linux/network/module/NetworkHttpFetcher.h"
 #include "widgets/OpenMeteo.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/network/NetworkHttpFetcher.h"
+#include "platform/linux/network/module/NetworkHttpFetcher.h"
 
 #include <QMetaObject>
 #include <QNetworkAccessManager>
