@@ -129,4 +129,57 @@ QByteArray layeredSvg(int layers)
     return svg;
 }
 
+namespace {
+
+// An SVG document of 256 by 256 holding `body`.
+QByteArray svgOf(const QByteArray& body)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">" +
+           body + "</svg>\n";
+}
+
+// A path from the middle, to and fro along a diagonal `segments` times.
+QByteArray toAndFro(int segments, int side)
+{
+    const QByteArray there = "l" + QByteArray::number(side) + ' ' + QByteArray::number(side);
+    const QByteArray back = "l-" + QByteArray::number(side) + '-' + QByteArray::number(side);
+    QByteArray path = "M100 100";
+    path.reserve(path.size() + qsizetype(segments) * (there.size() + 1));
+    for (int i = 0; i < segments; ++i)
+        path += i % 2 == 0 ? there : back;
+    return path;
+}
+
+} // namespace
+
+QByteArray dashedPathSvg(int segments)
+{
+    return svgOf("<path d=\"" + toAndFro(segments, 9) +
+                 "\" fill=\"none\" stroke=\"#2878c8\" stroke-width=\"40\" stroke-dasharray=\"0.01\"/>");
+}
+
+QByteArray roundJoinedSvg(int segments, int width)
+{
+    return svgOf("<path d=\"" + toAndFro(segments, 9) +
+                 "\" fill=\"none\" stroke=\"#2878c8\" stroke-width=\"" + QByteArray::number(width) +
+                 "\" stroke-linejoin=\"round\"/>");
+}
+
+QByteArray farCurvesSvg(int curves)
+{
+    QByteArray path = "M128 128";
+    for (int i = 0; i < curves; ++i)
+        path += "c-1000000-1000000 1000000-1000000 0 0";
+    return svgOf("<path d=\"" + path + "\" fill=\"#2878c8\"/>");
+}
+
+QByteArray nestingSvg(const QByteArray& inner, int width, int height)
+{
+    const QByteArray w = QByteArray::number(width);
+    const QByteArray h = QByteArray::number(height);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
+           w + "\" height=\"" + h + "\"><image width=\"" + w + "\" height=\"" + h +
+           "\" xlink:href=\"data:image/svg+xml;base64," + inner.toBase64() + "\"/></svg>\n";
+}
+
 } // namespace orvik::test

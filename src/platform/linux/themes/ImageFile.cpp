@@ -1,7 +1,7 @@
 #include "platform/linux/themes/ImageFile.h"
 
 #include "platform/files/StoredFile.h"
-#include "platform/linux/themes/DeadlineCanvas.h"
+#include "platform/linux/themes/BoundedCanvas.h"
 #include "platform/linux/themes/PictureDeadline.h"
 #include "platform/linux/themes/PngPicture.h"
 
@@ -27,6 +27,7 @@ namespace {
 constexpr int deepestNesting = 3;
 constexpr int elementsBetweenChecks = 256;
 constexpr qint64 mebibyte = 1024 * 1024;
+constexpr int largestIconSide = 512;
 
 using Deadline = PictureDeadline;
 
@@ -128,6 +129,44 @@ QStringView localName(QStringView qualified)
 
 QByteArray cleanSvg(const QByteArray& svg, int depth, SvgAllowance& allowance);
 
+// What `renderer` draws at `size`, or null when it ran out of time or a shape of it would cost
+// more than `largestShapeWork`.
+QImage rendered(QSvgRenderer& renderer, QSize size, double largestShapeWork, const Deadline& deadline)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    // The renderer draws the whole document in one call: what it asks for once the time is up,
+    // or a shape that would cost too much to draw, is left out, and the picture given up.
+    BoundedCanvas canvas(image, deadline, largestShapeWork);
+    QPainter painter(&canvas);
+    // Qt's SVG text scales by the painter's point size: with the application's font set in
+    // pixels (as the settings window sets it) every text of the picture came out empty.
+    QFont font = painter.font();
+    font.setPointSizeF(12);
+    painter.setFont(font);
+    renderer.render(&painter);
+    painter.end();
+    return canvas.ranOut() ? QImage() : image;
+}
+
+// Whether the SVG document `svg`, shown as an image inside another, may stay: the image plugin
+// draws it whole at its own size with none of the bounds here (a dashed path inside took 3 GB),
+// so its pixels count against the allowance, and it is drawn here first, within the bounds.
+bool drawsWithin(const QByteArray& svg, SvgAllowance& allowance)
+{
+    QSvgRenderer renderer(svg);
+    const QSize size = renderer.defaultSize();
+    if (!renderer.isValid() || size.isEmpty())
+        return false;
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > allowance.pixelsLeft)
+        return false;
+    allowance.pixelsLeft -= pixels;
+    return !rendered(renderer, size, allowance.budget.svgShapeWork, allowance.deadline).isNull();
+}
+
 // Whether a picture inside an SVG may stay: the renderer decodes it whole with Qt's readers, so
 // its size counts against the allowance; a PNG must read whole here first, as libpng would print
 // on standard error what breaks it in Qt's reader.
@@ -175,7 +214,7 @@ std::optional<QString> cleanDataAddress(QStringView address, int depth, SvgAllow
     if (depth >= deepestNesting || format == "svgz")
         return std::nullopt;
     const QByteArray clean = cleanSvg(inner, depth, allowance);
-    if (clean.isEmpty())
+    if (clean.isEmpty() || !drawsWithin(clean, allowance))
         return std::nullopt;
     return address.left(marker + 7).toString() + QString::fromLatin1(clean.toBase64());
 }
@@ -268,22 +307,7 @@ QImage drawSvg(const QByteArray& bytes, const ImageFile::Reading& reading, const
         size = (QSizeF(size) * std::sqrt(largest / (double(size.width()) * size.height()))).toSize();
     if (size.isEmpty() || deadline.passed())
         return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return {};
-    image.fill(Qt::transparent);
-    // The renderer draws the whole document in one call: what it asks for once the time is up
-    // is left out, and the picture given up.
-    DeadlineCanvas canvas(image, deadline);
-    QPainter painter(&canvas);
-    // Qt's SVG text scales by the painter's point size: with the application's font set in
-    // pixels (as the settings window sets it) every text of the picture came out empty.
-    QFont font = painter.font();
-    font.setPointSizeF(12);
-    painter.setFont(font);
-    renderer.render(&painter);
-    painter.end();
-    return canvas.ranOut() ? QImage() : image;
+    return rendered(renderer, size, reading.budget.svgShapeWork, deadline);
 }
 
 QImage readPng(const QByteArray& bytes, const ImageFile::Reading& reading, const Deadline& deadline)
@@ -342,9 +366,12 @@ QImage decodeAs(const QByteArray& bytes, const QByteArray& format, const ImageFi
 bool looksDrawable(const QByteArray& bytes, const QByteArray& format, const ImageFile::Budget& budget)
 {
     if (isSvgFormat(format)) {
-        const Deadline deadline(budget.milliseconds);
-        const QByteArray clean = cleanDocument(bytes, budget, deadline);
-        return !clean.isEmpty() && QSvgRenderer(clean).isValid();
+        // Drawn as large as an icon is (256 points, at twice the pixels on a dense screen): a
+        // document within its other bounds may still hold a shape too costly to draw.
+        ImageFile::Reading reading;
+        reading.fitInto = QSize(largestIconSide, largestIconSide);
+        reading.budget = budget;
+        return !drawSvg(bytes, reading, Deadline(budget.milliseconds)).isNull();
     }
     if (format == "png") {
         const std::optional<PngPicture::Header> header = PngPicture::header(bytes);
@@ -373,6 +400,7 @@ ImageFile::Budget ImageFile::smallBudget()
     budget.heldPixels = 1024 * 1024;
     budget.svgBytes = 256 * 1024;
     budget.svgElements = 4000;
+    budget.svgShapeWork = 400'000;
     budget.milliseconds = 250;
     return budget;
 }
