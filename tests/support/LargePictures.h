@@ -34,4 +34,8 @@ QByteArray farCurvesSvg(int curves);
 // data: address.
 QByteArray nestingSvg(const QByteArray& inner, int width = 256, int height = 256);
 
+// A progressive JPEG of `width` by `height` pixels with three components at full resolution, of
+// one colour (its first scan alone): about 3 bits for each 8 by 8 pixels on disk.
+QByteArray progressiveJpeg(int width, int height);
+
 } // namespace orvik::test

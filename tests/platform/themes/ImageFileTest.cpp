@@ -271,6 +271,17 @@ TEST_F(ImageFileTest, APictureIsDrawnWithinItsBudgetOrNotAtAll)
          QSize(64, 64),
          {},
          QSize(64, 64)},
+        {"a progressive JPEG of 10,000 by 10,000 pixels",
+         test::progressiveJpeg(10'000, 10'000),
+         QSize(256, 256),
+         {},
+         QSize(0, 0)},
+        {"a progressive JPEG of 4000 by 3000 pixels",
+         test::progressiveJpeg(4000, 3000),
+         QSize(64, 64),
+         {},
+         QSize(64, 48),
+         QColor(128, 128, 128)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include "platform/files/StoredFile.h"
 #include "platform/linux/themes/BoundedCanvas.h"
+#include "platform/linux/themes/JpegFrame.h"
 #include "platform/linux/themes/PictureDeadline.h"
 #include "platform/linux/themes/PngPicture.h"
 
@@ -322,6 +323,29 @@ QImage readPng(const QByteArray& bytes, const ImageFile::Reading& reading, const
     return PngPicture::read(bytes, fitted(header->size, reading), limits);
 }
 
+// Whether the picture `reader` reads from `bytes` is within `budget` by what its header says (one
+// whose header tells no size is bounded when its pixels are made).
+bool headerWithinBudget(QImageReader& reader, const QByteArray& bytes, const QByteArray& format,
+                        const ImageFile::Budget& budget)
+{
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return true;
+    const qint64 pixels = qint64(size.width()) * size.height();
+    // Formats that cannot scale while they read hold the whole picture.
+    const bool scalesWhileReading = reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (pixels > budget.pixels || (!scalesWhileReading && pixels > budget.heldPixels))
+        return false;
+    if (format != "jpeg" && format != "jpg")
+        return true;
+    // A JPEG decoded in several scans holds two bytes for each sample of the whole picture: as
+    // many as twice the bytes of the pixels held at once, four samples a pixel (a progressive
+    // photograph of 24 million pixels, its colours halved both ways, takes 72 MB).
+    const std::optional<JpegFrame> frame = JpegFrame::read(bytes);
+    return !frame || !frame->wholePictureHeld ||
+           frame->samplesPerPixel * double(pixels) <= 4 * double(budget.heldPixels);
+}
+
 QImage readRaster(const QByteArray& bytes, const QByteArray& format, const ImageFile::Reading& reading,
                   const Deadline& deadline)
 {
@@ -331,14 +355,9 @@ QImage readRaster(const QByteArray& bytes, const QByteArray& format, const Image
     reader.setAutoTransform(true);
     // What the header does not tell is bounded when the pixels are made.
     reader.setAllocationLimit(int(reading.budget.heldPixels * 4 / mebibyte) + 1);
+    if (!headerWithinBudget(reader, bytes, format, reading.budget))
+        return {};
     const QSize natural = reader.size();
-    if (natural.isValid()) {
-        const qint64 pixels = qint64(natural.width()) * natural.height();
-        // Formats that cannot scale while they read hold the whole picture.
-        const bool scalesWhileReading = reader.supportsOption(QImageIOHandler::ScaledSize);
-        if (pixels > reading.budget.pixels || (!scalesWhileReading && pixels > reading.budget.heldPixels))
-            return {};
-    }
     const QSize size = fitted(natural, reading);
     if (natural.isValid() && size != natural)
         reader.setScaledSize(size);
@@ -382,13 +401,7 @@ bool looksDrawable(const QByteArray& bytes, const QByteArray& format, const Imag
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
-    if (!reader.canRead())
-        return false;
-    const QSize size = reader.size();
-    const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
-    const qint64 largest =
-        reader.supportsOption(QImageIOHandler::ScaledSize) ? budget.pixels : budget.heldPixels;
-    return pixels <= largest;
+    return reader.canRead() && headerWithinBudget(reader, bytes, format, budget);
 }
 
 } // namespace
