@@ -152,6 +152,18 @@ QImage rendered(QSvgRenderer& renderer, QSize size, double largestShapeWork, con
     return canvas.ranOut() ? QImage() : image;
 }
 
+// Takes the pixels of a picture of `size` inside an SVG from the allowance, when it has them.
+bool takePixels(QSize size, SvgAllowance& allowance)
+{
+    if (!size.isValid() || size.isEmpty())
+        return false;
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > allowance.pixelsLeft)
+        return false;
+    allowance.pixelsLeft -= pixels;
+    return true;
+}
+
 // Whether the SVG document `svg`, shown as an image inside another, may stay: the image plugin
 // draws it whole at its own size with none of the bounds here (a dashed path inside took 3 GB),
 // so its pixels count against the allowance, and it is drawn here first, within the bounds.
@@ -159,13 +171,8 @@ bool drawsWithin(const QByteArray& svg, SvgAllowance& allowance)
 {
     QSvgRenderer renderer(svg);
     const QSize size = renderer.defaultSize();
-    if (!renderer.isValid() || size.isEmpty())
-        return false;
-    const qint64 pixels = qint64(size.width()) * size.height();
-    if (pixels > allowance.pixelsLeft)
-        return false;
-    allowance.pixelsLeft -= pixels;
-    return !rendered(renderer, size, allowance.budget.svgShapeWork, allowance.deadline).isNull();
+    return renderer.isValid() && takePixels(size, allowance) &&
+           !rendered(renderer, size, allowance.budget.svgShapeWork, allowance.deadline).isNull();
 }
 
 // Whether a picture inside an SVG may stay: the renderer decodes it whole with Qt's readers, so
@@ -185,14 +192,11 @@ bool mayStay(const QByteArray& picture, const QByteArray& format, SvgAllowance& 
         buffer.open(QIODevice::ReadOnly);
         size = QImageReader(&buffer, format).size();
     }
-    if (!size.isValid() || size.isEmpty())
+    if (!takePixels(size, allowance))
         return false;
-    const qint64 pixels = qint64(size.width()) * size.height();
-    if (pixels > allowance.pixelsLeft)
-        return false;
-    allowance.pixelsLeft -= pixels;
     if (format != "png")
         return true;
+    const qint64 pixels = qint64(size.width()) * size.height();
     PngPicture::Limits limits;
     limits.pixels = pixels;
     limits.heldPixels = pixels;
