@@ -1,6 +1,8 @@
 #include "platform/Background.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace orvik::platform {
@@ -45,6 +47,18 @@ int Workers::running() const
 {
     const std::lock_guard lock(m_mutex);
     return m_running;
+}
+
+void yieldToTheGuiThread()
+{
+    // On Linux a thread's nice value is its own: PRIO_PROCESS with a thread's id changes only it.
+    // A nice of 10 gives it about a tenth of the processor time of a thread at 0 that wants it.
+    constexpr int belowTheGuiThread = 10;
+    const id_t thread = static_cast<id_t>(gettid());
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0 && now < belowTheGuiThread)
+        setpriority(PRIO_PROCESS, thread, belowTheGuiThread);
 }
 
 int endProgram(int status)

@@ -89,6 +89,12 @@ constexpr std::chrono::milliseconds workersEndWait{1000};
 // destroyed under it; otherwise `status` is returned for main() to return.
 int endProgram(int status);
 
+// Lowers the calling thread's scheduling priority below the GUI thread's, for long work that uses
+// the processor throughout (decoding pictures): on a machine with few cores, the GUI thread then
+// still answers the window manager and draws its frames while such work runs. Only the calling
+// thread is changed.
+void yieldToTheGuiThread();
+
 // Runs `work` on a thread of its own, counted among the workers. False, and nothing runs, once the
 // program is ending. `work` is destroyed on that thread before the worker counts as ended.
 template <typename Work> bool startWorker(Work work)

@@ -382,11 +382,20 @@ protected:
 };
 
 // Icons that are costly to draw (an interlaced PNG of 8000 by 8000 pixels, 250 KB on disk; an SVG
-// of 40,000 paths; one of translucent layers that takes seconds) or broken never hold the GUI
-// thread: it answers the window manager's pings from the moment the dock is on screen, and
-// nothing is printed of what the pictures' decoders say.
+// of 40,000 paths; one of translucent layers that takes seconds; one path of 740,000 segments
+// dashed every 0.01, as a theme icon and as an Icon= path, and a progressive JPEG of 10,000 by
+// 10,000 pixels, each of which took gigabytes or hundreds of megabytes) or broken never hold the
+// GUI thread: it answers the window manager's pings from the moment the dock is on screen, the
+// dock's memory stays within a bound, and nothing is printed of what the pictures' decoders say.
 TEST_F(OrvikProgramIntegrationTest, CostlyIconsNeverHoldTheGuiThread)
 {
+    const QByteArray dashed = test::dashedPathSvg(740'000);
+    pinLauncherWithThemeIcon(QStringLiteral("orvik-test-dashed"), QStringLiteral("scalable"),
+                             QStringLiteral("orvik-test-dashed.svg"), dashed);
+    pinLauncher(QStringLiteral("orvik-test-dashed-path"),
+                writeFile(QStringLiteral("Pictures/dashed.svg"), dashed));
+    pinLauncher(QStringLiteral("orvik-test-progressive"),
+                writeFile(QStringLiteral("Pictures/progressive.jpg"), test::progressiveJpeg(10'000, 10'000)));
     pinLauncherWithThemeIcon(QStringLiteral("orvik-test-interlaced"), QStringLiteral("48x48"),
                              QStringLiteral("orvik-test-interlaced.png"), test::solidPng(8000, 8000, true));
     pinLauncherWithThemeIcon(QStringLiteral("orvik-test-paths"), QStringLiteral("scalable"),
@@ -413,8 +422,12 @@ TEST_F(OrvikProgramIntegrationTest, CostlyIconsNeverHoldTheGuiThread)
     std::printf("costly icons: longest wait for a ping %lld ms, peak memory %lld MiB\n",
                 static_cast<long long>(longestMs), static_cast<long long>(peakMiB));
     RecordProperty("longestPingMs", int(longestMs));
+    RecordProperty("peakMiB", int(peakMiB));
     EXPECT_GE(longestMs, 0);
     EXPECT_LE(longestMs, 1000);
+    // The sanitized program, its own bookkeeping included.
+    EXPECT_GT(peakMiB, 0);
+    EXPECT_LT(peakMiB, 1024);
     m_orvik.terminate();
     EXPECT_TRUE(waitForFinish());
     EXPECT_EQ(newErrors().toStdString(), "");

@@ -129,4 +129,94 @@ QByteArray layeredSvg(int layers)
     return svg;
 }
 
+namespace {
+
+// An SVG document of 256 by 256 holding `body`.
+QByteArray svgOf(const QByteArray& body)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">" +
+           body + "</svg>\n";
+}
+
+// A path from the middle, to and fro along a diagonal `segments` times.
+QByteArray toAndFro(int segments, int side)
+{
+    const QByteArray there = "l" + QByteArray::number(side) + ' ' + QByteArray::number(side);
+    const QByteArray back = "l-" + QByteArray::number(side) + '-' + QByteArray::number(side);
+    QByteArray path = "M100 100";
+    path.reserve(path.size() + qsizetype(segments) * (there.size() + 1));
+    for (int i = 0; i < segments; ++i)
+        path += i % 2 == 0 ? there : back;
+    return path;
+}
+
+void appendSegment(QByteArray& jpeg, uchar marker, const QByteArray& data)
+{
+    jpeg.append(char(0xff));
+    jpeg.append(char(marker));
+    jpeg.append(char((data.size() + 2) >> 8));
+    jpeg.append(char((data.size() + 2) & 0xff));
+    jpeg.append(data);
+}
+
+} // namespace
+
+QByteArray dashedPathSvg(int segments)
+{
+    return svgOf("<path d=\"" + toAndFro(segments, 9) +
+                 "\" fill=\"none\" stroke=\"#2878c8\" stroke-width=\"40\" stroke-dasharray=\"0.01\"/>");
+}
+
+QByteArray roundJoinedSvg(int segments, int width)
+{
+    return svgOf("<path d=\"" + toAndFro(segments, 9) +
+                 "\" fill=\"none\" stroke=\"#2878c8\" stroke-width=\"" + QByteArray::number(width) +
+                 "\" stroke-linejoin=\"round\"/>");
+}
+
+QByteArray farCurvesSvg(int curves)
+{
+    QByteArray path = "M128 128";
+    for (int i = 0; i < curves; ++i)
+        path += "c-1000000-1000000 1000000-1000000 0 0";
+    return svgOf("<path d=\"" + path + "\" fill=\"#2878c8\"/>");
+}
+
+QByteArray nestingSvg(const QByteArray& inner, int width, int height)
+{
+    const QByteArray w = QByteArray::number(width);
+    const QByteArray h = QByteArray::number(height);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
+           w + "\" height=\"" + h + "\"><image width=\"" + w + "\" height=\"" + h +
+           "\" xlink:href=\"data:image/svg+xml;base64," + inner.toBase64() + "\"/></svg>\n";
+}
+
+QByteArray progressiveJpeg(int width, int height)
+{
+    QByteArray jpeg("\xff\xd8", 2);
+    // One quantisation table of ones.
+    appendSegment(jpeg, 0xdb, QByteArray(1, '\0') + QByteArray(64, '\1'));
+    // A progressive frame: 8 bits, the size, three components sampled 1 by 1 with table 0.
+    QByteArray frame(6, '\0');
+    frame[0] = 8;
+    frame[1] = char(height >> 8);
+    frame[2] = char(height & 0xff);
+    frame[3] = char(width >> 8);
+    frame[4] = char(width & 0xff);
+    frame[5] = 3;
+    for (const char id : {1, 2, 3})
+        frame += QByteArray(1, id) + QByteArray("\x11\x00", 2);
+    appendSegment(jpeg, 0xc2, frame);
+    // A DC table with one code, "0", for a difference of none.
+    QByteArray table(17, '\0');
+    table[1] = 1;
+    appendSegment(jpeg, 0xc4, table + QByteArray(1, '\0'));
+    // The first scan: the DC coefficients of all three components, then one bit for each block.
+    appendSegment(jpeg, 0xda, QByteArray("\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 10));
+    const qint64 blocks = 3 * qint64((width + 7) / 8) * ((height + 7) / 8);
+    jpeg += QByteArray(qsizetype((blocks + 7) / 8), '\0');
+    jpeg += QByteArray("\xff\xd9", 2);
+    return jpeg;
+}
+
 } // namespace orvik::test

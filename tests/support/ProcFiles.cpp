@@ -1,7 +1,10 @@
 #include "ProcFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 namespace orvik::test {
 
@@ -45,6 +48,19 @@ QList<qint64> taskIds(qint64 pid)
          QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         ids << task.toLongLong();
     return ids;
+}
+
+qint64 peakMemoryKiB(const std::function<void()>& work)
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    // "5" sets the high-water mark back to what is held now (Linux 4.0 and later).
+    const bool reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    clear.close();
+    const qint64 before = memoryKiB(self, "VmRSS");
+    work();
+    const qint64 peak = memoryKiB(self, "VmHWM");
+    return reset && before >= 0 && peak >= 0 ? std::max<qint64>(0, peak - before) : -1;
 }
 
 } // namespace orvik::test

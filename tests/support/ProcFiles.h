@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
+
 namespace orvik::test {
 
 // What /proc tells of a process and its threads.
@@ -20,5 +22,8 @@ char threadState(qint64 pid);
 qint64 memoryKiB(qint64 pid, const QByteArray& field);
 // The ids of the threads of `pid`.
 QList<qint64> taskIds(qint64 pid);
+// The most memory this process held while `work` ran beyond what it held when it began, in KiB
+// (the kernel's high-water mark is set back first); -1 when it cannot be told.
+qint64 peakMemoryKiB(const std::function<void()>& work);
 
 } // namespace orvik::test

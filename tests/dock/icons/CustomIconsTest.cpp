@@ -33,6 +33,8 @@ TEST_F(CustomIconsTest, APictureIsTakenExactlyWhenTheDockDrawsIt)
         {"icon.svgz", gzipped(svg), true, true},
         {"broken.png", "not a picture at all", true, false},
         {"broken.svgz", gzipped("<svg xmlns='http://www.w3.org/2000/svg'><unclosed></svg>"), true, false},
+        // Within the bounds of its size and elements, yet a shape of it would take gigabytes to draw.
+        {"dashed.svg", dashedPathSvg(20'000), true, false},
         // Dropped rather than chosen: its bytes tell what it is.
         {"misnamed.txt", pngOf(Qt::red, 16), false, true},
     };

@@ -2,9 +2,12 @@
 #include "dock/icons/AppIconView.h"
 
 #include "FakeAppCatalog.h"
+#include "LargePictures.h"
+#include "ProcFiles.h"
 #include "TempHomeTest.h"
 #include "platform/folders/FileKinds.h"
 #include "platform/folders/FileWork.h"
+#include "platform/linux/themes/Pictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -244,6 +247,39 @@ TEST_F(IconCacheTest, SystemIconsComeFromTheAppEntryTheMimeTypeAndTheTheme)
     EXPECT_EQ(cache.trashIcon(true).name(), QStringLiteral("user-trash-full"));
     EXPECT_EQ(cache.trashIcon(false).name(), QStringLiteral("user-trash"));
     EXPECT_FALSE(cache.pixmap(homePath() + "/Folder", 48).toImage().isNull());
+}
+
+// A picture that would take gigabytes to draw (one path of 740,000 segments, dashed every 0.01)
+// is given up before it is drawn, whether an app's Icon= names its file or a theme holds it under
+// the app's icon name: the app shows the generic icon, and the dock holds little more meanwhile.
+TEST_F(IconCacheTest, APictureTooCostlyToDrawGivesTheGenericIcon)
+{
+    const QByteArray dashed = test::dashedPathSvg(740'000);
+    writeFile(".local/share/icons/hicolor/scalable/apps/orvik-test-dashed.svg", dashed);
+    const QString byPath = addApp("path.desktop", "By Path", writeFile("Pictures/dashed.svg", dashed));
+    const QString byTheme = addApp("theme.desktop", "By Theme", "orvik-test-dashed");
+    const QString generic = addApp("generic.desktop", "Generic", "no-such-icon-anywhere");
+    IconCache cache = makeCache();
+    // What is drawn for `app` once its pictures have come.
+    const auto drawn = [&](const QString& app) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                cache.pixmap(app, 64);
+                return !cache.isLoading() && !platform::Pictures::shared().isWaiting();
+            },
+            20000));
+        return cache.pixmap(app, 64).toImage();
+    };
+    const QImage genericIcon = drawn(generic);
+    ASSERT_FALSE(genericIcon.isNull());
+    for (const QString& app : {byPath, byTheme}) {
+        SCOPED_TRACE(app.toStdString());
+        QImage icon;
+        const qint64 peakKiB = test::peakMemoryKiB([&] { icon = drawn(app); });
+        EXPECT_EQ(icon, genericIcon);
+        EXPECT_GE(peakKiB, 0);
+        EXPECT_LT(peakKiB, 256 * 1024);
+    }
 }
 
 // Image files of the icon pack are read on a worker: the theme's icon stands in until then, and

@@ -6,6 +6,7 @@
 
 #include "LargePictures.h"
 #include "PngBytes.h"
+#include "ProcFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -176,11 +177,12 @@ QByteArray bmpHeader(int width, int height)
     return bytes;
 }
 
-// A picture is decoded at about the size it is shown, within its budget of pixels, bytes and
-// time: one beyond it is not drawn, whatever its header claims, and costs little to refuse.
+// A picture is decoded at about the size it is shown, within its budget of pixels, bytes, time
+// and memory: one beyond it is not drawn, whatever its header claims, and costs little to refuse.
+// Each of them, small on disk, took from hundreds of megabytes to gigabytes, and seconds to
+// minutes, before its bound.
 TEST_F(ImageFileTest, APictureIsDrawnWithinItsBudgetOrNotAtAll)
 {
-    const QColor blue(40, 120, 200);
     const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='32'>"
                            "<rect width='32' height='32' fill='#2878c8'/></svg>";
     QByteArray hugePng = test::solidPng(16, 16, false);
@@ -189,12 +191,20 @@ TEST_F(ImageFileTest, APictureIsDrawnWithinItsBudgetOrNotAtAll)
     qToBigEndian(quint32(200000), hugePng.data() + 20);
     ImageFile::Budget quick;
     quick.milliseconds = 50;
+    // What the SVG plugin draws when an SVG shows another as an image: under it, a square.
+    const auto nesting = [](const QByteArray& inner) {
+        QByteArray outer = test::nestingSvg(inner);
+        return outer.insert(outer.indexOf("<image"), "<rect width='256' height='256' fill='#2878c8'/>");
+    };
+    const QByteArray hugeSvg = "<svg xmlns='http://www.w3.org/2000/svg' width='30000' height='30000'>"
+                               "<rect width='30000' height='30000' fill='#2878c8'/></svg>";
     const struct {
         const char* name;
         QByteArray bytes;
         QSize fitInto;
         ImageFile::Budget budget;
         QSize drawn; // 0 by 0: not drawn
+        QColor colour = QColor(40, 120, 200);
     } cases[] = {
         {"an interlaced PNG of 8000 by 8000 pixels, read from its first pass",
          test::solidPng(8000, 8000, true),
@@ -236,6 +246,42 @@ TEST_F(ImageFileTest, APictureIsDrawnWithinItsBudgetOrNotAtAll)
          {},
          QSize(0, 0)},
         {"an SVG not drawn within its time", test::layeredSvg(3000), QSize(256, 256), quick, QSize(0, 0)},
+        {"an SVG of one path of 740,000 segments, dashed every 0.01 and stroked 40 wide",
+         test::dashedPathSvg(740'000),
+         QSize(256, 256),
+         {},
+         QSize(0, 0)},
+        {"an SVG of one path stroked 30,000 wide with round joins",
+         test::roundJoinedSvg(30'000, 30'000),
+         QSize(256, 256),
+         {},
+         QSize(0, 0)},
+        {"an SVG of curves reaching far beyond it",
+         test::farCurvesSvg(10'000),
+         QSize(256, 256),
+         {},
+         QSize(0, 0)},
+        {"an SVG showing that dashed path as an image, drawn without it",
+         nesting(test::dashedPathSvg(20'000)),
+         QSize(64, 64),
+         {},
+         QSize(64, 64)},
+        {"an SVG showing one of 30,000 by 30,000 as an image, drawn without it",
+         nesting(hugeSvg),
+         QSize(64, 64),
+         {},
+         QSize(64, 64)},
+        {"a progressive JPEG of 10,000 by 10,000 pixels",
+         test::progressiveJpeg(10'000, 10'000),
+         QSize(256, 256),
+         {},
+         QSize(0, 0)},
+        {"a progressive JPEG of 4000 by 3000 pixels",
+         test::progressiveJpeg(4000, 3000),
+         QSize(64, 64),
+         {},
+         QSize(64, 48),
+         QColor(128, 128, 128)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,11 +290,15 @@ TEST_F(ImageFileTest, APictureIsDrawnWithinItsBudgetOrNotAtAll)
         reading.budget = c.budget;
         QElapsedTimer timer;
         timer.start();
-        const QImage image = ImageFile::decode(c.bytes, reading);
+        QImage image;
+        const qint64 peakKiB = test::peakMemoryKiB([&] { image = ImageFile::decode(c.bytes, reading); });
         EXPECT_LT(timer.elapsed(), 5000);
+        // A few tens of megabytes at most here; the sanitizer's own bookkeeping comes on top.
+        EXPECT_GE(peakKiB, 0);
+        EXPECT_LT(peakKiB, 256 * 1024);
         EXPECT_EQ(image.size(), c.drawn);
         if (!image.isNull()) {
-            EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), blue);
+            EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), c.colour);
         }
     }
 }

@@ -1,7 +1,8 @@
 #include "platform/linux/themes/ImageFile.h"
 
 #include "platform/files/StoredFile.h"
-#include "platform/linux/themes/DeadlineCanvas.h"
+#include "platform/linux/themes/BoundedCanvas.h"
+#include "platform/linux/themes/JpegFrame.h"
 #include "platform/linux/themes/PictureDeadline.h"
 #include "platform/linux/themes/PngPicture.h"
 
@@ -27,6 +28,7 @@ namespace {
 constexpr int deepestNesting = 3;
 constexpr int elementsBetweenChecks = 256;
 constexpr qint64 mebibyte = 1024 * 1024;
+constexpr int largestIconSide = 512;
 
 using Deadline = PictureDeadline;
 
@@ -128,6 +130,51 @@ QStringView localName(QStringView qualified)
 
 QByteArray cleanSvg(const QByteArray& svg, int depth, SvgAllowance& allowance);
 
+// What `renderer` draws at `size`, or null when it ran out of time or a shape of it would cost
+// more than `largestShapeWork`.
+QImage rendered(QSvgRenderer& renderer, QSize size, double largestShapeWork, const Deadline& deadline)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    // The renderer draws the whole document in one call: what it asks for once the time is up,
+    // or a shape that would cost too much to draw, is left out, and the picture given up.
+    BoundedCanvas canvas(image, deadline, largestShapeWork);
+    QPainter painter(&canvas);
+    // Qt's SVG text scales by the painter's point size: with the application's font set in
+    // pixels (as the settings window sets it) every text of the picture came out empty.
+    QFont font = painter.font();
+    font.setPointSizeF(12);
+    painter.setFont(font);
+    renderer.render(&painter);
+    painter.end();
+    return canvas.ranOut() ? QImage() : image;
+}
+
+// Takes the pixels of a picture of `size` inside an SVG from the allowance, when it has them.
+bool takePixels(QSize size, SvgAllowance& allowance)
+{
+    if (!size.isValid() || size.isEmpty())
+        return false;
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > allowance.pixelsLeft)
+        return false;
+    allowance.pixelsLeft -= pixels;
+    return true;
+}
+
+// Whether the SVG document `svg`, shown as an image inside another, may stay: the image plugin
+// draws it whole at its own size with none of the bounds here (a dashed path inside took 3 GB),
+// so its pixels count against the allowance, and it is drawn here first, within the bounds.
+bool drawsWithin(const QByteArray& svg, SvgAllowance& allowance)
+{
+    QSvgRenderer renderer(svg);
+    const QSize size = renderer.defaultSize();
+    return renderer.isValid() && takePixels(size, allowance) &&
+           !rendered(renderer, size, allowance.budget.svgShapeWork, allowance.deadline).isNull();
+}
+
 // Whether a picture inside an SVG may stay: the renderer decodes it whole with Qt's readers, so
 // its size counts against the allowance; a PNG must read whole here first, as libpng would print
 // on standard error what breaks it in Qt's reader.
@@ -145,14 +192,11 @@ bool mayStay(const QByteArray& picture, const QByteArray& format, SvgAllowance& 
         buffer.open(QIODevice::ReadOnly);
         size = QImageReader(&buffer, format).size();
     }
-    if (!size.isValid() || size.isEmpty())
+    if (!takePixels(size, allowance))
         return false;
-    const qint64 pixels = qint64(size.width()) * size.height();
-    if (pixels > allowance.pixelsLeft)
-        return false;
-    allowance.pixelsLeft -= pixels;
     if (format != "png")
         return true;
+    const qint64 pixels = qint64(size.width()) * size.height();
     PngPicture::Limits limits;
     limits.pixels = pixels;
     limits.heldPixels = pixels;
@@ -175,7 +219,7 @@ std::optional<QString> cleanDataAddress(QStringView address, int depth, SvgAllow
     if (depth >= deepestNesting || format == "svgz")
         return std::nullopt;
     const QByteArray clean = cleanSvg(inner, depth, allowance);
-    if (clean.isEmpty())
+    if (clean.isEmpty() || !drawsWithin(clean, allowance))
         return std::nullopt;
     return address.left(marker + 7).toString() + QString::fromLatin1(clean.toBase64());
 }
@@ -268,22 +312,7 @@ QImage drawSvg(const QByteArray& bytes, const ImageFile::Reading& reading, const
         size = (QSizeF(size) * std::sqrt(largest / (double(size.width()) * size.height()))).toSize();
     if (size.isEmpty() || deadline.passed())
         return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return {};
-    image.fill(Qt::transparent);
-    // The renderer draws the whole document in one call: what it asks for once the time is up
-    // is left out, and the picture given up.
-    DeadlineCanvas canvas(image, deadline);
-    QPainter painter(&canvas);
-    // Qt's SVG text scales by the painter's point size: with the application's font set in
-    // pixels (as the settings window sets it) every text of the picture came out empty.
-    QFont font = painter.font();
-    font.setPointSizeF(12);
-    painter.setFont(font);
-    renderer.render(&painter);
-    painter.end();
-    return canvas.ranOut() ? QImage() : image;
+    return rendered(renderer, size, reading.budget.svgShapeWork, deadline);
 }
 
 QImage readPng(const QByteArray& bytes, const ImageFile::Reading& reading, const Deadline& deadline)
@@ -298,6 +327,29 @@ QImage readPng(const QByteArray& bytes, const ImageFile::Reading& reading, const
     return PngPicture::read(bytes, fitted(header->size, reading), limits);
 }
 
+// Whether the picture `reader` reads from `bytes` is within `budget` by what its header says (one
+// whose header tells no size is bounded when its pixels are made).
+bool headerWithinBudget(QImageReader& reader, const QByteArray& bytes, const QByteArray& format,
+                        const ImageFile::Budget& budget)
+{
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return true;
+    const qint64 pixels = qint64(size.width()) * size.height();
+    // Formats that cannot scale while they read hold the whole picture.
+    const bool scalesWhileReading = reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (pixels > budget.pixels || (!scalesWhileReading && pixels > budget.heldPixels))
+        return false;
+    if (format != "jpeg" && format != "jpg")
+        return true;
+    // A JPEG decoded in several scans holds two bytes for each sample of the whole picture: as
+    // many as twice the bytes of the pixels held at once, four samples a pixel (a progressive
+    // photograph of 24 million pixels, its colours halved both ways, takes 72 MB).
+    const std::optional<JpegFrame> frame = JpegFrame::read(bytes);
+    return !frame || !frame->wholePictureHeld ||
+           frame->samplesPerPixel * double(pixels) <= 4 * double(budget.heldPixels);
+}
+
 QImage readRaster(const QByteArray& bytes, const QByteArray& format, const ImageFile::Reading& reading,
                   const Deadline& deadline)
 {
@@ -307,14 +359,9 @@ QImage readRaster(const QByteArray& bytes, const QByteArray& format, const Image
     reader.setAutoTransform(true);
     // What the header does not tell is bounded when the pixels are made.
     reader.setAllocationLimit(int(reading.budget.heldPixels * 4 / mebibyte) + 1);
+    if (!headerWithinBudget(reader, bytes, format, reading.budget))
+        return {};
     const QSize natural = reader.size();
-    if (natural.isValid()) {
-        const qint64 pixels = qint64(natural.width()) * natural.height();
-        // Formats that cannot scale while they read hold the whole picture.
-        const bool scalesWhileReading = reader.supportsOption(QImageIOHandler::ScaledSize);
-        if (pixels > reading.budget.pixels || (!scalesWhileReading && pixels > reading.budget.heldPixels))
-            return {};
-    }
     const QSize size = fitted(natural, reading);
     if (natural.isValid() && size != natural)
         reader.setScaledSize(size);
@@ -342,9 +389,12 @@ QImage decodeAs(const QByteArray& bytes, const QByteArray& format, const ImageFi
 bool looksDrawable(const QByteArray& bytes, const QByteArray& format, const ImageFile::Budget& budget)
 {
     if (isSvgFormat(format)) {
-        const Deadline deadline(budget.milliseconds);
-        const QByteArray clean = cleanDocument(bytes, budget, deadline);
-        return !clean.isEmpty() && QSvgRenderer(clean).isValid();
+        // Drawn as large as an icon is (256 points, at twice the pixels on a dense screen): a
+        // document within its other bounds may still hold a shape too costly to draw.
+        ImageFile::Reading reading;
+        reading.fitInto = QSize(largestIconSide, largestIconSide);
+        reading.budget = budget;
+        return !drawSvg(bytes, reading, Deadline(budget.milliseconds)).isNull();
     }
     if (format == "png") {
         const std::optional<PngPicture::Header> header = PngPicture::header(bytes);
@@ -355,13 +405,7 @@ bool looksDrawable(const QByteArray& bytes, const QByteArray& format, const Imag
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
-    if (!reader.canRead())
-        return false;
-    const QSize size = reader.size();
-    const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
-    const qint64 largest =
-        reader.supportsOption(QImageIOHandler::ScaledSize) ? budget.pixels : budget.heldPixels;
-    return pixels <= largest;
+    return reader.canRead() && headerWithinBudget(reader, bytes, format, budget);
 }
 
 } // namespace
@@ -373,6 +417,7 @@ ImageFile::Budget ImageFile::smallBudget()
     budget.heldPixels = 1024 * 1024;
     budget.svgBytes = 256 * 1024;
     budget.svgElements = 4000;
+    budget.svgShapeWork = 400'000;
     budget.milliseconds = 250;
     return budget;
 }

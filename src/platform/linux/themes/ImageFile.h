@@ -35,6 +35,11 @@ struct ImageFile {
         // elements, detailed drawings a few thousand.
         qint64 svgBytes = 4 * 1024 * 1024;
         int svgElements = 20'000;
+        // The work of drawing any one shape of an SVG (ShapeWork), which bounds the memory and
+        // time of that drawing (measured at most about 26 bytes and 0.35 microseconds a unit):
+        // icons' shapes take up to a few tens of thousands, those of detailed drawings a few
+        // hundred thousand; a dash pattern of 0.01 along a path of 250 segments takes 20 million.
+        double svgShapeWork = 3'000'000;
         // The time decoding may take; a picture not decoded by then is given up.
         int milliseconds = 3000;
     };
@@ -67,7 +72,7 @@ struct ImageFile {
     static const QStringList& drawableSuffixes();
     // Whether `bytes`, the content of the file `name`, is a picture the dock draws: one of a format
     // read here (as the name's ending names it, or as the bytes tell), within its budget by what its
-    // header says; an SVG is read and checked whole, though not drawn.
+    // header says; an SVG is drawn, as large as an icon, within its budget.
     static bool isDrawable(const QString& name, const QByteArray& bytes);
 
     // The SVG document `svg` without any link to what lies outside it: an image (or anything

@@ -74,8 +74,7 @@ void advance(const std::shared_ptr<Search>& search)
                         finished(QImage());
                         return;
                     }
-                    runInBackground(
-                        queue, [decode, file, bytes = *bytes] { return decode(file, bytes); }, finished);
+                    queue->decode([decode, file, bytes = *bytes] { return decode(file, bytes); }, finished);
                 });
         },
         [search](const QImage& image) {

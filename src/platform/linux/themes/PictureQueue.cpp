@@ -25,7 +25,7 @@ void PictureQueue::post(QObject* context, Job job, Done done)
 {
     postLater(
         context,
-        [this, job = std::move(job)](Done finished) { runInBackground(this, job, std::move(finished)); },
+        [this, job = std::move(job)](Done finished) { decode(job, std::move(finished)); },
         std::move(done));
 }
 
@@ -33,6 +33,17 @@ void PictureQueue::postLater(QObject* context, LaterJob job, Done done)
 {
     m_waiting.push_back(Waiting{context, std::move(job), std::move(done)});
     startWaiting();
+}
+
+void PictureQueue::decode(Job job, Done finished)
+{
+    runInBackground(
+        this,
+        [job = std::move(job)] {
+            yieldToTheGuiThread();
+            return job();
+        },
+        std::move(finished));
 }
 
 int PictureQueue::runningLanes() const

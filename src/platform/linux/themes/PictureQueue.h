@@ -41,6 +41,9 @@ public:
     // `context` is gone by then; a job whose context went before it started is dropped.
     void post(QObject* context, Job job, Done done);
     void postLater(QObject* context, LaterJob job, Done done);
+    // Decodes on a worker of its own, below the GUI thread's priority, and hands the picture to
+    // `finished` here: the decoding step of a LaterJob, once its bytes are read.
+    void decode(Job job, Done finished);
     // Jobs waiting or running, stalled ones included.
     int pending() const { return int(m_waiting.size() + m_running.size()); }
     // Jobs running that still count against the lanes.

@@ -1,4 +1,6 @@
-#include "platform/linux/themes/DeadlineCanvas.h"
+#include "platform/linux/themes/BoundedCanvas.h"
+
+#include "platform/linux/themes/ShapeWork.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -8,13 +10,14 @@
 namespace orvik::platform {
 
 // Hands every drawing to a painter on the image, with the state the drawing painter set, until
-// the deadline has passed.
-class DeadlineEngine : public QPaintEngine {
+// the deadline has passed or a shape would cost more than its bound.
+class BoundedEngine : public QPaintEngine {
 public:
-    DeadlineEngine(QImage& image, const PictureDeadline& deadline)
+    BoundedEngine(QImage& image, const PictureDeadline& deadline, double largestShapeWork)
         : QPaintEngine(QPaintEngine::AllFeatures)
         , m_image(image)
         , m_deadline(deadline)
+        , m_largestShapeWork(largestShapeWork)
     {}
 
     bool begin(QPaintDevice*) override { return m_painter.begin(&m_image); }
@@ -56,13 +59,19 @@ public:
 
     void drawPath(const QPainterPath& path) override
     {
-        if (mayDraw())
+        if (mayDraw() && mayDrawShape(path, m_painter.brush().style() != Qt::NoBrush))
             m_painter.drawPath(path);
     }
 
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
     {
         if (!mayDraw())
+            return;
+        QPainterPath shape;
+        shape.addPolygon(QPolygonF(QList<QPointF>(points, points + count)));
+        if (mode != PolylineMode)
+            shape.closeSubpath();
+        if (!mayDrawShape(shape, mode != PolylineMode && m_painter.brush().style() != Qt::NoBrush))
             return;
         switch (mode) {
         case PolylineMode:
@@ -100,30 +109,40 @@ private:
         return !m_ranOut;
     }
 
+    // Whether `shape`, drawn with the painter's pen and transform, costs no more than its bound.
+    bool mayDrawShape(const QPainterPath& shape, bool filled)
+    {
+        const double work =
+            ShapeWork::of(shape, m_painter.transform(), m_painter.pen(), filled, m_image.size());
+        m_ranOut = m_ranOut || !(work <= m_largestShapeWork);
+        return !m_ranOut;
+    }
+
     QImage& m_image;
     const PictureDeadline& m_deadline;
+    const double m_largestShapeWork;
     QPainter m_painter;
     bool m_ranOut = false;
 };
 
-DeadlineCanvas::DeadlineCanvas(QImage& image, const PictureDeadline& deadline)
+BoundedCanvas::BoundedCanvas(QImage& image, const PictureDeadline& deadline, double largestShapeWork)
     : m_image(image)
-    , m_engine(std::make_unique<DeadlineEngine>(image, deadline))
+    , m_engine(std::make_unique<BoundedEngine>(image, deadline, largestShapeWork))
 {}
 
-DeadlineCanvas::~DeadlineCanvas() = default;
+BoundedCanvas::~BoundedCanvas() = default;
 
-QPaintEngine* DeadlineCanvas::paintEngine() const
+QPaintEngine* BoundedCanvas::paintEngine() const
 {
     return m_engine.get();
 }
 
-bool DeadlineCanvas::ranOut() const
+bool BoundedCanvas::ranOut() const
 {
     return m_engine->ranOut();
 }
 
-int DeadlineCanvas::metric(PaintDeviceMetric metric) const
+int BoundedCanvas::metric(PaintDeviceMetric metric) const
 {
     switch (metric) {
     case PdmWidth:
