@@ -424,7 +424,10 @@ TEST_F(OrvikProgramIntegrationTest, CostlyIconsNeverHoldTheGuiThread)
     RecordProperty("longestPingMs", int(longestMs));
     RecordProperty("peakMiB", int(peakMiB));
     EXPECT_GE(longestMs, 0);
-    EXPECT_LE(longestMs, 1000);
+    // A picture decoded on the GUI thread would hold it until its decoding gives up (3 s); the
+    // sanitized dock, drawing its first frames on a machine of two cores busy with other tests,
+    // answers within about a second.
+    EXPECT_LE(longestMs, 2000);
     // The sanitized program, its own bookkeeping included.
     EXPECT_GT(peakMiB, 0);
     EXPECT_LT(peakMiB, 1024);

@@ -16,17 +16,25 @@ namespace {
 
 const char* const extensions[] = {".png", ".svg", ".xpm"};
 
-// The groups of an index.theme file, as key-value pairs; comments and blank lines skipped.
+// The most of an index.theme file that is read: the largest themes' files are a few hundred
+// kilobytes.
+constexpr qint64 largestIndex = 4 * 1024 * 1024;
+
+// The groups of an index.theme file, as key-value pairs; comments and blank lines skipped. The file
+// is read whole and then split: reading it a line at a time made a buffer of 16 KiB for each of
+// hicolor's 3,000 lines.
 QHash<QString, QHash<QString, QString>> readIndex(const QString& file)
 {
     QHash<QString, QHash<QString, QString>> groups;
     QFile index(file);
-    if (!index.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!index.open(QIODevice::ReadOnly)) {
         return groups;
     }
+    // Read at its own size: a buffer of the largest size would be made, and cleared, for each file.
+    const QByteArray text = index.read(std::min(index.size(), largestIndex));
     QHash<QString, QString>* group = nullptr;
-    while (!index.atEnd()) {
-        const QString line = QString::fromUtf8(index.readLine()).trimmed();
+    for (const QByteArray& bytes : text.split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
             continue;
         }
