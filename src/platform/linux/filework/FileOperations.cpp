@@ -66,11 +66,16 @@ QHash<QString, FileWork::Presence> FileOperations::findPresence(const QStringLis
 }
 
 QHash<QString, LauncherFile> FileOperations::readLaunchers(const QStringList& paths,
-                                                           const QStringList& applicationFolders)
+                                                           const QStringList& applicationFolders, Reach reach)
 {
+    QStringList folders = applicationFolders;
+    if (reach == Reach::answeringMountsOnly) {
+        const MountTable mounts = MountTable::current();
+        folders.removeIf([&](const QString& folder) { return mounts.leadsOntoStallingMount(folder); });
+    }
     QHash<QString, LauncherFile> launchers;
     for (const QString& path : paths)
-        launchers.insert(path, readLauncher(path, applicationFolders));
+        launchers.insert(path, readLauncher(path, folders));
     return launchers;
 }
 
