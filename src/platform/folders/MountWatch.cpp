@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
-#include <utility>
 
 namespace orvik::platform {
 
@@ -43,18 +42,14 @@ MountWatch::~MountWatch()
 
 void MountWatch::noteChange()
 {
-    if (m_reading) {
-        m_again = true;
-        return;
-    }
-    if (m_due.isActive())
-        return; // this change is read with the one already due
+    // Not told again until the table has been read: the kernel keeps a change made meanwhile
+    // for the next look, so the GUI thread wakes once a reading however many mounts change.
+    m_notifier->setEnabled(false);
     m_due.start(int(std::max<qint64>(0, intervalMs - m_lastRead.elapsed())));
 }
 
 void MountWatch::read()
 {
-    m_reading = true;
     m_lastRead.restart();
     ++m_readings;
     struct Reading {
@@ -73,10 +68,8 @@ void MountWatch::read()
 
 void MountWatch::take(const MountTable& table, const QSet<QByteArray>& points)
 {
-    m_reading = false;
     m_table = table;
-    if (std::exchange(m_again, false))
-        noteChange();
+    m_notifier->setEnabled(true);
     if (!points.isEmpty())
         emit changed(points);
 }

@@ -15,7 +15,7 @@ namespace orvik::platform {
 // The mount table followed for the GUI thread, read again at most every `intervalMs` however
 // often mounts come and go (a container runtime or an automounter may make hundreds a second on
 // a machine of a thousand mounts), and read on a worker, so the GUI thread only learns which
-// points changed. Every folder watch of the process shares it.
+// points changed, and wakes once a reading. Every folder watch of the process shares it.
 class MountWatch final : public QObject {
     Q_OBJECT
 
@@ -49,9 +49,6 @@ private:
     int m_readings = 0;
     QTimer m_due;
     QElapsedTimer m_lastRead;
-    bool m_reading = false;
-    // A change was reported while the table was being read: it is read again.
-    bool m_again = false;
 };
 
 } // namespace orvik::platform
