@@ -11,9 +11,6 @@
 namespace orvik::platform {
 namespace {
 
-// The runtime folder has no default under the rules; the one the login manager makes for the
-// user is the replacement, when it is the user's own and closed to others. Without it, Qt falls
-// back to a folder in /tmp and says so, as the rules ask.
 // XDG_DATA_DIRS as the dock was started with it, when leaveOutDataFolders() changed it.
 std::optional<QByteArray>& startedDataFolders()
 {
@@ -21,6 +18,9 @@ std::optional<QByteArray>& startedDataFolders()
     return folders;
 }
 
+// The runtime folder has no default under the rules; the one the login manager makes for the
+// user is the replacement, when it is the user's own and closed to others. Without it, Qt falls
+// back to a folder in /tmp and says so, as the rules ask.
 std::optional<QByteArray> runtimeFolderReplacement()
 {
     const QByteArray folder = "/run/user/" + QByteArray::number(::geteuid());
