@@ -320,7 +320,8 @@ TEST_F(DeadMountProgramIntegrationTest, ADeadMountElsewhereOrUnderAStackEndsNoDo
             EXPECT_FALSE(tapTheOnlyTile().isEmpty());
             EXPECT_LT(longestKernelWaitMs(2000), 1000);
         }
-        EXPECT_EQ(threadsWaitingOnFuse(m_orvik.processId()), QStringList());
+        const QStringList waiting = threadsWaitingOnFuse(m_orvik.processId());
+        EXPECT_TRUE(waiting.isEmpty()) << qPrintable(waiting.join(QStringLiteral(", ")));
         EXPECT_EQ(childrenNamed(m_orvik.processId(), "orvik-file-work") > 0, c.lookedAt);
         const qint64 ended = terminate();
         RecordProperty(std::string("terminationMs ") + c.name, int(ended));
