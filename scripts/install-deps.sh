@@ -20,11 +20,13 @@ build=(
   qt6-base-dev qt6-base-private-dev qt6-svg-dev
   zlib1g-dev libpng-dev
   libglib2.0-dev libxcb1-dev libxcb-shape0-dev libxcb-res0-dev libxcb-composite0-dev libxcb-render0-dev libxcb-xinput-dev libxcb-xfixes0-dev libcanberra-dev libical-dev
+  # util-linux's libmount, which reads the mount table
+  libmount-dev
   # LLVM's linker: the sanitizer builds link many large test programs, twice as fast as with ld.bfd
   lld
 )
 run=(
-  libqt6svg6 qt6-image-formats-plugins
+  libqt6svg6 qt6-image-formats-plugins libmount1
   gsettings-desktop-schemas sound-theme-freedesktop adwaita-icon-theme hicolor-icon-theme
   pulseaudio-utils x11-utils dbus tzdata
   # display sleep (xset)

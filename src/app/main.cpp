@@ -7,6 +7,7 @@
 #include "platform/LogCategories.h"
 #include "platform/XdgEnvironment.h"
 #include "platform/files/Defaults.h"
+#include "platform/folders/MountTable.h"
 #include "platform/linux/dbus/DockBusService.h"
 #include "platform/linux/dbus/PortalAppearance.h"
 #include "platform/linux/dbus/SessionBusLoss.h"
@@ -103,6 +104,10 @@ int main(int argc, char** argv)
 {
     // Before Qt, GLib or the lock read them.
     platform::XdgEnvironment::ignoreRelativePaths();
+    platform::XdgEnvironment::leaveOutDataFolders(
+        [mounts = platform::MountTable::current()](const QByteArray& folder) {
+            return mounts.walkNative(folder).stallingMount.has_value();
+        });
     keepPictureReadersQuiet();
 
     QStringList arguments;

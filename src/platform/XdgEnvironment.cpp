@@ -11,6 +11,13 @@
 namespace orvik::platform {
 namespace {
 
+// XDG_DATA_DIRS as the dock was started with it, when leaveOutDataFolders() changed it.
+std::optional<QByteArray>& startedDataFolders()
+{
+    static std::optional<QByteArray> folders;
+    return folders;
+}
+
 // The runtime folder has no default under the rules; the one the login manager makes for the
 // user is the replacement, when it is the user's own and closed to others. Without it, Qt falls
 // back to a folder in /tmp and says so, as the rules ask.
@@ -66,6 +73,41 @@ void XdgEnvironment::ignoreRelativePaths()
         else
             ::unsetenv(variable.name);
     }
+}
+
+void XdgEnvironment::leaveOutDataFolders(const std::function<bool(const QByteArray& folder)>& stalls)
+{
+    startedDataFolders().reset();
+    const char* raw = std::getenv("XDG_DATA_DIRS");
+    const QByteArray value = raw && *raw ? QByteArray(raw) : QByteArray("/usr/local/share/:/usr/share/");
+    QList<QByteArray> kept;
+    bool leftOut = false;
+    for (const QByteArray& folder : value.split(':')) {
+        if (folder.isEmpty())
+            continue;
+        if (stalls(folder)) {
+            qCInfo(
+                lcPlatform,
+                "The data folder %s lies on a mount that may stop answering: it is left out of XDG_DATA_DIRS",
+                folder.constData());
+            leftOut = true;
+            continue;
+        }
+        kept.append(folder);
+    }
+    if (!leftOut)
+        return;
+    // Unset, for the programs, when it was.
+    startedDataFolders() = raw ? QByteArray(raw) : QByteArray();
+    // With none left, the rules' defaults would apply again: a folder that does not exist stands
+    // for none.
+    const QByteArray folders = kept.isEmpty() ? QByteArray("/nonexistent") : kept.join(':');
+    ::setenv("XDG_DATA_DIRS", folders.constData(), 1);
+}
+
+std::optional<QByteArray> XdgEnvironment::dataFoldersForPrograms()
+{
+    return startedDataFolders();
 }
 
 } // namespace orvik::platform

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 
 namespace orvik::platform {
@@ -21,6 +22,16 @@ struct XdgEnvironment {
     // folder gives way to /run/user/<uid> when that is the user's own. Call first in main(),
     // while no other thread runs.
     static void ignoreRelativePaths();
+
+    // Leaves the data folders of XDG_DATA_DIRS (by default /usr/local/share and /usr/share) for
+    // which `stalls` is true (they lie on a mount that may stop answering, or lead onto one) out
+    // of the process's own environment, before anything reads them: Qt and GLib look into each
+    // for icons, applications, content types and settings schemas, on whatever thread asks, and
+    // a look at such a mount may wait for ever. Call in main(), while no other thread runs.
+    static void leaveOutDataFolders(const std::function<bool(const QByteArray& folder)>& stalls);
+    // What the programs the dock starts get as XDG_DATA_DIRS, when it is not what the dock reads:
+    // the value it was started with, before leaveOutDataFolders() (empty: it was unset).
+    static std::optional<QByteArray> dataFoldersForPrograms();
 };
 
 } // namespace orvik::platform

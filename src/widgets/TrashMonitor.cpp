@@ -4,6 +4,7 @@
 #include "platform/Alerts.h"
 #include "platform/Sounds.h"
 #include "platform/folders/MountTable.h"
+#include "platform/folders/MountWatch.h"
 #include "platform/linux/qt/MessageBoxAlerts.h"
 #include "platform/linux/themes/CanberraSounds.h"
 #include "system/ScriptRunner.h"
@@ -77,7 +78,11 @@ TrashMonitor::~TrashMonitor() = default;
 TrashMonitor& TrashMonitor::shared() {
     static auto* monitor = new TrashMonitor(
         platform::Clock::system(), platform::CanberraSounds::shared(), platform::MessageBoxAlerts::shared(),
-        ScriptRunner::shared(), platform::Trash(), platform::TrashEmptier::shared(),
+        ScriptRunner::shared(),
+        // The mount table as the GUI thread follows it, read on a worker when it changes.
+        platform::Trash(
+            [] { return platform::Trash::localMountRootsIn(platform::MountWatch::shared().table()); }),
+        platform::TrashEmptier::shared(),
         [] {
             const QList<DockItem>& items = DockStore::shared().items();
             return std::any_of(items.begin(), items.end(),
@@ -137,7 +142,7 @@ platform::FileWork::TrashPlaces TrashMonitor::placesOf(const QString& part) cons
 
 QSet<QString> TrashMonitor::stallingMountsWanted() const {
     // Read from the kernel's table alone: whether a path lies on such a mount is known by its name.
-    const platform::MountTable mounts = platform::MountTable::current();
+    const platform::MountTable& mounts = platform::MountWatch::shared().table();
     QSet<QString> wanted;
     for (const QString& path : m_usedPaths ? m_usedPaths() : QStringList()) {
         if (const std::optional<QString> mount = mounts.stallingMountOnTheWayTo(QDir::cleanPath(path)))
@@ -265,7 +270,8 @@ void TrashMonitor::moveToTrash(const QList<QUrl>& urls, std::function<void()> mo
                 ++batch->moved;
                 // A trash folder of a mount that may stall, which the Trash now covers.
                 const QString part =
-                    platform::MountTable::current().stallingMountOnTheWayTo(inTrash).value_or(QString());
+                    platform::MountWatch::shared().table().stallingMountOnTheWayTo(inTrash).value_or(
+                        QString());
                 if (!part.isEmpty())
                     m_knownStallingMounts.insert(part);
                 const auto known = m_parts.find(part);

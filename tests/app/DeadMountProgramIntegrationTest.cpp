@@ -1,8 +1,10 @@
 // The real program beside a mount that has stopped answering (a FUSE file system that hangs, as
 // a network share or a file-system daemon may): whether the mount is elsewhere on the machine,
-// holds a folder stack, a pinned launcher, a file on the shelf or the pictures of icons, the dock
-// comes on screen, its GUI thread goes on, a tap on the tile changes nothing of that, and a
-// termination signal ends the process for good: its parent can reap it at once.
+// holds a folder stack, a pinned launcher, a file on the shelf, the pictures of icons, a data
+// folder, an icon theme, a launcher's program, or is reached through links and folders whose
+// names are no UTF-8, the dock comes on screen, its GUI thread goes on, a tap on the tile changes
+// nothing of that, no thread of it waits on the mount, and a termination signal ends the process
+// for good: its parent can reap it at once.
 #include "model/DockItem.h"
 #include "widgets/ShelfStore.h"
 
@@ -21,8 +23,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QFile>
+#include <QProcessEnvironment>
+
 #include <algorithm>
 #include <csignal>
+#include <functional>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace orvik::test {
 namespace {
@@ -89,6 +97,19 @@ int childrenNamed(qint64 pid, const QByteArray& name)
     return count;
 }
 
+// The threads of `pid` that wait in the kernel for a FUSE file system's answer.
+QStringList threadsWaitingOnFuse(qint64 pid)
+{
+    QStringList waiting;
+    for (const qint64 task : taskIds(pid)) {
+        QFile wchan(QStringLiteral("/proc/%1/task/%2/wchan").arg(pid).arg(task));
+        const QByteArray where = wchan.open(QIODevice::ReadOnly) ? wchan.readAll() : QByteArray();
+        if (where.contains("request_wait_answer") || where.contains("fuse_"))
+            waiting << QString::number(task) + u' ' + QString::fromLatin1(where);
+    }
+    return waiting;
+}
+
 class DeadMountProgramIntegrationTest : public StoreFixture {
 protected:
     void SetUp() override
@@ -124,12 +145,15 @@ protected:
         defaults().flush();
     }
 
-    // Starts the dock with the mount stalled; how long it took to come on screen, or -1.
-    qint64 startWithTheMountStalled()
+    // Starts the dock with the mount stalled, in `environment` (by default the test's own); how
+    // long it took to come on screen, or -1.
+    qint64 startWithTheMountStalled(
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         m_mount->stall();
         QElapsedTimer clock;
         clock.start();
+        m_orvik.setProcessEnvironment(environment);
         m_orvik.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_orvik.start(orvikBinary, {});
         if (!m_orvik.waitForStarted(5000))
@@ -195,6 +219,19 @@ protected:
 
 TEST_F(DeadMountProgramIntegrationTest, ADeadMountElsewhereOrUnderAStackEndsNoDock)
 {
+    const QString applications = dataHome() + QStringLiteral("/applications");
+    const QString linkedLauncher = applications + QStringLiteral("/orvik-test-linked.desktop");
+    const QString farExec = applications + QStringLiteral("/orvik-test-far-exec.desktop");
+    const QString farTry = applications + QStringLiteral("/orvik-test-far-try.desktop");
+    // The same mount again, at a point inside a folder whose name is no UTF-8, reached through a
+    // link of the home.
+    const QByteArray oddFolder = QFile::encodeName(m_mountFolder.path()) + "/odd\xff";
+    const QByteArray oddPoint = oddFolder + "/share";
+    const QString throughOdd = homePath() + QStringLiteral("/Through");
+    const QList<DockItem> trashOnly{DockItem::make(DockItem::Kind::trash())};
+    // Makes what a case needs beside the items, while the mount answers; `environment` is the
+    // dock's.
+    using Arrange = std::function<void(QProcessEnvironment & environment)>;
     const struct {
         const char* name;
         QList<DockItem> items;
@@ -202,9 +239,10 @@ TEST_F(DeadMountProgramIntegrationTest, ADeadMountElsewhereOrUnderAStackEndsNoDo
         bool lookedAt;
         // Whether the only tile is tapped.
         bool tapped = false;
+        Arrange arrange = {};
     } cases[] = {
         // The Trash looks at the trash folders of other mounts, but not of this one.
-        {"elsewhere", {DockItem::make(DockItem::Kind::trash())}, false},
+        {"elsewhere", trashOnly, false},
         // The stack's folder and the mount's trash folders are looked at.
         {"under a stack",
          {DockItem::make(DockItem::Kind::folder(onMount(QStringLiteral("Stack")), StackSort::name)),
@@ -215,12 +253,66 @@ TEST_F(DeadMountProgramIntegrationTest, ADeadMountElsewhereOrUnderAStackEndsNoDo
          {DockItem::make(DockItem::Kind::app(onMount(QStringLiteral("Apps/app.desktop"))))},
          true,
          true},
+        // Its applications and icons are left out; nobody looks at it.
+        {"a data folder of XDG_DATA_DIRS", trashOnly, false, false,
+         [&](QProcessEnvironment& environment) {
+             environment.insert(QStringLiteral("XDG_DATA_DIRS"),
+                                m_mount->mountPoint() + QStringLiteral(":/usr/local/share:/usr/share"));
+         }},
+        // The theme is left out.
+        {"hicolor linked into it", trashOnly, false, false,
+         [&](QProcessEnvironment&) {
+             QDir().mkpath(dataHome() + QStringLiteral("/icons"));
+             ASSERT_TRUE(QFile::link(onMount(QStringLiteral("Pictures")),
+                                     dataHome() + QStringLiteral("/icons/hicolor")));
+         }},
+        // It is read by a file worker, before the dock can tell what it is.
+        {"a launcher linked into it, pinned and tapped",
+         {DockItem::make(DockItem::Kind::app(linkedLauncher))},
+         true,
+         true,
+         [&](QProcessEnvironment&) {
+             QDir().mkpath(applications);
+             ASSERT_TRUE(QFile::link(onMount(QStringLiteral("Apps/app.desktop")), linkedLauncher));
+         }},
+        // GIO would look for the programs: such launchers are none.
+        {"TryExec= and Exec= on it, one pinned and tapped",
+         {DockItem::make(DockItem::Kind::app(farExec))},
+         false,
+         true,
+         [&](QProcessEnvironment&) {
+             const QByteArray tool = onMount(QStringLiteral("Apps/tool")).toUtf8();
+             writeFile(QStringLiteral(".local/share/applications/orvik-test-far-exec.desktop"),
+                       "[Desktop Entry]\nType=Application\nName=Far Exec\nExec=" + tool + " %U\n");
+             writeFile(QStringLiteral(".local/share/applications/orvik-test-far-try.desktop"),
+                       "[Desktop Entry]\nType=Application\nName=Far Try\nTryExec=" + tool + "\nExec=true\n");
+         }},
+        // The stack is listed by a file worker.
+        {"a stack through a folder whose name is no UTF-8",
+         {DockItem::make(DockItem::Kind::folder(throughOdd, StackSort::name))},
+         true,
+         false,
+         [&](QProcessEnvironment&) {
+             ASSERT_EQ(::mkdir(oddFolder.constData(), 0700), 0);
+             ASSERT_EQ(::mkdir(oddPoint.constData(), 0700), 0);
+             ASSERT_EQ(::mount(QFile::encodeName(m_mount->mountPoint()).constData(), oddPoint.constData(),
+                               nullptr, MS_BIND, nullptr),
+                       0);
+             ASSERT_EQ(
+                 ::symlink((oddPoint + "/Stack").constData(), QFile::encodeName(throughOdd).constData()), 0);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_mount->release();
         seed(c.items);
-        const qint64 mapped = startWithTheMountStalled();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (c.arrange)
+            c.arrange(environment);
+        if (HasFatalFailure())
+            return;
+        const qint64 mapped = startWithTheMountStalled(environment);
+        RecordProperty(std::string("mappedMs ") + c.name, int(mapped));
         ASSERT_GE(mapped, 0) << "the dock never came on screen";
         // Time for the first looks at the stack and the Trash, which wait on the mount.
         EXPECT_LT(longestKernelWaitMs(2000), 1000);
@@ -228,6 +320,8 @@ TEST_F(DeadMountProgramIntegrationTest, ADeadMountElsewhereOrUnderAStackEndsNoDo
             EXPECT_FALSE(tapTheOnlyTile().isEmpty());
             EXPECT_LT(longestKernelWaitMs(2000), 1000);
         }
+        const QStringList waiting = threadsWaitingOnFuse(m_orvik.processId());
+        EXPECT_TRUE(waiting.isEmpty()) << qPrintable(waiting.join(QStringLiteral(", ")));
         EXPECT_EQ(childrenNamed(m_orvik.processId(), "orvik-file-work") > 0, c.lookedAt);
         const qint64 ended = terminate();
         RecordProperty(std::string("terminationMs ") + c.name, int(ended));
@@ -236,6 +330,11 @@ TEST_F(DeadMountProgramIntegrationTest, ADeadMountElsewhereOrUnderAStackEndsNoDo
         // A dock the mount held ends once it answers.
         m_mount->release();
         m_orvik.waitForFinished(20000);
+        ::umount2(oddPoint.constData(), MNT_DETACH);
+        QFile::remove(throughOdd);
+        QFile::remove(dataHome() + QStringLiteral("/icons/hicolor"));
+        for (const QString& made : {linkedLauncher, farExec, farTry})
+            QFile::remove(made);
     }
 }
 

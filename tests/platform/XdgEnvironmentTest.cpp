@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
 #include <QtGlobal>
 
 #include <optional>
@@ -65,6 +66,60 @@ TEST(XdgEnvironmentTest, TheProcessEnvironmentIsSetRightForEveryReader)
         else
             qunsetenv(name);
     }
+}
+
+// Data folders on a mount that may stop answering are left out of what the dock reads, and kept
+// for the programs it starts; the rules' defaults are judged when the variable is unset.
+TEST(XdgEnvironmentTest, DataFoldersOnMountsThatMayStallAreLeftOut)
+{
+    const std::optional<QByteArray> saved =
+        qEnvironmentVariableIsSet("XDG_DATA_DIRS") ? std::optional(qgetenv("XDG_DATA_DIRS")) : std::nullopt;
+    const struct {
+        const char* name;
+        std::optional<QByteArray> value;
+        QList<QByteArray> stalling;
+        std::optional<QByteArray> read;
+        std::optional<QByteArray> forPrograms;
+    } cases[] = {
+        {"none stalls",
+         QByteArray("/opt/share:/usr/share"),
+         {},
+         QByteArray("/opt/share:/usr/share"),
+         std::nullopt},
+        {"one stalls",
+         QByteArray("/net/share:/usr/share:"),
+         {"/net/share"},
+         QByteArray("/usr/share"),
+         QByteArray("/net/share:/usr/share:")},
+        {"all stall",
+         QByteArray("/net/share"),
+         {"/net/share"},
+         QByteArray("/nonexistent"),
+         QByteArray("/net/share")},
+        {"unset, a default stalls",
+         std::nullopt,
+         {"/usr/local/share/"},
+         QByteArray("/usr/share/"),
+         QByteArray()},
+        {"unset, none stalls", std::nullopt, {}, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.value)
+            qputenv("XDG_DATA_DIRS", *c.value);
+        else
+            qunsetenv("XDG_DATA_DIRS");
+        XdgEnvironment::leaveOutDataFolders(
+            [&](const QByteArray& folder) { return c.stalling.contains(folder); });
+        EXPECT_EQ(qEnvironmentVariableIsSet("XDG_DATA_DIRS") ? std::optional(qgetenv("XDG_DATA_DIRS"))
+                                                             : std::nullopt,
+                  c.read);
+        EXPECT_EQ(XdgEnvironment::dataFoldersForPrograms(), c.forPrograms);
+    }
+    if (saved)
+        qputenv("XDG_DATA_DIRS", *saved);
+    else
+        qunsetenv("XDG_DATA_DIRS");
 }
 
 } // namespace

@@ -218,7 +218,7 @@ QStringList Trash::localMountRootsIn(const MountTable& mounts) {
         // A read-only mount's trash can never be emptied.
         if (mount.mayStall || mount.readOnly || kernelTypes.contains(mount.type))
             continue;
-        const QString root = QDir::cleanPath(mount.point);
+        const QString root = QDir::cleanPath(QFile::decodeName(mount.point));
         if (isUnder(root, QLatin1String("/proc")) || isUnder(root, QLatin1String("/sys")) ||
             isUnder(root, QLatin1String("/dev")))
             continue;

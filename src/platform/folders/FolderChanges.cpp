@@ -31,9 +31,14 @@ void FolderChanges::noteChange(const QString& folder)
     qint64 due = now + settleMs;
     const auto reported = m_reported.constFind(folder);
     if (reported != m_reported.cend())
-        due = std::max(due, *reported + minimumIntervalMs);
+        due = std::max(due, *reported + intervalOf(folder));
     m_waiting.insert(folder, due);
     schedule();
+}
+
+int FolderChanges::intervalOf(const QString& folder)
+{
+    return folder.isEmpty() ? everyFolderIntervalMs : minimumIntervalMs;
 }
 
 void FolderChanges::schedule()
@@ -57,7 +62,8 @@ void FolderChanges::deliver()
     m_settle.reset();
     const qint64 now = m_clock.monotonicMs();
     // Reports older than the interval hold nothing back any more.
-    m_reported.removeIf([now](const auto& reported) { return now - reported.value() >= minimumIntervalMs; });
+    m_reported.removeIf(
+        [now](const auto& reported) { return now - reported.value() >= intervalOf(reported.key()); });
     QSet<QString> due;
     for (auto waiting = m_waiting.begin(); waiting != m_waiting.end();) {
         if (waiting.value() <= now) {

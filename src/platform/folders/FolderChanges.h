@@ -28,6 +28,10 @@ public:
     static constexpr int settleMs = 150;
     // The shortest time between two reports of one folder.
     static constexpr int minimumIntervalMs = 500;
+    // The same for a change of every folder (see Handler): an owner that follows every mount
+    // looks at all its folders again, which mounts that keep coming and going (containers
+    // starting) would otherwise have it do twice a second.
+    static constexpr int everyFolderIntervalMs = 2000;
     // The watched folders (as FolderWatch::Added::watched gave them) that changed; an empty
     // name among them stands for every folder (the kernel lost track or, for an owner that
     // follows every mount, a mount came or went).
@@ -53,6 +57,7 @@ public:
 
 private:
     void noteChange(const QString& folder);
+    static int intervalOf(const QString& folder);
     void schedule();
     void deliver();
 

@@ -1,5 +1,7 @@
 #include "platform/folders/FolderWatch.h"
 
+#include "platform/folders/MountWatch.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +26,7 @@ struct FolderWatch::Shared {
         QString path;
         QStringList names; // empty for every entry
         // The path with its links resolved, as the mount table names places.
-        QString resolved;
+        QByteArray resolved;
     };
 
     ~Shared() {
@@ -69,27 +71,30 @@ bool notifiesEveryChange(const QString& folder) {
     }
 }
 
-// `path` with every link on the way resolved; as it stands when that fails.
-QString resolvedPath(const QString& path)
+// `path` with every link on the way resolved, as the kernel spells it; as it stands when that
+// fails.
+QByteArray resolvedPath(const QString& path)
 {
-    char* resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    const QByteArray native = QFile::encodeName(path);
+    char* resolved = ::realpath(native.constData(), nullptr);
     if (!resolved)
-        return path;
-    const QString result = QFile::decodeName(resolved);
+        return native;
+    const QByteArray result(resolved);
     ::free(resolved);
     return result;
 }
 
 // Whether a mount coming or going at `point` is news for `watch`: the mount is the folder itself
 // or lies above it, so that the folder is another one now, or it is one of the entries watched.
-bool changesFolder(const QString& point, const FolderWatch::Shared::Watch& watch)
+bool changesFolder(const QByteArray& point, const FolderWatch::Shared::Watch& watch)
 {
-    const QString& folder = watch.resolved;
-    if (point == folder || point == QLatin1String("/") || folder.startsWith(point + QLatin1Char('/')))
+    const QByteArray& folder = watch.resolved;
+    if (point == folder || point == "/" || folder.startsWith(point + '/'))
         return true;
-    const qsizetype slash = point.lastIndexOf(QLatin1Char('/'));
-    const QString parent = slash == 0 ? QStringLiteral("/") : point.left(slash);
-    return parent == folder && (watch.names.isEmpty() || watch.names.contains(point.mid(slash + 1)));
+    const qsizetype slash = point.lastIndexOf('/');
+    const QByteArray parent = slash == 0 ? QByteArray("/") : point.left(slash);
+    return parent == folder &&
+           (watch.names.isEmpty() || watch.names.contains(QFile::decodeName(point.mid(slash + 1))));
 }
 
 FolderWatch::Added addWatch(const std::shared_ptr<FolderWatch::Shared>& shared, const QString& folder,
@@ -107,7 +112,7 @@ FolderWatch::Added addWatch(const std::shared_ptr<FolderWatch::Shared>& shared, 
         const int descriptor =
             ::inotify_add_watch(shared->fd, QFile::encodeName(path).constData(), mask | IN_MASK_ADD);
         if (descriptor >= 0) {
-            const QString resolved = resolvedPath(path);
+            const QByteArray resolved = resolvedPath(path);
             {
                 const std::lock_guard lock(shared->mutex);
                 const auto existing = shared->byDescriptor.constFind(descriptor);
@@ -170,20 +175,10 @@ FolderWatch::FolderWatch(QObject* parent)
         m_events = new QSocketNotifier(m_shared->fd, QSocketNotifier::Read, this);
         connect(m_events, &QSocketNotifier::activated, this, &FolderWatch::readEvents);
     }
-    // The table reports a change of the mounts as an exceptional condition, once per change.
-    m_mountTable = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (m_mountTable >= 0) {
-        m_mounts = new QSocketNotifier(m_mountTable, QSocketNotifier::Exception, this);
-        connect(m_mounts, &QSocketNotifier::activated, this, &FolderWatch::readMounts);
-    }
-    // Read after the table is followed, so that no change falls between.
-    m_mountsSeen = MountTable::current();
+    connect(&MountWatch::shared(), &MountWatch::changed, this, &FolderWatch::mountsCameOrWent);
 }
 
 FolderWatch::~FolderWatch() {
-    delete m_mounts;
-    if (m_mountTable >= 0)
-        ::close(m_mountTable);
     delete m_events;
     // A worker may still hold the registrar and be adding a folder, so the descriptor is closed
     // by the last holder; what it adds meanwhile is never read.
@@ -216,18 +211,15 @@ QStringList FolderWatch::watched() const {
     return folders;
 }
 
-void FolderWatch::readMounts()
+void FolderWatch::mountsCameOrWent(const QSet<QByteArray>& points)
 {
-    const MountTable now = MountTable::current();
-    const QSet<QString> points = now.pointsChangedSince(m_mountsSeen);
-    m_mountsSeen = now;
     QStringList changedFolders;
-    if (!points.isEmpty()) {
+    {
         const std::lock_guard lock(m_shared->mutex);
         for (const Shared::Watch& watch : std::as_const(m_shared->byDescriptor)) {
             if (!changedFolders.contains(watch.path) &&
                 std::any_of(points.begin(), points.end(),
-                            [&](const QString& point) { return changesFolder(point, watch); }))
+                            [&](const QByteArray& point) { return changesFolder(point, watch); }))
                 changedFolders.append(watch.path);
         }
     }

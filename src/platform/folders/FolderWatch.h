@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/folders/MountTable.h"
-
+#include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +20,8 @@ namespace orvik::platform {
 // itself (and its signals) live on the GUI thread. The mount table is followed as well: a
 // mount coming or going on a watched folder, above it or among its entries changes what the
 // folder holds, and is reported as a change of that folder; mounts anywhere else (another
-// program's file system, an AppImage started) are none of its business.
+// program's file system, an AppImage started) are none of its business. The table is read as
+// MountWatch reads it, at its pace.
 class FolderWatch final : public QObject {
     Q_OBJECT
 
@@ -87,14 +88,10 @@ signals:
 
 private:
     void readEvents();
-    void readMounts();
+    void mountsCameOrWent(const QSet<QByteArray>& points);
 
     std::shared_ptr<Shared> m_shared;
     QSocketNotifier* m_events = nullptr;
-    QSocketNotifier* m_mounts = nullptr;
-    int m_mountTable = -1;
-    // The mount table as it was when last read.
-    MountTable m_mountsSeen;
 };
 
 } // namespace orvik::platform

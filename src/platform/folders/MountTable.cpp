@@ -2,8 +2,12 @@
 
 #include <QFile>
 
+#include <libmount/libmount.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <poll.h>
 #include <sys/stat.h>
@@ -12,35 +16,22 @@
 namespace orvik::platform {
 namespace {
 
-// The table writes spaces, tabs, line breaks and backslashes in paths as "\ooo".
-QByteArray unescaped(const QByteArray& field)
+QByteArray joinedNative(const QByteArray& folder, const QByteArray& name)
 {
-    QByteArray out;
-    out.reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            bool ok = false;
-            const int value = field.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok && value < 256) {
-                out += char(value);
-                i += 3;
-                continue;
-            }
-        }
-        out += field[i];
-    }
-    return out;
+    return folder == "/" ? folder + name : folder + '/' + name;
 }
 
-QString joined(const QString& folder, const QString& name)
+QByteArray parentOfNative(const QByteArray& path)
 {
-    return folder == QLatin1String("/") ? folder + name : folder + u'/' + name;
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
 }
 
-QString parentOf(const QString& path)
+QList<QByteArray> namesOf(const QByteArray& path)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    QList<QByteArray> names = path.split('/');
+    names.removeAll(QByteArray());
+    return names;
 }
 
 // Enough for any sane chain of links; the kernel itself gives up after 40.
@@ -63,6 +54,11 @@ QByteArray readWhole(int fd)
     return text;
 }
 
+bool holdsReadOnly(const char* options)
+{
+    return options && QByteArray(options).split(',').contains("ro");
+}
+
 } // namespace
 
 bool MountTable::mayStall(const QByteArray& type)
@@ -82,23 +78,33 @@ bool MountTable::mayStall(const QByteArray& type)
 MountTable MountTable::parse(const QByteArray& mountInfo)
 {
     MountTable table;
-    for (const QByteArray& line : mountInfo.split('\n')) {
-        // "id parent major:minor root point options [optional fields...] - type source super-options"
-        const QList<QByteArray> fields = line.split(' ');
-        const qsizetype separator = fields.indexOf("-");
-        if (fields.size() < 6 || separator < 6 || separator + 1 >= fields.size())
+    if (mountInfo.isEmpty())
+        return table;
+    // libmount undoes the table's escapes ("\040" for a space, "\134" for a backslash) and leaves
+    // every other byte as it is.
+    const std::unique_ptr<FILE, decltype(&std::fclose)> stream(
+        ::fmemopen(const_cast<char*>(mountInfo.constData()), size_t(mountInfo.size()), "r"), &std::fclose);
+    const std::unique_ptr<libmnt_table, decltype(&mnt_unref_table)> parsed(mnt_new_table(), &mnt_unref_table);
+    if (!stream || !parsed || mnt_table_parse_stream(parsed.get(), stream.get(), "/proc/self/mountinfo") != 0)
+        return table;
+    const std::unique_ptr<libmnt_iter, decltype(&mnt_free_iter)> next(mnt_new_iter(MNT_ITER_FORWARD),
+                                                                      &mnt_free_iter);
+    libmnt_fs* fs = nullptr;
+    while (next && mnt_table_next_fs(parsed.get(), next.get(), &fs) == 0) {
+        const char* point = mnt_fs_get_target(fs);
+        const char* type = mnt_fs_get_fstype(fs);
+        if (!point || point[0] != '/' || !type)
             continue;
         Mount mount;
-        mount.id = fields[0].toInt();
-        mount.point = QFile::decodeName(unescaped(fields[4]));
-        if (!mount.point.startsWith(u'/'))
-            continue;
-        mount.type = fields[separator + 1];
-        const QList<QByteArray> options = fields[5].split(',');
-        const QList<QByteArray> superOptions =
-            separator + 3 < fields.size() ? fields[separator + 3].split(',') : QList<QByteArray>();
-        mount.readOnly = options.contains("ro") || superOptions.contains("ro");
+        mount.id = mnt_fs_get_id(fs);
+        mount.point = point;
+        mount.type = type;
+        mount.readOnly =
+            holdsReadOnly(mnt_fs_get_vfs_options(fs)) || holdsReadOnly(mnt_fs_get_fs_options(fs));
         mount.mayStall = mayStall(mount.type);
+        // The last one mounted at a point hides those before it.
+        table.m_byPoint.insert(mount.point, table.m_mounts.size());
+        table.m_anyMayStall = table.m_anyMayStall || mount.mayStall;
         table.m_mounts.append(mount);
     }
     return table;
@@ -129,17 +135,18 @@ MountTable MountTable::current()
     return table;
 }
 
-QSet<QString> MountTable::pointsChangedSince(const MountTable& before) const
+QSet<QByteArray> MountTable::pointsChangedSince(const MountTable& before) const
 {
     const auto identities = [](const MountTable& table) {
-        QSet<std::pair<int, QString>> mounts;
+        QSet<std::pair<int, QByteArray>> mounts;
+        mounts.reserve(table.m_mounts.size());
         for (const Mount& mount : table.m_mounts)
             mounts.insert({mount.id, mount.point});
         return mounts;
     };
-    const QSet<std::pair<int, QString>> now = identities(*this);
-    const QSet<std::pair<int, QString>> then = identities(before);
-    QSet<QString> points;
+    const QSet<std::pair<int, QByteArray>> now = identities(*this);
+    const QSet<std::pair<int, QByteArray>> then = identities(before);
+    QSet<QByteArray> points;
     for (const auto& [id, point] : now - then)
         points.insert(point);
     for (const auto& [id, point] : then - now)
@@ -147,70 +154,75 @@ QSet<QString> MountTable::pointsChangedSince(const MountTable& before) const
     return points;
 }
 
-const MountTable::Mount* MountTable::mountAt(const QString& point) const
+const MountTable::Mount* MountTable::mountAt(const QByteArray& point) const
 {
-    for (qsizetype i = m_mounts.size() - 1; i >= 0; --i) {
-        if (m_mounts[i].point == point)
-            return &m_mounts[i];
-    }
-    return nullptr;
+    const auto found = m_byPoint.constFind(point);
+    return found == m_byPoint.cend() ? nullptr : &m_mounts[*found];
 }
 
 std::optional<QString> MountTable::stallingMountOnTheWayTo(const QString& path) const
 {
     // From the root down: the walk meets the outermost mount first.
-    QString prefix = QStringLiteral("/");
-    const QStringList names = path.split(u'/', Qt::SkipEmptyParts);
+    QByteArray prefix("/");
+    const QList<QByteArray> names = namesOf(QFile::encodeName(path));
     for (qsizetype i = 0;; ++i) {
         if (const Mount* mount = mountAt(prefix); mount && mount->mayStall)
-            return prefix;
+            return QFile::decodeName(prefix);
         if (i == names.size())
             return std::nullopt;
-        prefix = joined(prefix, names[i]);
+        prefix = joinedNative(prefix, names[i]);
     }
 }
 
 MountTable::Walk MountTable::walk(const QString& path) const
 {
+    return walkNative(QFile::encodeName(path));
+}
+
+MountTable::Walk MountTable::walkNative(const QByteArray& path) const
+{
     Walk walk;
-    walk.resolved = QStringLiteral("/");
-    if (const Mount* root = mountAt(walk.resolved); root && root->mayStall) {
-        walk.stallingMount = walk.resolved;
+    // Whether the walk stops at `point`, the point of a mount that may stall.
+    const auto stopsAt = [&](const QByteArray& point) {
+        const Mount* mount = mountAt(point);
+        if (!mount || !mount->mayStall)
+            return false;
+        walk.resolved = point;
+        walk.stallingMount = QFile::decodeName(point);
+        return true;
+    };
+    walk.resolved = "/";
+    if (stopsAt(walk.resolved))
         return walk;
-    }
-    QStringList pending = path.split(u'/', Qt::SkipEmptyParts);
+    QList<QByteArray> pending = namesOf(path);
     int links = 0;
     bool exists = true;
     while (!pending.isEmpty()) {
-        const QString name = pending.takeFirst();
-        if (name == QLatin1String("."))
+        const QByteArray name = pending.takeFirst();
+        if (name == ".")
             continue;
-        if (name == QLatin1String("..")) {
-            walk.resolved = parentOf(walk.resolved);
+        if (name == "..") {
+            walk.resolved = parentOfNative(walk.resolved);
             continue;
         }
-        const QString candidate = joined(walk.resolved, name);
+        const QByteArray candidate = joinedNative(walk.resolved, name);
         if (!exists) {
             // Nothing lies beyond a name that is not there: the rest is taken as it is spelled.
             walk.resolved = candidate;
             continue;
         }
-        if (const Mount* mount = mountAt(candidate); mount && mount->mayStall) {
-            walk.resolved = candidate;
-            walk.stallingMount = candidate;
+        if (stopsAt(candidate))
             return walk;
-        }
         // On a mount that answers, and not the point of one that may stall: safe to look at.
-        const QByteArray native = QFile::encodeName(candidate);
         struct stat status {};
-        const bool found = ::lstat(native.constData(), &status) == 0;
+        const bool found = ::lstat(candidate.constData(), &status) == 0;
         if (!found || !S_ISLNK(status.st_mode)) {
             exists = found;
             walk.resolved = candidate;
             continue;
         }
         QByteArray target(4096, '\0');
-        const ssize_t length = ::readlink(native.constData(), target.data(), size_t(target.size()));
+        const ssize_t length = ::readlink(candidate.constData(), target.data(), size_t(target.size()));
         if (++links > maxLinks || length <= 0 || length >= target.size()) {
             // A loop or a broken link ends the walk here, as it ends the kernel's.
             walk.resolved = candidate;
@@ -218,26 +230,23 @@ MountTable::Walk MountTable::walk(const QString& path) const
             continue;
         }
         target.truncate(length);
-        const QString targetPath = QFile::decodeName(target);
-        if (targetPath.startsWith(u'/')) {
-            walk.resolved = QStringLiteral("/");
-            if (const Mount* root = mountAt(walk.resolved); root && root->mayStall) {
-                walk.stallingMount = walk.resolved;
+        if (target.startsWith('/')) {
+            walk.resolved = "/";
+            if (stopsAt(walk.resolved))
                 return walk;
-            }
         }
-        pending = targetPath.split(u'/', Qt::SkipEmptyParts) + pending;
+        pending = namesOf(target) + pending;
     }
     return walk;
 }
 
-QSet<QString> MountTable::stallingMountsIn(const QString& folder) const
+QSet<QByteArray> MountTable::stallingMountsIn(const QByteArray& folder) const
 {
-    QSet<QString> names;
-    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    QSet<QByteArray> names;
+    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
     for (const Mount& mount : m_mounts) {
-        if (mount.point.startsWith(prefix) && !mount.point.mid(prefix.size()).contains(u'/') &&
-            mountAt(mount.point) == &mount && mount.mayStall)
+        if (mount.mayStall && mount.point.startsWith(prefix) &&
+            !mount.point.mid(prefix.size()).contains('/') && mountAt(mount.point) == &mount)
             names.insert(mount.point.mid(prefix.size()));
     }
     return names;

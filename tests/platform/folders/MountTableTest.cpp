@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace orvik::platform {
 namespace {
 
@@ -24,10 +27,13 @@ TEST(MountTable, ReadsTheKernelsLinesAndTellsWhichFileSystemsMayStall)
                             "56 28 0:44 / /mnt/nfs rw - nfs4 server:/ rw\n"
                             "57 22 0:45 / /sys/fs/fuse/connections rw - fusectl fusectl rw\n"
                             "no separator here\n"
-                            "58 28 0:46 / relative rw - ext4 /dev/x rw\n";
+                            "58 28 0:46 / relative rw - ext4 /dev/x rw\n"
+                            // a backslash, a tab and a line break, and a name that is no UTF-8
+                            "59 28 0:47 / /mnt/a\\134b\\011c\\012d rw - tmpfs tmpfs rw\n"
+                            "60 28 0:48 / /mnt/\xff\xfe rw - fuse.sshfs u@h:/ rw\n";
     const MountTable table = MountTable::parse(info);
     struct Expected {
-        QString point;
+        QByteArray point;
         QByteArray type;
         bool readOnly;
         bool mayStall;
@@ -42,14 +48,16 @@ TEST(MountTable, ReadsTheKernelsLinesAndTellsWhichFileSystemsMayStall)
         {"/media/u/Windows", "fuseblk", false, true},
         {"/mnt/nfs", "nfs4", false, true},
         {"/sys/fs/fuse/connections", "fusectl", false, false},
+        {"/mnt/a\\b\tc\nd", "tmpfs", false, false},
+        {"/mnt/\xff\xfe", "fuse.sshfs", false, true},
     };
     ASSERT_EQ(table.mounts().size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
         const MountTable::Mount& mount = table.mounts()[i];
         EXPECT_EQ(mount.point, expected[i].point);
-        EXPECT_EQ(mount.type, expected[i].type) << qPrintable(mount.point);
-        EXPECT_EQ(mount.readOnly, expected[i].readOnly) << qPrintable(mount.point);
-        EXPECT_EQ(mount.mayStall, expected[i].mayStall) << qPrintable(mount.point);
+        EXPECT_EQ(mount.type, expected[i].type) << mount.point.constData();
+        EXPECT_EQ(mount.readOnly, expected[i].readOnly) << mount.point.constData();
+        EXPECT_EQ(mount.mayStall, expected[i].mayStall) << mount.point.constData();
     }
     for (const char* type : {"cifs", "smb3", "9p", "ceph", "glusterfs", "virtiofs", "autofs", "fuse.rclone"})
         EXPECT_TRUE(MountTable::mayStall(type)) << type;
@@ -60,7 +68,7 @@ TEST(MountTable, ReadsTheKernelsLinesAndTellsWhichFileSystemsMayStall)
     EXPECT_EQ(table.stallingMountOnTheWayTo("/mnt/ssh"), QStringLiteral("/mnt/ssh"));
     EXPECT_EQ(table.stallingMountOnTheWayTo("/mnt/sshfs/a"), std::nullopt);
     EXPECT_EQ(table.stallingMountOnTheWayTo("/media/u/USB Stick/a"), std::nullopt);
-    EXPECT_EQ(table.stallingMountsIn("/mnt"), (QSet<QString>{"daemon", "ssh", "nfs"}));
+    EXPECT_EQ(table.stallingMountsIn("/mnt"), (QSet<QByteArray>{"daemon", "ssh", "nfs", "\xff\xfe"}));
 }
 
 // The walk follows links through the local folders on the way, and stops at the point of a mount
@@ -102,12 +110,41 @@ TEST(MountTable, AWalkFollowsLinksAndStopsAtAMountThatMayStall)
     for (const auto& c : cases) {
         const MountTable::Walk walk = table.walk(base + u'/' + QLatin1String(c.path));
         EXPECT_EQ(walk.stallingMount, c.stallingMount) << c.path;
-        EXPECT_EQ(walk.resolved, c.resolved) << c.path;
+        EXPECT_EQ(walk.resolved, QFile::encodeName(c.resolved)) << c.path;
     }
 
     // A root on such a mount (a diskless machine): everything lies beyond it.
     const MountTable remoteRoot = MountTable::parse("28 1 0:30 / / rw - nfs4 server:/ rw\n");
     EXPECT_EQ(remoteRoot.walk(base).stallingMount, QStringLiteral("/"));
+}
+
+// Names that are no UTF-8 are compared as the kernel spells them: the mount in one such folder is
+// found through a link that leads into it, and a folder whose name would read the same as text
+// is told apart from it.
+TEST(MountTable, AWalkComparesNamesAsTheKernelSpellsThem)
+{
+    QTemporaryDir root;
+    const QByteArray base = QFile::encodeName(QDir(root.path()).canonicalPath());
+    const QByteArray remote = base + "/\xff/remote";
+    const QByteArray lookalike = base + "/\xfe/remote";
+    ASSERT_EQ(::mkdir((base + "/\xff").constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((base + "/\xfe").constData(), 0700), 0);
+    ASSERT_EQ(::mkdir(lookalike.constData(), 0700), 0);
+    ASSERT_EQ(::symlink((remote + "/share").constData(), (base + "/through").constData()), 0);
+    ASSERT_EQ(::symlink(lookalike.constData(), (base + "/beside").constData()), 0);
+    const MountTable table = MountTable::parse("28 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                                               "60 28 0:42 / " +
+                                               remote + " rw - fuse.sshfs h:/ rw\n");
+
+    const MountTable::Walk through = table.walkNative(base + "/through/a.txt");
+    EXPECT_EQ(through.resolved, remote);
+    EXPECT_TRUE(through.stallingMount.has_value());
+    EXPECT_TRUE(table.leadsOntoStallingMount(QFile::decodeName(base) + QStringLiteral("/through")));
+    const MountTable::Walk beside = table.walkNative(base + "/beside/a.txt");
+    EXPECT_EQ(beside.resolved, lookalike + "/a.txt");
+    EXPECT_FALSE(beside.stallingMount.has_value());
+    EXPECT_EQ(table.stallingMountsIn(base + "/\xff"), QSet<QByteArray>{"remote"});
+    EXPECT_TRUE(table.stallingMountsIn(base + "/\xfe").isEmpty());
 }
 
 // A mount made again at the same point is another mount; one whose options alone changed is not.
@@ -122,7 +159,7 @@ TEST(MountTable, TellsThePointsOfTheMountsThatCameOrWent)
                                                "53 28 0:43 / /mnt/again rw - vfat /dev/sdd rw\n"
                                                "54 28 0:44 / /media/u/USB\\040Stick rw - vfat /dev/sde rw\n");
     EXPECT_EQ(after.pointsChangedSince(before),
-              (QSet<QString>{"/mnt/gone", "/mnt/again", "/media/u/USB Stick"}));
+              (QSet<QByteArray>{"/mnt/gone", "/mnt/again", "/media/u/USB Stick"}));
     EXPECT_EQ(before.pointsChangedSince(after), after.pointsChangedSince(before));
     EXPECT_TRUE(after.pointsChangedSince(after).isEmpty());
 }

@@ -21,9 +21,9 @@ QString joined(const QString& folder, const QString& name)
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
-// Whether the entry `nativeName` of the folder open as `folderFd` (resolved as `folder`) is a
-// link that leads onto a mount that may stall.
-bool leadsOntoStallingMount(const MountTable& mounts, int folderFd, const QString& folder,
+// Whether the entry `nativeName` of the folder open as `folderFd` (resolved as `folder`, as the
+// kernel spells it) is a link that leads onto a mount that may stall.
+bool leadsOntoStallingMount(const MountTable& mounts, int folderFd, const QByteArray& folder,
                             const QByteArray& nativeName)
 {
     struct stat status {};
@@ -36,8 +36,8 @@ bool leadsOntoStallingMount(const MountTable& mounts, int folderFd, const QStrin
     if (length <= 0 || length >= target.size())
         return false;
     target.truncate(length);
-    const QString path = QFile::decodeName(target);
-    return mounts.walk(path.startsWith(u'/') ? path : joined(folder, path)).stallingMount.has_value();
+    const QByteArray path = target.startsWith('/') ? target : folder + '/' + target;
+    return mounts.walkNative(path).stallingMount.has_value();
 }
 
 Trash trashOf(const FileWork::TrashPlaces& places)
@@ -66,11 +66,16 @@ QHash<QString, FileWork::Presence> FileOperations::findPresence(const QStringLis
 }
 
 QHash<QString, LauncherFile> FileOperations::readLaunchers(const QStringList& paths,
-                                                           const QStringList& applicationFolders)
+                                                           const QStringList& applicationFolders, Reach reach)
 {
+    QStringList folders = applicationFolders;
+    if (reach == Reach::answeringMountsOnly) {
+        const MountTable mounts = MountTable::current();
+        folders.removeIf([&](const QString& folder) { return mounts.leadsOntoStallingMount(folder); });
+    }
     QHash<QString, LauncherFile> launchers;
     for (const QString& path : paths)
-        launchers.insert(path, readLauncher(path, applicationFolders));
+        launchers.insert(path, readLauncher(path, folders));
     return launchers;
 }
 
@@ -98,10 +103,8 @@ FileWork::Listed FileOperations::list(const QString& folder, const QList<FileWor
     // In the dock, the points of mounts that may stall are listed by name and never looked at.
     const bool careful = reach == Reach::answeringMountsOnly;
     const MountTable mounts = careful ? MountTable::current() : MountTable();
-    const QString resolved = careful ? mounts.walk(folder).resolved : folder;
-    QSet<QByteArray> notLookedAt;
-    for (const QString& name : mounts.stallingMountsIn(resolved))
-        notLookedAt.insert(QFile::encodeName(name));
+    const QByteArray resolved = careful ? mounts.walk(folder).resolved : QFile::encodeName(folder);
+    const QSet<QByteArray> notLookedAt = mounts.stallingMountsIn(resolved);
 
     if (withKinds)
         listed.kinds.insert(folder, FileKinds::probe(folder));

@@ -21,8 +21,11 @@ public:
 
     static QHash<QString, FileKind> probe(const QStringList& paths);
     static QHash<QString, FileWork::Presence> findPresence(const QStringList& paths);
+    // In the dock, an applications folder that leads onto a mount that may stall holds none of
+    // `paths` (which lead through mounts that answer), and is not looked at.
     static QHash<QString, LauncherFile> readLaunchers(const QStringList& paths,
-                                                      const QStringList& applicationFolders);
+                                                      const QStringList& applicationFolders,
+                                                      Reach reach = Reach::anyMount);
     static QHash<QString, std::optional<QByteArray>> readFiles(const QStringList& paths, qint64 largest);
     // `registrar` (null in the file worker) watches the folder before it is read.
     static FileWork::Listed list(const QString& folder, const QList<FileWork::ListOrder>& orders, int limit,

@@ -147,7 +147,8 @@ void MountFileWork::readLaunchers(const QStringList& paths, const QStringList& a
     split<QHash<QString, LauncherFile>>(
         paths, context,
         [applicationFolders](const QStringList& here) {
-            return FileOperations::readLaunchers(here, applicationFolders);
+            return FileOperations::readLaunchers(here, applicationFolders,
+                                                 FileOperations::Reach::answeringMountsOnly);
         },
         [applicationFolders](const QStringList& there) {
             return FileWorkerProtocol::readLaunchers(there, applicationFolders);

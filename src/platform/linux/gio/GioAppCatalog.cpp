@@ -6,6 +6,7 @@
 #include "platform/folders/FolderChanges.h"
 #include "platform/OutsideText.h"
 #include "platform/linux/gio/GLibIncludes.h"
+#include "platform/linux/gio/LauncherPrograms.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,31 +105,44 @@ std::shared_ptr<GioAppCatalog::Record> makeRecord(GDesktopAppInfo* info, const Q
     return record;
 }
 
-// Whether `path` is a regular file of a sane size. It is opened without waiting, so a named pipe
-// (which would wait for a writer for ever) answers at once and is passed over.
-bool isReadableRegularFile(const QByteArray& path) {
+// The text of `path` when it is a regular file of a sane size (read only when `withText`, empty
+// otherwise); none when it is no such file. It is opened without waiting, so a named pipe (which
+// would wait for a writer for ever) answers at once and is passed over.
+std::optional<QByteArray> regularFile(const QByteArray& path, bool withText) {
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return false;
+        return std::nullopt;
     struct stat status {};
-    const bool regular =
-        ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= LauncherFile::largestBytes;
+    std::optional<QByteArray> text;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_size <= LauncherFile::largestBytes) {
+        text.emplace();
+        QFile file;
+        if (withText && file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            *text = file.read(LauncherFile::largestBytes);
+    }
     ::close(fd);
-    return regular;
+    return text;
 }
 
-// GIO's reading of one regular file; null when it is no application entry (or none at all).
-GDesktopAppInfo* readDesktopFile(const QString& path, int& parsed) {
+// GIO's reading of one regular file; null when it is no application entry (or none at all), or
+// when GIO would look for its program on a mount that may stop answering.
+GDesktopAppInfo* readDesktopFile(const QString& path, const LauncherPrograms& programs, int& parsed) {
     const QByteArray local = QFile::encodeName(path);
-    if (!isReadableRegularFile(local))
+    const std::optional<QByteArray> text = regularFile(local, programs.mayReachStallingMount());
+    if (!text)
         return nullptr;
     ++parsed;
+    if (programs.reachStallingMount(*text))
+        return nullptr;
     return g_desktop_app_info_new_from_filename(local.constData());
 }
 
-enum class EntryType { other, folder, file };
+// What an entry of a folder is. A link that leads onto a mount that may stop answering, and the
+// point of such a mount, are not looked at.
+enum class EntryType { other, folder, file, stalling };
 
-EntryType typeOf(const QString& folder, const dirent* entry) {
+EntryType typeOf(const QByteArray& folder, const dirent* entry, const MountTable& mounts) {
     switch (entry->d_type) {
     case DT_DIR:
         return EntryType::folder;
@@ -136,9 +150,11 @@ EntryType typeOf(const QString& folder, const dirent* entry) {
         return EntryType::file;
     case DT_LNK:
     case DT_UNKNOWN: {
+        const QByteArray path = folder + '/' + entry->d_name;
+        if (mounts.leadsOntoStallingMountNative(path))
+            return EntryType::stalling;
         struct stat status {};
-        if (::stat(QFile::encodeName(folder + QLatin1Char('/') + QFile::decodeName(entry->d_name)).constData(),
-                   &status) != 0)
+        if (::stat(path.constData(), &status) != 0)
             return EntryType::other;
         if (S_ISDIR(status.st_mode))
             return EntryType::folder;
@@ -149,50 +165,79 @@ EntryType typeOf(const QString& folder, const dirent* entry) {
     }
 }
 
-// The names in `folder`, with what they are; empty when it can't be read.
-QList<std::pair<QString, EntryType>> listFolder(const QString& folder) {
+// The names in `folder`, with what they are; empty when it can't be read, or when it lies on a
+// mount that may stop answering.
+QList<std::pair<QString, EntryType>> listFolder(const QString& folder, const MountTable& mounts) {
     QList<std::pair<QString, EntryType>> entries;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    QSet<QByteArray> points;
+    if (mounts.anyMayStall()) {
+        const MountTable::Walk way = mounts.walk(folder);
+        if (way.stallingMount)
+            return entries;
+        points = mounts.stallingMountsIn(way.resolved);
+    }
+    const QByteArray native = QFile::encodeName(folder);
+    DIR* dir = ::opendir(native.constData());
     if (!dir)
         return entries;
     while (const dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.' &&
             (entry->d_name[1] == '\0' || (entry->d_name[1] == '.' && entry->d_name[2] == '\0')))
             continue;
-        entries.append({QFile::decodeName(entry->d_name), typeOf(folder, entry)});
+        const EntryType type =
+            points.contains(QByteArray(entry->d_name)) ? EntryType::stalling : typeOf(native, entry, mounts);
+        entries.append({QFile::decodeName(entry->d_name), type});
     }
     ::closedir(dir);
     std::sort(entries.begin(), entries.end());
     return entries;
 }
 
+// What a reading of the applications folders looks at mounts with.
+struct Judges {
+    MountTable mounts;
+    LauncherPrograms programs;
+};
+
 // Reads one applications folder (and its subfolders, whose names join the desktop id with
 // "-"). An id already seen in a more important folder is passed over: that file wins, and when
 // it is hidden or no application the id is not installed at all. Each folder is watched before
-// it is read, so that a change made while it is read is reported after it.
+// it is read, so that a change made while it is read is reported after it. A folder or launcher
+// that leads onto a mount that may stop answering is left out (a launcher still takes its id):
+// such a launcher is read through FileWork when it is asked for.
 void readApplications(const QString& folder, const QString& prefix, int depth, QSet<QString>& seen,
                       GioAppCatalog::Index& index, const FolderWatch::Registrar& registrar,
-                      GioAppCatalog::Build& build)
+                      GioAppCatalog::Build& build, const Judges& judges)
 {
+    if (judges.mounts.leadsOntoStallingMount(folder))
+        return;
     build.note(build.applicationWatches, registrar.add(folder));
-    for (const auto& [name, type] : listFolder(folder)) {
+    for (const auto& [name, type] : listFolder(folder, judges.mounts)) {
         const QString path = folder + QLatin1Char('/') + name;
         if (type == EntryType::folder) {
             if (depth < kMaxFolderDepth)
                 readApplications(path, prefix + name + QLatin1Char('-'), depth + 1, seen, index, registrar,
-                                 build);
+                                 build, judges);
             continue;
         }
-        if (type != EntryType::file || !name.endsWith(QLatin1String(".desktop")))
+        if ((type != EntryType::file && type != EntryType::stalling) ||
+            !name.endsWith(QLatin1String(".desktop")))
             continue;
         const QString id = prefix + name;
         if (seen.contains(id))
             continue;
+        if (type == EntryType::stalling) {
+            seen.insert(id);
+            continue;
+        }
         const QByteArray local = QFile::encodeName(path);
-        if (!isReadableRegularFile(local))
+        const std::optional<QByteArray> text = regularFile(local, judges.programs.mayReachStallingMount());
+        if (!text)
             continue; // no file at all, so it hides nothing either
         seen.insert(id);
         ++index.parsed;
+        if (judges.programs.reachStallingMount(*text))
+            continue;
         GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(local.constData());
         if (!info)
             continue;
@@ -208,25 +253,29 @@ void readApplications(const QString& folder, const QString& prefix, int depth, Q
 }
 
 // Where a theme's application icons lie: the theme itself (its index and cache), each of its
-// folders (a size or a context) and the "apps" folder below each.
-QStringList iconFolders(const QStringList& dataFolders) {
+// folders (a size or a context) and the "apps" folder below each; none that leads onto a mount
+// that may stop answering.
+QStringList iconFolders(const QStringList& dataFolders, const MountTable& mounts) {
     QStringList folders;
     for (const QString& data : dataFolders) {
         const QString icons = data + QStringLiteral("/icons");
-        folders.append(icons);
-        folders.append(data + QStringLiteral("/pixmaps"));
-        for (const auto& [theme, themeType] : listFolder(icons)) {
+        for (const QString& top : {icons, data + QStringLiteral("/pixmaps")}) {
+            if (!mounts.leadsOntoStallingMount(top))
+                folders.append(top);
+        }
+        for (const auto& [theme, themeType] : listFolder(icons, mounts)) {
             if (themeType != EntryType::folder)
                 continue;
             const QString themeFolder = icons + QLatin1Char('/') + theme;
             folders.append(themeFolder);
-            for (const auto& [child, childType] : listFolder(themeFolder)) {
+            for (const auto& [child, childType] : listFolder(themeFolder, mounts)) {
                 if (childType != EntryType::folder)
                     continue;
                 const QString childFolder = themeFolder + QLatin1Char('/') + child;
                 folders.append(childFolder);
-                if (QFileInfo(childFolder + QStringLiteral("/apps")).isDir())
-                    folders.append(childFolder + QStringLiteral("/apps"));
+                const QString apps = childFolder + QStringLiteral("/apps");
+                if (!mounts.leadsOntoStallingMount(apps) && QFileInfo(apps).isDir())
+                    folders.append(apps);
             }
         }
     }
@@ -267,6 +316,26 @@ GDesktopAppInfo* newReference(const GioAppCatalog::Record* record) {
 
 } // namespace
 
+// Launchers outside the index, read on request.
+struct GioAppCatalog::OutsideRead {
+    Records records;
+    int parsed = 0;
+    // Those that lead onto a mount that may stop answering, to be read through FileWork.
+    QStringList elsewhere;
+
+    void take(const QString& path, GDesktopAppInfo* info, const QStringList& folders)
+    {
+        std::shared_ptr<Record> record;
+        if (info) {
+            QString id = desktopIdForPath(path, folders);
+            if (id.isEmpty())
+                id = QFileInfo(path).fileName();
+            record = makeRecord(info, path, id);
+        }
+        records.insert(path, record);
+    }
+};
+
 GioAppCatalog::GioAppCatalog(QObject* parent)
     : GioAppCatalog(Clock::system(), parent) {}
 
@@ -290,8 +359,10 @@ void GioAppCatalog::startBuild() {
     startWorker([build, folders, data, registrar, guard]() mutable {
         auto index = std::make_shared<Index>();
         QSet<QString> seen;
+        const MountTable mounts = MountTable::current();
+        const Judges judges{mounts, LauncherPrograms(mounts)};
         for (const QString& folder : folders)
-            readApplications(folder, QString(), 0, seen, *index, registrar, *build);
+            readApplications(folder, QString(), 0, seen, *index, registrar, *build, judges);
         std::sort(index->sorted.begin(), index->sorted.end(),
                   [](const auto& a, const auto& b) { return a->entry.desktopId < b->entry.desktopId; });
         {
@@ -312,7 +383,7 @@ void GioAppCatalog::startBuild() {
 
         // Then the icons' folders, which on a stalled mount may take for ever; the index is in use
         // by then.
-        for (const QString& folder : iconFolders(data))
+        for (const QString& folder : iconFolders(data, judges.mounts))
             build->note(build->iconWatches, registrar.add(folder));
         QMetaObject::invokeMethod(
             application,
@@ -411,6 +482,8 @@ QStringList GioAppCatalog::watchedFolders() const {
 GDesktopAppInfo* GioAppCatalog::appInfoFromText(const QByteArray& text)
 {
     if (text.isEmpty())
+        return nullptr;
+    if (LauncherPrograms(MountTable::current()).reachStallingMount(text))
         return nullptr;
     GKeyFile* keys = g_key_file_new();
     GDesktopAppInfo* info = nullptr;
@@ -522,56 +595,55 @@ void GioAppCatalog::startOutsideReads() {
         return;
     m_outsideReading.unite(paths);
     const QStringList folders = applicationFolders();
-    struct Read {
-        Records records;
-        int parsed = 0;
-        void take(const QString& path, GDesktopAppInfo* info, const QStringList& folders)
-        {
-            std::shared_ptr<Record> record;
-            if (info) {
-                QString id = desktopIdForPath(path, folders);
-                if (id.isEmpty())
-                    id = QFileInfo(path).fileName();
-                record = makeRecord(info, path, id);
-            }
-            records.insert(path, record);
-        }
-    };
     QStringList installed;
     QStringList elsewhere;
     for (const QString& path : paths)
         (liesIn(path, folders) ? installed : elsewhere).append(path);
     // A launcher in an applications folder is read from its file, as the index reads them, on a
-    // worker of its own.
+    // worker of its own, unless it leads onto a mount that may stop answering.
     if (!installed.isEmpty()) {
         runInBackground(
             this,
             [installed, folders] {
-                Read read;
-                for (const QString& path : installed)
-                    read.take(path, readDesktopFile(path, read.parsed), folders);
+                OutsideRead read;
+                const MountTable mounts = MountTable::current();
+                const LauncherPrograms programs(mounts);
+                for (const QString& path : installed) {
+                    if (mounts.leadsOntoStallingMount(path))
+                        read.elsewhere.append(path);
+                    else
+                        read.take(path, readDesktopFile(path, programs, read.parsed), folders);
+                }
                 return read;
             },
-            [this](Read read) { takeOutside(read.records, read.parsed); });
-    }
-    // Any other may be a file of a mount that stops answering, which only that mount's file worker
-    // may look at: it is read through FileWork and parsed from its text.
-    if (!elsewhere.isEmpty()) {
-        FileWork::shared().readLaunchers(
-            elsewhere, folders, this, [this, folders](const QHash<QString, LauncherFile>& launchers) {
-                runInBackground(
-                    this,
-                    [launchers, folders] {
-                        Read read;
-                        for (auto it = launchers.cbegin(); it != launchers.cend(); ++it) {
-                            read.parsed += it->text.isEmpty() ? 0 : 1;
-                            read.take(it.key(), appInfoFromText(it->text), folders);
-                        }
-                        return read;
-                    },
-                    [this](Read read) { takeOutside(read.records, read.parsed); });
+            [this](const OutsideRead& read) {
+                takeOutside(read.records, read.parsed);
+                readThroughFileWork(read.elsewhere);
             });
     }
+    readThroughFileWork(elsewhere);
+}
+
+void GioAppCatalog::readThroughFileWork(const QStringList& paths) {
+    // Any other may be a file of a mount that stops answering, which only that mount's file worker
+    // may look at: it is read through FileWork and parsed from its text.
+    if (paths.isEmpty())
+        return;
+    const QStringList folders = applicationFolders();
+    FileWork::shared().readLaunchers(
+        paths, folders, this, [this, folders](const QHash<QString, LauncherFile>& launchers) {
+            runInBackground(
+                this,
+                [launchers, folders] {
+                    OutsideRead read;
+                    for (auto it = launchers.cbegin(); it != launchers.cend(); ++it) {
+                        read.parsed += it->text.isEmpty() ? 0 : 1;
+                        read.take(it.key(), appInfoFromText(it->text), folders);
+                    }
+                    return read;
+                },
+                [this](const OutsideRead& read) { takeOutside(read.records, read.parsed); });
+        });
 }
 
 void GioAppCatalog::takeOutside(const Records& records, int parsed) {

@@ -71,6 +71,7 @@ public:
     struct Record;
     struct Index;
     struct Build;
+    struct OutsideRead;
 
 private:
     using Records = QHash<QString, std::shared_ptr<Record>>;
@@ -82,6 +83,7 @@ private:
     const Record* knownRecord(const QString& cleanPath) const;
     void readOutside(const QString& cleanPath);
     void startOutsideReads();
+    void readThroughFileWork(const QStringList& paths);
     void takeOutside(const Records& records, int parsed);
 
     std::unique_ptr<FolderChanges> m_changes;

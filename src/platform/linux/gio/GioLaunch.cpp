@@ -1,6 +1,7 @@
 #include "platform/linux/gio/GioLaunch.h"
 
 #include "platform/Background.h"
+#include "platform/XdgEnvironment.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -48,6 +49,20 @@ void busLaunchFinished(GObject* source, GAsyncResult* result, gpointer data)
         (*finished)(failure);
 }
 
+// The data folders the dock left out of its own environment are the program's all the same.
+GObjectPtr<GAppLaunchContext> programContext()
+{
+    const std::optional<QByteArray> folders = XdgEnvironment::dataFoldersForPrograms();
+    if (!folders)
+        return GObjectPtr<GAppLaunchContext>();
+    GObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
+    if (folders->isEmpty())
+        g_app_launch_context_unsetenv(context.get(), "XDG_DATA_DIRS");
+    else
+        g_app_launch_context_setenv(context.get(), "XDG_DATA_DIRS", folders->constData());
+    return context;
+}
+
 // Spawns the program of `app` with its input and outputs on /dev/null. Blocks until it has been
 // started: for workers.
 std::optional<QString> spawnQuietly(GDesktopAppInfo* app, const QList<QByteArray>& uris)
@@ -55,9 +70,10 @@ std::optional<QString> spawnQuietly(GDesktopAppInfo* app, const QList<QByteArray
     const int quiet = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     GList* list = uriList(uris);
     GError* error = nullptr;
+    const GObjectPtr<GAppLaunchContext> context = programContext();
     const bool started = g_desktop_app_info_launch_uris_as_manager_with_fds(
-        app, list, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, quiet, quiet, quiet,
-        &error);
+        app, list, context.get(), G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, quiet, quiet,
+        quiet, &error);
     g_list_free(list);
     if (quiet >= 0)
         ::close(quiet);

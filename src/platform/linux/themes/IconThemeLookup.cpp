@@ -1,6 +1,7 @@
 #include "platform/linux/themes/IconThemeLookup.h"
 
 #include "platform/files/FileName.h"
+#include "platform/folders/MountTable.h"
 #include "platform/linux/themes/IconThemeCache.h"
 
 #include <QDir>
@@ -121,6 +122,7 @@ void IconThemeLookup::reload()
 {
     m_themes.clear();
     m_found.clear();
+    m_fallbackFolders.reset();
 }
 
 std::optional<IconThemeLookup::Theme> IconThemeLookup::readTheme(const QString& name,
@@ -129,9 +131,12 @@ std::optional<IconThemeLookup::Theme> IconThemeLookup::readTheme(const QString& 
     Theme theme;
     QStringList roots;
     QString indexFile;
+    const MountTable mounts = MountTable::current();
     for (const QString& path : searchPaths) {
         const QString root = QDir(path).filePath(name);
-        if (!QFileInfo(root).isDir()) {
+        // A theme folder on a mount that may stop answering, or a link to one, is left out: a
+        // look at it could hold the GUI thread for good.
+        if (mounts.leadsOntoStallingMount(root) || !QFileInfo(root).isDir()) {
             continue;
         }
         roots << root;
@@ -329,7 +334,15 @@ QString IconThemeLookup::search(const QString& name, int pixels)
     if (QString file = findInChain(name, pixels); !file.isEmpty()) {
         return file;
     }
-    for (const QString& folder : std::as_const(m_settings.fallbackSearchPaths)) {
+    if (!m_fallbackFolders) {
+        m_fallbackFolders.emplace();
+        const MountTable mounts = MountTable::current();
+        for (const QString& folder : std::as_const(m_settings.fallbackSearchPaths)) {
+            if (!mounts.leadsOntoStallingMount(folder))
+                m_fallbackFolders->append(folder);
+        }
+    }
+    for (const QString& folder : std::as_const(*m_fallbackFolders)) {
         if (QString file = existingFile(QDir(folder).filePath(name)); !file.isEmpty()) {
             return file;
         }

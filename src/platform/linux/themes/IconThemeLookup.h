@@ -17,7 +17,9 @@ class IconThemeCache;
 // theme, the themes it inherits, the fallback theme and hicolor, then the unthemed pixmaps
 // folders; a name found nowhere is then looked for in the themes by its more generic forms
 // ("a-b-c": "a-b", then "a"). The themes and folders are Qt's (QIcon::themeName(),
-// themeSearchPaths(), fallbackThemeName(), fallbackSearchPaths()), so the two always agree.
+// themeSearchPaths(), fallbackThemeName(), fallbackSearchPaths()), so the two always agree, but
+// for the theme and pixmaps folders that lie on a mount that may stop answering (or lead onto
+// one), which are left out.
 // Themes' index files are read and each answer found once; reload() forgets both, so installed or
 // removed icons count. GUI thread only.
 class IconThemeLookup {
@@ -75,6 +77,8 @@ private:
     };
 
     Settings m_settings;
+    // The unthemed pixmaps folders of m_settings that may be looked at, once judged.
+    std::optional<QStringList> m_fallbackFolders;
     QHash<QString, std::optional<Theme>> m_themes;
     QHash<std::pair<QString, int>, QString> m_found; // by name and pixels; empty: found nowhere
 };
