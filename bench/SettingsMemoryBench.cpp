@@ -1,9 +1,9 @@
 // Whether the settings window leaves nothing behind once closed: the resident size before and
 // after 200 sessions of the window (opened, five pages viewed, closed), and before and after 200
-// sessions in which the icon size is changed on the Appearance page as well, each run after 20
-// sessions to warm up. It is the program's own window, over the shared store, icon cache,
-// monitors and widget services, in a private home folder. The growth is the counter
-// rss_growth_kB; scripts/memory-flat builds and runs this.
+// sessions in which the icon size is changed on the Appearance page as well (one step up, then
+// down again in the next session), each run after 20 sessions to warm up. It is the program's own
+// window, over the shared store, icon cache, monitors and widget services, in a private home
+// folder. The growth is the counter rss_growth_kB; scripts/memory-flat builds and runs this.
 #include "dock/look/SliderRow.h"
 #include "model/DockStore.h"
 #include "settings/blocks/SettingsContext.h"
@@ -80,7 +80,9 @@ struct SettingsSessions {
         return shown && !controller.isOpen();
     }
 
-    // Moves the Appearance page's icon-size slider by one step, as a drag does.
+    // Moves the Appearance page's icon-size slider by one step, up and down in turn, as a drag
+    // does: the sizes drawn repeat, so that what the caches of sizes hold is warm after the
+    // warm-up.
     bool changeIconSizeOn(SettingsView& view)
     {
         view.setPage(SettingsPage::appearance);
@@ -90,7 +92,8 @@ struct SettingsSessions {
             return false;
         const double before = DockStore::shared().settings().iconSize;
         QSlider* slider = row->slider();
-        slider->setValue(slider->value() == slider->maximum() ? slider->value() - 1 : slider->value() + 1);
+        m_up = !m_up;
+        slider->setValue(m_up ? slider->value() + 1 : slider->value() - 1);
         settle();
         view.repaint();
         return DockStore::shared().settings().iconSize != before;
@@ -100,20 +103,19 @@ struct SettingsSessions {
 
 private:
     int m_next = 0;
+    bool m_up = false;
 };
 
-void BM_SettingsSessions(benchmark::State& state)
+void BM_SettingsSessions(benchmark::State& state, bool changeIconSize)
 {
     SettingsSessions sessions;
-    measureGrowth(state, warmUpSessions, [&] { return sessions.session(false); });
+    measureGrowth(state, warmUpSessions, [&] { return sessions.session(changeIconSize); });
 }
-BENCHMARK(BM_SettingsSessions)->Iterations(measuredSessions)->Unit(benchmark::kMillisecond);
-
-void BM_SettingsSessionsChangingASetting(benchmark::State& state)
-{
-    SettingsSessions sessions;
-    measureGrowth(state, warmUpSessions, [&] { return sessions.session(true); });
-}
-BENCHMARK(BM_SettingsSessionsChangingASetting)->Iterations(measuredSessions)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SettingsSessions, viewingPages, false)
+    ->Iterations(measuredSessions)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SettingsSessions, changingASetting, true)
+    ->Iterations(measuredSessions)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

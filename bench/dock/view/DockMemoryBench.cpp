@@ -98,7 +98,8 @@ struct AutoHiddenDock : bench::BenchDock {
 struct StackedFolderDock : bench::BenchDock {
     StackedFolderDock()
         : BenchDock(bench::fortyItems())
-        , folders(clock, [this] { return dockFolders(); }, &kinds)
+        , folders(
+              clock, [this] { return dockFolders(); }, &kinds)
         , icons(IconCache::Sources{[this] { return store->customIcons(); },
                                    [this] { return store->iconPackPath(); }, nullptr, &kinds})
     {
@@ -109,7 +110,9 @@ struct StackedFolderDock : bench::BenchDock {
             writeFile(folder.filePath(QStringLiteral("kept %1.pdf").arg(i)));
         DockEntryView::Sources sources;
         sources.icons = &icons;
-        sources.folderListing = [this](const QString& path, StackSort sort) { return folders.listing(path, sort); };
+        sources.folderListing = [this](const QString& path, StackSort sort) {
+            return folders.listing(path, sort);
+        };
         auto tiles = std::make_unique<DockEntryView>(std::move(sources), animations);
         QObject::connect(&folders, &FolderCache::contentsChanged, tiles.get(), &TilePainter::repaintNeeded);
         controller().view().setTilePainter(std::move(tiles));
@@ -164,7 +167,8 @@ struct StackedFolderDock : bench::BenchDock {
         services.folders = &folders;
         services.icons = &icons;
         popover = new PopoverWindow;
-        popover->setContent(new StackView(folder.path(), StackSort::dateAdded, std::nullopt, [] {}, services));
+        popover->setContent(new StackView(
+            folder.path(), StackSort::dateAdded, std::nullopt, [] {}, services));
         popover->popUp(QRect(900, 1000, 64, 64), DockPosition::bottom, false);
         settle();
     }
@@ -222,19 +226,18 @@ BENCHMARK(BM_TileAddedAndRemoved)->Iterations(measuredCycles)->Unit(benchmark::k
 constexpr int stackWarmUpFiles = 100;
 constexpr int stackMeasuredFiles = 1000;
 
-void BM_StackFileCreatedAndDeleted(benchmark::State& state)
+void BM_StackFileCreatedAndDeleted(benchmark::State& state, bool popoverOpen)
 {
     StackedFolderDock dock;
+    if (popoverOpen)
+        dock.openPopover();
     measureGrowth(state, stackWarmUpFiles, [&] { return dock.fileComesAndGoes(); });
 }
-BENCHMARK(BM_StackFileCreatedAndDeleted)->Iterations(stackMeasuredFiles)->Unit(benchmark::kMillisecond);
-
-void BM_OpenStackFileCreatedAndDeleted(benchmark::State& state)
-{
-    StackedFolderDock dock;
-    dock.openPopover();
-    measureGrowth(state, stackWarmUpFiles, [&] { return dock.fileComesAndGoes(); });
-}
-BENCHMARK(BM_OpenStackFileCreatedAndDeleted)->Iterations(stackMeasuredFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StackFileCreatedAndDeleted, popoverClosed, false)
+    ->Iterations(stackMeasuredFiles)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StackFileCreatedAndDeleted, popoverOpen, true)
+    ->Iterations(stackMeasuredFiles)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
