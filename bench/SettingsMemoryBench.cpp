@@ -1,7 +1,8 @@
 // Whether the settings window leaves nothing behind once closed: the resident size before and
 // after 200 sessions of the window (opened, five pages viewed, closed), and before and after 200
 // sessions in which the icon size is changed on the Appearance page as well (one step up, then
-// down again in the next session), each run after 20 sessions to warm up. It is the program's own
+// down again in the next session), each run after 100 sessions to warm up (what the allocator
+// keeps of a heap that stays flat settles over about the first hundred). It is the program's own
 // window, over the shared store, icon cache, monitors and widget services, in a private home
 // folder. The growth is the counter rss_growth_kB; scripts/memory-flat builds and runs this.
 #include "dock/look/SliderRow.h"
@@ -26,7 +27,7 @@ using bench::settle;
 
 namespace {
 
-constexpr int warmUpSessions = 20;
+constexpr int warmUpSessions = 100;
 constexpr int measuredSessions = 200;
 constexpr int pagesViewed = 5;
 
