@@ -143,13 +143,35 @@ void FolderCache::startListing(const QString& path) {
                     // Before the listings, so that the views they wake find what the entries are.
                     if (m_kinds)
                         m_kinds->learn(listed.kinds);
+                    const QSet<QUrl> shownBefore = shownEntries(path);
                     for (qsizetype i = 0; i < sorts.size(); ++i)
                         keep(key(path, sorts[i]), listingOf(path, listed.listings.value(i)));
+                    forgetGone(shownBefore - shownEntries(path));
                     if (m_listings.value(path).waiting.isEmpty())
                         m_listings.remove(path);
                     else
                         startListing(path);
                 });
+}
+
+QSet<QUrl> FolderCache::shownEntries(const QString& path) const {
+    QSet<QUrl> shown;
+    for (const StackSort sort : allCases<StackSort>()) {
+        const auto held = m_contents.constFind(key(path, sort));
+        if (held != m_contents.cend())
+            shown.unite(QSet<QUrl>(held->cbegin(), held->cend()));
+    }
+    return shown;
+}
+
+void FolderCache::forgetGone(const QSet<QUrl>& gone) {
+    if (!m_kinds || gone.isEmpty())
+        return;
+    QStringList paths;
+    paths.reserve(gone.size());
+    for (const QUrl& url : gone)
+        paths.append(url.toLocalFile());
+    m_kinds->forget(paths);
 }
 
 void FolderCache::keep(const QString& listingKey, Listing fresh) {

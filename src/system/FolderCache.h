@@ -31,7 +31,7 @@ namespace orvik {
 // (FileKinds), so that the views that draw them never look at the file system themselves. A
 // folder that keeps changing is listed at most every FolderChanges::minimumIntervalMs, one
 // listing serving every sort it is shown in. Files dropped on a folder are moved there on a
-// worker as well.
+// worker as well. Entries that leave a folder's listings take what is known of them along.
 class FolderCache : public QObject {
     Q_OBJECT
 
@@ -115,6 +115,11 @@ private:
     void reloadShown(const Folder& folder);
     void startListing(const QString& path);
     void keep(const QString& listingKey, Listing fresh);
+    // The entries of the folder at `path` that any of its listings holds.
+    QSet<QUrl> shownEntries(const QString& path) const;
+    // Entries no listing shows any more (gone from their folder, or pushed out of its listings)
+    // are forgotten, with what is kept for them (their kinds, their icons and pixels).
+    void forgetGone(const QSet<QUrl>& gone);
     bool isDockFolder(const QString& path) const;
     // Watches only the dock's folders, and polls while a change of one may go unreported.
     void followFolders();

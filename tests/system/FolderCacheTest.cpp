@@ -1,4 +1,5 @@
 #include "system/FolderCache.h"
+#include "platform/folders/FileKinds.h"
 
 #include "FakeClock.h"
 
@@ -318,6 +319,50 @@ TEST_F(FolderCacheTest, AFolderThatKeepsChangingIsListedAtMostTwiceASecondForAll
         return names(cache->contents().value(folder() + "|name")).contains(QStringLiteral("last.log")) &&
                names(cache->contents().value(folder() + "|kind")).contains(QStringLiteral("last.log"));
     }));
+}
+
+// Files that come and go (a browser's downloads) leave nothing behind: what was learnt of each is
+// forgotten once no listing shows it, whether it went or was pushed out by the 80 shown, while
+// what a listing in another sort still shows is kept.
+TEST_F(FolderCacheTest, WhatWasKnownOfAFileGoesWhenNoListingShowsItAnyMore) {
+    touch(QStringLiteral("stays.txt"));
+    m_folders = {{folder(), StackSort::name}};
+    platform::FileKinds kinds;
+    FolderCache cache(m_clock, [this] { return m_folders; }, &kinds);
+    settle(cache);
+    const int known = kinds.count();
+    ASSERT_GT(known, 0);
+    QSignalSpy forgotten(&kinds, &platform::FileKinds::forgotten);
+    const auto listed = [&](const QString& name) {
+        return names(cache.contents().value(folder() + "|name")).contains(name);
+    };
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QStringLiteral("download %1.part").arg(i);
+        touch(name);
+        ASSERT_TRUE(seenThroughReports(cache, [&] { return listed(name); }));
+        EXPECT_TRUE(kinds.kind(folder() + u'/' + name).has_value());
+        ASSERT_TRUE(QFile::remove(folder() + u'/' + name));
+        ASSERT_TRUE(seenThroughReports(cache, [&] { return !listed(name); }));
+        EXPECT_FALSE(kinds.kind(folder() + u'/' + name).has_value()) << qPrintable(name);
+    }
+    EXPECT_EQ(kinds.count(), known);
+    EXPECT_EQ(forgotten.count(), 20);
+    EXPECT_TRUE(kinds.kind(folder() + QStringLiteral("/stays.txt")).has_value());
+
+    // Shown newest first as well: a file past the first 80 by name is still shown there.
+    m_folders.append({folder(), StackSort::dateAdded});
+    for (int i = 0; i < FolderCache::listingLimit; ++i)
+        touch(QStringLiteral("a%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+    cache.refreshAll();
+    settle(cache);
+    touch(QStringLiteral("zz newest.txt"));
+    ASSERT_TRUE(seenThroughReports(cache, [&] {
+        return names(cache.contents().value(folder() + "|dateAdded")).contains(QStringLiteral("zz newest.txt"));
+    }));
+    EXPECT_FALSE(listed(QStringLiteral("zz newest.txt")));
+    EXPECT_TRUE(kinds.kind(folder() + QStringLiteral("/zz newest.txt")).has_value());
+    EXPECT_FALSE(listed(QStringLiteral("stays.txt"))) << "pushed out of both listings by the a… files";
+    EXPECT_FALSE(kinds.kind(folder() + QStringLiteral("/stays.txt")).has_value());
 }
 
 TEST_F(FolderCacheTest, DroppedFilesAreMovedAndTheCacheRefreshedAfterwards) {

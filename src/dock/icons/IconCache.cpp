@@ -180,6 +180,9 @@ IconCache::IconCache(Sources sources, qint64 pixelBudgetBytes, QObject* parent)
     }
     if (m_sources.kinds) {
         connect(m_sources.kinds, &platform::FileKinds::learnt, this, &IconCache::kindsLearnt);
+        // A file gone from the folder that showed it takes its icon and pixels along.
+        connect(m_sources.kinds, &platform::FileKinds::forgotten, this,
+                [this](const QStringList& paths) { forget(QSet<QString>(paths.cbegin(), paths.cend())); });
     }
     connect(&platform::Pictures::shared(), &platform::Pictures::arrived, this, &IconCache::picturesArrived);
 }
@@ -426,6 +429,7 @@ void IconCache::forget(const QSet<QString>& paths)
         m_appIconNames.remove(path);
         m_toLoad.remove(path);
         m_loading.remove(path);
+        m_provisional.remove(path);
     }
     forgotten = forgetDerived(paths) || forgotten;
     if (forgotten) {

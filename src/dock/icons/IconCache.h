@@ -29,7 +29,8 @@ class FileKinds;
 // a matching image from the icon-pack folder, else its Icon= from the icon theme; a file or
 // folder gets its custom image, else its MIME type's themed icon; the Trash has a full and an
 // empty icon. Each path's icon is looked up once and kept until clear(), which the store calls
-// whenever the custom icons or the icon-pack folder change.
+// whenever the custom icons or the icon-pack folder change, or until FileKinds forgets the path
+// (a file gone from a stack's folder), which takes the pixels made from it along.
 //
 // Nothing here looks at a file or folder the dock shows: what a path is (a folder, a file of
 // some type) comes from FileKinds, which the workers listing folders fill and which looks up on

@@ -126,6 +126,17 @@ void FileKinds::learn(const QHash<QString, FileKind>& kinds)
         emit learnt(changed);
 }
 
+void FileKinds::forget(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    for (const QString& path : paths) {
+        m_kinds.remove(path);
+        m_wanted.remove(path);
+    }
+    emit forgotten(paths);
+}
+
 void FileKinds::ask(const QString& path)
 {
     if (path.isEmpty() || m_kinds.contains(path) || m_asking.contains(path))

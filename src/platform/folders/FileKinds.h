@@ -30,7 +30,8 @@ struct FileKind {
 // up whatever else is asked for. The GUI thread reads it and never looks at the file system
 // itself, so a mount that stops answering holds up only the work waiting on it.
 //
-// It keeps the kinds of the latest `capacity` paths.
+// It keeps the kinds of the latest `capacity` paths, and drops at once those it is told the dock
+// shows no more.
 class FileKinds final : public QObject {
     Q_OBJECT
 
@@ -60,14 +61,20 @@ public:
     std::optional<FileKind> kind(const QString& path) const;
     // Takes what a worker found; announces the paths whose kind is new or changed.
     void learn(const QHash<QString, FileKind>& kinds);
+    // Drops what is known of `paths`, files the dock shows no more (gone from a stack's folder),
+    // and announces them by forgotten(), so that what is kept for them elsewhere goes as well.
+    void forget(const QStringList& paths);
     // Has a worker look at `path` unless its kind is known or already being looked up; the
     // answer is announced by learnt().
     void ask(const QString& path);
     // Whether some paths are still being looked up.
     bool isAsking() const { return !m_asking.isEmpty() || !m_wanted.isEmpty(); }
+    // How many paths' kinds are known.
+    int count() const { return int(m_kinds.count()); }
 
 signals:
     void learnt(const QStringList& paths);
+    void forgotten(const QStringList& paths);
 
 private:
     void lookUp();

@@ -3,6 +3,7 @@
 #include "painting/ContinuousRoundedRect.h"
 #include "painting/DockFont.h"
 #include "painting/UIPalette.h"
+#include "settings/blocks/FusionStyle.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -10,7 +11,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QWidget>
 
 namespace orvik {
@@ -76,10 +76,8 @@ void SettingsStyle::applyToApplication()
     // A style set on one widget does not reach its children, and the desktop's style may draw
     // light controls whatever the palette says; Fusion follows the palette. The dock's own
     // windows paint themselves and do not care which style the application has.
-    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0) {
-        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-            QApplication::setStyle(fusion);
-    }
+    if (!qobject_cast<FusionStyle*>(QApplication::style()))
+        QApplication::setStyle(new FusionStyle);
     // Menus, drop-down lists and dialogs are windows of their own: a palette set on the window
     // that opens them does not reach them, the application's does.
     const QPalette dark = darkPalette();

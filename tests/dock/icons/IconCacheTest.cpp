@@ -429,6 +429,38 @@ TEST_F(IconCacheTest, EachPathIsLookedUpOnceUntilCleared)
     EXPECT_EQ(cache.lookups(), 4);
 }
 
+// A file gone from a stack's folder takes its icon and every pixel drawn from it along (the fan's
+// shadow under the file's path among them); the others' stay.
+TEST_F(IconCacheTest, AFileWhoseKindIsForgottenTakesItsIconAndPixelsAlong)
+{
+    platform::FileKinds kinds;
+    IconCache cache(IconCache::Sources{{}, {}, &catalog, &kinds});
+    const QString stays = writeFile("Stack/stays.txt", "kept");
+    const QString gone = writeFile("Stack/gone.pdf", "going");
+    kinds.ask(stays);
+    kinds.ask(gone);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kinds.isAsking(); }, 10000));
+    cache.pixmap(stays, 56);
+    const int icons = cache.iconCount();
+    const qint64 pixels = cache.pixelBytes();
+    cache.pixmap(gone, 56);
+    cache.trimmedIcon(gone, 48);
+    cache.cachedPixels(QStringLiteral("folder-fan-shadow:56:") + gone,
+                       [] { return QImage(62, 62, QImage::Format_ARGB32_Premultiplied); });
+    ASSERT_EQ(cache.iconCount(), icons + 1);
+    ASSERT_GT(cache.pixelBytes(), pixels);
+    QSignalSpy changed(&cache, &IconCache::changed);
+
+    kinds.forget({gone});
+    EXPECT_EQ(cache.iconCount(), icons);
+    EXPECT_EQ(cache.trimmedCount(), 0);
+    EXPECT_EQ(cache.pixelBytes(), pixels);
+    EXPECT_EQ(changed.count(), 1) << "views draw again";
+    const int lookups = cache.lookups();
+    cache.pixmap(stays, 56);
+    EXPECT_EQ(cache.lookups(), lookups) << "the file that stays keeps its icon";
+}
+
 TEST_F(IconCacheTest, TheTrimmedIconIsDrawnAsLargeAsAskedAndAgainOnlyForLarger)
 {
     // An icon whose drawing fills the middle half of its square.

@@ -101,5 +101,24 @@ TEST_F(FileKindsTest, AskedPathsAreLookedUpOnceAndOnlyChangesAreAnnounced)
     EXPECT_EQ(learnt.last().first().toStringList(), QStringList{file});
 }
 
+TEST_F(FileKindsTest, ForgottenPathsAreDroppedAndAnnounced)
+{
+    FileKinds kinds;
+    const QString gone = path(QStringLiteral("gone.txt"));
+    const QString kept = path(QStringLiteral("kept.txt"));
+    kinds.learn({{gone, FileKinds::byName(gone)}, {kept, FileKinds::byName(kept)}});
+    ASSERT_EQ(kinds.count(), 2);
+    QSignalSpy forgotten(&kinds, &FileKinds::forgotten);
+
+    kinds.forget({gone});
+    EXPECT_FALSE(kinds.kind(gone).has_value());
+    EXPECT_TRUE(kinds.kind(kept).has_value());
+    EXPECT_EQ(kinds.count(), 1);
+    ASSERT_EQ(forgotten.count(), 1);
+    EXPECT_EQ(forgotten.first().first().toStringList(), QStringList{gone});
+    kinds.forget({});
+    EXPECT_EQ(forgotten.count(), 1) << "nothing to tell";
+}
+
 } // namespace
 } // namespace orvik::platform

@@ -2,6 +2,7 @@
 #include "settings/blocks/ActionTile.h"
 #include "settings/blocks/ColorRow.h"
 #include "settings/blocks/ElidedLabel.h"
+#include "settings/blocks/FusionStyle.h"
 #include "settings/blocks/MiniDock.h"
 #include "settings/blocks/SettingsButton.h"
 #include "settings/blocks/SettingsCard.h"
@@ -26,6 +27,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -562,4 +564,47 @@ TEST_F(SettingsBlocksTest, SettingsButtonsDrawTheirRoleAndFadeWhenDisabled)
     QObject::connect(&accent, &QPushButton::clicked, [&clicked] { clicked = true; });
     QTest::mouseClick(&accent, Qt::LeftButton);
     EXPECT_TRUE(clicked);
+}
+
+// Qt gives every widget a palette of its own cache key, however equal its colours, and Fusion
+// keeps what it draws under that key: the style hands each drawing the one palette kept for its
+// colours, so that a slider of the next settings window finds the pictures of the last one's. It
+// gives the caller's palette back, and keeps a bounded number of palettes.
+TEST_F(SettingsBlocksTest, FusionStyleDrawsEqualColoursUnderOnePaletteKey)
+{
+    FusionStyle style;
+    const QPalette first = SettingsStyle::darkPalette();
+    QPalette second = SettingsStyle::darkPalette();
+    ASSERT_NE(first.cacheKey(), second.cacheKey());
+    EXPECT_EQ(style.shared(first).cacheKey(), style.shared(second).cacheKey());
+    second.setCurrentColorGroup(QPalette::Inactive);
+    EXPECT_EQ(style.shared(second).currentColorGroup(), QPalette::Inactive);
+    EXPECT_EQ(style.shared(second).cacheKey(), style.shared(first).cacheKey());
+    QPalette red = first;
+    red.setColor(QPalette::Button, Qt::red);
+    EXPECT_NE(style.shared(red).cacheKey(), style.shared(first).cacheKey());
+
+    QSlider slider(Qt::Horizontal);
+    slider.resize(200, 24);
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    option.maximum = 10;
+    const qint64 own = option.palette.cacheKey();
+    QImage image(slider.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    style.drawComplexControl(QStyle::CC_Slider, &option, &painter, &slider);
+    painter.end();
+    EXPECT_EQ(option.palette.cacheKey(), own);
+    QImage blank(image.size(), image.format());
+    blank.fill(Qt::transparent);
+    EXPECT_NE(image, blank) << "the slider was drawn";
+
+    for (int i = 0; i < FusionStyle::paletteCapacity + 8; ++i) {
+        QPalette each = first;
+        each.setColor(QPalette::Button, QColor(i, 0, 0));
+        style.shared(each);
+    }
+    EXPECT_EQ(style.keptPalettes(), FusionStyle::paletteCapacity);
 }
