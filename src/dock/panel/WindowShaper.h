@@ -49,6 +49,10 @@ class PanelWindows;
 //
 // With a compositor the window is still given a visible region, its whole rectangle: xfwm4
 // draws a rectangular shadow around a dock window that has none, once its size has changed.
+// A window that shows one small picture in a larger transparent rectangle (the drag overlay) is
+// cut to what it draws under a compositor too, as a compositor that shadows windows (xcompmgr
+// -c) shadows the window's shape; nothing is laid beneath it then, the compositor shows what
+// lies there.
 class WindowShaper : public QObject {
     Q_OBJECT
 
@@ -65,8 +69,10 @@ public:
     WindowShaper(QWidget& window, Services services);
     ~WindowShaper() override;
 
-    // Whether the window is cut now (no compositor runs).
+    // Whether the window is cut now (no compositor runs, or it is cut under one too).
     bool isCutting() const;
+    // Whether the window is cut to what it draws while a compositor runs as well.
+    void setCutUnderCompositor(bool cut);
     // What the window is cut to now, device pixels in the window; while not cutting, nothing.
     const QRegion& visibleRegion() const { return m_sent; }
     // The pixels the window draws, as far as it has been painted since it was last cut anew.
@@ -113,6 +119,9 @@ private:
     // beneath; `layer` is the last layer painting.
     void finishPaint(QWidget& layer, const QRegion& region);
     std::vector<Beneath> windowsBeneath() const;
+    // Where what lies beneath is known to show truly under the window's pixels (device pixels in
+    // the window), with `beneath` its windows below this one.
+    QRegion knownBeneath(const std::vector<Beneath>& beneath) const;
     void drawBeneath(QPainter& painter, const QRegion& deviceArea, const std::vector<Beneath>& beneath) const;
     void repaintAbove(const QRegion& deviceArea) const;
     // `beneathUnmapped`: the window is not on screen yet, so the screen shows what lies beneath.
@@ -155,6 +164,9 @@ private:
     // Where the window stands among the dock's windows: raised or shown later is higher.
     quint64 m_stackOrder = 0;
     bool m_rendering = false;
+    bool m_cutUnderCompositor = false;
+    // Cut while a compositor runs: it shows what lies beneath, so every pixel drawn shows truly.
+    bool m_composited = false;
 };
 
 } // namespace orvik

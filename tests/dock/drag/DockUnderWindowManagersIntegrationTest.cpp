@@ -545,6 +545,19 @@ TEST_F(DockUnderWindowManagerTest, TileDraggedUpIsLiftedUnderThePointerAndRemove
         std::string where;
         EXPECT_EQ(blackPixels(*shot, around.topLeft(), undrawn, &where), 0) << where;
     }
+    // Around the icon, its label and its own soft shadow, nothing but the wallpaper: no square
+    // shadow a compositor casts around the overlay window (xcompmgr -c did, the first time it
+    // showed it).
+    const QRect icon(overlay->center() - QPoint(60, 60), QSize(120, 140));
+    const QRect ring = overlay->adjusted(-30, -30, 30, 30);
+    if (!ring.intersects(dockWindow)) {
+        const QImage shot = screenshot(ring);
+        save(shot, "lifted-around");
+        int shadowed = 0;
+        for (const QRect& part : QRegion(ring).subtracted(icon))
+            shadowed += drawnPixels(shot, ring.topLeft(), part);
+        EXPECT_EQ(shadowed, 0);
+    }
 
     ASSERT_TRUE(release());
     EXPECT_TRUE(waitUntil([&] { return qobject_cast<PoofView*>(m_overlay->content()) != nullptr; }));

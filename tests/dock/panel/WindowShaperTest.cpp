@@ -186,3 +186,39 @@ TEST(WindowShaper, TheCutGrowsByTheWholeCellsTheOutlineReachesBeyondIt)
     }
     EXPECT_EQ(reshapes, 1);
 }
+
+// The drag overlay shows one small picture in a large transparent window: a compositor that
+// shadows windows would shadow the whole rectangle, so it is cut to what it draws with one too,
+// with nothing laid beneath (the compositor shows what lies there), whether the compositor runs
+// from the start, stops or starts again.
+TEST(WindowShaper, AWindowCutUnderACompositorTooShowsOnlyWhatItDraws)
+{
+    test::FakeCompositing compositing;
+    test::RecordingPanelWindows windows;
+    test::FakeClock clock;
+    Square square;
+    auto* shaper = new WindowShaper(square, {&compositing, &windows, &clock});
+    shaper->setCutUnderCompositor(true);
+    // Cut from what the window draws off screen before it is shown, and whenever the compositor
+    // comes or goes (the offscreen platform's own pictures have no alpha to read an outline from).
+    const int dpr = static_cast<int>(square.devicePixelRatioF());
+    const QRegion drawn(QRect(square.square.topLeft() * dpr, square.square.size() * dpr));
+    square.show();
+    for (const bool active : {true, false, true}) {
+        SCOPED_TRACE(active ? "composited" : "no compositor");
+        const int reads = compositing.reads;
+        compositing.setActive(active);
+        EXPECT_TRUE(shaper->isCutting());
+        ASSERT_FALSE(windows.regions.isEmpty());
+        EXPECT_EQ(windows.regions.last(), drawn);
+        EXPECT_EQ(shaper->visibleRegion(), drawn);
+        // Under a compositor nothing beneath is read: it shows what lies there itself.
+        if (active) {
+            EXPECT_EQ(compositing.reads, reads);
+        }
+    }
+    // Without the cut, a compositor gets the whole window again.
+    shaper->setCutUnderCompositor(false);
+    EXPECT_FALSE(shaper->isCutting());
+    EXPECT_EQ(windows.regions.last(), QRegion(QRect(QPoint(0, 0), square.size() * dpr)));
+}
