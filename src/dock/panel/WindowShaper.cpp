@@ -250,7 +250,7 @@ bool WindowShaper::eventFilter(QObject* watched, QEvent* event)
         if (isCutting()) {
             invalidateBackground();
             forgetBeneath();
-            m_window.update();
+            repaintMoved();
         }
         break;
     case QEvent::Resize:
@@ -271,6 +271,20 @@ bool WindowShaper::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+void WindowShaper::repaintMoved()
+{
+    // The X server moves the window with the picture it holds, and that picture has laid
+    // beneath it what lay beneath the window where it stood: after a long move (the pointer went
+    // on while a frame came late) the plate of the dock it left, or another stretch of wallpaper,
+    // would show around what it draws until the next repaint. The picture for the new place and
+    // its cut follow the move at once, in the same stream of requests. Under a compositor
+    // nothing is laid beneath: the picture moves as it is.
+    if (m_window.isVisible() && !m_composited)
+        m_window.repaint();
+    else
+        m_window.update();
 }
 
 QPoint WindowShaper::deviceOrigin(const QWidget& window)

@@ -34,7 +34,10 @@ class PanelWindows;
 // pixels at least half opaque are kept, shown as the X server shows them (over black), and
 // faint ones (a shadow, the outer half of an edge) are cut away, so no wallpaper shows over a
 // window or panel. When a compositor starts, the cut and the laid-under pixels go; when it
-// stops they come back, without a restart.
+// stops they come back, without a restart. The X server moves a window with the picture it
+// holds, so a window that moves is painted and cut for its new place with the move itself: what
+// was laid beneath it where it stood (the dock's plate under a lifted icon) never shows
+// elsewhere, however far it went in one go.
 //
 // The outline is read from what was painted: a last, topmost child of the window looks at the
 // alpha of every repainted pixel once the window's own painting is done, and lays the pixels
@@ -124,6 +127,8 @@ private:
     QRegion knownBeneath(const std::vector<Beneath>& beneath) const;
     void drawBeneath(QPainter& painter, const QRegion& deviceArea, const std::vector<Beneath>& beneath) const;
     void repaintAbove(const QRegion& deviceArea) const;
+    // Repaints the window for the place it was moved to.
+    void repaintMoved();
     // `beneathUnmapped`: the window is not on screen yet, so the screen shows what lies beneath.
     void cutBeforeShowing(bool beneathUnmapped);
     void ensureBackground();

@@ -17,10 +17,11 @@
 #include "system/LaunchAnimator.h"
 
 #include "FakeSounds.h"
+#include "LateFrameClock.h"
 #include "QtGTestPrinters.h"
 #include "StoreFixture.h"
-#include "dock/view/OffscreenDock.h"
 #include "XTestClient.h"
+#include "dock/view/OffscreenDock.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -37,28 +38,6 @@
 using namespace orvik;
 
 namespace {
-
-// The clock the animations read, whose frames may come late: skip() moves its time on without a
-// frame in between, as a loaded machine or a process held with SIGSTOP sees it, or back, as a
-// clock that was stepped. Timers are the fake clock's.
-class LateFrameClock : public platform::Clock {
-public:
-    explicit LateFrameClock(test::FakeClock& base)
-        : m_base(base)
-    {}
-    QDateTime now() const override { return m_base.now(); }
-    qint64 monotonicMs() const override { return m_base.monotonicMs() + m_skippedMs; }
-    std::unique_ptr<platform::ClockTimer> schedule(int intervalMs, bool repeating,
-                                                   std::function<void()> callback) override
-    {
-        return m_base.schedule(intervalMs, repeating, std::move(callback));
-    }
-    void skip(qint64 ms) { m_skippedMs += ms; }
-
-private:
-    test::FakeClock& m_base;
-    qint64 m_skippedMs = 0;
-};
 
 // What Qt prints while it lives (a painter on a picture too large to make, say).
 class PrintedMessages {
@@ -210,7 +189,7 @@ protected:
     int previewHides = 0;
     bool buttonUp = false;
     DockPointer m_pointer;
-    LateFrameClock m_frames{clock};
+    test::LateFrameClock m_frames{clock};
     AnimationDriver m_driver{m_frames};
     std::unique_ptr<DragOverlay> m_overlay;
     std::unique_ptr<test::OffscreenDock> m_dock;
@@ -740,8 +719,8 @@ TEST_F(DockDragControllerTest, RemoveLabelGoesTheMomentTheTileIsBackWhateverTheF
         // Painted pixels below the icon and its shadow: only the label lies there.
         const auto belowIcon = [&] {
             const QImage picture = lifted->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-            const double top = picture.height() / 2.0 / picture.devicePixelRatio() + lifted->iconOffset().y() +
-                               lifted->iconEdge() / 2 + 6 + 10 + 2;
+            const double top = picture.height() / 2.0 / picture.devicePixelRatio() +
+                               lifted->iconOffset().y() + lifted->iconEdge() / 2 + 6 + 10 + 2;
             int drawn = 0;
             for (int y = qCeil(top * picture.devicePixelRatio()); y < picture.height(); ++y) {
                 for (int x = 0; x < picture.width(); ++x)

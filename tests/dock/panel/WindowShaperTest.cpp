@@ -222,3 +222,33 @@ TEST(WindowShaper, AWindowCutUnderACompositorTooShowsOnlyWhatItDraws)
     EXPECT_FALSE(shaper->isCutting());
     EXPECT_EQ(windows.regions.last(), QRegion(QRect(QPoint(0, 0), square.size() * dpr)));
 }
+
+// The X server moves a window with the picture it holds, whose translucent pixels were laid over
+// what lay beneath where it stood: moved far in one go (the pointer went on while a frame came
+// late), the wallpaper of that place or the dock's plate showed around the lifted icon until its
+// next repaint. A window cut without a compositor is painted for its new place with the move
+// itself, read from what lies beneath there; under a compositor, which lays what lies beneath,
+// the picture moves as it is and is repainted in its own time.
+TEST(WindowShaper, AWindowMovedIsPaintedForItsNewPlaceWithTheMove)
+{
+    for (const bool composited : {false, true}) {
+        SCOPED_TRACE(composited ? "composited" : "no compositor");
+        test::FakeCompositing compositing;
+        compositing.setActive(composited);
+        test::RecordingPanelWindows windows;
+        test::FakeClock clock;
+        Square square;
+        auto* shaper = new WindowShaper(square, {&compositing, &windows, &clock});
+        shaper->setCutUnderCompositor(true);
+        square.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&square));
+        ASSERT_TRUE(test::waitUntil([&] { return square.paints >= 2; }));
+        QCoreApplication::processEvents();
+        const int paints = square.paints;
+        const int reads = compositing.reads;
+        square.move(square.pos() + QPoint(60, -140));
+        EXPECT_EQ(square.paints > paints, !composited);
+        EXPECT_EQ(compositing.reads > reads, !composited);
+        ASSERT_TRUE(shaper->isCutting());
+    }
+}
