@@ -22,6 +22,10 @@ public:
     // Declares `window` a dock panel. Call after the native window exists and before it is
     // first shown: some of these hints are read only when the window is mapped.
     virtual void prepareDockPanel(QWindow& window) = 0;
+    // Declares `window` the picture a drag carries under the pointer (a drag-and-drop window),
+    // which compositing managers show without a shadow of their own. Call before it is first
+    // shown.
+    virtual void prepareDragWindow(QWindow& window) { Q_UNUSED(window); }
 
     // Whether a window manager decides where the dock panel `window` stands once it is shown:
     // it may put it elsewhere than asked. False where nothing but the program places windows

@@ -5,6 +5,7 @@
 #include "dock/drag/PoofView.h"
 #include "dock/panel/DockPanel.h"
 #include "platform/Clock.h"
+#include "platform/linux/x11/XcbPanelWindows.h"
 
 #include <QPointer>
 #include <QThread>
@@ -69,6 +70,13 @@ void DragOverlay::ensurePanel()
                             Qt::WindowTransparentForInput);
     m_panel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_panel->setFixedSize(size);
+    // After the flags, which make the native window anew.
+    m_panel->prepareAsDragPicture(platform::XcbPanelWindows::shared());
+    // xcompmgr -c casts a square shadow around a window the first time it maps it, whatever
+    // its type and shape, and never again: that first time comes now, with nothing drawn and the
+    // window cut to nothing, rather than under the first lifted icon.
+    m_panel->show();
+    m_panel->hide();
 }
 
 void DragOverlay::show(QWidget* content, const QPointF& screenPoint)

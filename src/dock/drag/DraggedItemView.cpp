@@ -163,6 +163,13 @@ QPointF DraggedItemView::iconOffset() const
     return QPointF(0, o * (outsideOffset - (stackSpacing + removeLabelSize().height()) / 2));
 }
 
+double DraggedItemView::removeLabelProgress() const
+{
+    // The spring back to the inside look runs on after the return: a label drawn along with it
+    // would offer a removal the release no longer performs.
+    return isOutside() ? std::clamp(outsideProgress(), 0.0, 1.0) : 0.0;
+}
+
 QSizeF DraggedItemView::removeLabelSize() const
 {
     const QFontMetricsF metrics(dockFont(labelFontSize, QFont::DemiBold));
@@ -186,7 +193,6 @@ void DraggedItemView::paintAt(QPainter& painter, const QPointF& centre)
     const double edge = iconEdge();
     if (!(edge > 0))
         return;
-    const double o = outsideProgress();
     const QPointF iconCentre = centre + iconOffset();
 
     using Case = DockEntry::Content::Case;
@@ -213,10 +219,10 @@ void DraggedItemView::paintAt(QPainter& painter, const QPointF& centre)
     paintContent(painter, frame);
     painter.restore();
 
-    if (o > 0.001) {
-        const QSizeF label = removeLabelSize();
-        const QPointF labelCentre = iconCentre + QPointF(0, edge / 2 + stackSpacing + label.height() / 2);
-        paintRemoveLabel(painter, labelCentre, o);
+    if (const double label = removeLabelProgress(); label > 0.001) {
+        const QPointF labelCentre =
+            iconCentre + QPointF(0, edge / 2 + stackSpacing + removeLabelSize().height() / 2);
+        paintRemoveLabel(painter, labelCentre, label);
     }
 }
 

@@ -51,6 +51,9 @@ public:
     double iconOpacity() const;
     double iconScale() const;
     QPointF iconOffset() const;
+    // How far the remove label has come in (0 … 1): it follows the outside look in, but goes at
+    // once when the tile comes back within the removal distance, however late the frames.
+    double removeLabelProgress() const;
 
     // Draws the lifted icon (and the remove label) centred on `centre`.
     void paintAt(QPainter& painter, const QPointF& centre);

@@ -50,6 +50,14 @@ void DockPanel::prepareAsDock(platform::PanelWindows& windows)
     }
 }
 
+void DockPanel::prepareAsDragPicture(platform::PanelWindows& windows)
+{
+    winId();
+    if (QWindow* window = windowHandle())
+        windows.prepareDragWindow(*window);
+    m_shaper->setCutUnderCompositor(true);
+}
+
 void DockPanel::placeAt(const QRect& frame)
 {
     m_wanted = frame;

@@ -34,6 +34,10 @@ public:
     // Declares the panel a dock panel to the desktop (dock type, every desktop, no taskbar
     // entry). Done once, before the panel is first shown.
     void prepareAsDock(platform::PanelWindows& windows);
+    // Declares the panel the picture a drag carries: a drag-and-drop window, cut to what it
+    // draws even under a compositor, so none draws a shadow around its transparent rectangle.
+    // Done once, before the panel is first shown.
+    void prepareAsDragPicture(platform::PanelWindows& windows);
 
     // Puts the panel at `frame` (global coordinates) and keeps it there. A window manager may
     // place a new window by rules of its own whatever the window asked for (awesome lays it

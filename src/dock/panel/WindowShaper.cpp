@@ -159,9 +159,25 @@ bool WindowShaper::isCutting() const
     return m_lastLayer != nullptr;
 }
 
+void WindowShaper::setCutUnderCompositor(bool cut)
+{
+    if (m_cutUnderCompositor == cut)
+        return;
+    m_cutUnderCompositor = cut;
+    if (m_services.compositing->isActive()) {
+        stopCutting();
+        if (cut)
+            startCutting();
+    }
+}
+
 void WindowShaper::followCompositing()
 {
-    if (m_services.compositing->isActive())
+    // A window cut under a compositor as well is cut anew: what lies beneath is laid by the
+    // compositor now, or by the window itself.
+    if (m_cutUnderCompositor && isCutting() && m_composited != m_services.compositing->isActive())
+        stopCutting();
+    if (m_services.compositing->isActive() && !m_cutUnderCompositor)
         stopCutting();
     else
         startCutting();
@@ -171,6 +187,7 @@ void WindowShaper::startCutting()
 {
     if (isCutting())
         return;
+    m_composited = m_services.compositing->isActive();
     m_lastLayer = new LastLayer(*this, m_window);
     m_lastLayer->show();
     m_lastLayer->raise();
@@ -233,7 +250,7 @@ bool WindowShaper::eventFilter(QObject* watched, QEvent* event)
         if (isCutting()) {
             invalidateBackground();
             forgetBeneath();
-            m_window.update();
+            repaintMoved();
         }
         break;
     case QEvent::Resize:
@@ -254,6 +271,20 @@ bool WindowShaper::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+void WindowShaper::repaintMoved()
+{
+    // The X server moves the window with the picture it holds, and that picture has laid
+    // beneath it what lay beneath the window where it stood: after a long move (the pointer went
+    // on while a frame came late) the plate of the dock it left, or another stretch of wallpaper,
+    // would show around what it draws until the next repaint. The picture for the new place and
+    // its cut follow the move at once, in the same stream of requests. Under a compositor
+    // nothing is laid beneath: the picture moves as it is.
+    if (m_window.isVisible() && !m_composited)
+        m_window.repaint();
+    else
+        m_window.update();
 }
 
 QPoint WindowShaper::deviceOrigin(const QWidget& window)
@@ -284,6 +315,11 @@ void WindowShaper::ensureBackground()
     if (m_backgroundValid)
         return;
     m_backgroundValid = true;
+    if (m_composited) {
+        m_background = QImage();
+        m_bare = QRegion();
+        return;
+    }
     m_background = m_services.compositing->background(QRect(deviceOrigin(), deviceRect().size()));
     if (!m_background.isNull())
         m_background.setDevicePixelRatio(m_window.devicePixelRatioF());
@@ -370,9 +406,7 @@ void WindowShaper::cutBeforeShowing(bool beneathUnmapped)
     m_rendering = true;
     m_window.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     m_rendering = false;
-    QRegion known = m_bare;
-    for (const Beneath& beneath : windowsBeneath())
-        known += beneath.shown;
+    const QRegion known = knownBeneath(windowsBeneath());
     // Not mapped yet, the window hides nothing: what the screen shows is what lies beneath.
     if (beneathUnmapped)
         readBeneath(QRegion(image.rect()).subtracted(known));
@@ -402,9 +436,7 @@ void WindowShaper::finishPaint(QWidget& layer, const QRegion& region)
         return;
     ensureBackground();
     const std::vector<Beneath> beneath = windowsBeneath();
-    QRegion known = m_bare;
-    for (const Beneath& window : beneath)
-        known += window.shown;
+    const QRegion known = knownBeneath(beneath);
 
     // Repainted pixels where another program's window may lie beneath.
     const QRegion unknown = deviceArea.subtracted(known);
@@ -431,9 +463,21 @@ void WindowShaper::finishPaint(QWidget& layer, const QRegion& region)
     repaintAbove(deviceArea);
 }
 
+QRegion WindowShaper::knownBeneath(const std::vector<Beneath>& beneath) const
+{
+    if (m_composited)
+        return deviceRect();
+    QRegion known = m_bare;
+    for (const Beneath& window : beneath)
+        known += window.shown;
+    return known;
+}
+
 std::vector<WindowShaper::Beneath> WindowShaper::windowsBeneath() const
 {
     std::vector<Beneath> beneath;
+    if (m_composited)
+        return beneath;
     const QPoint origin = deviceOrigin();
     const auto add = [&](const QWidget& other, const QRegion& shown) {
         if (backingImage(other))

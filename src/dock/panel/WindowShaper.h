@@ -34,7 +34,10 @@ class PanelWindows;
 // pixels at least half opaque are kept, shown as the X server shows them (over black), and
 // faint ones (a shadow, the outer half of an edge) are cut away, so no wallpaper shows over a
 // window or panel. When a compositor starts, the cut and the laid-under pixels go; when it
-// stops they come back, without a restart.
+// stops they come back, without a restart. The X server moves a window with the picture it
+// holds, so a window that moves is painted and cut for its new place with the move itself: what
+// was laid beneath it where it stood (the dock's plate under a lifted icon) never shows
+// elsewhere, however far it went in one go.
 //
 // The outline is read from what was painted: a last, topmost child of the window looks at the
 // alpha of every repainted pixel once the window's own painting is done, and lays the pixels
@@ -49,6 +52,10 @@ class PanelWindows;
 //
 // With a compositor the window is still given a visible region, its whole rectangle: xfwm4
 // draws a rectangular shadow around a dock window that has none, once its size has changed.
+// A window that shows one small picture in a larger transparent rectangle (the drag overlay) is
+// cut to what it draws under a compositor too, as a compositor that shadows windows (xcompmgr
+// -c) shadows the window's shape; nothing is laid beneath it then, the compositor shows what
+// lies there.
 class WindowShaper : public QObject {
     Q_OBJECT
 
@@ -65,8 +72,10 @@ public:
     WindowShaper(QWidget& window, Services services);
     ~WindowShaper() override;
 
-    // Whether the window is cut now (no compositor runs).
+    // Whether the window is cut now (no compositor runs, or it is cut under one too).
     bool isCutting() const;
+    // Whether the window is cut to what it draws while a compositor runs as well.
+    void setCutUnderCompositor(bool cut);
     // What the window is cut to now, device pixels in the window; while not cutting, nothing.
     const QRegion& visibleRegion() const { return m_sent; }
     // The pixels the window draws, as far as it has been painted since it was last cut anew.
@@ -113,8 +122,13 @@ private:
     // beneath; `layer` is the last layer painting.
     void finishPaint(QWidget& layer, const QRegion& region);
     std::vector<Beneath> windowsBeneath() const;
+    // Where what lies beneath is known to show truly under the window's pixels (device pixels in
+    // the window), with `beneath` its windows below this one.
+    QRegion knownBeneath(const std::vector<Beneath>& beneath) const;
     void drawBeneath(QPainter& painter, const QRegion& deviceArea, const std::vector<Beneath>& beneath) const;
     void repaintAbove(const QRegion& deviceArea) const;
+    // Repaints the window for the place it was moved to.
+    void repaintMoved();
     // `beneathUnmapped`: the window is not on screen yet, so the screen shows what lies beneath.
     void cutBeforeShowing(bool beneathUnmapped);
     void ensureBackground();
@@ -155,6 +169,9 @@ private:
     // Where the window stands among the dock's windows: raised or shown later is higher.
     quint64 m_stackOrder = 0;
     bool m_rendering = false;
+    bool m_cutUnderCompositor = false;
+    // Cut while a compositor runs: it shows what lies beneath, so every pixel drawn shows truly.
+    bool m_composited = false;
 };
 
 } // namespace orvik

@@ -17,10 +17,11 @@
 #include "system/LaunchAnimator.h"
 
 #include "FakeSounds.h"
+#include "LateFrameClock.h"
 #include "QtGTestPrinters.h"
 #include "StoreFixture.h"
-#include "dock/view/OffscreenDock.h"
 #include "XTestClient.h"
+#include "dock/view/OffscreenDock.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -37,28 +38,6 @@
 using namespace orvik;
 
 namespace {
-
-// The clock the animations read, whose frames may come late: skip() moves its time on without a
-// frame in between, as a loaded machine or a process held with SIGSTOP sees it, or back, as a
-// clock that was stepped. Timers are the fake clock's.
-class LateFrameClock : public platform::Clock {
-public:
-    explicit LateFrameClock(test::FakeClock& base)
-        : m_base(base)
-    {}
-    QDateTime now() const override { return m_base.now(); }
-    qint64 monotonicMs() const override { return m_base.monotonicMs() + m_skippedMs; }
-    std::unique_ptr<platform::ClockTimer> schedule(int intervalMs, bool repeating,
-                                                   std::function<void()> callback) override
-    {
-        return m_base.schedule(intervalMs, repeating, std::move(callback));
-    }
-    void skip(qint64 ms) { m_skippedMs += ms; }
-
-private:
-    test::FakeClock& m_base;
-    qint64 m_skippedMs = 0;
-};
 
 // What Qt prints while it lives (a painter on a picture too large to make, say).
 class PrintedMessages {
@@ -210,7 +189,7 @@ protected:
     int previewHides = 0;
     bool buttonUp = false;
     DockPointer m_pointer;
-    LateFrameClock m_frames{clock};
+    test::LateFrameClock m_frames{clock};
     AnimationDriver m_driver{m_frames};
     std::unique_ptr<DragOverlay> m_overlay;
     std::unique_ptr<test::OffscreenDock> m_dock;
@@ -720,4 +699,57 @@ TEST(PoofViewTest, ParticlesFlyOutClockwiseWhileTheCoreSwellsAndFades)
     EXPECT_DOUBLE_EQ(PoofView::progressAt(0), 0);
     EXPECT_GT(PoofView::progressAt(0.25), 0.5);
     EXPECT_DOUBLE_EQ(PoofView::progressAt(0.5), 1);
+}
+
+// The remove label offers what a release would do: once the tile is back within the removal
+// distance it is gone from the very next picture, whether the frames came on time or the last
+// one came late (the spring to the outside look then finished unseen, and its way back would
+// show the label whole).
+TEST_F(DockDragControllerTest, RemoveLabelGoesTheMomentTheTileIsBackWhateverTheFrames)
+{
+    const struct {
+        const char* name;
+        qint64 ms; // passes without a frame while the tile is off the dock
+    } gaps[] = {{"frames on time", 0}, {"a loaded machine", 90}, {"held with SIGSTOP", 400}};
+    for (const auto& gap : gaps) {
+        SCOPED_TRACE(gap.name);
+        startDrag(1, QPoint(0, -5));
+        auto* lifted = qobject_cast<DraggedItemView*>(m_overlay->content());
+        ASSERT_NE(lifted, nullptr);
+        // Painted pixels below the icon and its shadow: only the label lies there.
+        const auto belowIcon = [&] {
+            const QImage picture = lifted->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            const double top = picture.height() / 2.0 / picture.devicePixelRatio() +
+                               lifted->iconOffset().y() + lifted->iconEdge() / 2 + 6 + 10 + 2;
+            int drawn = 0;
+            for (int y = qCeil(top * picture.devicePixelRatio()); y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x)
+                    drawn += qAlpha(picture.pixel(x, y)) > 0;
+            }
+            return drawn;
+        };
+        const QPoint off(centre(1).x(), qFloor(outsideY()));
+        moveTo(off);
+        for (int frame = 0; frame < 3; ++frame)
+            clock.advance(16);
+        m_frames.skip(gap.ms);
+        if (gap.ms == 0)
+            clock.advance(400);
+        EXPECT_GT(lifted->removeLabelProgress(), 0.8);
+        EXPECT_GT(belowIcon(), 100) << "the label is drawn below the icon";
+
+        moveTo(off + QPoint(0, 4));
+        ASSERT_FALSE(m_view->drag()->isOutside);
+        for (int frame = 0; frame < 30; ++frame) {
+            SCOPED_TRACE(frame);
+            EXPECT_EQ(lifted->removeLabelProgress(), 0);
+            ASSERT_EQ(belowIcon(), 0);
+            clock.advance(16);
+        }
+        release(off + QPoint(0, 4));
+        clock.advance(2000);
+        ASSERT_FALSE(m_view->drag());
+    }
+    // Released within the removal distance every time: nothing was removed.
+    EXPECT_EQ(store().items().size(), 5);
 }

@@ -249,11 +249,11 @@ protected:
         return placed ? id : 0;
     }
 
-    // Waits until `window` is cut, by the X server's account, exactly when no compositor runs,
-    // and its cut has settled.
-    bool awaitShownAsItShouldBe(QWidget& window)
+    // Waits until `window` is cut, by the X server's account, exactly when no compositor runs
+    // (always, for one cut under a compositor too), and its cut has settled.
+    bool awaitShownAsItShouldBe(QWidget& window, bool cutUnderCompositor = false)
     {
-        const bool cut = !platform::XcbCompositing::shared().isActive();
+        const bool cut = cutUnderCompositor || !platform::XcbCompositing::shared().isActive();
         const bool settled = waitUntil([&] {
             return window.isVisible() && window.windowHandle()->isExposed() &&
                    m_x.isCut(static_cast<std::uint32_t>(window.winId())) == cut &&
@@ -440,7 +440,8 @@ TEST_P(DockOverWallpaperIntegrationTest, DraggedTileAndItsPuffLeaveTheWallpaperA
         return lifted && std::abs(lifted->outsideProgress() - 1) < 0.01 &&
                m_overlay->panel()->geometry().contains(QCursor::pos());
     }));
-    ASSERT_TRUE(awaitShownAsItShouldBe(*m_overlay->panel()));
+    // The overlay is cut to its picture under a compositor too, so none shadows its rectangle.
+    ASSERT_TRUE(awaitShownAsItShouldBe(*m_overlay->panel(), true));
     const QRect overlay = m_overlay->panel()->geometry();
     const Shot lifted(overlay);
     lifted.save(shotName("dock-drag-over-wallpaper"));

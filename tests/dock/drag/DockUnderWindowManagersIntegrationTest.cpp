@@ -46,6 +46,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
@@ -56,6 +57,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace orvik;
 using orvik::test::waitUntil;
@@ -126,20 +128,15 @@ int blackPixels(const QImage& image, const QPoint& origin, const QRegion& region
     return count;
 }
 
-// Pixels of `image` (taken at `origin`) inside `rect` that are not the wallpaper.
-int drawnPixels(const QImage& image, const QPoint& origin, const QRect& rect)
+// Pixels of `image` (taken at `origin`) inside `rect` for which `counts(colour, screenPoint)` holds.
+int pixelsWhere(const QImage& image, const QPoint& origin, const QRect& rect,
+                const std::function<bool(const QColor&, const QPoint&)>& counts)
 {
     int count = 0;
     const QRect within = rect.translated(-origin).intersected(image.rect());
     for (int y = within.top(); y <= within.bottom(); ++y) {
-        for (int x = within.left(); x <= within.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            const QColor w = wallpaperAt(x + origin.x(), y + origin.y());
-            if (std::abs(c.red() - w.red()) + std::abs(c.green() - w.green()) +
-                    std::abs(c.blue() - w.blue()) >
-                24)
-                ++count;
-        }
+        for (int x = within.left(); x <= within.right(); ++x)
+            count += counts(image.pixelColor(x, y), QPoint(x, y) + origin);
     }
     return count;
 }
@@ -157,6 +154,24 @@ QColor rimColor(const QImage& cell)
     std::sort(rim.begin(), rim.end(),
               [](const QColor& a, const QColor& b) { return a.lightness() < b.lightness(); });
     return rim[rim.size() / 2];
+}
+
+// Pixels of `image` (taken at `origin`) inside `rect` as dark as the dock's plate or darker.
+int darkPixels(const QImage& image, const QPoint& origin, const QRect& rect)
+{
+    return pixelsWhere(image, origin, rect, [](const QColor& c, const QPoint&) {
+        return std::max({c.red(), c.green(), c.blue()}) <= 40;
+    });
+}
+
+// Pixels of `image` (taken at `origin`) inside `rect` that are not the wallpaper.
+int drawnPixels(const QImage& image, const QPoint& origin, const QRect& rect)
+{
+    return pixelsWhere(image, origin, rect, [](const QColor& c, const QPoint& at) {
+        const QColor w = wallpaperAt(at.x(), at.y());
+        return std::abs(c.red() - w.red()) + std::abs(c.green() - w.green()) + std::abs(c.blue() - w.blue()) >
+               24;
+    });
 }
 
 class DockUnderWindowManagerTest : public test::RealDockFixture {
@@ -658,6 +673,19 @@ TEST_F(DockUnderWindowManagerTest, TileDraggedUpIsLiftedUnderThePointerAndRemove
         std::string where;
         EXPECT_EQ(blackPixels(*shot, around.topLeft(), undrawn, &where), 0) << where;
     }
+    // Around the icon, its label and its own soft shadow, nothing but the wallpaper: no square
+    // shadow a compositor casts around the overlay window (xcompmgr -c did, the first time it
+    // showed it).
+    const QRect icon(overlay->center() - QPoint(60, 60), QSize(120, 140));
+    const QRect ring = overlay->adjusted(-30, -30, 30, 30);
+    if (!ring.intersects(dockWindow)) {
+        const QImage shot = screenshot(ring);
+        save(shot, "lifted-around");
+        int shadowed = 0;
+        for (const QRect& part : QRegion(ring).subtracted(icon))
+            shadowed += drawnPixels(shot, ring.topLeft(), part);
+        EXPECT_EQ(shadowed, 0);
+    }
 
     ASSERT_TRUE(release());
     EXPECT_TRUE(waitUntil([&] { return qobject_cast<PoofView*>(m_overlay->content()) != nullptr; }));
@@ -753,4 +781,87 @@ TEST_F(DockUnderWindowManagerTest, AWindowManagerStartedAfterTheDockGetsItOnScre
     EXPECT_TRUE(waitUntil([&] {
         return drawnPixels(screenshot(plate), plate.topLeft(), plate) > plate.width() * plate.height() / 2;
     }));
+}
+
+// A frame that comes late, the pointer having gone on meanwhile: the dock takes several moves in
+// one turn and the lifted icon's animations jump ahead. The overlay window then moves far in
+// one go; the X server carries its picture along, with what lay beneath it where it stood (the
+// dock's plate, as the drag starts over it) laid under the icon. The frame clock is made late
+// while the dock's thread is held by the program that moves the pointer, as a busy machine
+// holds it. Under a compositor nothing is laid beneath the overlay: it shows what lies there.
+TEST_F(DockUnderWindowManagerTest, ALateFrameLeavesNothingStaleAroundTheLiftedIcon)
+{
+    ASSERT_NO_FATAL_FAILURE(showDock());
+    if (platform::XcbCompositing::shared().isActive())
+        GTEST_SKIP() << "the compositor lays what lies beneath the overlay";
+    const QRect dockWindow = *m_x.rootGeometry(panelId());
+    const QRect plate = plateOnScreen();
+    const DockEntry two = view().shownEntries()[1];
+    const QPoint from = view().mapToGlobal(view().presentedFrame(two.id)->center()).toPoint();
+    const QPoint lifted = from - QPoint(0, 12);
+    ASSERT_TRUE(test::movePointer(from));
+    ASSERT_TRUE(waitUntil([&] { return view().hoveredId() == two.id; }));
+    ASSERT_TRUE(test::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    ASSERT_TRUE(test::movePointer(lifted));
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<QRect> overlay = overlayOnScreen();
+        return view().drag() && overlay && (overlay->center() - lifted).manhattanLength() <= 4 &&
+               !view().isAnimating();
+    }));
+    const QRect area = dockWindow.united(*overlayOnScreen()).adjusted(-200, -300, 200, 0);
+
+    // Four moves up and to the left, off the dock, while the thread is held.
+    const QPoint to = lifted + QPoint(-60, -130);
+    QStringList moves;
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint at = lifted + (to - lifted) * i / 4;
+        moves << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y());
+    }
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), moves);
+    ASSERT_TRUE(xdotool.waitForFinished(10000));
+    m_frames.skip(400);
+
+    // Turn by turn, and once the icon stands under the pointer: above the plate's shadow nothing
+    // as dark as the plate (the label and the icon's shadow are lighter), and beside the overlay
+    // nothing but the wallpaper there (beside the plate of one of i3's bars, i3's frame shows).
+    const QRect besidePlate = plate.adjusted(-28, -28, 28, 28);
+    const QRect abovePlate(area.left(), area.top(), area.width(), besidePlate.top() - area.top());
+    const QRect headroom(dockWindow.left(), dockWindow.top(), dockWindow.width(),
+                         besidePlate.top() - dockWindow.top());
+    const bool besideIsFrame = dockRule() == DockRule::bar && !platform::XcbCompositing::shared().isActive();
+    const auto nothingStale = [&](const char* when) {
+        const QImage shot = screenshot(area);
+        const std::optional<QRect> overlay = overlayOnScreen();
+        if (!overlay) {
+            ADD_FAILURE() << "the overlay is gone " << when;
+            return false;
+        }
+        int plateDark = 0;
+        for (const QRect& part : QRegion(*overlay).intersected(abovePlate))
+            plateDark += darkPixels(shot, area.topLeft(), part);
+        int stray = 0;
+        if (!besideIsFrame) {
+            for (const QRect& part : QRegion(headroom).subtracted(*overlay))
+                stray += drawnPixels(shot, area.topLeft(), part);
+        }
+        EXPECT_EQ(plateDark, 0) << when;
+        EXPECT_EQ(stray, 0) << when;
+        if (plateDark == 0 && stray == 0)
+            return true;
+        save(shot, "late-frame");
+        return false;
+    };
+    for (int turn = 0; turn < 12; ++turn) {
+        QCoreApplication::processEvents();
+        if (!nothingStale(QStringLiteral("turn %1").arg(turn).toLatin1().constData()))
+            break;
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<QRect> overlay = overlayOnScreen();
+        return overlay && (overlay->center() - to).manhattanLength() <= 4 && !view().isAnimating();
+    }));
+    EXPECT_TRUE(nothingStale("at rest"));
+    save(screenshot(area), "late-frame-after");
+    ASSERT_TRUE(release());
 }

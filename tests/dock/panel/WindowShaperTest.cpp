@@ -186,3 +186,69 @@ TEST(WindowShaper, TheCutGrowsByTheWholeCellsTheOutlineReachesBeyondIt)
     }
     EXPECT_EQ(reshapes, 1);
 }
+
+// The drag overlay shows one small picture in a large transparent window: a compositor that
+// shadows windows would shadow the whole rectangle, so it is cut to what it draws with one too,
+// with nothing laid beneath (the compositor shows what lies there), whether the compositor runs
+// from the start, stops or starts again.
+TEST(WindowShaper, AWindowCutUnderACompositorTooShowsOnlyWhatItDraws)
+{
+    test::FakeCompositing compositing;
+    test::RecordingPanelWindows windows;
+    test::FakeClock clock;
+    Square square;
+    auto* shaper = new WindowShaper(square, {&compositing, &windows, &clock});
+    shaper->setCutUnderCompositor(true);
+    // Cut from what the window draws off screen before it is shown, and whenever the compositor
+    // comes or goes (the offscreen platform's own pictures have no alpha to read an outline from).
+    const int dpr = static_cast<int>(square.devicePixelRatioF());
+    const QRegion drawn(QRect(square.square.topLeft() * dpr, square.square.size() * dpr));
+    square.show();
+    for (const bool active : {true, false, true}) {
+        SCOPED_TRACE(active ? "composited" : "no compositor");
+        const int reads = compositing.reads;
+        compositing.setActive(active);
+        EXPECT_TRUE(shaper->isCutting());
+        ASSERT_FALSE(windows.regions.isEmpty());
+        EXPECT_EQ(windows.regions.last(), drawn);
+        EXPECT_EQ(shaper->visibleRegion(), drawn);
+        // Under a compositor nothing beneath is read: it shows what lies there itself.
+        if (active) {
+            EXPECT_EQ(compositing.reads, reads);
+        }
+    }
+    // Without the cut, a compositor gets the whole window again.
+    shaper->setCutUnderCompositor(false);
+    EXPECT_FALSE(shaper->isCutting());
+    EXPECT_EQ(windows.regions.last(), QRegion(QRect(QPoint(0, 0), square.size() * dpr)));
+}
+
+// The X server moves a window with the picture it holds, whose translucent pixels were laid over
+// what lay beneath where it stood: moved far in one go (the pointer went on while a frame came
+// late), the wallpaper of that place or the dock's plate showed around the lifted icon until its
+// next repaint. A window cut without a compositor is painted for its new place with the move
+// itself, read from what lies beneath there; under a compositor, which lays what lies beneath,
+// the picture moves as it is and is repainted in its own time.
+TEST(WindowShaper, AWindowMovedIsPaintedForItsNewPlaceWithTheMove)
+{
+    for (const bool composited : {false, true}) {
+        SCOPED_TRACE(composited ? "composited" : "no compositor");
+        test::FakeCompositing compositing;
+        compositing.setActive(composited);
+        test::RecordingPanelWindows windows;
+        test::FakeClock clock;
+        Square square;
+        auto* shaper = new WindowShaper(square, {&compositing, &windows, &clock});
+        shaper->setCutUnderCompositor(true);
+        square.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&square));
+        ASSERT_TRUE(test::waitUntil([&] { return square.paints >= 2; }));
+        QCoreApplication::processEvents();
+        const int paints = square.paints;
+        const int reads = compositing.reads;
+        square.move(square.pos() + QPoint(60, -140));
+        EXPECT_EQ(square.paints > paints, !composited);
+        EXPECT_EQ(compositing.reads > reads, !composited);
+        ASSERT_TRUE(shaper->isCutting());
+    }
+}

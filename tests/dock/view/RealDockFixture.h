@@ -1,7 +1,8 @@
 #pragma once
 
 // The real dock on a real X server with a window manager: the panel, its view and its tiles as
-// the program builds them, on the real clock, with the pointer where the X server has it.
+// the program builds them, on the real clock (a test may make its animations' frames late), with
+// the pointer where the X server has it.
 
 #include "animation/AnimationDriver.h"
 #include "dock/icons/IconCache.h"
@@ -14,6 +15,7 @@
 #include "platform/linux/x11/XcbPanelWindows.h"
 
 #include "ChildProcess.h"
+#include "LateFrameClock.h"
 #include "PointerDrive.h"
 #include "StoreFixture.h"
 #include "XTestClient.h"
@@ -71,8 +73,8 @@ inline bool setWallpaper()
             return false;
     }
     // Exactly the screen's size: feh lays it on the root window pixel for pixel.
-    return runProgram(QStringLiteral("feh"), {QStringLiteral("--no-fehbg"), QStringLiteral("--bg-fill"), file}) ==
-           0;
+    return runProgram(QStringLiteral("feh"),
+                      {QStringLiteral("--no-fehbg"), QStringLiteral("--bg-fill"), file}) == 0;
 }
 
 // What the screen shows at `area`.
@@ -155,7 +157,9 @@ protected:
 
     XTestClient m_x;
     DockPointer m_pointer;
-    AnimationDriver m_animations{platform::Clock::system()};
+    // The real clock, whose frames a test may make late.
+    LateFrameClock m_frames{platform::Clock::system()};
+    AnimationDriver m_animations{m_frames};
     IconCache m_icons{IconCache::Sources{}};
     std::unique_ptr<DockWindowController> m_dock;
     DockEntryView* m_tiles = nullptr;

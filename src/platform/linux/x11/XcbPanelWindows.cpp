@@ -100,6 +100,15 @@ void XcbPanelWindows::prepareDockPanel(QWindow& window)
     followDesktop();
 }
 
+void XcbPanelWindows::prepareDragWindow(QWindow& window)
+{
+    if (!qtXcbConnection())
+        return;
+    window.create();
+    if (auto* xcbWindow = window.nativeInterface<QNativeInterface::Private::QXcbWindow>())
+        xcbWindow->setWindowType(QNativeInterface::Private::QXcbWindow::Dnd);
+}
+
 void XcbPanelWindows::followDesktop()
 {
     XcbWorkArea* workArea = XcbWorkArea::shared();

@@ -70,6 +70,7 @@ public:
     ~XcbPanelWindows() override;
 
     void prepareDockPanel(QWindow& window) override;
+    void prepareDragWindow(QWindow& window) override;
     void setInputRegion(QWindow& window, const QList<QRect>& region) override;
     void setVisibleRegion(QWindow& window, const std::optional<QRegion>& region) override;
     bool isManaged(const QWindow& window) const override;
