@@ -130,7 +130,7 @@ int main(int argc, char** argv)
                                      "a second dock would not be stopped\n"));
 
     // Qt would abort without a display; say why instead.
-    const platform::X11Session session = platform::X11Session::checkCurrent();
+    platform::X11Session session = platform::X11Session::checkCurrent();
     if (!session.usable) {
         print(stderr, session.problem + QLatin1Char('\n'));
         return 1;
@@ -149,6 +149,8 @@ int main(int argc, char** argv)
     qtArguments.push_back(nullptr);
 
     QApplication app(qtArgumentCount, qtArguments.data());
+    // Qt's connection is up: the check's may go without leaving the server clientless.
+    session.release();
     QApplication::setApplicationName(QStringLiteral("Orvik"));
     QApplication::setOrganizationName(QStringLiteral("Orvik"));
     QApplication::setApplicationVersion(QStringLiteral(ORVIK_VERSION));
