@@ -62,34 +62,36 @@ QString displayLostLine(const QByteArray& display, const AppDelegate::Ending& en
     return line + QStringLiteral("; the dock stops now\n");
 }
 
-// A second start: the dock that runs is asked to open its settings window, or told about.
-int reachRunningDock(int argc, char** argv, const CommandLine& line, const platform::InstanceLock& lock)
+// A second start with --settings: the dock that runs is asked to open its settings window.
+int askRunningDockForSettings()
 {
-    if (line.openSettings) {
-        QCoreApplication app(argc, argv);
-        switch (platform::DockBusService::requestOpenSettings(settingsRequestTimeoutMs)) {
-        case platform::DockBusService::Request::answered:
-            return 0;
-        case platform::DockBusService::Request::waiting:
-            // The request waits in the dock's queue, which a stopped or busy dock reads later.
-            print(stderr, QStringLiteral("orvik: the running dock has not answered within %1 s; its settings "
-                                         "window opens when it does\n")
-                              .arg(settingsRequestTimeoutMs / 1000));
-            return 1;
-        case platform::DockBusService::Request::notDelivered:
-            break;
-        }
-        print(stderr, QStringLiteral("orvik: the running dock did not answer the request to open its "
-                                     "settings window\n"));
+    switch (platform::DockBusService::requestOpenSettings(settingsRequestTimeoutMs)) {
+    case platform::DockBusService::Request::answered:
+        return 0;
+    case platform::DockBusService::Request::waiting:
+        // The request waits in the dock's queue, which a stopped or busy dock reads later.
+        print(stderr, QStringLiteral("orvik: the running dock has not answered within %1 s; its settings "
+                                     "window opens when it does\n")
+                          .arg(settingsRequestTimeoutMs / 1000));
         return 1;
+    case platform::DockBusService::Request::notDelivered:
+        break;
     }
+    print(stderr, QStringLiteral("orvik: the running dock did not answer the request to open its "
+                                 "settings window\n"));
+    return 1;
+}
+
+// Any other second start is told about the dock that runs, as far as it knows where and which.
+int sayADockRuns(const std::optional<QString>& holderDisplay, const std::optional<qint64>& holderProcessId)
+{
     // The lock is the user's, whatever the display: two docks of one user would keep the same
     // settings.
     QString holder;
-    if (lock.holderDisplay())
-        holder += QStringLiteral(", on display %1").arg(*lock.holderDisplay());
-    if (lock.holderProcessId())
-        holder += QStringLiteral(" (process %1)").arg(*lock.holderProcessId());
+    if (holderDisplay)
+        holder += QStringLiteral(", on display %1").arg(*holderDisplay);
+    if (holderProcessId)
+        holder += QStringLiteral(" (process %1)").arg(*holderProcessId);
     print(stderr,
           QStringLiteral("orvik: a dock is already running for this user%1; one runs at a time, as every "
                          "dock of the user keeps the same settings; \"orvik --settings\" opens its "
@@ -130,14 +132,19 @@ int main(int argc, char** argv)
 
     // One dock per user, settled before any stored file is read or written.
     const platform::InstanceLock lock(platform::InstanceLock::lockPath(), qEnvironmentVariable("DISPLAY"));
-    if (lock.state() == platform::InstanceLock::State::held)
-        return reachRunningDock(argc, argv, line, lock);
+    if (lock.state() == platform::InstanceLock::State::held) {
+        if (!line.openSettings)
+            return sayADockRuns(lock.holderDisplay(), lock.holderProcessId());
+        // The bus is reached through Qt.
+        QCoreApplication app(argc, argv);
+        return askRunningDockForSettings();
+    }
     if (lock.state() == platform::InstanceLock::State::failed)
         print(stderr, QStringLiteral("orvik: no private runtime folder for the single-instance lock; "
-                                     "a second dock would not be stopped\n"));
+                                     "a second dock would be stopped only on the same session bus\n"));
 
     // Qt would abort without a display; say why instead.
-    const platform::X11Session session = platform::X11Session::checkCurrent();
+    platform::X11Session session = platform::X11Session::checkCurrent();
     if (!session.usable) {
         print(stderr, session.problem + QLatin1Char('\n'));
         return 1;
@@ -156,11 +163,23 @@ int main(int argc, char** argv)
     qtArguments.push_back(nullptr);
 
     QApplication app(qtArgumentCount, qtArguments.data());
+    // Qt's connection is up: the check's may go without leaving the server clientless.
+    session.release();
     QApplication::setApplicationName(QStringLiteral("Orvik"));
     QApplication::setOrganizationName(QStringLiteral("Orvik"));
     QApplication::setApplicationVersion(QStringLiteral(ORVIK_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("orvik"));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // One dock per session bus as well, settled before any stored file is read: a dock that keeps
+    // its lock in another folder (its runtime folder differs, or is unset) holds the bus name.
+    // Two that start at once are told apart by the bus, which gives the name to one alone.
+    platform::DockBusService busService;
+    if (busService.publish() == platform::DockBusService::Claim::anotherDock)
+        return platform::endProgram(
+            line.openSettings ? askRunningDockForSettings()
+                              : sayADockRuns(std::nullopt, platform::DockBusService::ownerProcessId()));
+
     // The tray menu, the file panels and the alerts the dock opens look like the settings window.
     SettingsStyle::applyToApplication();
 
@@ -199,18 +218,16 @@ int main(int argc, char** argv)
         ::_exit(1);
     });
 
-    // The tray icon and the bus name wait until the dock is on screen: both talk to the session
-    // bus, which the first frame does not need. A second start that asks for the settings
-    // window meanwhile keeps asking until the name is taken.
+    // The tray icon waits until the dock is on screen: it talks to the session bus, which the
+    // first frame does not need. A request for the settings window that came with the bus name
+    // is read once the event loop runs.
     std::optional<MenuBarExtra> menuBar;
-    platform::DockBusService busService;
     QObject::connect(&busService, &platform::DockBusService::openSettingsRequested, &delegate,
                      &AppDelegate::openSettings);
-    QObject::connect(&delegate, &AppDelegate::dockOnScreen, &delegate, [&menuBar, &busService, &delegate] {
+    QObject::connect(&delegate, &AppDelegate::dockOnScreen, &delegate, [&menuBar, &delegate] {
         menuBar.emplace(
             DockStore::shared(), [&delegate] { delegate.openSettings(); }, [] { QApplication::quit(); },
             platform::XcbTrayColors::shared(), platform::PortalAppearance::shared());
-        busService.publish();
     });
     // A session bus that goes away takes what comes over it, not the dock.
     std::optional<platform::SessionBusLoss> busLoss;

@@ -21,8 +21,8 @@ public:
     using QObject::QObject;
     ~Compositing() override = default;
 
-    // True while a compositing manager runs; also true where the question does not arise (no
-    // X11 display), so nothing is cut there.
+    // True while a compositing manager runs; false while none does or whether one does cannot be
+    // told; true where the question does not arise (no X11 display), so nothing is cut there.
     virtual bool isActive() const = 0;
 
     // The desktop's background picture in `area` (device pixels of the whole screen), as the

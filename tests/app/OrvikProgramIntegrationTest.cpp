@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -577,6 +578,86 @@ TEST_F(OrvikProgramIntegrationTest, ASecondStartLeavesTheFirstDockAloneAndCanOpe
     EXPECT_TRUE(waitForFinish());
 }
 
+// A second start whose lock lies in another folder than the running dock's (its runtime folder
+// unset, or open to others) finds the dock by its bus name: on the same display and bus it leaves
+// the dock alone, or asks it for its settings window.
+TEST_F(OrvikProgramIntegrationTest, ASecondStartFindsTheDockByItsBusNameWhateverItsLockFolder)
+{
+    m_captureErrors = true;
+    startOrvik();
+    ASSERT_TRUE(waitForDock());
+    QTemporaryDir openRuntime;
+    ASSERT_TRUE(QFile::setPermissions(openRuntime.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                              QFile::ExeOwner | QFile::ReadOther |
+                                                              QFile::ExeOther));
+    const struct {
+        const char* name;
+        std::optional<QString> runtimeFolder;
+    } cases[] = {
+        {"no runtime folder", std::nullopt},
+        {"a runtime folder open to others", openRuntime.path()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (c.runtimeFolder)
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), *c.runtimeFolder);
+        const Finished second = runToEnd({}, environment);
+        EXPECT_EQ(second.status, QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode, 1);
+        EXPECT_TRUE(second.err.contains("orvik: a dock is already running for this user (process " +
+                                        QByteArray::number(m_orvik.processId()) + "); one runs at a time"))
+            << second.err.constData();
+        const Finished settings = runToEnd({QStringLiteral("--settings")}, environment);
+        EXPECT_EQ(settings.status, QProcess::NormalExit);
+        EXPECT_EQ(settings.exitCode, 0) << settings.err.constData();
+        EXPECT_EQ(m_orvik.state(), QProcess::Running);
+    }
+    EXPECT_TRUE(waitForIdle());
+    m_orvik.terminate();
+    EXPECT_TRUE(waitForFinish());
+    EXPECT_EQ(newErrors(), QByteArray());
+}
+
+// Two starts at once, one keeping its lock in the runtime folder and one without a runtime
+// folder, the second at moments before and after the first takes its bus name: one dock runs
+// on, and the other names it and leaves it alone.
+TEST_F(OrvikProgramIntegrationTest, OfTwoDocksStartedAtOnceWithDifferentLockFoldersOneRuns)
+{
+    QProcessEnvironment withoutRuntimeFolder = QProcessEnvironment::systemEnvironment();
+    withoutRuntimeFolder.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    for (const int delayMs : {0, 150, 400, 1000}) {
+        SCOPED_TRACE(delayMs);
+        m_captureErrors = true;
+        startOrvik();
+        QTest::qWait(delayMs);
+        QProcess second;
+        second.setProcessEnvironment(withoutRuntimeFolder);
+        second.start(orvikBinary, {});
+        ASSERT_TRUE(second.waitForStarted(5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_orvik.state() == QProcess::NotRunning || second.state() == QProcess::NotRunning; },
+            60000));
+        QProcess& loser = m_orvik.state() == QProcess::NotRunning ? m_orvik : second;
+        QProcess& winner = &loser == &m_orvik ? second : m_orvik;
+        loser.waitForFinished(5000);
+        EXPECT_EQ(loser.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(loser.exitCode(), 1);
+        const QByteArray said = loser.readAllStandardError();
+        EXPECT_TRUE(said.contains("a dock is already running for this user")) << said.constData();
+        EXPECT_TRUE(said.contains("(process " + QByteArray::number(winner.processId()) + ")"))
+            << said.constData();
+        ASSERT_TRUE(waitForIdle(winner.processId()));
+        EXPECT_TRUE(hasDockWindow(winner.processId()));
+        EXPECT_EQ(winner.state(), QProcess::Running);
+        winner.terminate();
+        EXPECT_TRUE(winner.waitForFinished(20000));
+        EXPECT_EQ(winner.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(winner.exitCode(), 0);
+    }
+}
+
 class TerminationSignalTest : public OrvikProgramIntegrationTest,
                               public ::testing::WithParamInterface<int> {};
 
@@ -930,7 +1011,8 @@ TEST_F(OrvikProgramIntegrationTest, TheSessionBusGoingAwayLeavesTheDockRunningAn
     startOrvik();
     ASSERT_TRUE(waitForDock());
     {
-        // Once the dock's name is on its bus, all that waits for the first frame has started.
+        // The dock's name is on its bus (taken before its first frame; what waits for that frame
+        // has started once the dock rests, below).
         const QString name = QStringLiteral("orvik-test-bus");
         const QDBusConnection watcher =
             QDBusConnection::connectToBus(QString::fromLatin1(bus.address()), name);

@@ -143,16 +143,16 @@ QStringList XvfbServer::windowManager()
     return chosen.isEmpty() ? QStringList{QStringLiteral("openbox"), QStringLiteral("--sm-disable")} : chosen;
 }
 
-bool XvfbServer::start(bool withWindowManager, const QByteArray& screen)
+bool XvfbServer::start(bool withWindowManager, const QByteArray& screen, Reset reset)
 {
     int readFd = -1;
     constexpr int kDisplayFd = 3;
-    if (!m_server.start("Xvfb",
-                        {QStringLiteral("-displayfd"), QString::number(kDisplayFd), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QString::fromLatin1(screen), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("+extension"),
-                         QStringLiteral("Composite")},
-                        &readFd, kDisplayFd))
+    QStringList arguments{QStringLiteral("-displayfd"), QString::number(kDisplayFd), QStringLiteral("-screen"),
+                          QStringLiteral("0"), QString::fromLatin1(screen), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp"), QStringLiteral("+extension"), QStringLiteral("Composite")};
+    if (reset == Reset::never)
+        arguments.append(QStringLiteral("-noreset"));
+    if (!m_server.start("Xvfb", arguments, &readFd, kDisplayFd))
         return false;
     const QByteArray number = readLine(readFd, 10000);
     close(readFd);

@@ -43,8 +43,14 @@ QByteArray readLine(int fd, int timeoutMs);
 // window manager manages windows ("openbox --sm-disable + tint2": a panel, a compositor).
 class XvfbServer {
 public:
+    enum class Reset {
+        never,
+        // As Xorg and Xvfb do by default: the server starts afresh whenever its last client leaves.
+        whenLastClientLeaves,
+    };
     // Starts the server; `display()` is ":N" on success.
-    bool start(bool withWindowManager = true, const QByteArray& screen = "1280x800x24");
+    bool start(bool withWindowManager = true, const QByteArray& screen = "1280x800x24",
+               Reset reset = Reset::never);
     QByteArray display() const { return m_display; }
     // The server's process, for a test that kills it under its clients.
     pid_t serverProcessId() const { return m_server.pid(); }

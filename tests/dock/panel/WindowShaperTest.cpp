@@ -5,6 +5,8 @@
 #include "FakePanelWindows.h"
 #include "XTestClient.h"
 
+#include "platform/linux/x11/XcbCompositing.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -147,6 +149,31 @@ TEST(WindowShaper, CutsTheWindowOnlyWhileNoCompositorRunsAndFollowsItLive)
     ASSERT_FALSE(windows.regions.isEmpty());
     EXPECT_EQ(windows.regions.last(), QRegion(QRect(QPoint(0, 0), square.size() * dpr)));
     EXPECT_EQ(square.children().size(), 1);
+}
+
+// Without a connection of its own to the display (a server that takes no more clients), the dock
+// cannot tell whether a compositor runs: its windows are cut, which shows them right either way,
+// rather than shown whole, which shows black around them without a compositor.
+TEST(WindowShaper, CutsTheWindowWhenItCannotTellWhetherACompositorRuns)
+{
+    platform::XcbCompositing unknown(QByteArrayLiteral(":no-such-display"));
+    EXPECT_FALSE(unknown.isActive());
+    EXPECT_TRUE(unknown.background(QRect(0, 0, 10, 10)).isNull());
+    // Where Qt draws without X11 the question does not arise, and nothing is cut.
+    EXPECT_TRUE(platform::XcbCompositing::shared().isActive());
+
+    test::RecordingPanelWindows windows;
+    test::FakeClock clock;
+    Square square;
+    auto* shaper = new WindowShaper(square, {&unknown, &windows, &clock});
+    square.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&square));
+    EXPECT_TRUE(shaper->isCutting());
+    // Mapped already cut to what it draws.
+    ASSERT_FALSE(windows.regions.isEmpty());
+    const int dpr = static_cast<int>(square.devicePixelRatioF());
+    EXPECT_EQ(windows.regions.first(),
+              QRegion(QRect(square.square.topLeft() * dpr, square.square.size() * dpr)));
 }
 
 TEST(WindowShaper, TheCutGrowsByTheWholeCellsTheOutlineReachesBeyondIt)

@@ -45,5 +45,32 @@ TEST(X11SessionTest, NeedsAnX11DisplayThatAnswersAndAsksForItUnderWayland)
     }
 }
 
+// A server that resets as its last client leaves closes the connections it took meanwhile: a
+// display tried in that moment answers at a later try.
+TEST(X11SessionTest, TriesADisplayAgainBeforeSayingItCannotBeOpened)
+{
+    const struct {
+        const char* name;
+        int answersAtAttempt; // 0: never
+        bool usable;
+        int attempts;
+    } cases[] = {
+        {"answers at once", 1, true, 1},
+        {"answers after a reset", 3, true, 3},
+        {"answers at the last try", X11Session::openAttempts, true, X11Session::openAttempts},
+        {"never answers", 0, false, X11Session::openAttempts},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int attempts = 0;
+        const X11Session session = X11Session::check({"", ":0", "", "x11"}, [&](const QByteArray&) {
+            ++attempts;
+            return attempts == c.answersAtAttempt;
+        });
+        EXPECT_EQ(session.usable, c.usable);
+        EXPECT_EQ(attempts, c.attempts);
+    }
+}
+
 } // namespace
 } // namespace orvik::platform

@@ -1,8 +1,10 @@
 #include "platform/linux/dbus/DockBusService.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -29,18 +31,33 @@ DockBusService::~DockBusService()
     }
 }
 
-bool DockBusService::publish()
+DockBusService::Claim DockBusService::publish()
 {
     if (!bus().isConnected())
-        return false;
+        return Claim::unavailable;
+    // Published before the name is taken, so a request that comes with the name finds it; it is
+    // answered once the event loop runs.
     if (!bus().registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots))
-        return false;
-    if (!bus().registerService(serviceName)) {
-        bus().unregisterObject(objectPath);
-        return false;
+        return Claim::unavailable;
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+        bus().interface()->registerService(serviceName, QDBusConnectionInterface::DontQueueService,
+                                           QDBusConnectionInterface::DontAllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+        m_published = true;
+        return Claim::ours;
     }
-    m_published = true;
-    return true;
+    bus().unregisterObject(objectPath);
+    return reply.isValid() ? Claim::anotherDock : Claim::unavailable;
+}
+
+std::optional<qint64> DockBusService::ownerProcessId()
+{
+    if (!bus().isConnected())
+        return std::nullopt;
+    const QDBusReply<uint> pid = bus().interface()->servicePid(serviceName);
+    if (!pid.isValid() || pid.value() == 0)
+        return std::nullopt;
+    return pid.value();
 }
 
 void DockBusService::OpenSettings()

@@ -3,10 +3,16 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace orvik::platform {
 
 // The running dock's own name on the session bus. A second start of the program, which may
 // not run a dock of its own, asks the first one through it to open its settings window.
+//
+// The name is also the single-instance lock of the bus: a dock takes it before it reads any
+// stored file, and the bus gives it to one process alone, so a second dock on the same bus
+// finds the first by it whatever folder each keeps its lock file in.
 class DockBusService : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.orvik.Dock")
@@ -20,10 +26,20 @@ public:
     explicit DockBusService(QObject* parent = nullptr);
     ~DockBusService() override;
 
-    // Publishes the object and takes the name; false when there is no bus or the name is
-    // someone else's.
-    bool publish();
+    enum class Claim {
+        // The object is published and the name taken.
+        ours,
+        // Another process holds the name: a dock runs on this bus.
+        anotherDock,
+        // There is no bus, or it refused.
+        unavailable,
+    };
+    // Publishes the object and takes the name, without waiting in the bus's queue for it.
+    Claim publish();
     bool isPublished() const { return m_published; }
+
+    // The process that holds the name, as the bus tells; none when it cannot.
+    static std::optional<qint64> ownerProcessId();
 
     enum class Request {
         answered,

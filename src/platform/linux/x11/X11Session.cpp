@@ -2,6 +2,8 @@
 
 #include "platform/linux/x11/XcbRootConnection.h"
 
+#include <QThread>
+
 #include <xcb/xcb.h>
 
 namespace orvik::platform {
@@ -33,7 +35,10 @@ X11Session X11Session::check(const Environment& environment,
                 : QStringLiteral("orvik: no X11 display (DISPLAY is not set); Orvik needs an X11 display");
         return session;
     }
-    if (!canOpen(environment.display)) {
+    bool opened = false;
+    for (int attempt = 0; attempt < openAttempts && !opened; ++attempt)
+        opened = canOpen(environment.display);
+    if (!opened) {
         session.problem = QStringLiteral("orvik: cannot open the X11 display \"%1\"")
                               .arg(QString::fromLocal8Bit(environment.display));
         return session;
@@ -45,13 +50,20 @@ X11Session X11Session::check(const Environment& environment,
 
 X11Session X11Session::checkCurrent()
 {
-    return check(Environment::current(), [](const QByteArray& display) {
+    std::shared_ptr<xcb_connection_t> held;
+    int attempts = 0;
+    X11Session session = check(Environment::current(), [&held, &attempts](const QByteArray& display) {
+        if (attempts++ > 0)
+            QThread::msleep(openRetryPauseMs);
         const XcbRootConnection root = connectToRoot(display);
         if (!root.connection)
             return false;
-        xcb_disconnect(root.connection);
+        held.reset(root.connection, xcb_disconnect);
         return true;
     });
+    if (session.usable)
+        session.m_heldConnection = std::move(held);
+    return session;
 }
 
 } // namespace orvik::platform

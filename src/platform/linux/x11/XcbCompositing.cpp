@@ -25,8 +25,10 @@ XcbCompositing::XcbCompositing(const QByteArray& displayName, QObject* parent)
 {
     m_server = connectToRoot(displayName);
     xcb_connection_t* c = m_server.connection;
-    if (!c)
+    if (!c) {
+        m_active = false;
         return;
+    }
     m_selection = internAtom(c, "_NET_WM_CM_S" + QByteArray::number(m_server.screenNumber));
     for (int i = 0; i < 2; ++i)
         m_backgroundAtoms[i] = internAtom(c, rootBackgroundProperties[i]);

@@ -31,8 +31,10 @@ class XcbCompositing final : public Compositing {
     Q_OBJECT
 
 public:
-    // Connects to the named display (empty: $DISPLAY). Without a connection, compositing counts
-    // as active and there is no background.
+    // Connects to the named display (empty: $DISPLAY). Without a connection (a server that takes
+    // no more clients) whether a compositing manager runs is not known, and none counts as
+    // running: a window cut needlessly still shows what it draws, while one shown whole without
+    // a compositor shows black around it. There is no background then.
     explicit XcbCompositing(const QByteArray& displayName = {}, QObject* parent = nullptr);
     ~XcbCompositing() override;
 
