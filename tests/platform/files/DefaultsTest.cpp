@@ -5,9 +5,10 @@
 #include "TempHomeTest.h"
 #include "UnprivilegedFiles.h"
 
-#include <QCborArray>
+#include <QCborStreamWriter>
 #include <QCborValue>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -116,24 +117,87 @@ TEST_F(DefaultsTest, RemovingAKeyAndEqualWritesNotify)
     EXPECT_FALSE(Defaults(dir()).contains(QStringLiteral("k")));
 }
 
-TEST_F(DefaultsTest, AKeyFoundTwiceInTheFileKeepsTheValueReadWhenAnotherKeyIsSaved)
+// A settings file that names a key twice (written by hand, or damaged), as a start finds it: every
+// read takes the first value, before and after a save of another key, and the start says so once.
+TEST_F(DefaultsTest, AKeyNamedTwiceInTheFileReadsItsFirstValueBeforeAndAfterASave)
 {
-    // A map that names "items" twice, the second time with a value of another type.
+    const QString items = QStringLiteral("dock.items.v1");
+    const QByteArray first("[{\"first\":1}]");
     QByteArray bytes("\xa3", 1);
-    bytes += QCborValue(QStringLiteral("items")).toCbor() + QCborValue(QCborArray{1, 2}).toCbor();
+    bytes += QCborValue(items).toCbor() + QCborValue(first).toCbor();
     bytes += QCborValue(QStringLiteral("other")).toCbor() + QCborValue(0).toCbor();
-    bytes += QCborValue(QStringLiteral("items")).toCbor() + QCborValue(QStringLiteral("not data")).toCbor();
+    bytes += QCborValue(items).toCbor() + QCborValue(QStringLiteral("not data")).toCbor();
     QDir().mkpath(dir());
     QFile written(file());
     ASSERT_TRUE(written.open(QIODevice::WriteOnly));
     written.write(bytes);
     written.close();
     {
+        test::LogCapture log;
         Defaults defaults(dir());
-        EXPECT_EQ(defaults.array(QStringLiteral("items")).size(), 2);
+        EXPECT_EQ(defaults.data(items), first);
+        EXPECT_EQ(defaults.domain(Defaults::appDomain).value(items), first);
         defaults.set(QStringLiteral("other"), 1);
+        defaults.flush();
+        EXPECT_EQ(log.warnings(),
+                  QStringList(QStringLiteral("The settings file %1 names \"dock.items.v1\" twice: the first is "
+                                             "used, and the others are left out of the next save.")
+                                  .arg(file())));
     }
-    EXPECT_EQ(Defaults(dir()).array(QStringLiteral("items")).size(), 2);
+    test::LogCapture log;
+    Defaults again(dir());
+    EXPECT_EQ(again.data(items), first);
+    EXPECT_EQ(again.integer(QStringLiteral("other")), 1);
+    EXPECT_TRUE(log.warnings().isEmpty()) << "saved with each key once";
+}
+
+// A file of many keys, some named more than once, is read in time that grows with its size (a
+// map built key by key grew with its square: 40,000 keys held the start for 16 s). The message
+// names the first few repeated keys and counts the rest.
+TEST_F(DefaultsTest, AFileOfManyKeysIsReadAndSavedWhole)
+{
+    constexpr int keys = 100000;
+    QByteArray bytes;
+    QCborStreamWriter writer(&bytes);
+    writer.startMap();
+    for (int i = 0; i < keys; ++i) {
+        writer.append(QStringLiteral("k%1").arg(i));
+        writer.append(i);
+    }
+    for (int i = 0; i < 8; ++i) {
+        writer.append(QStringLiteral("k%1").arg(i));
+        writer.append(-1);
+    }
+    writer.append(QStringLiteral("k0"));
+    writer.append(-2);
+    writer.endMap();
+    QDir().mkpath(dir());
+    QFile written(file());
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(bytes);
+    written.close();
+
+    QElapsedTimer timer;
+    timer.start();
+    {
+        test::LogCapture log;
+        Defaults defaults(dir());
+        EXPECT_EQ(defaults.integer(QStringLiteral("k0")), 0);
+        EXPECT_EQ(defaults.integer(QStringLiteral("k7")), 7);
+        ASSERT_EQ(log.warnings().size(), 1);
+        EXPECT_TRUE(log.warnings().constFirst().contains(
+            QStringLiteral("names \"k0\" 3 times, \"k1\" twice, \"k2\" twice, \"k3\" twice, \"k4\" twice, and "
+                           "3 more keys: the first of each is used")))
+            << log.warnings().constFirst().toStdString();
+        for (int i = 0; i < 10; ++i)
+            defaults.set(QStringLiteral("k%1").arg(i * 1000), -i);
+    }
+    Defaults again(dir());
+    EXPECT_EQ(again.domain(Defaults::appDomain).size(), keys);
+    EXPECT_EQ(again.integer(QStringLiteral("k9000")), -9);
+    EXPECT_EQ(again.integer(QStringLiteral("k99999")), 99999);
+    // A bound far above what it takes, and far below what the square of the keys took.
+    EXPECT_LT(timer.elapsed(), 30000);
 }
 
 TEST_F(DefaultsTest, UnreadableFilesAreKeptAndReadAsEmpty)
