@@ -51,6 +51,49 @@ Decoded<QJsonValue> parseJson(const QByteArray& bytes) {
     return Decoded<QJsonValue>::failure(QStringLiteral("The given data was not valid JSON."));
 }
 
+std::optional<JsonArrayHead> jsonArrayHead(const QByteArray& bytes, qsizetype most)
+{
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    while (at < size && isSpace(data[at]))
+        ++at;
+    if (at == size || data[at] != '[' || most < 1)
+        return std::nullopt;
+    qsizetype depth = 0;
+    qsizetype commas = 0;
+    qsizetype cut = -1;
+    bool anyElement = false;
+    bool inString = false;
+    for (; at < size; ++at) {
+        const char c = data[at];
+        if (inString) {
+            if (c == '\\')
+                ++at;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '[' || c == '{') {
+            anyElement = anyElement || depth > 0;
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            if (--depth == 0)
+                break;
+        } else if (c == ',' && depth == 1) {
+            if (++commas == most)
+                cut = at;
+        } else if (!isSpace(c)) {
+            anyElement = true;
+            inString = c == '"';
+        }
+    }
+    if (cut < 0)
+        return std::nullopt;
+    return JsonArrayHead{bytes.left(cut) + ']', commas + (anyElement ? 1 : 0)};
+}
+
 std::optional<QByteArray> serializeJson(const QJsonValue& value) {
     if (!onlyFiniteNumbers(value))
         return std::nullopt;

@@ -332,6 +332,26 @@ void Defaults::set(const QString& key, const QVariant& value, const QString& dom
     emit changed(domain, key);
 }
 
+void Defaults::rename(const QString& from, const QString& to, const QString& domain)
+{
+    QCborMap& map = load(domain);
+    if (from == to || !map.contains(from))
+        return;
+    const QCborValue fromKey(from);
+    const QCborValue toKey(to);
+    MapBuilder renamed;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (it.key() == fromKey)
+            renamed.append(toKey, it.value());
+        else if (it.key() != toKey)
+            renamed.append(it.key(), it.value());
+    }
+    map = renamed.take();
+    markDirty(domain);
+    emit changed(domain, from);
+    emit changed(domain, to);
+}
+
 void Defaults::remove(const QString& key, const QString& domain)
 {
     QCborMap& map = load(domain);

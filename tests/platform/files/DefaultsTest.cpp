@@ -139,10 +139,11 @@ TEST_F(DefaultsTest, AKeyNamedTwiceInTheFileReadsItsFirstValueBeforeAndAfterASav
         EXPECT_EQ(defaults.domain(Defaults::appDomain).value(items), first);
         defaults.set(QStringLiteral("other"), 1);
         defaults.flush();
-        EXPECT_EQ(log.warnings(),
-                  QStringList(QStringLiteral("The settings file %1 names \"dock.items.v1\" twice: the first is "
-                                             "used, and the others are left out of the next save.")
-                                  .arg(file())));
+        EXPECT_EQ(
+            log.warnings(),
+            QStringList(QStringLiteral("The settings file %1 names \"dock.items.v1\" twice: the first is "
+                                       "used, and the others are left out of the next save.")
+                            .arg(file())));
     }
     test::LogCapture log;
     Defaults again(dir());
@@ -185,9 +186,9 @@ TEST_F(DefaultsTest, AFileOfManyKeysIsReadAndSavedWhole)
         EXPECT_EQ(defaults.integer(QStringLiteral("k0")), 0);
         EXPECT_EQ(defaults.integer(QStringLiteral("k7")), 7);
         ASSERT_EQ(log.warnings().size(), 1);
-        EXPECT_TRUE(log.warnings().constFirst().contains(
-            QStringLiteral("names \"k0\" 3 times, \"k1\" twice, \"k2\" twice, \"k3\" twice, \"k4\" twice, and "
-                           "3 more keys: the first of each is used")))
+        EXPECT_TRUE(log.warnings().constFirst().contains(QStringLiteral(
+            "names \"k0\" 3 times, \"k1\" twice, \"k2\" twice, \"k3\" twice, \"k4\" twice, and "
+            "3 more keys: the first of each is used")))
             << log.warnings().constFirst().toStdString();
         for (int i = 0; i < 10; ++i)
             defaults.set(QStringLiteral("k%1").arg(i * 1000), -i);
@@ -198,6 +199,24 @@ TEST_F(DefaultsTest, AFileOfManyKeysIsReadAndSavedWhole)
     EXPECT_EQ(again.integer(QStringLiteral("k99999")), 99999);
     // A bound far above what it takes, and far below what the square of the keys took.
     EXPECT_LT(timer.elapsed(), 30000);
+}
+
+// A value moved to another key keeps its type and replaces what that key held; the key it left is
+// empty, and the move reaches the file.
+TEST_F(DefaultsTest, RenamingMovesAValueInPlaceOfAnother)
+{
+    {
+        Defaults defaults(dir());
+        defaults.set(QStringLiteral("items"), QByteArray("[1]"));
+        defaults.set(QStringLiteral("items.kept"), QStringLiteral("older"));
+        defaults.set(QStringLiteral("other"), 1);
+        defaults.rename(QStringLiteral("items"), QStringLiteral("items.kept"));
+        defaults.rename(QStringLiteral("missing"), QStringLiteral("other"));
+    }
+    Defaults again(dir());
+    EXPECT_FALSE(again.contains(QStringLiteral("items")));
+    EXPECT_EQ(again.object(QStringLiteral("items.kept")), QVariant(QByteArray("[1]")));
+    EXPECT_EQ(again.integer(QStringLiteral("other")), 1);
 }
 
 TEST_F(DefaultsTest, UnreadableFilesAreKeptAndReadAsEmpty)
