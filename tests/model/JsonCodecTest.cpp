@@ -39,3 +39,27 @@ TEST(JsonArrayHead, CutsAfterTheFirstElementsAndCountsTheRest)
         EXPECT_EQ(parsed.value().toArray().size(), row.most);
     }
 }
+
+// An object that names a member more than once (a value edited by hand) reads its first, as a
+// settings file keeps the first of a key it names twice; the parser alone would keep the last.
+TEST(ParseJson, AMemberNamedTwiceReadsItsFirstValue)
+{
+    const struct {
+        const char* json;
+        const char* read; // compact
+    } rows[] = {
+        {R"({"a":1,"b":2,"a":3})", R"({"a":1,"b":2})"},
+        {R"({"a":1,"a":2,"a":3,"b":{"c":[1,{"d":1,"d":"x"}],"c":0}})", R"({"a":1,"b":{"c":[1,{"d":1}]}})"},
+        {R"([{"a":1},{"a":2,"b":0,"a":{"a":5,"a":6}}])", R"([{"a":1},{"a":2,"b":0}])"},
+        // Only names count; strings that look like them, and their escapes, are values.
+        {R"({"a":"\",\"a\":2","s":["a","a"],"a\"":1,"a":9})", R"({"a":"\",\"a\":2","a\"":1,"s":["a","a"]})"},
+        {" {\n \"a\" : 1 ,\n \"a\" : 2 \n} ", R"({"a":1})"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.json);
+        const auto parsed = parseJson(QByteArray(row.json));
+        ASSERT_TRUE(parsed.ok()) << parsed.error().toStdString();
+        EXPECT_EQ(serializeJson(parsed.value()), QByteArray(row.read));
+    }
+    EXPECT_FALSE(parseJson(R"({"a":1,"a":2,})").ok());
+}
