@@ -30,33 +30,50 @@ QVariant toVariant(const QCborValue& value)
     return value.toVariant();
 }
 
-// Builds a map entry by entry in time that grows with its size. QCborMap::insert() looks its key
-// up first, so a map of many keys built with it took time that grows with the square of their
-// number: a file of 40,000 keys held the start for 16 s. The entries are written as CBOR and read
-// back, which keeps them as given, in order.
+// Builds a map of distinct keys entry by entry, in order, in time that grows with its size.
+// QCborMap::insert() looks its key up first, so a map of many keys built with it took time that
+// grows with the square of their number: a file of 40,000 keys held the start for 16 s. Past the
+// few keys a settings file has, the entries are written as CBOR and read back; below, inserting
+// copies each value once, where writing and reading back a value of tens of megabytes (a list
+// kept aside as unreadable) copied it several times.
 class MapBuilder {
 public:
-    MapBuilder()
-        : m_writer(&m_bytes)
-    {
-        m_writer.startMap();
-    }
-
     void append(const QCborValue& key, const QCborValue& value)
     {
-        key.toCbor(m_writer);
-        value.toCbor(m_writer);
+        if (!m_writer && m_map.size() < mostInserted) {
+            m_map.insert(key, value);
+            return;
+        }
+        if (!m_writer) {
+            m_writer.emplace(&m_bytes);
+            m_writer->startMap();
+            for (auto it = m_map.constBegin(); it != m_map.constEnd(); ++it)
+                write(it.key(), it.value());
+            m_map = QCborMap();
+        }
+        write(key, value);
     }
 
     QCborMap take()
     {
-        m_writer.endMap();
+        if (!m_writer)
+            return std::exchange(m_map, QCborMap());
+        m_writer->endMap();
         return QCborValue::fromCbor(m_bytes).toMap();
     }
 
 private:
+    static constexpr qsizetype mostInserted = 64;
+
+    void write(const QCborValue& key, const QCborValue& value)
+    {
+        key.toCbor(*m_writer);
+        value.toCbor(*m_writer);
+    }
+
+    QCborMap m_map;
     QByteArray m_bytes;
-    QCborStreamWriter m_writer;
+    std::optional<QCborStreamWriter> m_writer;
 };
 
 // `map` with the value of `key` replaced (none: the key removed), in a map of its
