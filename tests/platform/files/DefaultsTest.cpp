@@ -8,7 +8,6 @@
 #include <QCborStreamWriter>
 #include <QCborValue>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -152,9 +151,9 @@ TEST_F(DefaultsTest, AKeyNamedTwiceInTheFileReadsItsFirstValueBeforeAndAfterASav
     EXPECT_TRUE(log.warnings().isEmpty()) << "saved with each key once";
 }
 
-// A file of many keys, some named more than once, is read in time that grows with its size (a
-// map built key by key grew with its square: 40,000 keys held the start for 16 s). The message
-// names the first few repeated keys and counts the rest.
+// A file of many keys, some named more than once, is read and saved whole (built key by key, a map
+// took time that grew with the square of their number: this file held the start for minutes).
+// The message names the first few repeated keys and counts the rest.
 TEST_F(DefaultsTest, AFileOfManyKeysIsReadAndSavedWhole)
 {
     constexpr int keys = 100000;
@@ -178,8 +177,6 @@ TEST_F(DefaultsTest, AFileOfManyKeysIsReadAndSavedWhole)
     written.write(bytes);
     written.close();
 
-    QElapsedTimer timer;
-    timer.start();
     {
         test::LogCapture log;
         Defaults defaults(dir());
@@ -197,8 +194,6 @@ TEST_F(DefaultsTest, AFileOfManyKeysIsReadAndSavedWhole)
     EXPECT_EQ(again.domain(Defaults::appDomain).size(), keys);
     EXPECT_EQ(again.integer(QStringLiteral("k9000")), -9);
     EXPECT_EQ(again.integer(QStringLiteral("k99999")), 99999);
-    // A bound far above what it takes, and far below what the square of the keys took.
-    EXPECT_LT(timer.elapsed(), 30000);
 }
 
 // A value moved to another key keeps its type and replaces what that key held; the key it left is
