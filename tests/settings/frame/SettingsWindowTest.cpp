@@ -584,11 +584,15 @@ TEST_F(SettingsWindowGalleryTest, EveryCardShowsItsTextsAndCitiesWhole)
         }
         if (cities == sixLong)
             continue;
-        // The gallery's first cards and its world clocks, for a person to look at.
-        view.scrollArea()->ensureWidgetVisible(cards.constFirst(), 0, 200);
+        // The gallery's first cards down to the weather's, and its last ones with the world
+        // clocks, for a person to look at.
+        const auto cardOf = [&cards](WidgetKind kind) {
+            return *std::ranges::find_if(cards, [kind](WidgetGalleryCard* card) { return card->kind() == kind; });
+        };
+        view.scrollArea()->ensureWidgetVisible(cardOf(WidgetKind::weather), 0, 20);
         QApplication::processEvents();
         saveScreenshot(view, QStringLiteral("settings-widget-gallery.png"));
-        view.scrollArea()->ensureWidgetVisible(preview, 0, 200);
+        view.scrollArea()->ensureWidgetVisible(cardOf(WidgetKind::shelf), 0, 20);
         QApplication::processEvents();
         saveScreenshot(view, QStringLiteral("settings-widget-gallery-clocks.png"));
     }
