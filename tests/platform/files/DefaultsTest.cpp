@@ -36,6 +36,15 @@ protected:
         earlier.set(QStringLiteral("k"), value);
     }
 
+    // A settings file of `bytes`, as a hand or damage left it.
+    void writeFile(const QByteArray& bytes) const
+    {
+        QDir().mkpath(dir());
+        QFile written(file());
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        written.write(bytes);
+    }
+
     static QByteArray contents(const QString& path)
     {
         QFile file(path);
@@ -126,11 +135,7 @@ TEST_F(DefaultsTest, AKeyNamedTwiceInTheFileReadsItsFirstValueBeforeAndAfterASav
     bytes += QCborValue(items).toCbor() + QCborValue(first).toCbor();
     bytes += QCborValue(QStringLiteral("other")).toCbor() + QCborValue(0).toCbor();
     bytes += QCborValue(items).toCbor() + QCborValue(QStringLiteral("not data")).toCbor();
-    QDir().mkpath(dir());
-    QFile written(file());
-    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
-    written.write(bytes);
-    written.close();
+    writeFile(bytes);
     {
         test::LogCapture log;
         Defaults defaults(dir());
@@ -171,11 +176,7 @@ TEST_F(DefaultsTest, AFileOfManyKeysIsReadAndSavedWhole)
     writer.append(QStringLiteral("k0"));
     writer.append(-2);
     writer.endMap();
-    QDir().mkpath(dir());
-    QFile written(file());
-    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
-    written.write(bytes);
-    written.close();
+    writeFile(bytes);
 
     {
         test::LogCapture log;
@@ -229,11 +230,7 @@ TEST_F(DefaultsTest, UnreadableFilesAreKeptAndReadAsEmpty)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(dir()).removeRecursively();
-        QDir().mkpath(dir());
-        QFile file(dir() + QStringLiteral("/orvik.cbor"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.bytes);
-        file.close();
+        writeFile(c.bytes);
 
         test::LogCapture log;
         Defaults defaults(dir());
