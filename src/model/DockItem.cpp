@@ -141,7 +141,7 @@ Decoded<QList<DockItem>> DockItem::listFromJson(const QJsonValue& json) {
 
 Decoded<QList<DockItem>> DockItem::readableListFromJson(const QJsonValue& json, json::LeftOut& leftOut)
 {
-    return json::readReadableElements<DockItem>(json, DockItem::fromJson, leftOut);
+    return json::readReadableElements<DockItem>(json, DockItem::fromJson, leftOut, mostInADock);
 }
 
 size_t qHash(const DockItem::Kind& kind, size_t seed) noexcept {

@@ -109,7 +109,12 @@ struct DockItem {
     // A JSON array of item objects; reading fails as a whole when any element fails.
     static QJsonArray listToJson(const QList<DockItem>& items);
     static Decoded<QList<DockItem>> listFromJson(const QJsonValue& json);
-    // The same, leaving out the elements that cannot be read (noted in `leftOut`).
+    // The most items a dock is read with: the longest screen edge X11 addresses, 32767 pixels,
+    // holds no more of the narrowest tiles (spacers 4 points wide with no spacing, a point a
+    // pixel). A list of hundreds of thousands held the start for seconds, for tiles never shown.
+    static constexpr qsizetype mostInADock = 8192;
+    // The same, leaving out the elements that cannot be read and those beyond the first
+    // mostInADock (noted in `leftOut`).
     static Decoded<QList<DockItem>> readableListFromJson(const QJsonValue& json, json::LeftOut& leftOut);
 
     friend bool operator==(const DockItem&, const DockItem&) = default;

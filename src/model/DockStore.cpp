@@ -47,6 +47,19 @@ Decoded<QJsonValue> storedJson(const QVariant& value)
     return parseJson(value.toByteArray());
 }
 
+// The stored items' JSON as storedJson() gives it, with no more than a dock shows parsed; those
+// beyond are noted in `leftOut`, unread.
+Decoded<QJsonValue> storedItemsJson(const QVariant& value, json::LeftOut& leftOut)
+{
+    if (value.typeId() == QMetaType::QByteArray) {
+        if (const auto head = jsonArrayHead(value.toByteArray(), DockItem::mostInADock)) {
+            leftOut.passOver(head->elements - DockItem::mostInADock);
+            return parseJson(head->bytes);
+        }
+    }
+    return storedJson(value);
+}
+
 // Stored numbers brought into their ranges, each with the record it belongs to.
 struct ClampedNumbers {
     QList<std::pair<QString, QString>> changes; // (record, "iconSize 2000 → 96")
@@ -266,10 +279,9 @@ std::optional<DockSettings> DockStore::mergeStoredSettings(const QJsonObject& st
 }
 
 void DockStore::keepUnreadable(const QString& key) {
-    // What is used instead is about to be saved over the stored value; keep the value, so that a
-    // later version (or the user) can still read what a newer version wrote.
-    platform::Defaults& defaults = *m_services.defaults;
-    defaults.set(key + unreadableSuffix, defaults.object(key));
+    // What is used instead is about to be saved in place of the stored value; keep the value, so
+    // that a later version (or the user) can still read what a newer version wrote.
+    m_services.defaults->rename(key, key + unreadableSuffix);
 }
 
 void DockStore::reportUnreadable(const QString& key, const QString& what, const QString& reason,
@@ -283,13 +295,27 @@ void DockStore::reportUnreadable(const QString& key, const QString& what, const 
 
 void DockStore::reportLeftOut(const QString& key, const QString& what, const json::LeftOut& leftOut)
 {
-    keepUnreadable(key);
-    qCWarning(lcStore).noquote() << QStringLiteral(
-                                        "Left out %1 of %2 stored %3 that cannot be read (the first: "
-                                        "%4); the stored value is kept under \"%5\".")
-                                        .arg(leftOut.count)
-                                        .arg(leftOut.total)
-                                        .arg(what, leftOut.firstReason(), key + unreadableSuffix);
+    if (leftOut.any()) {
+        keepUnreadable(key);
+        qCWarning(lcStore).noquote() << QStringLiteral(
+                                            "Left out %1 of %2 stored %3 that cannot be read (the first: "
+                                            "%4); the stored value is kept under \"%5\".")
+                                            .arg(leftOut.count)
+                                            .arg(leftOut.total)
+                                            .arg(what, leftOut.firstReason(), key + unreadableSuffix);
+    }
+    if (leftOut.anyBeyond()) {
+        keepUnreadable(key);
+        qCWarning(lcStore).noquote() << QStringLiteral(
+                                            "Left out %1 of %2 stored %3: a dock shows at most %4, as many "
+                                            "as a screen edge can hold; the stored value is kept under "
+                                            "\"%5\".")
+                                            .arg(leftOut.beyond)
+                                            .arg(leftOut.total)
+                                            .arg(what)
+                                            .arg(DockItem::mostInADock)
+                                            .arg(key + unreadableSuffix);
+    }
 }
 
 void DockStore::migrateFromEarlierApp() {
@@ -322,15 +348,14 @@ void DockStore::load() {
     bool itemsRead = false;
     if (storedItems.isValid()) {
         json::LeftOut leftOut;
-        const Decoded<QJsonValue> json = storedJson(storedItems);
+        const Decoded<QJsonValue> json = storedItemsJson(storedItems, leftOut);
         auto items =
             json ? DockItem::readableListFromJson(*json, leftOut) : json.failureAs<QList<DockItem>>();
         if (!items) {
             reportUnreadable(itemsKey, QStringLiteral("dock items"), json::errorText(items.decodeError()),
                              QStringLiteral("the first-run items are"));
         } else {
-            if (leftOut.any())
-                reportLeftOut(itemsKey, QStringLiteral("dock items"), leftOut);
+            reportLeftOut(itemsKey, QStringLiteral("dock items"), leftOut);
             // A list of which nothing could be read gives the first-run dock, not an empty one.
             itemsRead = !items->isEmpty() || !leftOut.any();
             m_items = std::move(items).value();
@@ -394,8 +419,7 @@ void DockStore::load() {
                              QStringLiteral("no saved themes are"));
         } else {
             m_savedThemes = std::move(themes).value();
-            if (leftOut.any())
-                reportLeftOut(themesKey, QStringLiteral("saved themes"), leftOut);
+            reportLeftOut(themesKey, QStringLiteral("saved themes"), leftOut);
         }
         for (qsizetype i = 0; i < m_savedThemes.size(); ++i)
             clamped.clamp(m_savedThemes[i], recordName("theme", i, m_savedThemes[i].name));
@@ -414,10 +438,8 @@ void DockStore::load() {
                              QStringLiteral("a new profile is"));
         } else {
             m_profiles = std::move(profiles).value();
-            if (leftOut.any())
-                reportLeftOut(profilesKey, QStringLiteral("profiles"), leftOut);
-            if (itemsLeftOut.any())
-                reportLeftOut(profilesKey, QStringLiteral("items of profiles"), itemsLeftOut);
+            reportLeftOut(profilesKey, QStringLiteral("profiles"), leftOut);
+            reportLeftOut(profilesKey, QStringLiteral("items of profiles"), itemsLeftOut);
         }
         for (qsizetype i = 0; i < m_profiles.size(); ++i) {
             DockProfile& profile = m_profiles[i];

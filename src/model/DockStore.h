@@ -289,7 +289,8 @@ private:
     // Keeps the stored value aside and says once why it cannot be read and what is used instead.
     void reportUnreadable(const QString& key, const QString& what, const QString& reason,
                           const QString& instead);
-    // Keeps the stored list aside and says once how many of its elements were left out, and why.
+    // When elements of a stored list were left out (unreadable, or beyond the most a list is read
+    // with), keeps the list aside and says once how many, and why.
     void reportLeftOut(const QString& key, const QString& what, const json::LeftOut& leftOut);
 
     void invalidateIconCaches();

@@ -206,10 +206,17 @@ void LeftOut::note(const std::optional<DecodeError>& error)
         first = error;
 }
 
+void LeftOut::passOver(qsizetype elements)
+{
+    total += elements;
+    beyond += elements;
+}
+
 void LeftOut::add(const LeftOut& nested, const QString& parent)
 {
     total += nested.total;
     count += nested.count;
+    beyond += nested.beyond;
     if (!first && nested.first)
         first = nestedError(*nested.first, parent);
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 // Strict reading of stored JSON, shared by the record decoders. Every reader keeps the first
@@ -97,28 +99,37 @@ struct LeftOut {
     qsizetype count = 0;
     qsizetype total = 0;
     std::optional<DecodeError> first;
+    // Elements not read at all, as they lie beyond the most their list is read with.
+    qsizetype beyond = 0;
 
     // One element read (`error` none) or left out.
     void note(const std::optional<DecodeError>& error);
+    // `elements` passed over unread, beyond the most their list is read with.
+    void passOver(qsizetype elements);
     // Adds what a read of a nested list left out, its paths placed under `parent`.
     void add(const LeftOut& nested, const QString& parent);
     bool any() const { return count > 0; }
+    bool anyBeyond() const { return beyond > 0; }
     // "[3].kind: Invalid number of keys found, expected one."
     QString firstReason() const;
 };
 
-// Every element through `decode`; an element that fails is left out and noted in `leftOut`. Only
-// a value that is no list at all fails.
+// Every element through `decode`, the first `most` of them; an element that fails is left out and
+// noted in `leftOut`, and so are the elements beyond `most`, unread. Only a value that is no list
+// at all fails.
 template <typename T, typename Decode>
-Decoded<QList<T>> readReadableElements(const QJsonValue& json, Decode&& decode, LeftOut& leftOut)
+Decoded<QList<T>> readReadableElements(const QJsonValue& json, Decode&& decode, LeftOut& leftOut,
+                                       qsizetype most = std::numeric_limits<qsizetype>::max())
 {
     if (!json.isArray())
         return Decoded<QList<T>>::failure(
             QStringLiteral("Expected to decode Array but found %1 instead.").arg(describe(json)));
     const QJsonArray array = json.toArray();
+    const qsizetype read = std::min(array.size(), most);
+    leftOut.passOver(array.size() - read);
     QList<T> list;
-    list.reserve(array.size());
-    for (qsizetype i = 0; i < array.size(); ++i) {
+    list.reserve(read);
+    for (qsizetype i = 0; i < read; ++i) {
         auto element = decode(array.at(i));
         if (element.ok()) {
             leftOut.note(std::nullopt);

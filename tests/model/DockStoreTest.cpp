@@ -667,6 +667,63 @@ TEST_F(DockStoreTest, StoredItemsAreReadElementByElement)
     EXPECT_EQ(log.warningsContaining(QStringLiteral("Left out 2 of 2 stored dock items")).size(), 1);
 }
 
+// A stored list of items far longer than any screen edge can show (a runaway script, a hostile
+// file: 200,000 items held the start for seconds) is read up to what an edge can hold; the rest is
+// said once and kept with the stored value. A profile's items are read the same way, to the item.
+TEST_F(DockStoreTest, ItemsBeyondWhatAScreenEdgeHoldsAreLeftOutAndKept)
+{
+    // Spacers of 4 points and more, each of its own id.
+    const auto spacers = [](qsizetype count, QList<QUuid>& ids) {
+        QByteArray json("[");
+        for (qsizetype i = 0; i < count; ++i) {
+            ids.append(QUuid::createUuid());
+            json += (i > 0 ? "," : "") + QByteArray(R"({"id":")") + uuidText(ids.last()).toLatin1() +
+                    R"(","kind":{"spacer":{"width":)" + QByteArray::number(4 + i % 150) + "}}}";
+        }
+        return json + "]";
+    };
+    constexpr qsizetype most = DockItem::mostInADock;
+    const QString unreadable = DockStore::itemsKey + DockStore::unreadableSuffix;
+    {
+        QList<QUuid> ids;
+        const QByteArray bytes = spacers(20000, ids);
+        defaults().set(DockStore::itemsKey, bytes);
+        test::LogCapture log;
+        const auto store = makeStore();
+        ASSERT_EQ(store->items().size(), most);
+        EXPECT_EQ(store->items().first().id, ids.first());
+        EXPECT_EQ(store->items().last().id, ids.at(most - 1));
+        EXPECT_EQ(store->items().last().kind, DockItem::Kind::spacer(4 + (most - 1) % 150));
+        EXPECT_EQ(store->profiles().constFirst().items, store->items());
+        EXPECT_EQ(log.warnings(),
+                  QStringList(QStringLiteral("Left out 11808 of 20000 stored dock items: a dock shows at "
+                                             "most 8192, as many as a screen edge can hold; the stored value "
+                                             "is kept under \"dock.items.v1.unreadable\".")));
+        EXPECT_EQ(defaults().data(unreadable), bytes);
+        EXPECT_EQ(DockItem::listFromJson(storedJsonValue(DockStore::itemsKey)).valueOr({}), store->items());
+    }
+
+    for (const QString& key : defaults().domain(platform::Defaults::appDomain).keys())
+        defaults().remove(key);
+    QList<QUuid> ids;
+    QJsonObject crowded = DockProfile{QUuid::createUuid(), "Crowded", "s", {}, DockSettings(), {}}.toJson();
+    crowded.insert(QStringLiteral("items"), parseJson(spacers(most + 1, ids)).valueOr({}));
+    const QList<DockItem> trash{DockItem::make(DockItem::Kind::trash())};
+    const DockProfile work{QUuid::createUuid(), "Work", "briefcase", trash, DockSettings(), {}};
+    storeJson(DockStore::profilesKey, QJsonArray{work.toJson(), crowded});
+    test::LogCapture log;
+    const auto store = makeStore();
+    ASSERT_EQ(store->profiles().size(), 2);
+    EXPECT_EQ(store->profiles().at(0), work);
+    EXPECT_EQ(store->profiles().at(1).items.size(), most);
+    EXPECT_EQ(store->profiles().at(1).items.last().id, ids.at(most - 1));
+    EXPECT_EQ(log.warnings(), QStringList(QStringLiteral(
+                                  "Left out 1 of 8194 stored items of profiles: a dock shows at most 8192, "
+                                  "as many as a screen edge can hold; the stored value is kept under "
+                                  "\"dock.profiles.v1.unreadable\".")));
+    EXPECT_FALSE(defaults().contains(unreadable));
+}
+
 // Saved themes and profiles are read element by element too, and so are the items inside each
 // profile.
 TEST_F(DockStoreTest, StoredThemesAndProfilesAreReadElementByElement)

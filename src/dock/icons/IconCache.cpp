@@ -443,17 +443,17 @@ bool IconCache::forgetDerived(const QSet<QString>& paths)
     for (const QString& path : paths) {
         forgotten = m_trimmedIcons.remove(path) || forgotten;
     }
-    // Pixels are kept under keys that end in the path they were made from.
+    // Pixels are kept under keys that end in the path they were made from, after a '|' or a ':'.
+    // Each place after one is looked up among the paths: comparing every key with every path
+    // took seconds when thousands of icons arrived together.
     const QList<QString> keys = m_pixels.keys();
     for (const QString& key : keys) {
-        for (const QString& path : paths) {
-            if (key.endsWith(path) && key.size() > path.size()) {
-                const QChar before = key.at(key.size() - path.size() - 1);
-                if (before == QLatin1Char('|') || before == QLatin1Char(':')) {
-                    m_pixels.remove(key);
-                    forgotten = true;
-                    break;
-                }
+        for (qsizetype at = 0; at < key.size(); ++at) {
+            const QChar c = key.at(at);
+            if ((c == QLatin1Char('|') || c == QLatin1Char(':')) && paths.contains(key.sliced(at + 1))) {
+                m_pixels.remove(key);
+                forgotten = true;
+                break;
             }
         }
     }

@@ -436,7 +436,7 @@ void DockView::warmCaches()
     for (qsizetype i = 0; i < m_shown.size(); ++i) {
         const QRectF rest = m_target[static_cast<size_t>(i)].frame;
         const double restScale = m_target[static_cast<size_t>(i)].scale;
-        if (rest.isEmpty() || !(restScale > 0))
+        if (rest.isEmpty() || !(restScale > 0) || liesBeyondView(i))
             continue;
         TileState state = stateFor(static_cast<int>(i));
         state.showsLabel = true;
@@ -553,6 +553,18 @@ void DockView::present(qint64 nowMs)
             m_presentedPlate.adjust(startShift, 0, endShift, 0);
     }
     m_presentedPlate = keptWithin(m_presentedPlate, view);
+}
+
+bool DockView::liesBeyondView(qsizetype index) const
+{
+    if (index >= static_cast<qsizetype>(m_target.size()))
+        return false;
+    // Along the row only: a slot collapsing for a drag is as thin as nothing, and still drawn.
+    const QRectF rest = m_target[static_cast<size_t>(index)].frame;
+    const QSizeF view = logicalSize();
+    if (isVertical())
+        return rest.bottom() < 0 || rest.top() > view.height();
+    return rest.right() < 0 || rest.left() > view.width();
 }
 
 bool DockView::isAnimating() const
@@ -777,6 +789,8 @@ void DockView::paintArea(QPainter& painter, const std::optional<QRect>& area)
     const DockSettings& settings = m_settings;
     DockBackground::paint(painter, m_presentedPlate, settings, isVertical(), m_isPreview);
     for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        if (liesBeyondView(i))
+            continue;
         const QRectF& frame = m_presented[static_cast<size_t>(i)].frame;
         const TileState state = stateFor(static_cast<int>(i));
         if (area) {
@@ -787,9 +801,11 @@ void DockView::paintArea(QPainter& painter, const std::optional<QRect>& area)
         }
         m_tilePainter->paint(painter, m_shown[i], frame, state, settings);
     }
-    for (qsizetype i = 0; i < m_shown.size(); ++i)
-        m_tilePainter->paintOverlay(painter, m_shown[i], m_presented[static_cast<size_t>(i)].frame,
-                                    stateFor(static_cast<int>(i)), settings);
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        if (!liesBeyondView(i))
+            m_tilePainter->paintOverlay(painter, m_shown[i], m_presented[static_cast<size_t>(i)].frame,
+                                        stateFor(static_cast<int>(i)), settings);
+    }
     if (!m_isPreview || !m_previewOverlayPainter)
         return;
     if (!m_previewOverlayLayer) {

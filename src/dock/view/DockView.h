@@ -193,6 +193,9 @@ private:
     void repaintWidgetTiles(WidgetKind kind);
     void updateWindowPreview();
     TileState stateFor(int index) const;
+    // Whether the tile at `index` lies past the view at rest: a row longer than the screen's edge
+    // (its tiles at their smallest) runs past it, and such a tile is never drawn.
+    bool liesBeyondView(qsizetype index) const;
     QSet<QString> runningPathSet() const;
 
     DockStore& m_store;

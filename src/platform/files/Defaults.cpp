@@ -7,10 +7,13 @@
 #include "platform/files/StoredFile.h"
 
 #include <QCborArray>
+#include <QCborStreamWriter>
 #include <QCborValue>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +30,52 @@ QVariant toVariant(const QCborValue& value)
     return value.toVariant();
 }
 
+// Builds a map of distinct keys entry by entry, in order, in time that grows with its size.
+// QCborMap::insert() looks its key up first, so a map of many keys built with it took time that
+// grows with the square of their number: a file of 40,000 keys held the start for 16 s. Past the
+// few keys a settings file has, the entries are written as CBOR and read back; below, inserting
+// copies each value once, where writing and reading back a value of tens of megabytes (a list
+// kept aside as unreadable) copied it several times.
+class MapBuilder {
+public:
+    void append(const QCborValue& key, const QCborValue& value)
+    {
+        if (!m_writer && m_map.size() < mostInserted) {
+            m_map.insert(key, value);
+            return;
+        }
+        if (!m_writer) {
+            m_writer.emplace(&m_bytes);
+            m_writer->startMap();
+            for (auto it = m_map.constBegin(); it != m_map.constEnd(); ++it)
+                write(it.key(), it.value());
+            m_map = QCborMap();
+        }
+        write(key, value);
+    }
+
+    QCborMap take()
+    {
+        if (!m_writer)
+            return std::exchange(m_map, QCborMap());
+        m_writer->endMap();
+        return QCborValue::fromCbor(m_bytes).toMap();
+    }
+
+private:
+    static constexpr qsizetype mostInserted = 64;
+
+    void write(const QCborValue& key, const QCborValue& value)
+    {
+        key.toCbor(*m_writer);
+        value.toCbor(*m_writer);
+    }
+
+    QCborMap m_map;
+    QByteArray m_bytes;
+    std::optional<QCborStreamWriter> m_writer;
+};
+
 // `map` with the value of `key` replaced (none: the key removed), in a map of its
 // own. A QCborMap keeps the bytes of every string and byte array ever stored in it until it is
 // destroyed, even once the value is replaced or removed: saving the dock's items (some
@@ -35,27 +84,54 @@ QVariant toVariant(const QCborValue& value)
 QCborMap replaced(const QCborMap& map, const QString& key, const std::optional<QCborValue>& value)
 {
     const QCborValue replacedKey(key);
-    QCborMap fresh;
+    MapBuilder fresh;
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         if (it.key() != replacedKey)
-            fresh.insert(it.key(), it.value());
+            fresh.append(it.key(), it.value());
         else if (value)
-            fresh.insert(replacedKey, *value);
+            fresh.append(replacedKey, *value);
     }
-    return fresh;
+    return fresh.take();
 }
 
 // `map` with each key once, at its first place and with its first value. A file written by hand or
-// damaged may repeat a key: reading gives the first value, and a map rebuilt by replaced() keeps
-// the last, so without this a save of one key would change what another key reads.
-QCborMap withEachKeyOnce(const QCborMap& map)
+// damaged may repeat a key: reading takes the first value, and with the others gone a save of one
+// key cannot change what another key reads. `repeated` gets each key found more than once, in the
+// order of their first places, with how often.
+QCborMap withEachKeyOnce(const QCborMap& map, QList<std::pair<QCborValue, int>>& repeated)
 {
-    QCborMap once;
+    QHash<QCborValue, int> counts;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        ++counts[it.key()];
+    if (counts.size() == map.size())
+        return map;
+    MapBuilder once;
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        if (!once.contains(it.key()))
-            once.insert(it.key(), it.value());
+        int& count = counts[it.key()];
+        if (count == 0)
+            continue;
+        once.append(it.key(), it.value());
+        if (count > 1)
+            repeated.append({it.key(), count});
+        // Later places of the key are passed over.
+        count = 0;
     }
-    return once;
+    return once.take();
+}
+
+// "\"dock.items.v1\" twice, \"k\" 3 times": the keys a file names more than once, the first few.
+QString repeatedKeysText(const QList<std::pair<QCborValue, int>>& repeated)
+{
+    constexpr qsizetype mostNamed = 5;
+    QStringList named;
+    for (qsizetype i = 0; i < std::min(repeated.size(), mostNamed); ++i) {
+        const auto& [key, count] = repeated[i];
+        named.append(key.toDiagnosticNotation() +
+                     (count == 2 ? QStringLiteral(" twice") : QStringLiteral(" %1 times").arg(count)));
+    }
+    if (repeated.size() > mostNamed)
+        named.append(QStringLiteral("and %1 more keys").arg(repeated.size() - mostNamed));
+    return named.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -122,10 +198,19 @@ QCborMap& Defaults::load(const QString& domain) const
     } else if (file.state == StoredFile::State::read && !file.bytes.isEmpty()) {
         QCborParserError error;
         const QCborValue value = QCborValue::fromCbor(file.bytes, &error);
-        if (error.error == QCborError::NoError && value.isMap())
-            map = withEachKeyOnce(value.toMap());
-        else
+        if (error.error == QCborError::NoError && value.isMap()) {
+            QList<std::pair<QCborValue, int>> repeated;
+            map = withEachKeyOnce(value.toMap(), repeated);
+            if (!repeated.isEmpty()) {
+                qCWarning(lcStore).noquote()
+                    << QStringLiteral("The settings file %1 names %2: the first %3 used, and the others are "
+                                      "left out of the next save.")
+                           .arg(path, repeatedKeysText(repeated),
+                                repeated.size() == 1 ? QStringLiteral("is") : QStringLiteral("of each is"));
+            }
+        } else {
             keepUndecodable(domain, file);
+        }
     }
     return *m_domains.insert(domain, map);
 }
@@ -262,6 +347,26 @@ void Defaults::set(const QString& key, const QVariant& value, const QString& dom
         return;
     markDirty(domain);
     emit changed(domain, key);
+}
+
+void Defaults::rename(const QString& from, const QString& to, const QString& domain)
+{
+    QCborMap& map = load(domain);
+    if (from == to || !map.contains(from))
+        return;
+    const QCborValue fromKey(from);
+    const QCborValue toKey(to);
+    MapBuilder renamed;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (it.key() == fromKey)
+            renamed.append(toKey, it.value());
+        else if (it.key() != toKey)
+            renamed.append(it.key(), it.value());
+    }
+    map = renamed.take();
+    markDirty(domain);
+    emit changed(domain, from);
+    emit changed(domain, to);
 }
 
 void Defaults::remove(const QString& key, const QString& domain)

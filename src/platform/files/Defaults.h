@@ -66,6 +66,10 @@ public:
 
     // Stores `value`; an invalid or null QVariant removes the key.
     void set(const QString& key, const QVariant& value, const QString& domain = appDomain);
+    // Moves what `from` holds to `to`, in place of what `to` held, and leaves `from` without a
+    // value; nothing when `from` holds none. The value is not taken out of the file's form and
+    // back, so one of tens of megabytes goes through the map once.
+    void rename(const QString& from, const QString& to, const QString& domain = appDomain);
     void remove(const QString& key, const QString& domain = appDomain);
 
     // Every key of a domain.

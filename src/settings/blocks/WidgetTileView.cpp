@@ -56,13 +56,25 @@ void WidgetTileView::setShadow(bool shadow)
     update();
 }
 
-QSizeF WidgetTileView::tileSize() const
+WidgetTileParams WidgetTileView::tileParams() const
 {
     WidgetTileParams params;
     params.kind = m_kind;
     params.size = m_iconSize;
     params.isPreview = true;
-    return WidgetTile::tileSize(params, m_store.settings());
+    return params;
+}
+
+QSizeF WidgetTileView::tileSize() const
+{
+    return WidgetTile::tileSize(tileParams(), m_store.settings());
+}
+
+QRectF WidgetTileView::tileFrame() const
+{
+    const QSizeF size = tileSize();
+    const QPointF centre = QRectF(rect()).center();
+    return {centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height()};
 }
 
 QSize WidgetTileView::sizeHint() const
@@ -78,10 +90,8 @@ void WidgetTileView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSizeF size = tileSize();
-    const QPointF centre = QRectF(rect()).center();
-    const QRectF frame(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
-                       size.height());
+    const QRectF frame = tileFrame();
+    const QPointF centre = frame.center();
     painter.translate(centre);
     painter.scale(m_zoom, m_zoom);
     painter.translate(-centre);
@@ -92,11 +102,7 @@ void WidgetTileView::paintEvent(QPaintEvent*)
                                        WidgetTile::cornerRadius(m_iconSize, settings), QColor(0, 0, 0, 102),
                                        8, QPointF(0, 4));
     }
-    WidgetTileParams params;
-    params.kind = m_kind;
-    params.size = m_iconSize;
-    params.isPreview = true;
-    m_painter->paint(painter, frame, params, settings);
+    m_painter->paint(painter, frame, tileParams(), settings);
 }
 
 } // namespace orvik

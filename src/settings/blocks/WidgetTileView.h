@@ -35,6 +35,10 @@ public:
 
     // The tile's slot at the current settings.
     QSizeF tileSize() const;
+    // Where the tile is drawn in the view, before it is grown: its slot, centred.
+    QRectF tileFrame() const;
+    // The kind and icon size the tile is drawn with, as a preview.
+    WidgetTileParams tileParams() const;
     QSize sizeHint() const override;
 
 protected:

@@ -3,8 +3,11 @@
 #include "widgets/tiles/TileContent.h"
 
 #include <QList>
+#include <QRectF>
 #include <QStringList>
 #include <QTimeZone>
+
+class QPaintDevice;
 
 namespace orvik {
 
@@ -37,6 +40,19 @@ public:
         double labelSize = 0;
     };
     static Cells cells(const TileLayout& layout, qsizetype count);
+
+    // One zone's place in the tile: its clock face, and its city name's rectangle and text size.
+    struct Column {
+        QRectF clock;
+        QRectF label;
+        double labelSize = 0;
+    };
+    // The columns of `cities`, in order, in a tile of `layout`, the names measured as `device`
+    // draws them: a row of cells, centred, each a clock face over its city name. A name's
+    // rectangle is its cell, less what lies outside the tile's rounded outline, and the name is
+    // drawn as much smaller as that rectangle needs, so it always shows whole.
+    static QList<Column> columns(const TileLayout& layout, const QStringList& cities,
+                                 const QPaintDevice* device = nullptr);
 
 private:
     const QList<Zone>& zones(const QStringList& identifiers, bool compact);

@@ -17,6 +17,7 @@
 #include <QLinearGradient>
 #include <QMimeData>
 #include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -192,6 +193,55 @@ TEST_F(DockViewTest, FirstPaintWarmsEveryLabelAndEveryMagnifiedSize)
         QCoreApplication::processEvents();
         EXPECT_EQ(warm->warmed.size(), all.size()) << "once";
     }
+}
+
+// Records the tiles the view draws and those it prepares.
+class DrawnRecorder : public TilePainter {
+public:
+    void paint(QPainter&, const DockEntry& entry, const QRectF&, const TileState&,
+               const DockSettings&) override
+    {
+        drawn.insert(entry.id);
+    }
+    void warmOverlay(QPainter&, const DockEntry& entry, const QRectF&, const TileState&,
+                     const DockSettings&) override
+    {
+        warmed << entry.id;
+    }
+    QSet<QString> drawn;
+    QStringList warmed;
+};
+
+// A row far longer than its view (thousands of tiles at their smallest on a screen edge) runs
+// past it: only the tiles that lie in the view are drawn and prepared, none piled at its ends.
+TEST_F(DockViewTest, TilesPastTheViewAreNeitherDrawnNorPrepared)
+{
+    QList<DockItem> items;
+    for (int i = 0; i < 2000; ++i)
+        items << DockItem::make(DockItem::Kind::app(homePath() + QStringLiteral("/apps/%1.desktop").arg(i)));
+    store().setItems(items);
+    m_view = std::make_unique<DockView>(store(), nullptr, false, m_pointer, m_driver);
+    DockView& view = *m_view;
+    view.resize(600, 120);
+    auto recorder = std::make_unique<DrawnRecorder>();
+    DrawnRecorder* drawn = recorder.get();
+    view.setTilePainter(std::move(recorder));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !drawn->warmed.isEmpty(); }, 5000));
+
+    DockLayout layout;
+    layout.setContent(view.shownEntries(), store_settings(), view.effectivePosition());
+    std::vector<DockLayoutTile> tiles;
+    layout.place(layout.scales(), view.logicalSize(), tiles);
+    QStringList inView;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        if (tiles[i].frame.right() >= 0 && tiles[i].frame.left() <= view.width())
+            inView << view.shownEntries()[static_cast<qsizetype>(i)].id;
+    }
+    ASSERT_FALSE(inView.isEmpty());
+    EXPECT_LT(inView.size(), 20);
+    EXPECT_EQ(drawn->warmed, inView);
+    EXPECT_EQ(drawn->drawn, QSet<QString>(inView.cbegin(), inView.cend()));
 }
 
 TEST_F(DockViewTest, RestingPointerCostsNoLayoutAndNoPaint)

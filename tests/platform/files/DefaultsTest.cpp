@@ -5,7 +5,7 @@
 #include "TempHomeTest.h"
 #include "UnprivilegedFiles.h"
 
-#include <QCborArray>
+#include <QCborStreamWriter>
 #include <QCborValue>
 #include <QDir>
 #include <QFile>
@@ -34,6 +34,15 @@ protected:
     {
         Defaults earlier(dir());
         earlier.set(QStringLiteral("k"), value);
+    }
+
+    // A settings file of `bytes`, as a hand or damage left it.
+    void writeFile(const QByteArray& bytes) const
+    {
+        QDir().mkpath(dir());
+        QFile written(file());
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        written.write(bytes);
     }
 
     static QByteArray contents(const QString& path)
@@ -116,24 +125,94 @@ TEST_F(DefaultsTest, RemovingAKeyAndEqualWritesNotify)
     EXPECT_FALSE(Defaults(dir()).contains(QStringLiteral("k")));
 }
 
-TEST_F(DefaultsTest, AKeyFoundTwiceInTheFileKeepsTheValueReadWhenAnotherKeyIsSaved)
+// A settings file that names a key twice (written by hand, or damaged), as a start finds it: every
+// read takes the first value, before and after a save of another key, and the start says so once.
+TEST_F(DefaultsTest, AKeyNamedTwiceInTheFileReadsItsFirstValueBeforeAndAfterASave)
 {
-    // A map that names "items" twice, the second time with a value of another type.
+    const QString items = QStringLiteral("dock.items.v1");
+    const QByteArray first("[{\"first\":1}]");
     QByteArray bytes("\xa3", 1);
-    bytes += QCborValue(QStringLiteral("items")).toCbor() + QCborValue(QCborArray{1, 2}).toCbor();
+    bytes += QCborValue(items).toCbor() + QCborValue(first).toCbor();
     bytes += QCborValue(QStringLiteral("other")).toCbor() + QCborValue(0).toCbor();
-    bytes += QCborValue(QStringLiteral("items")).toCbor() + QCborValue(QStringLiteral("not data")).toCbor();
-    QDir().mkpath(dir());
-    QFile written(file());
-    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
-    written.write(bytes);
-    written.close();
+    bytes += QCborValue(items).toCbor() + QCborValue(QStringLiteral("not data")).toCbor();
+    writeFile(bytes);
+    {
+        test::LogCapture log;
+        Defaults defaults(dir());
+        EXPECT_EQ(defaults.data(items), first);
+        EXPECT_EQ(defaults.domain(Defaults::appDomain).value(items), first);
+        defaults.set(QStringLiteral("other"), 1);
+        defaults.flush();
+        EXPECT_EQ(
+            log.warnings(),
+            QStringList(QStringLiteral("The settings file %1 names \"dock.items.v1\" twice: the first is "
+                                       "used, and the others are left out of the next save.")
+                            .arg(file())));
+    }
+    test::LogCapture log;
+    Defaults again(dir());
+    EXPECT_EQ(again.data(items), first);
+    EXPECT_EQ(again.integer(QStringLiteral("other")), 1);
+    EXPECT_TRUE(log.warnings().isEmpty()) << "saved with each key once";
+}
+
+// A file of many keys, some named more than once, is read and saved whole (built key by key, a map
+// took time that grew with the square of their number: this file held the start for minutes).
+// The message names the first few repeated keys and counts the rest.
+TEST_F(DefaultsTest, AFileOfManyKeysIsReadAndSavedWhole)
+{
+    constexpr int keys = 100000;
+    QByteArray bytes;
+    QCborStreamWriter writer(&bytes);
+    writer.startMap();
+    for (int i = 0; i < keys; ++i) {
+        writer.append(QStringLiteral("k%1").arg(i));
+        writer.append(i);
+    }
+    for (int i = 0; i < 8; ++i) {
+        writer.append(QStringLiteral("k%1").arg(i));
+        writer.append(-1);
+    }
+    writer.append(QStringLiteral("k0"));
+    writer.append(-2);
+    writer.endMap();
+    writeFile(bytes);
+
+    {
+        test::LogCapture log;
+        Defaults defaults(dir());
+        EXPECT_EQ(defaults.integer(QStringLiteral("k0")), 0);
+        EXPECT_EQ(defaults.integer(QStringLiteral("k7")), 7);
+        ASSERT_EQ(log.warnings().size(), 1);
+        EXPECT_TRUE(log.warnings().constFirst().contains(QStringLiteral(
+            "names \"k0\" 3 times, \"k1\" twice, \"k2\" twice, \"k3\" twice, \"k4\" twice, and "
+            "3 more keys: the first of each is used")))
+            << log.warnings().constFirst().toStdString();
+        for (int i = 0; i < 10; ++i)
+            defaults.set(QStringLiteral("k%1").arg(i * 1000), -i);
+    }
+    Defaults again(dir());
+    EXPECT_EQ(again.domain(Defaults::appDomain).size(), keys);
+    EXPECT_EQ(again.integer(QStringLiteral("k9000")), -9);
+    EXPECT_EQ(again.integer(QStringLiteral("k99999")), 99999);
+}
+
+// A value moved to another key keeps its type and replaces what that key held; the key it left is
+// empty, and the move reaches the file.
+TEST_F(DefaultsTest, RenamingMovesAValueInPlaceOfAnother)
+{
     {
         Defaults defaults(dir());
-        EXPECT_EQ(defaults.array(QStringLiteral("items")).size(), 2);
+        defaults.set(QStringLiteral("items"), QByteArray("[1]"));
+        defaults.set(QStringLiteral("items.kept"), QStringLiteral("older"));
         defaults.set(QStringLiteral("other"), 1);
+        defaults.rename(QStringLiteral("items"), QStringLiteral("items.kept"));
+        defaults.rename(QStringLiteral("missing"), QStringLiteral("other"));
     }
-    EXPECT_EQ(Defaults(dir()).array(QStringLiteral("items")).size(), 2);
+    Defaults again(dir());
+    EXPECT_FALSE(again.contains(QStringLiteral("items")));
+    EXPECT_EQ(again.object(QStringLiteral("items.kept")), QVariant(QByteArray("[1]")));
+    EXPECT_EQ(again.integer(QStringLiteral("other")), 1);
 }
 
 TEST_F(DefaultsTest, UnreadableFilesAreKeptAndReadAsEmpty)
@@ -151,11 +230,7 @@ TEST_F(DefaultsTest, UnreadableFilesAreKeptAndReadAsEmpty)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(dir()).removeRecursively();
-        QDir().mkpath(dir());
-        QFile file(dir() + QStringLiteral("/orvik.cbor"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.bytes);
-        file.close();
+        writeFile(c.bytes);
 
         test::LogCapture log;
         Defaults defaults(dir());

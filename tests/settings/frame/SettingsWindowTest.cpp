@@ -1,5 +1,8 @@
+#include "painting/ContinuousRoundedRect.h"
+#include "painting/DockFont.h"
 #include "platform/linux/themes/Symbols.h"
 #include "settings/blocks/SettingsButton.h"
+#include "settings/blocks/WidgetTileView.h"
 #include "settings/frame/DockPreviewHero.h"
 #include "settings/frame/PageHeader.h"
 #include "settings/frame/SettingsPage.h"
@@ -10,8 +13,12 @@
 #include "settings/pages/profiles/ProfileCard.h"
 #include "settings/pages/profiles/ProfilesPage.h"
 #include "settings/pages/widgets/WidgetExtraSettings.h"
+#include "settings/pages/widgets/WidgetGalleryCard.h"
+#include "widgets/tiles/WidgetTile.h"
+#include "widgets/tiles/WorldClockTile.h"
 
 #include "SettingsFixture.h"
+#include "settings/pages/SettingsPagesFixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -19,10 +26,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -506,5 +515,85 @@ TEST_F(SettingsWindowTest, PageActionsUseTheWindowsOwnButtonStyles)
         ASSERT_NE(button, nullptr) << c.button;
         EXPECT_EQ(button->role(), c.role) << c.button;
         EXPECT_GE(button->width(), button->sizeHint().width()) << c.button;
+    }
+}
+
+// The window opens at its one size, its default and its least: there every card of the widget
+// gallery shows its title and description whole, and the world clocks' preview every city's
+// name inside its tile, for the cities a first start has and for six long ones.
+class SettingsWindowGalleryTest : public test::SettingsPagesFixture {};
+
+TEST_F(SettingsWindowGalleryTest, EveryCardShowsItsTextsAndCitiesWhole)
+{
+    const QStringList sixLong{"America/Argentina/Buenos_Aires",
+                              "America/Los_Angeles",
+                              "Asia/Ho_Chi_Minh",
+                              "Africa/Johannesburg",
+                              "Pacific/Auckland",
+                              "Europe/Istanbul"};
+    for (const QStringList& cities : {DockSettings().worldClockZones, sixLong}) {
+        SCOPED_TRACE(cities.join(u' ').toStdString());
+        store().mutateSettings([&cities](DockSettings& settings) { settings.worldClockZones = cities; });
+        SettingsView view(pageContext());
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.setPage(SettingsPage::widgets);
+        QApplication::processEvents();
+        const QList<WidgetGalleryCard*> cards = view.pageContent()->findChildren<WidgetGalleryCard*>();
+        ASSERT_EQ(cards.size(), 16);
+        for (WidgetGalleryCard* card : cards) {
+            for (QLabel* label : card->findChildren<QLabel*>()) {
+                if (!label->isVisibleTo(card) || label->text().isEmpty())
+                    continue;
+                const QRect room = label->contentsRect();
+                const QRect needed =
+                    QFontMetrics(label->font())
+                        .boundingRect(room,
+                                      int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0),
+                                      label->text());
+                EXPECT_LE(needed.width(), room.width()) << label->text().toStdString();
+                EXPECT_LE(needed.height(), room.height()) << label->text().toStdString();
+                EXPECT_TRUE(card->rect().contains(label->geometry())) << label->text().toStdString();
+            }
+        }
+
+        WidgetTileView* preview = view.pageContent()->findChild<WidgetGalleryCard*>()->preview();
+        for (WidgetGalleryCard* card : cards) {
+            if (card->kind() == WidgetKind::worldClock)
+                preview = card->preview();
+        }
+        const TileLayout layout =
+            WidgetTile::layout(preview->tileFrame(), preview->tileParams(), store().settings());
+        QStringList names;
+        for (const WorldClockTile::Zone& zone : WorldClockTile::shownZones(cities, false))
+            names.append(WorldClockTile::cityName(zone.identifier));
+        ASSERT_EQ(names.size(), cities.size());
+        const QList<WorldClockTile::Column> columns = WorldClockTile::columns(layout, names, preview);
+        const QPainterPath outline = ContinuousRoundedRect::path(layout.box, layout.radius);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names.at(i).toStdString());
+            const WorldClockTile::Column& column = columns.at(i);
+            const QFontMetricsF metrics(dockFont(column.labelSize, QFont::Medium, preview), preview);
+            const double advance = metrics.horizontalAdvance(names.at(i));
+            EXPECT_LE(advance, column.label.width());
+            // The name's glyphs where they stand: centred in the label on one line.
+            const QPointF baseline(column.label.center().x() - advance / 2,
+                                   column.label.center().y() - metrics.height() / 2 + metrics.ascent());
+            const QRectF glyphs = metrics.tightBoundingRect(names.at(i)).translated(baseline);
+            EXPECT_TRUE(outline.contains(glyphs));
+        }
+        if (cities == sixLong)
+            continue;
+        // The gallery's first cards down to the weather's, and its last ones with the world
+        // clocks, for a person to look at.
+        const auto cardOf = [&cards](WidgetKind kind) {
+            return *std::ranges::find_if(cards, [kind](WidgetGalleryCard* card) { return card->kind() == kind; });
+        };
+        view.scrollArea()->ensureWidgetVisible(cardOf(WidgetKind::weather), 0, 20);
+        QApplication::processEvents();
+        saveScreenshot(view, QStringLiteral("settings-widget-gallery.png"));
+        view.scrollArea()->ensureWidgetVisible(cardOf(WidgetKind::shelf), 0, 20);
+        QApplication::processEvents();
+        saveScreenshot(view, QStringLiteral("settings-widget-gallery-clocks.png"));
     }
 }

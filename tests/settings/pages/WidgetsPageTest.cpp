@@ -600,24 +600,24 @@ TEST_F(WidgetsPageTest, TheCustomizePopoverFitsSixCitiesAndGrowsForResetSize)
     saveScreenshot(*popover, QStringLiteral("settings-widget-popover.png"));
 }
 
-// A description longer than two lines ends with "…" and shows whole in its tooltip.
-TEST_F(WidgetsPageTest, GalleryDescriptionsCutAtTwoLinesEndWithAnEllipsis)
+// A description shows whole however narrow its card: it wraps onto as many lines as it needs, and
+// its card, with the row of the grid it stands in, grows to hold them.
+TEST_F(WidgetsPageTest, GalleryDescriptionsWrapWholeInNarrowCards)
 {
     WidgetsPage page(pageContext());
-    showWindow(page, QSize(880, 1400));
+    showWindow(page, QSize(200, 4000));
     for (const WidgetKind kind : allCases<WidgetKind>()) {
-        auto* description = page.card(kind)->findChild<QLabel*>(QStringLiteral("WidgetGalleryCard.subtitle"));
+        SCOPED_TRACE(title(kind).toStdString());
+        WidgetGalleryCard* card = page.card(kind);
+        auto* description = card->findChild<QLabel*>(QStringLiteral("WidgetGalleryCard.subtitle"));
         ASSERT_NE(description, nullptr);
-        description->resize(90, description->height());
-        const QString shown = description->text();
-        EXPECT_LE(shown.count(QLatin1Char('\n')), 1) << shown.toStdString();
-        const bool cut = QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')) != subtitle(kind);
-        EXPECT_EQ(shown.endsWith(QChar(0x2026)), cut) << shown.toStdString();
-        EXPECT_EQ(description->toolTip(), subtitle(kind));
+        EXPECT_EQ(description->text(), subtitle(kind));
+        EXPECT_GE(description->height(), description->heightForWidth(description->width()));
+        EXPECT_TRUE(card->rect().contains(description->geometry()));
     }
-    auto* shelf =
+    const QLabel* shelf =
         page.card(WidgetKind::shelf)->findChild<QLabel*>(QStringLiteral("WidgetGalleryCard.subtitle"));
-    EXPECT_TRUE(shelf->text().endsWith(QChar(0x2026)));
+    EXPECT_GE(shelf->height(), 3 * shelf->fontMetrics().height()) << "three lines or more at this width";
 }
 
 TEST_F(WidgetsPageTest, ScreenshotWithFourWidgets)

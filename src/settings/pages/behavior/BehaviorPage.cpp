@@ -231,8 +231,8 @@ BehaviorPage::BehaviorPage(const SettingsContext& context, QWidget* parent)
            QStringLiteral("arrow.up.and.down"), &DockSettings::bounceOnLaunch);
     interactions->addWidget(cardDivider(interactions));
     toggle(interactions, QStringLiteral("Open files dropped on an icon with that app"),
-           QStringLiteral("Drop on a folder to move, on the Trash to delete"), QStringLiteral("doc.on.doc"),
-           &DockSettings::openFilesOnDrop);
+           QStringLiteral("Drop on a folder to move, on the Trash to move to the Trash"),
+           QStringLiteral("doc.on.doc"), &DockSettings::openFilesOnDrop);
     interactions->addWidget(cardDivider(interactions));
     toggle(interactions, QStringLiteral("Window previews"),
            QStringLiteral("Hover a running app to see its open windows; click one to bring it forward"),

@@ -4,7 +4,6 @@
 #include "painting/ContinuousRoundedRect.h"
 #include "painting/UIPalette.h"
 #include "platform/linux/themes/Symbols.h"
-#include "settings/blocks/ElidedLabel.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/WidgetTileView.h"
 
@@ -88,13 +87,12 @@ WidgetGalleryCard::WidgetGalleryCard(DockStore& store, WidgetKind kind,
     auto* titleLabel = SettingsStyle::label(title(kind), 13, QFont::DemiBold, SettingsStyle::primary(), this);
     titleLabel->setObjectName(QStringLiteral("WidgetGalleryCard.title"));
     texts->addWidget(titleLabel);
-    // Two lines at most; a longer description ends with "…" and shows whole in its tooltip.
-    auto* subtitleLabel = new ElidedLabel(Qt::ElideRight, this);
+    // Whole, on as many lines as the card's width asks for: the grid makes a row as tall as its
+    // tallest card. Two lines cut the longer descriptions short in the narrow columns.
+    auto* subtitleLabel =
+        SettingsStyle::label(subtitle(kind), 11, QFont::Normal, SettingsStyle::secondary(), this);
     subtitleLabel->setObjectName(QStringLiteral("WidgetGalleryCard.subtitle"));
-    subtitleLabel->setFont(SettingsStyle::font(11));
-    SettingsStyle::setLabelColor(*subtitleLabel, SettingsStyle::secondary());
-    subtitleLabel->setMaximumLines(2);
-    subtitleLabel->setFullText(subtitle(kind));
+    subtitleLabel->setWordWrap(true);
     subtitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     texts->addWidget(subtitleLabel);
     textRow->addLayout(texts, 1);
