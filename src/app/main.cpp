@@ -108,7 +108,7 @@ int main(int argc, char** argv)
     platform::XdgEnvironment::ignoreRelativePaths();
     platform::XdgEnvironment::leaveOutDataFolders(
         [mounts = platform::MountTable::current()](const QByteArray& folder) {
-            return mounts.walkNative(folder).stallingMount.has_value();
+            return mounts.leadsOntoStallingMountNative(folder);
         });
     keepPictureReadersQuiet();
 

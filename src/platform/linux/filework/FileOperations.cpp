@@ -26,6 +26,8 @@ QString joined(const QString& folder, const QString& name)
 bool leadsOntoStallingMount(const MountTable& mounts, int folderFd, const QByteArray& folder,
                             const QByteArray& nativeName)
 {
+    if (!mounts.anyMayStall())
+        return false;
     struct stat status {};
     if (::fstatat(folderFd, nativeName.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISLNK(status.st_mode))
@@ -37,7 +39,7 @@ bool leadsOntoStallingMount(const MountTable& mounts, int folderFd, const QByteA
         return false;
     target.truncate(length);
     const QByteArray path = target.startsWith('/') ? target : folder + '/' + target;
-    return mounts.walkNative(path).stallingMount.has_value();
+    return mounts.leadsOntoStallingMountNative(path);
 }
 
 Trash trashOf(const FileWork::TrashPlaces& places)
